@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <vector>
+
+namespace ostinel
+{
+
+// Quality ids are plain strings compared exactly; these are the 23 the system knows.
+namespace ChordQualityId
+{
+    inline const char* const all[] = {
+        "maj", "min", "7", "maj7", "min7", "sus4", "sus2", "6", "aug", "dim", "m7b5", "dim7",
+        "it6", "fr6", "ger6", "minmaj7", "min6", "augmaj7", "7b5", "aug7", "min9", "m9", "add9"
+    };
+}
+
+// One tone of a chord formula: semitones above the root and its degree number
+// (1, 2, 3, 4, 5, 6, 7, 9, 11 or 13), which decides its letter when spelled.
+struct ChordToneDegree
+{
+    int semitones = 0;
+    int degree = 1;
+
+    bool operator== (const ChordToneDegree& other) const noexcept
+    {
+        return semitones == other.semitones && degree == other.degree;
+    }
+};
+
+struct ChordQualityInfo
+{
+    juce::String id;
+    juce::String label;
+    juce::String suffix;
+};
+
+struct ExtensionLabel
+{
+    juce::String id;
+    juce::String buttonLabel;
+    juce::String symbolLabel;
+    int semitones = 0;
+};
+
+namespace MusicTheory
+{
+    std::vector<int> getChordIntervals (const juce::String& quality, const juce::StringArray& extensions);
+    std::vector<ChordToneDegree> getChordToneDegrees (const juce::String& quality, const juce::StringArray& extensions);
+    const std::vector<ChordQualityInfo>& getChordQualityTable();
+    const std::vector<ExtensionLabel>& getExtensionLabels();
+    const std::vector<juce::StringArray>& getExclusiveExtensionGroups();
+}
+
+} // namespace ostinel

@@ -1,0 +1,9 @@
+#pragma once
+
+// The theory core in one include: every header of core/theory that declares
+// MusicTheory functions.
+#include "TheorySymbols.h"
+#include "Notes.h"
+#include "ChordQualities.h"
+#include "KeyInfo.h"
+#include "Chord.h"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <vector>
+
+namespace ostinel
+{
+
+// A note name parsed into its letter (C = 0 … B = 6, -1 when invalid) and the
+// semitones its accidentals add.
+struct PitchSpelling
+{
+    int letter = -1;
+    int alteration = 0;
+};
+
+namespace MusicTheory
+{
+    // Pitch class of a natural letter by letter index C D E F G A B.
+    constexpr int letterSemitones[7] = { 0, 2, 4, 5, 7, 9, 11 };
+
+    // ((n mod 12) + 12) mod 12: negative values wrap.
+    constexpr int wrapPitchClass (int n) noexcept { return ((n % 12) + 12) % 12; }
+
+    int noteNameToPitchClass (const juce::String& name) noexcept;
+    juce::String pitchClassToNoteName (int pitchClass, bool preferFlats);
+    const std::vector<juce::String>& getSharpNoteNames();
+    const std::vector<juce::String>& getFlatNoteNames();
+    PitchSpelling parseNoteSpelling (const juce::String& name);
+    juce::String getEnharmonicName (const juce::String& name, bool preferFlats, bool keepFSharp);
+}
+
+} // namespace ostinel

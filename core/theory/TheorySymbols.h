@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ostinel
+{
+
+// Display characters shared by every symbol, numeral and label. Built from UTF-8
+// in one place: juce::String asserts on non-ASCII text given as a plain char*.
+namespace TheorySymbols
+{
+    extern const juce::String sharp;            // "♯"
+    extern const juce::String flat;             // "♭"
+    extern const juce::String diminished;       // "°"
+    extern const juce::String halfDiminished;   // "ø"
+    extern const juce::String arrow;            // " → "
+    extern const juce::String superscriptPlus;  // "⁺"
+    extern const juce::String superscriptSix;   // "⁶"
+    extern const juce::String customScalePrefix; // "custom:"
+}
+
+// ASCII-only case mapping: JUCE's toUpperCase follows the C locale, and note
+// letters and numerals must not change with it.
+namespace AsciiCase
+{
+    juce::juce_wchar toUpper (juce::juce_wchar c) noexcept;
+    juce::juce_wchar toLower (juce::juce_wchar c) noexcept;
+    juce::String toUpper (const juce::String& text);
+    juce::String toLower (const juce::String& text);
+}
+
+} // namespace ostinel
