@@ -7,3 +7,4 @@
 #include "ChordQualities.h"
 #include "KeyInfo.h"
 #include "Chord.h"
+#include "ChordSuggestion.h"

@@ -1,0 +1,77 @@
+#include "ChordSuggestion.h"
+
+#include "TheorySymbols.h"
+
+#include <algorithm>
+
+namespace ostinel
+{
+
+namespace MusicTheory
+{
+    ChordSuggestion makeSuggestion (const juce::String& root,
+                                    const juce::String& quality,
+                                    const juce::String& numeral,
+                                    const juce::String& category,
+                                    const juce::String& type,
+                                    double score,
+                                    bool inKey,
+                                    const juce::StringArray& extensions,
+                                    const std::vector<ChordVariant>& variants,
+                                    const juce::String& upperRoot,
+                                    const juce::String& upperQuality,
+                                    const juce::String& bass)
+    {
+        ChordSuggestion s;
+        s.root = root;
+        s.quality = quality;
+        s.numeral = numeral;
+        s.category = category;
+        s.type = type;
+        s.score = juce::jlimit (0.0, 1.0, score);
+        s.inKey = inKey;
+        s.extensions = extensions;
+        s.variants = variants;
+        s.upperRoot = upperRoot;
+        s.upperQuality = upperQuality;
+        s.bass = bass;
+
+        if (upperRoot.isNotEmpty())
+        {
+            // A polychord shows its two triads only; extensions and bass are kept but not drawn.
+            s.display = buildChordSymbol (upperRoot, upperQuality, {}) + " | " + buildChordSymbol (root, quality, {});
+        }
+        else
+        {
+            s.display = buildChordSymbol (root, quality, extensions);
+            if (bass.isNotEmpty())
+                s.display << "/" << bass;
+        }
+
+        return s;
+    }
+
+    Chord chordFromSuggestion (const ChordSuggestion& suggestion)
+    {
+        Chord chord (suggestion.root, suggestion.quality, suggestion.extensions, suggestion.display);
+        chord.type = suggestion.type;
+
+        const auto arrowAt = suggestion.numeral.indexOf (TheorySymbols::arrow);
+        chord.numeral = arrowAt < 0 ? suggestion.numeral
+                                    : suggestion.numeral.substring (arrowAt + TheorySymbols::arrow.length());
+
+        chord.inversion = suggestion.inversion;
+        chord.bass = suggestion.bass;
+        chord.upperRoot = suggestion.upperRoot;
+        chord.upperQuality = suggestion.upperQuality;
+        return chord;
+    }
+
+    void sortSuggestionsByScore (std::vector<ChordSuggestion>& suggestions)
+    {
+        std::stable_sort (suggestions.begin(), suggestions.end(),
+                          [] (const ChordSuggestion& a, const ChordSuggestion& b) { return a.score > b.score; });
+    }
+}
+
+} // namespace ostinel
