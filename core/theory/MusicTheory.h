@@ -5,6 +5,8 @@
 #include "TheorySymbols.h"
 #include "Notes.h"
 #include "ChordQualities.h"
+#include "ScaleCatalogue.h"
+#include "CustomScales.h"
 #include "KeyInfo.h"
 #include "Chord.h"
 #include "ChordSuggestion.h"
