@@ -1,0 +1,259 @@
+#include "Chord.h"
+#include "TheorySymbols.h"
+
+#include <algorithm>
+
+namespace ostinel
+{
+
+Chord::Chord (juce::String rootName, juce::String qualityId, juce::StringArray extensionIds, juce::String displayText)
+    : root (std::move (rootName)),
+      quality (std::move (qualityId)),
+      extensions (std::move (extensionIds)),
+      display (std::move (displayText))
+{
+    if (display.isEmpty())
+        display = MusicTheory::buildChordSymbol (root, quality, extensions);
+}
+
+bool Chord::isSameChordAs (const Chord& other) const
+{
+    return root == other.root
+        && quality == other.quality
+        && extensions == other.extensions
+        && inversion == other.inversion
+        && octave == other.octave
+        && bass == other.bass
+        && upperRoot == other.upperRoot
+        && upperQuality == other.upperQuality
+        && voicingNotes == other.voicingNotes
+        && capturedMidi == other.capturedMidi
+        && vlAnchor == other.vlAnchor;
+}
+
+bool Chord::isTiedToPrevious (const Chord& previous) const
+{
+    return tied && root.isNotEmpty() && previous.root.isNotEmpty() && isSameChordAs (previous);
+}
+
+namespace MusicTheory
+{
+
+namespace
+{
+    juce::String suffixForQuality (const juce::String& quality)
+    {
+        for (const auto& row : getChordQualityTable())
+            if (row.id == quality)
+                return row.suffix;
+
+        if (quality == "min6")    return "m6";
+        if (quality == "minmaj7") return "m(maj7)";
+        if (quality == "augmaj7") return "+(maj7)";
+        if (quality == "7b5")     return "7" + TheorySymbols::flat + "5";
+        if (quality == "aug7")    return "+7";
+        return {};
+    }
+
+    juce::String symbolLabelForExtension (const juce::String& extension)
+    {
+        for (const auto& row : getExtensionLabels())
+            if (row.id == extension)
+                return row.symbolLabel;
+        return extension;
+    }
+
+    int letterIndexOfUpper (juce::juce_wchar c) noexcept
+    {
+        switch (AsciiCase::toUpper (c))
+        {
+            case 'C': return 0;
+            case 'D': return 1;
+            case 'E': return 2;
+            case 'F': return 3;
+            case 'G': return 4;
+            case 'A': return 5;
+            case 'B': return 6;
+            default:  return -1;
+        }
+    }
+
+    // Tone names of a formula rotated to start at the inversion, listed from the
+    // rotation's last element back to its first.
+    void appendRotatedDescending (juce::StringArray& names, const std::vector<ChordToneDegree>& tones,
+                                  int inversion, const juce::String& spelledFrom)
+    {
+        const int n = (int) tones.size();
+        if (n == 0)
+            return;
+
+        const int start = juce::jlimit (0, n - 1, inversion);
+        for (int k = n - 1; k >= 0; --k)
+        {
+            const auto& tone = tones[(size_t) ((start + k) % n)];
+            names.add (spellChordToneName (spelledFrom, tone.semitones, tone.degree));
+        }
+    }
+}
+
+juce::String buildChordSymbol (const juce::String& root, const juce::String& quality, const juce::StringArray& extensions)
+{
+    const auto suffix = suffixForQuality (quality);
+
+    if (extensions.isEmpty())
+        return root + suffix;
+
+    if (extensions.size() == 1)
+    {
+        const auto& only = extensions[0];
+        if (only == "9" || only == "11" || only == "13")
+        {
+            // A single natural extension replaces the seventh: C9, Cmaj11, Cm13.
+            if (quality == "7")    return root + only;
+            if (quality == "maj7") return root + "maj" + only;
+            if (quality == "min7") return root + "m" + only;
+        }
+    }
+
+    juce::StringArray labels;
+    for (const auto& extension : extensions)
+        labels.add (symbolLabelForExtension (extension));
+
+    return root + suffix + "(" + labels.joinIntoString (",") + ")";
+}
+
+juce::String spellChordToneName (const juce::String& rootName, int semitones, int degree)
+{
+    if (rootName.isEmpty() || degree < 1)
+        return {};
+
+    auto p = rootName.getCharPointer();
+    const int rootLetter = letterIndexOfUpper (p.getAndAdvance());
+    if (rootLetter < 0)
+        return {};
+
+    int rootAlteration = 0;
+    while (! p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '#')      rootAlteration += 1;
+        else if (c == 'b') rootAlteration -= 1;
+        else if (c == 'x') rootAlteration += 2;
+    }
+
+    const int rootPitchClass = wrapPitchClass (letterSemitones[rootLetter] + rootAlteration);
+    const int targetLetter = (rootLetter + (degree - 1) % 7) % 7;
+    const int targetPitchClass = wrapPitchClass (rootPitchClass + semitones);
+    const int d = wrapPitchClass (targetPitchClass - letterSemitones[targetLetter]);
+    const int alteration = d <= 6 ? d : d - 12;
+
+    static const char letters[] = "CDEFGAB";
+    const juce::String letter = juce::String::charToString ((juce::juce_wchar) letters[targetLetter]);
+
+    switch (alteration)
+    {
+        case -2: return letter + "bb";
+        case -1: return letter + "b";
+        case 1:  return letter + "#";
+        case 2:  return letter + "x";
+        default: return letter; // three or more accidentals are not written
+    }
+}
+
+juce::StringArray getChordNoteNames (const Chord& chord)
+{
+    juce::StringArray names;
+
+    if (chord.bass.isNotEmpty())
+    {
+        appendRotatedDescending (names, getChordToneDegrees (chord.quality, chord.extensions), chord.inversion, chord.root);
+        names.add (chord.bass);
+        return names;
+    }
+
+    if (chord.upperRoot.isNotEmpty())
+    {
+        appendRotatedDescending (names, getChordToneDegrees (chord.upperQuality, {}), chord.inversion, chord.upperRoot);
+
+        const auto lower = getChordToneDegrees (chord.quality, chord.extensions);
+        for (auto it = lower.rbegin(); it != lower.rend(); ++it)
+            names.add (spellChordToneName (chord.root, it->semitones, it->degree));
+        return names;
+    }
+
+    auto tones = getChordToneDegrees (chord.quality, chord.extensions);
+    if (chord.inversion >= 0)
+    {
+        const int raised = std::min (chord.inversion, (int) tones.size() - 1);
+        for (int i = 0; i < raised; ++i)
+            tones[(size_t) i].semitones += 12;
+    }
+
+    std::stable_sort (tones.begin(), tones.end(),
+                      [] (const ChordToneDegree& a, const ChordToneDegree& b) { return a.semitones < b.semitones; });
+
+    for (auto it = tones.rbegin(); it != tones.rend(); ++it)
+        names.add (spellChordToneName (chord.root, it->semitones, it->degree));
+
+    return names;
+}
+
+juce::String getInversionBassSuffix (const Chord& chord)
+{
+    if (chord.inversion <= 0 || chord.bass.isNotEmpty() || chord.upperRoot.isNotEmpty())
+        return {};
+
+    const auto names = getChordNoteNames (chord);
+    if (names.isEmpty())
+        return {};
+
+    return "/" + names[names.size() - 1];
+}
+
+Chord respellChordForKey (const Chord& chord, const KeyInfo& key)
+{
+    if (chord.root.isEmpty())
+        return chord;
+
+    const auto& quality = chord.quality;
+    const bool leadingToneQuality = quality == "dim" || quality == "dim7" || quality == "m7b5";
+
+    if (key.isMinorFamily() && leadingToneQuality)
+    {
+        const int leadingTone = wrapPitchClass (noteNameToPitchClass (key.tonic) + 11);
+        if (noteNameToPitchClass (chord.root) == leadingTone)
+        {
+            // A leading-tone diminished chord in minor is always spelled with the sharp name.
+            Chord result = chord;
+            const auto sharpName = pitchClassToNoteName (leadingTone, false);
+            if (sharpName != chord.root)
+            {
+                result.root = sharpName;
+                result.display = buildChordSymbol (result.root, result.quality, result.extensions);
+            }
+            return result;
+        }
+    }
+
+    const bool isCMajor = key.mode == "major" && key.tonic == "C";
+    const bool preferFlats = isCMajor ? true : key.prefersFlats();
+    const bool keepFSharp = isCMajor;
+
+    const bool hasSlashBass = chord.bass.isNotEmpty() && chord.upperRoot.isEmpty();
+    const auto newRoot = getEnharmonicName (chord.root, preferFlats, keepFSharp);
+    const auto newBass = hasSlashBass ? getEnharmonicName (chord.bass, preferFlats, keepFSharp) : chord.bass;
+
+    if (newRoot == chord.root && ! hasSlashBass)
+        return chord;
+
+    Chord result = chord;
+    result.root = newRoot;
+    result.bass = newBass;
+    result.display = buildChordSymbol (result.root, result.quality, result.extensions);
+    if (hasSlashBass)
+        result.display += "/" + result.bass;
+    return result;
+}
+
+} // namespace MusicTheory
+} // namespace ostinel

@@ -1,0 +1,137 @@
+#include "Notes.h"
+
+namespace ostinel
+{
+namespace MusicTheory
+{
+
+namespace
+{
+    constexpr juce::juce_wchar sharpGlyph = 0x266F;
+    constexpr juce::juce_wchar flatGlyph = 0x266D;
+    constexpr juce::juce_wchar doubleSharpGlyph = 0x1D12A;
+    constexpr juce::juce_wchar doubleFlatGlyph = 0x1D12B;
+
+    int naturalPitchClassOfLetter (juce::juce_wchar upperLetter) noexcept
+    {
+        switch (upperLetter)
+        {
+            case 'A': return 9;
+            case 'B': return 11;
+            case 'C': return 0;
+            case 'D': return 2;
+            case 'E': return 4;
+            case 'F': return 5;
+            case 'G': return 7;
+            default:  return -1;
+        }
+    }
+
+    int letterIndexOf (juce::juce_wchar upperLetter) noexcept
+    {
+        switch (upperLetter)
+        {
+            case 'C': return 0;
+            case 'D': return 1;
+            case 'E': return 2;
+            case 'F': return 3;
+            case 'G': return 4;
+            case 'A': return 5;
+            case 'B': return 6;
+            default:  return -1;
+        }
+    }
+
+    juce::juce_wchar upperAscii (juce::juce_wchar c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') ? (juce::juce_wchar) (c - 'a' + 'A') : c;
+    }
+}
+
+int noteNameToPitchClass (const juce::String& name) noexcept
+{
+    auto p = name.getCharPointer();
+    if (p.isEmpty())
+        return 0;
+
+    int value = naturalPitchClassOfLetter (upperAscii (p.getAndAdvance()));
+    if (value < 0)
+        return 0;
+
+    // Unknown characters (digits, quality letters, the double-accidental glyphs)
+    // are skipped, so "C#m7" reads as C#.
+    while (! p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '#' || c == sharpGlyph)      ++value;
+        else if (c == 'b' || c == flatGlyph)  --value;
+        else if (c == 'x')                    value += 2;
+    }
+
+    return wrapPitchClass (value);
+}
+
+const std::vector<juce::String>& getSharpNoteNames()
+{
+    static const std::vector<juce::String> names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    return names;
+}
+
+const std::vector<juce::String>& getFlatNoteNames()
+{
+    static const std::vector<juce::String> names { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
+    return names;
+}
+
+juce::String pitchClassToNoteName (int pitchClass, bool preferFlats)
+{
+    const auto index = (size_t) wrapPitchClass (pitchClass);
+    return preferFlats ? getFlatNoteNames()[index] : getSharpNoteNames()[index];
+}
+
+PitchSpelling parseNoteSpelling (const juce::String& name)
+{
+    auto p = name.getCharPointer();
+    if (p.isEmpty())
+        return {};
+
+    const int letter = letterIndexOf (upperAscii (p.getAndAdvance()));
+    if (letter < 0)
+        return {};
+
+    // Unlike noteNameToPitchClass, the first unknown character ends the accidentals.
+    int alteration = 0;
+    while (! p.isEmpty())
+    {
+        const auto c = *p;
+        if (c == '#' || c == sharpGlyph)                 alteration += 1;
+        else if (c == 'b' || c == flatGlyph)             alteration -= 1;
+        else if (c == 'x' || c == doubleSharpGlyph)      alteration += 2;
+        else if (c == doubleFlatGlyph)                   alteration -= 2;
+        else break;
+        ++p;
+    }
+
+    return { letter, alteration };
+}
+
+juce::String getEnharmonicName (const juce::String& name, bool preferFlats, bool keepFSharp)
+{
+    if (preferFlats)
+    {
+        if (name == "C#") return "Db";
+        if (name == "D#") return "Eb";
+        if (name == "F#") return keepFSharp ? name : juce::String ("Gb");
+        if (name == "G#") return "Ab";
+        if (name == "A#") return "Bb";
+        return name;
+    }
+
+    if (name == "Eb") return "D#";
+    if (name == "Ab") return "G#";
+    if (name == "Bb") return "A#";
+    return name;
+}
+
+} // namespace MusicTheory
+} // namespace ostinel
