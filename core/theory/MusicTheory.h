@@ -10,3 +10,7 @@
 #include "KeyInfo.h"
 #include "Chord.h"
 #include "ChordSuggestion.h"
+#include "DiatonicTables.h"
+#include "RomanNumerals.h"
+#include "KeyEstimation.h"
+#include "ProgressionLabels.h"

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Chord.h"
+#include "KeyInfo.h"
+
+#include <juce_core/juce_core.h>
+
+namespace ostinel
+{
+
+// A chord named relative to a key: its numeral, its function word and whether
+// every tone of it lies in the key's scale.
+struct ChordAnalysis
+{
+    juce::String numeral;
+    juce::String functionLabel;
+    bool inScale = false;
+    bool chromatic = false;
+
+    ChordAnalysis() = default;
+    ChordAnalysis (juce::String numeralText, juce::String label, bool isInScale, bool isChromatic)
+        : numeral (std::move (numeralText)), functionLabel (std::move (label)), inScale (isInScale), chromatic (isChromatic) {}
+    ChordAnalysis (const ChordAnalysis&) = default;
+    ChordAnalysis& operator= (const ChordAnalysis&) = default;
+
+    bool operator== (const ChordAnalysis& other) const
+    {
+        return numeral == other.numeral && functionLabel == other.functionLabel
+            && inScale == other.inScale && chromatic == other.chromatic;
+    }
+    bool operator!= (const ChordAnalysis& other) const { return ! (*this == other); }
+};
+
+// A text (in practice a chord quality) placed at a note's distance above a key's tonic.
+struct RelativeLabel
+{
+    int semitones = 0;
+    juce::String label;
+
+    bool operator== (const RelativeLabel& other) const { return semitones == other.semitones && label == other.label; }
+};
+
+namespace MusicTheory
+{
+    ChordAnalysis getRomanNumeral (const Chord& chord, const KeyInfo& key);
+
+    // The analysis for a named (non-custom) scale, by its diatonic table.
+    ChordAnalysis buildRomanNumeral (const Chord& chord, const KeyInfo& key);
+
+    // The analysis by the scale entry's numeral table alone, for any scale id.
+    ChordAnalysis getScaleTableNumeral (const Chord& chord, const KeyInfo& key);
+
+    // Like getRomanNumeral, but first reads the chord's stored type and numeral, so
+    // secondary dominants, substitutes and the cadential 6-4 are named by what they do.
+    ChordAnalysis analyzeChordFunction (const Chord& chord, const KeyInfo& key);
+
+    RelativeLabel makeRelativeLabel (const juce::String& noteName, const juce::String& label, const KeyInfo& key);
+    RelativeLabel makeRelativeChordLabel (const Chord& chord, const KeyInfo& key);
+}
+
+// Numeral of the degree at a position (0..6) of a seven-degree mode, with its
+// quality's case and suffix and a sign where the root is off the major-scale step.
+juce::String romanNumeralForDegree (int degree, int semitones, const juce::String& quality);
+
+} // namespace ostinel
