@@ -10,6 +10,8 @@
 #include "KeyInfo.h"
 #include "Chord.h"
 #include "ChordSuggestion.h"
+#include "SuggestionTabs.h"
+#include "TransitionTables.h"
 #include "DiatonicTables.h"
 #include "RomanNumerals.h"
 #include "KeyEstimation.h"
