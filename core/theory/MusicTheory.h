@@ -12,6 +12,7 @@
 #include "ChordSuggestion.h"
 #include "SuggestionTabs.h"
 #include "TransitionTables.h"
+#include "FunctionCatalogue.h"
 #include "DiatonicTables.h"
 #include "RomanNumerals.h"
 #include "KeyEstimation.h"
