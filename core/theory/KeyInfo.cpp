@@ -1,0 +1,167 @@
+#include "KeyInfo.h"
+
+#include "Notes.h"
+#include "ScaleCatalogue.h"
+#include "TheorySymbols.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace ostinel
+{
+
+namespace
+{
+    bool isOneOf (const juce::String& text, std::initializer_list<const char*> names)
+    {
+        for (auto* name : names)
+            if (text == name)
+                return true;
+        return false;
+    }
+
+    // Key signatures by the tonic of the parent major scale: Db, Eb, F, Ab and
+    // Bb are written with flats.
+    constexpr bool flatParentKey[12]    = { false, true, false, true, false, true, false, false, true, false, true, false };
+    constexpr int signatureDirection[12] = { 0, -1, +1, -1, +1, -1, +1, +1, -1, +1, -1, +1 };
+
+    // A tonic without a letter A..G has no pitch class to work from.
+    bool hasValidTonicLetter (const juce::String& tonic)
+    {
+        return MusicTheory::parseNoteSpelling (tonic).letter >= 0;
+    }
+
+    int parentMajorTonicOf (const KeyInfo& key)
+    {
+        return MusicTheory::getScaleInfo (key.mode).getParentMajorTonic (MusicTheory::noteNameToPitchClass (key.tonic));
+    }
+}
+
+juce::String KeyInfo::getDisplayName() const
+{
+    if (mode == "major" || mode == "minor")
+        return tonic + " " + mode;
+
+    return tonic + " " + MusicTheory::getScaleInfo (mode).displayName;
+}
+
+bool KeyInfo::prefersFlats() const
+{
+    if (mode == "major")
+        return isOneOf (tonic, { "F", "Bb", "Eb", "Ab", "Db", "Gb" });
+
+    if (isChurchMode())
+    {
+        if (tonic.containsChar ('b'))
+            return true;
+        if (tonic.containsChar ('#'))
+            return false;
+        if (! hasValidTonicLetter (tonic))
+            return false;
+        return flatParentKey[parentMajorTonicOf (*this)];
+    }
+
+    return isOneOf (tonic, { "D", "G", "C", "F", "Bb", "Eb", "Ab" });
+}
+
+int KeyInfo::getSignatureDirection() const
+{
+    if (tonic.containsChar ('b'))
+        return -1;
+    if (tonic.containsChar ('#'))
+        return +1;
+
+    if (isChurchMode() && hasValidTonicLetter (tonic))
+        return signatureDirection[parentMajorTonicOf (*this)];
+
+    if (mode == "major")
+    {
+        if (tonic == "C")
+            return 0;
+        return tonic == "F" ? -1 : +1;
+    }
+
+    if (tonic == "A")
+        return 0;
+    return isOneOf (tonic, { "D", "G", "C", "F" }) ? -1 : +1;
+}
+
+bool KeyInfo::isChurchMode() const
+{
+    return MusicTheory::getScaleInfo (mode).kind == 1;
+}
+
+bool KeyInfo::isMinorFamily() const
+{
+    return isOneOf (mode, { "minor", "harmonic_minor", "melodic_minor" });
+}
+
+KeyInfo makeDefaultKeyInfo()
+{
+    return KeyInfo { "C", "major", 0.0 };
+}
+
+KeyInfo copyKeyInfo (const KeyInfo& key)
+{
+    return KeyInfo (key);
+}
+
+OptionalKeyInfo makeOptionalKeyInfo (const KeyInfo& key)
+{
+    return OptionalKeyInfo (key);
+}
+
+namespace OptionalKeyInfoOps
+{
+    void assign (OptionalKeyInfo& target, const KeyInfo& key)
+    {
+        if (target.has_value())
+            target->assign (key);
+        else
+            target.emplace (key);
+    }
+}
+
+namespace MusicTheory
+{
+    juce::String getOctatonicNoteName (const juce::String& scaleId, int tonicPitchClass, int pitchClass)
+    {
+        // The three transpositions of the octatonic collection, each spelled
+        // once; a dash is a pitch class outside it.
+        static const std::vector<juce::StringArray> rows = []
+        {
+            std::vector<juce::StringArray> table;
+            for (auto* row : { "C Db - Eb E - F# G - A Bb -",
+                               "- C# D - E F - G G# - A# B",
+                               "C - D Eb - F F# - G# A - B" })
+            {
+                auto names = juce::StringArray::fromTokens (row, " ", {});
+                for (auto& name : names)
+                    if (name == "-")
+                        name.clear();
+                table.push_back (names);
+            }
+            return table;
+        }();
+
+        int row = 0;
+        if (scaleId == "octatonic_hw")
+            row = wrapPitchClass (tonicPitchClass) % 3;
+        else if (scaleId == "octatonic_wh")
+            row = (wrapPitchClass (tonicPitchClass) + 2) % 3;
+        else
+            return {};
+
+        return rows[(size_t) row][wrapPitchClass (pitchClass)];
+    }
+
+    juce::String stripLeadingAccidental (const juce::String& text)
+    {
+        const auto first = text[0];
+        if (first == '#' || first == 'b' || first == TheorySymbols::sharp[0] || first == TheorySymbols::flat[0])
+            return text.substring (1);
+        return text;
+    }
+}
+
+} // namespace ostinel
