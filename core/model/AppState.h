@@ -1,0 +1,241 @@
+#pragma once
+
+#include "EditSnapshot.h"
+#include "LibraryRecords.h"
+#include "Patterns.h"
+#include "Records.h"
+
+#include "core/theory/Chord.h"
+#include "core/theory/KeyInfo.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ostinel
+{
+
+// The one model of the open work. Views read its members and call its operations
+// on the message thread; every change is announced through the change broadcast
+// (listeners run later, on the message thread). It reaches the processor and the
+// editor only through the eight hooks they install; a hook that is not installed
+// is skipped by its caller.
+class AppState : public juce::ChangeBroadcaster
+{
+public:
+    AppState();
+    ~AppState() override;
+
+    //==============================================================================
+    // Hooks, installed by the editor (1 to 6) and the processor (7, 8).
+    std::function<float()> getTempoHook;
+    std::function<void (float)> setTempoHook;
+    std::function<PatternBank()> getPatternsHook;
+    std::function<void (const PatternBank&)> setPatternsHook;
+    std::function<std::vector<SavedMelodyEvent>()> getMelodyHook;
+    std::function<void (const std::vector<SavedMelodyEvent>&)> setMelodyHook;
+    std::function<void()> afterLoadOrClearHook;
+    std::function<void (bool)> melodyMutedHook;
+
+    //==============================================================================
+    // The open work.
+    std::vector<Chord> chords;                     // in playing order; an empty root is a rest
+    std::vector<KeyChange> keyChanges;
+    std::vector<SavedProgression> savedProgressions; // the library, in file order
+    std::vector<Folder> folders;
+    juce::String activeId;                         // saved entry the work was loaded from or saved as
+    std::optional<KeyInfo> keyOverride;            // absent: the key is estimated from the chords
+    int meterNum = 0;                              // 0/0: no meter
+    int meterDen = 0;
+    juce::String filter { "diatonic" };
+    juce::String viewMode { "type" };
+    juce::StringArray chordToneFilter;
+    std::optional<int> playingChordIndex;
+    std::optional<int> insertPosition;             // absent: suggestions are appended
+    juce::String statusText;
+
+    // Voicing options
+    bool openVoicingEnabled = false;
+    bool equalVoices = false;
+    bool dupBass = false;
+    int dupBassOct = 1;                            // -1, 1 or 2
+    bool lowRoot = false;
+    int lowRootOct = 1;                            // 1 or 2
+    bool holdCommon = false;
+    int maxHoldBars = 0;                           // 0 to 4
+    bool voiceLeading = false;
+
+    // Menu options, written directly by the editor without a broadcast
+    bool includeMelodyOnExport = false;
+    bool sendMelodyOnChannel2 = false;
+    bool showSlashInversions = false;
+    bool showChordKeyboard = false;
+    bool guitarShowTones = false;
+    int cardDisplayMode = 0;                       // 0 symbol, 1 staff, 2 guitar
+    int chordKeyboardOffset = 0;
+    bool autoChordToneFilter = true;
+    bool autoTrimImportSilence = true;
+    bool loopRestEnabled = true;
+    bool splitVoiceTracksOnExport = false;
+
+    // MIDI input and playback
+    bool midiListenEnabled = true;
+    bool precisionCaptureEnabled = false;
+    std::vector<int> heldPitchClasses;             // ascending, each once
+    std::vector<int> heldNotes;                    // ascending
+    int lowestHeldPitchClass = -1;
+    bool keyboardTriggerEnabled = false;
+    juce::String triggerRootNote { "C3" };
+    int chordVelocity = 100;
+    int melodyVelocity = 100;
+    bool melodyMuted = false;
+
+    // History: oldest first, at most ten steps each.
+    std::vector<EditSnapshot> undoStack;
+    std::vector<EditSnapshot> redoStack;
+
+    // Stamp of the library file as last recorded.
+    juce::int64 libraryFileTime = 0;
+    juce::int64 libraryFileSize = -1;
+
+    static constexpr int maxUndoSteps = 10;
+
+    //==============================================================================
+    // Status text and broadcast
+    void postStatus (const juce::String& text);
+    juce::String takeStatusText();
+
+    //==============================================================================
+    // Option setters: no undo step; most broadcast only on change.
+    void setTriggerRootNote (const juce::String& noteName);
+    void setKeyboardTriggerEnabled (bool enabled);
+    void setPrecisionCaptureEnabled (bool enabled);
+    void setMidiListenEnabled (bool enabled);
+    void setOpenVoicingEnabled (bool enabled);
+    void setEqualVoices (bool enabled);
+    void setDupBass (bool enabled);
+    void setLowRoot (bool enabled);
+    void setHoldCommon (bool enabled);
+    void setVoiceLeading (bool enabled);
+    void setDupBassOctave (int octaves);
+    void setLowRootOctave (int octaves);
+    void setMaxHoldBars (int bars);
+    void setChordVelocity (int velocity);
+    void setMelodyVelocity (int velocity);
+    void setHeldPitchClasses (const std::vector<int>& pitchClasses);
+    void setHeldNotes (const std::vector<int>& notes);
+    void setLowestHeldPitchClass (int pitchClass);     // never broadcasts
+    void setPlayingChordIndex (std::optional<int> index); // never broadcasts
+
+    // Shared step of the edits; does not broadcast.
+    void clearChordToneFilterAndInsertPoint();
+
+    //==============================================================================
+    // Edits of the progression. A guard that fails makes an edit do nothing at all.
+    void insertChord (int index, const Chord& chord);
+    void appendChord (const Chord& chord);
+    void appendChords (const std::vector<Chord>& newChords);
+    void replaceChord (const juce::Uuid& chordId, const Chord& chord);
+    juce::Uuid replaceChordsFrom (const juce::Uuid& chordId, const std::vector<Chord>& newChords);
+    void replaceProgression (const std::vector<Chord>& newChords);
+    void clearProgression();
+    void moveChord (int from, int to);
+    void deleteChord (int index);
+    void setChordTied (int index, bool tied);
+    void setChordDuration (int index, float beats);
+    void toggleChordAnchor (int index);
+    void setChordOctave (int index, int octave);
+    void setChordInversion (int index, int inversion);
+    void setChordGuitarShape (int index, const juce::String& shape);
+    void clearGuitarShapes();
+    void setChordPatternSlot (int index, int slot);
+    void removePatternSlotUses (int slot);
+    void normalisePatternSlots();                   // no undo, no broadcast
+    void setInsertPosition (std::optional<int> position);
+
+    // The pattern slot in force at chord index: tied repeats skipped, -2 inherits
+    // from the chord before, slot A (0) at the start.
+    int getPatternSlotInForce (int index) const;
+
+    //==============================================================================
+    // Undo and redo (ten levels). Views that edit `chords` themselves call pushUndo
+    // first, with true when the edit changes the melody.
+    void pushUndo (bool includeMelody);
+
+    // The step recorded before a saved progression replaces the open work: besides
+    // chords, keys and melody it holds tempo, patterns, meter, voicing options, the
+    // active entry and the mute flag, so that undo brings back everything the load
+    // replaced.
+    void pushUndoBeforeLoad();
+
+    EditSnapshot makeSnapshot (bool includeMelody) const;
+    void restoreSnapshot (const EditSnapshot& snapshot);
+    void undo();
+    void redo();
+    bool canUndo() const noexcept { return ! undoStack.empty(); }
+    bool canRedo() const noexcept { return ! redoStack.empty(); }
+
+    //==============================================================================
+    // Voicings. Neither records an undo step; only setInversionsAndOctaves broadcasts.
+    void applyVoiceLeading();
+    void setChordVoicings (const std::vector<std::vector<int>>& voicings);
+    void setInversionsAndOctaves (const std::vector<std::pair<int, int>>& inversionsAndOctaves);
+
+    //==============================================================================
+    // Keys (AppStateKeys.cpp)
+    KeyInfo getEffectiveKey() const;
+    KeyInfo getKeyAfterChord (int index) const;
+
+    //==============================================================================
+    // Melody (AppStateMelody.cpp)
+    void setMelodyMuted (bool muted);
+    void refreshMelodyNoteNames();
+
+    //==============================================================================
+    // Saved library (AppStateLibrary.cpp). Every read-modify-write of the file runs
+    // under the library lock; none of these records an undo step except loadSaved,
+    // which calls pushUndoBeforeLoad first.
+    void recordLibraryFileStamp();
+    void loadLibraryAtStart();
+    void installDefaultLibraryIfEmpty();            // construction step after the first load
+    void reloadLibrary();
+    void checkLibraryFileChanged();
+    juce::String ensureFolder (const juce::String& folderName);
+    void saveAsNew (const juce::String& name, const juce::String& folderName);
+    void updateActiveSaved (const juce::String& name);
+    void captureIntoSaved (SavedProgression& entry, const juce::String& name);
+    void loadSaved (const juce::String& id);
+    void duplicateSaved (const juce::String& id, const juce::String& newName, const juce::String& folderName);
+    void moveSavedToFolder (const juce::String& id, const juce::String& folderName);
+    void deleteSaved (const juce::String& id);
+    void setAllFoldersCollapsed (bool collapsed);
+    void setFolderCollapsed (const juce::String& folderName, bool collapsed);
+    juce::String getActiveFolder() const;
+    juce::String getActiveName() const;
+    bool hasActiveSaved() const;
+
+private:
+    struct SnapshotParts
+    {
+        bool melody = false;
+        bool settings = false;
+        bool tempo = false;
+        bool patterns = false;
+    };
+
+    EditSnapshot makeSnapshot (SnapshotParts parts) const;
+    static SnapshotParts partsOf (const EditSnapshot& snapshot);
+    void pushSnapshot (EditSnapshot snapshot);
+    void untie (int index);
+    int slotInForceBefore (int index) const;
+
+    JUCE_DECLARE_NON_COPYABLE (AppState)
+};
+
+// A note name with octave ("C3" = 60, "G#3" = 68, "Cb3" = 59) as a MIDI note, or -1.
+int parseNoteNameToMidi (const juce::String& noteName);
+
+} // namespace ostinel
