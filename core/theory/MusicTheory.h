@@ -17,3 +17,6 @@
 #include "RomanNumerals.h"
 #include "KeyEstimation.h"
 #include "ProgressionLabels.h"
+#include "VoicingDescription.h"
+#include "Tensions.h"
+#include "ChordIdentification.h"

@@ -1,0 +1,391 @@
+#include "ChordIdentification.h"
+
+#include "ChordQualities.h"
+#include "Notes.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+namespace ostinel
+{
+
+namespace
+{
+    struct IdentificationQuality
+    {
+        juce::String id;
+        std::vector<int> formula; // root, third (or suspended tone), fifth, then the rest
+        bool isSixth = false;     // "6" and "min6" never count a missing fifth as present
+        bool isSuspended = false;
+        bool isDiminishedSeventh = false;
+    };
+
+    // The sixteen qualities tried on every root, in the order that breaks ties.
+    const std::vector<IdentificationQuality>& identificationOrder()
+    {
+        static const std::vector<IdentificationQuality> order = []
+        {
+            const char* const ids[] = {
+                "maj", "min", "dim", "aug", "7", "maj7", "min7", "m7b5",
+                "7b5", "sus4", "sus2", "dim7", "minmaj7", "augmaj7", "6", "min6",
+            };
+
+            std::vector<IdentificationQuality> rows;
+            for (const char* id : ids)
+            {
+                const juce::String quality (id);
+                rows.push_back ({ quality,
+                                  MusicTheory::getChordIntervals (quality, {}),
+                                  quality == "6" || quality == "min6",
+                                  quality == "sus4" || quality == "sus2",
+                                  quality == "dim7" });
+            }
+            return rows;
+        }();
+        return order;
+    }
+
+    struct TensionRow
+    {
+        int semitones;
+        const char* id;
+    };
+
+    constexpr TensionRow tensionRows[] = {
+        { 1, "b9" },
+        { 2, "9" },
+        { 3, "#9" },
+        { 5, "11" },
+        { 6, "#11" },
+        { 8, "b13" },
+        { 9, "13" },
+    };
+
+    int tensionRowIndex (int semitones) noexcept
+    {
+        for (int i = 0; i < (int) std::size (tensionRows); ++i)
+            if (tensionRows[i].semitones == semitones)
+                return i;
+        return -1;
+    }
+
+    // Identified chords are named from one fixed table, whatever the key.
+    const std::array<juce::String, 12>& identifiedRootNames()
+    {
+        static const std::array<juce::String, 12> names { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
+        return names;
+    }
+
+    // Pitch classes in order of first occurrence, duplicates dropped.
+    std::vector<int> makeNoteSet (const std::vector<int>& notes)
+    {
+        std::vector<int> set;
+        set.reserve (12);
+        for (const int note : notes)
+        {
+            const int pitchClass = MusicTheory::wrapPitchClass (note);
+            if (std::find (set.begin(), set.end(), pitchClass) == set.end())
+                set.push_back (pitchClass);
+        }
+        return set;
+    }
+
+    bool contains (const std::vector<int>& values, int value)
+    {
+        return std::find (values.begin(), values.end(), value) != values.end();
+    }
+
+    ChordCandidate gradeReading (const std::vector<int>& noteSet, int root, const IdentificationQuality& quality, int qualityIndex, int bass)
+    {
+        const auto& formula = quality.formula;
+
+        // The note set transposed to the root, as a mask of semitones above it.
+        int transposed = 0;
+        for (const int pitchClass : noteSet)
+            transposed |= 1 << ((pitchClass - root + 12) % 12);
+
+        const auto has = [transposed] (int semitones) { return (transposed & (1 << semitones)) != 0; };
+
+        int matched = 0;
+        int formulaMask = 0;
+        for (const int tone : formula)
+        {
+            formulaMask |= 1 << tone;
+            if (has (tone))
+                ++matched;
+        }
+
+        ChordCandidate candidate;
+        candidate.root = root;
+        candidate.quality = quality.id;
+        candidate.toneCount = (int) formula.size();
+        candidate.qualityIndex = qualityIndex;
+
+        const int third = contains (formula, 4) ? 4 : (contains (formula, 3) ? 3 : -1);
+
+        if (contains (formula, 7) && third >= 0 && ! quality.isSixth && has (0) && has (third) && ! has (7))
+        {
+            ++matched;
+            candidate.fifthOmitted = true;
+        }
+        else if (quality.isDiminishedSeventh && bass == root && has (0) && has (3) && has (9) && ! has (6))
+        {
+            ++matched;
+            candidate.fifthOmitted = true;
+        }
+
+        constexpr int tensionMask = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 5) | (1 << 6) | (1 << 8) | (1 << 9);
+        int foreign = 0;
+        for (int s = 0; s < 12; ++s)
+            if (has (s) && (formulaMask & (1 << s)) == 0 && (tensionMask & (1 << s)) == 0)
+                ++foreign;
+
+        const int size = (int) formula.size();
+        if (matched == size)
+            candidate.matchClass = foreign == 0 ? 3 : 2;
+        else
+            candidate.matchClass = matched >= std::max (2, (2 * size + 2) / 3) ? 1 : 0;
+
+        if (quality.isSuspended && (has (3) || has (4)))
+            candidate.matchClass = 0;
+
+        bool bassIsFormulaTone = false;
+        if (bass >= 0)
+        {
+            const int d = (bass - root + 12) % 12;
+            const int triadTones = std::min (3, size);
+            candidate.bassInTriad = std::find (formula.begin(), formula.begin() + triadTones, d) != formula.begin() + triadTones;
+            bassIsFormulaTone = contains (formula, d);
+            candidate.bassIsRoot = bass == root;
+        }
+
+        candidate.foreignBassWithOmission = candidate.fifthOmitted && bass >= 0 && ! bassIsFormulaTone;
+        candidate.rootPositionBass = candidate.bassIsRoot && ! candidate.fifthOmitted && ! quality.isSuspended;
+        candidate.omissionOffRoot = candidate.fifthOmitted && ! candidate.bassIsRoot;
+        return candidate;
+    }
+
+    // Ranking among partial or foreign-toned readings.
+    bool isBetterIncompleteMatch (const ChordCandidate& c, const ChordCandidate& best) noexcept
+    {
+        if (c.bassInTriad != best.bassInTriad)
+            return c.bassInTriad;
+        if (c.toneCount != best.toneCount)
+            return c.toneCount < best.toneCount;
+        if (c.bassIsRoot != best.bassIsRoot)
+            return c.bassIsRoot;
+        return c.qualityIndex < best.qualityIndex;
+    }
+
+    bool replacesBest (const ChordCandidate& c, const ChordCandidate& best) noexcept
+    {
+        if (c.matchClass != best.matchClass)
+            return c.matchClass > best.matchClass;
+        if (c.matchClass == 3)
+            return c.isBetterCompleteMatch (best);
+        return isBetterIncompleteMatch (c, best);
+    }
+
+    void appendAlternatives (std::vector<ChordCandidate> complete, const ChordCandidate& best,
+                             const std::vector<int>& noteSet, std::vector<Chord>& alternatives)
+    {
+        // One reading per root other than the main one, in the order roots first appear.
+        std::vector<ChordCandidate> perRoot;
+        for (const auto& reading : complete)
+        {
+            if (reading.root == best.root)
+                continue;
+
+            auto kept = std::find_if (perRoot.begin(), perRoot.end(), [&] (const ChordCandidate& r) { return r.root == reading.root; });
+            if (kept == perRoot.end())
+                perRoot.push_back (reading);
+            else if (reading.isBetterCompleteMatch (*kept))
+                *kept = reading;
+        }
+
+        while (! perRoot.empty() && alternatives.size() < 3)
+        {
+            auto first = perRoot.begin();
+            for (auto it = perRoot.begin() + 1; it != perRoot.end(); ++it)
+                if (it->isBetterCompleteMatch (*first))
+                    first = it;
+
+            alternatives.push_back (MusicTheory::makeIdentifiedChord (noteSet, *first));
+            perRoot.erase (first);
+        }
+    }
+}
+
+bool ChordCandidate::isBetterCompleteMatch (const ChordCandidate& other) const noexcept
+{
+    if (foreignBassWithOmission != other.foreignBassWithOmission)
+        return ! foreignBassWithOmission;
+    if (rootPositionBass && other.omissionOffRoot)
+        return true;
+    if (omissionOffRoot && other.rootPositionBass)
+        return false;
+    if (toneCount != other.toneCount)
+        return toneCount > other.toneCount;
+    if (fifthOmitted != other.fifthOmitted)
+        return ! fifthOmitted;
+    if (bassInTriad != other.bassInTriad)
+        return bassInTriad;
+    if (bassIsRoot != other.bassIsRoot)
+        return bassIsRoot;
+    return qualityIndex < other.qualityIndex;
+}
+
+namespace MusicTheory
+{
+    Chord identifyChord (const std::vector<int>& notes, int bass, int* score, std::vector<Chord>* alternatives)
+    {
+        if (score != nullptr)
+            *score = 0;
+
+        const auto noteSet = makeNoteSet (notes);
+        if (noteSet.size() < 2)
+            return {};
+
+        const auto& order = identificationOrder();
+
+        ChordCandidate best;
+        std::vector<ChordCandidate> complete;
+
+        for (int root = 0; root < 12; ++root)
+        {
+            for (int index = 0; index < (int) order.size(); ++index)
+            {
+                auto candidate = gradeReading (noteSet, root, order[(size_t) index], index, bass);
+
+                if (alternatives != nullptr && candidate.matchClass == 3 && ! candidate.fifthOmitted)
+                    complete.push_back (candidate);
+
+                if (replacesBest (candidate, best))
+                    best = std::move (candidate);
+            }
+        }
+
+        if (best.matchClass <= 0)
+            return {};
+
+        if (score != nullptr)
+            *score = best.matchClass;
+
+        if (alternatives != nullptr)
+            appendAlternatives (std::move (complete), best, noteSet, *alternatives);
+
+        return makeIdentifiedChord (noteSet, best);
+    }
+
+    Chord identifyChordSimple (const std::vector<int>& notes, int bass)
+    {
+        return identifyChord (notes, bass, nullptr, nullptr);
+    }
+
+    Chord makeIdentifiedChord (const std::vector<int>& noteSet, const ChordCandidate& candidate)
+    {
+        const auto formula = getChordIntervals (candidate.quality, {});
+        std::array<bool, std::size (tensionRows)> collected {};
+
+        for (const int pitchClass : noteSet)
+        {
+            const int x = wrapPitchClass (pitchClass - candidate.root);
+            if (contains (formula, x))
+                continue;
+
+            const int row = tensionRowIndex (x);
+            if (row >= 0)
+                collected[(size_t) row] = true;
+        }
+
+        juce::StringArray extensions;
+        for (size_t i = 0; i < collected.size(); ++i)
+            if (collected[i])
+                extensions.add (tensionRows[i].id);
+
+        const auto& rootName = identifiedRootNames()[(size_t) wrapPitchClass (candidate.root)];
+        const auto display = buildChordSymbol (rootName, candidate.quality, extensions);
+        return Chord (rootName, candidate.quality, extensions, display);
+    }
+
+    Chord applyBassInversion (int bass, Chord chord)
+    {
+        if (bass < 0 || chord.bass.isNotEmpty())
+            return chord;
+
+        const int b = wrapPitchClass (bass);
+        const int rootPitchClass = noteNameToPitchClass (chord.root);
+        const auto formula = getChordIntervals (chord.quality, {});
+
+        for (size_t i = 1; i < formula.size(); ++i)
+        {
+            if ((formula[i] + rootPitchClass) % 12 == b)
+            {
+                chord.inversion = (int) i;
+                break;
+            }
+        }
+
+        return chord;
+    }
+
+    std::vector<ChordMatch> identifyChordCandidates (const std::vector<int>& notes, int bass)
+    {
+        // identifyChord compares the bass with root pitch classes directly, so a
+        // MIDI note number must be reduced first or it never matches a root.
+        const int bassPitchClass = bass >= 0 ? wrapPitchClass (bass) : -1;
+
+        int score = 0;
+        std::vector<Chord> alternatives;
+        const auto main = identifyChord (notes, bassPitchClass, &score, &alternatives);
+        if (main.root.isEmpty())
+            return {};
+
+        std::vector<ChordMatch> result;
+        result.push_back ({ applyBassInversion (bassPitchClass, main), score, false });
+
+        for (const auto& alternative : alternatives)
+            result.push_back ({ applyBassInversion (bassPitchClass, alternative), 3, false });
+
+        if (bassPitchClass < 0)
+            return result;
+
+        static const juce::StringArray upperQualities { "maj", "min", "7", "maj7", "min7" };
+        static const std::array<int, 7> slashBassIntervals { 1, 2, 3, 5, 6, 8, 9 };
+        static const std::array<int, 3> frontPlacementIntervals { 2, 5, 9 };
+
+        auto rest = makeNoteSet (notes);
+        rest.erase (std::remove (rest.begin(), rest.end(), bassPitchClass), rest.end());
+        if (rest.size() < 3)
+            return result;
+
+        int upperScore = 0;
+        const auto upper = identifyChord (rest, -1, &upperScore, nullptr);
+        if (upper.root.isEmpty() || upperScore != 3 || ! upper.extensions.isEmpty() || ! upperQualities.contains (upper.quality))
+            return result;
+
+        const int upperRootPitchClass = noteNameToPitchClass (upper.root);
+        const int g = (bassPitchClass - upperRootPitchClass + 12) % 12;
+        const auto isIn = [] (const auto& values, int value) { return std::find (values.begin(), values.end(), value) != values.end(); };
+
+        if (! contains (rest, (upperRootPitchClass + 7) % 12) || ! isIn (slashBassIntervals, g))
+            return result;
+
+        Chord slash = upper;
+        slash.bass = pitchClassToNoteName (bassPitchClass, false);
+        slash.display = upper.display + "/" + slash.bass;
+        slash.inversion = 0;
+
+        ChordMatch entry { slash, upperScore, true };
+
+        if (isIn (frontPlacementIntervals, g) && noteNameToPitchClass (main.root) != bassPitchClass)
+            result.insert (result.begin(), std::move (entry));
+        else
+            result.push_back (std::move (entry));
+
+        return result;
+    }
+}
+
+} // namespace ostinel
