@@ -10,10 +10,10 @@ TEST (ChordRespelling, RootsFollowTheKeysSpellingDirection)
     const Case cases[] {
         { { "C", "major" },  "A#", "maj",  "",   "Bb", "",   "Bb" },
         { { "C", "major" },  "C#", "min",  "",   "Db", "",   "Dbm" },
-        { { "C", "major" },  "F#", "min7", "",   "F#", "",   "F#m7" },   // F# stays in C major
-        { { "C", "major" },  "Bb", "7",    "",   "Bb", "",   "Bb7" },
+        { { "C", "major" },  "F#", "min7", "",   "F#", "",   "old" },    // F# stays in C major: nothing changes
+        { { "C", "major" },  "Bb", "7",    "",   "Bb", "",   "old" },
         { { "D", "major" },  "Eb", "maj",  "",   "D#", "",   "D#" },
-        { { "D", "major" },  "Db", "maj",  "",   "Db", "",   "Db" },
+        { { "D", "major" },  "Db", "maj",  "",   "Db", "",   "old" },
         { { "F", "major" },  "F#", "maj",  "",   "Gb", "",   "Gb" },     // F# follows the other sharps
         { { "C", "major" },  "C",  "maj",  "E",  "C",  "E",  "C/E" },
         { { "Bb", "major" }, "C",  "maj",  "A#", "C",  "Bb", "C/Bb" },
