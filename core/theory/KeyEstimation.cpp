@@ -1,0 +1,112 @@
+#include "KeyEstimation.h"
+#include "DiatonicTables.h"
+#include "Notes.h"
+
+#include <algorithm>
+
+namespace ostinel
+{
+namespace MusicTheory
+{
+
+namespace
+{
+    // The triad a chord quality is built on, so that a seventh or sixth chord counts
+    // on the degree whose triad it extends (Dm7 on ii, G7 on V, Cmaj7 on I).
+    // Qualities without such a triad (suspended, augmented sixths, "7b5") stay themselves.
+    const juce::String& triadBaseOf (const juce::String& quality)
+    {
+        static const juce::String maj ("maj"), min ("min"), dim ("dim"), aug ("aug");
+
+        struct Row { const char* quality; const juce::String* base; };
+        static const Row rows[] = {
+            { "maj7",    &maj },
+            { "7",       &maj },
+            { "6",       &maj },
+            { "add9",    &maj },
+            { "min7",    &min },
+            { "minmaj7", &min },
+            { "min6",    &min },
+            { "min9",    &min },
+            { "m9",      &min },
+            { "m7b5",    &dim },
+            { "dim7",    &dim },
+            { "augmaj7", &aug },
+            { "aug7",    &aug },
+        };
+
+        for (const auto& row : rows)
+            if (quality == row.quality)
+                return *row.base;
+
+        return quality;
+    }
+
+    double scoreKey (const std::vector<Chord>& progression, const std::vector<int>& rootPitchClasses,
+                     int tonicPitchClass, bool isMajor)
+    {
+        const auto& table = isMajor ? getMajorDiatonicChords() : getMinorDiatonicChords();
+        double score = 0.0;
+
+        for (size_t i = 0; i < progression.size(); ++i)
+        {
+            const int interval = wrapPitchClass (rootPitchClasses[i] - tonicPitchClass);
+            const auto row = std::find_if (table.begin(), table.end(),
+                                           [interval] (const DiatonicChord& r) { return r.semitones == interval; });
+            if (row == table.end())
+                continue;
+
+            if (triadBaseOf (progression[i].quality) == row->quality)
+                score += (i == 0) ? 2.0 : 1.0;
+            else
+                score += 0.3;
+        }
+
+        // The opening chord on the tonic with the key's own tonic triad.
+        if (rootPitchClasses.front() == tonicPitchClass
+            && triadBaseOf (progression.front().quality) == (isMajor ? "maj" : "min"))
+            score += 1.5;
+
+        return score;
+    }
+}
+
+KeyInfo estimateKey (const std::vector<Chord>& progression)
+{
+    if (progression.empty())
+        return { "C", "major", 0.0 };
+
+    std::vector<int> rootPitchClasses;
+    rootPitchClasses.reserve (progression.size());
+    for (const auto& chord : progression)
+        rootPitchClasses.push_back (noteNameToPitchClass (chord.root));
+
+    const auto& tonics = getSharpNoteNames();
+    int bestTonic = 0;
+    bool bestIsMajor = true;
+    double bestScore = 0.0;
+    bool haveBest = false;
+
+    // Candidates in order C major, C minor, C# major …; only a strictly higher score
+    // replaces the best, so ties go to the earlier key.
+    for (int tonic = 0; tonic < 12; ++tonic)
+    {
+        for (const bool isMajor : { true, false })
+        {
+            const double score = scoreKey (progression, rootPitchClasses, tonic, isMajor);
+            if (! haveBest || score > bestScore)
+            {
+                bestTonic = tonic;
+                bestIsMajor = isMajor;
+                bestScore = score;
+                haveBest = true;
+            }
+        }
+    }
+
+    const double confidence = juce::jlimit (0.0, 1.0, bestScore / ((double) progression.size() * 2.5));
+    return { tonics[(size_t) bestTonic], bestIsMajor ? "major" : "minor", confidence };
+}
+
+} // namespace MusicTheory
+} // namespace ostinel

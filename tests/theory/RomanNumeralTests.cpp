@@ -1,0 +1,266 @@
+#include <core/theory/Notes.h>
+#include <core/theory/RomanNumerals.h>
+
+#include <gtest/gtest.h>
+
+using namespace ostinel;
+
+namespace
+{
+    juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
+    ChordAnalysis expected (const char* numeral, const char* label, bool inScale, bool chromatic)
+    {
+        return { utf8 (numeral), label, inScale, chromatic };
+    }
+
+    Chord chordOf (const char* root, const char* quality, const char* type = "", const char* numeral = "", int inversion = 0)
+    {
+        Chord chord (utf8 (root), quality);
+        chord.type = type;
+        chord.numeral = utf8 (numeral);
+        chord.inversion = inversion;
+        return chord;
+    }
+
+    // One degree of a key with its triad and seventh chord as the analysis names them.
+    struct DegreeCase
+    {
+        int semitones;
+        const char* triad;
+        const char* triadNumeral;
+        const char* seventh;
+        const char* seventhNumeral;
+        const char* function;
+    };
+
+    const char* const majorTonics[] = { "C", "Db", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
+    const char* const minorTonics[] = { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "G#", "A", "Bb", "B" };
+
+    void expectEveryKeyNamesItsDegrees (const char* const (&tonics)[12], const char* mode, const std::vector<DegreeCase>& degrees)
+    {
+        for (const char* tonic : tonics)
+        {
+            const KeyInfo key (tonic, mode);
+            const bool flats = juce::String (tonic).containsChar ('b') || juce::String (tonic) == "F";
+            for (const auto& degree : degrees)
+            {
+                const auto root = MusicTheory::pitchClassToNoteName (MusicTheory::noteNameToPitchClass (tonic) + degree.semitones, flats);
+                SCOPED_TRACE (juce::String (tonic) + " " + mode + ", chord on " + root);
+
+                EXPECT_EQ (MusicTheory::getRomanNumeral (Chord (root, degree.triad), key),
+                           expected (degree.triadNumeral, degree.function, true, false));
+                EXPECT_EQ (MusicTheory::getRomanNumeral (Chord (root, degree.seventh), key),
+                           expected (degree.seventhNumeral, degree.function, true, false));
+            }
+        }
+    }
+}
+
+namespace ostinel
+{
+    // Lets failures print the four fields.
+    static void PrintTo (const ChordAnalysis& a, std::ostream* os)
+    {
+        *os << "{\"" << a.numeral << "\", \"" << a.functionLabel << "\", " << a.inScale << ", " << a.chromatic << "}";
+    }
+}
+
+TEST (RomanNumerals, TheDiatonicChordsOfEveryMajorKeyHaveTheirNumeralsAndFunctions)
+{
+    expectEveryKeyNamesItsDegrees (majorTonics, "major", {
+        { 0,  "maj", "I",    "maj7", "Imaj7",  "tonic" },
+        { 2,  "min", "ii",   "min7", "ii7",    "subdominant" },
+        { 4,  "min", "iii",  "min7", "iii7",   "tonic" },
+        { 5,  "maj", "IV",   "maj7", "IVmaj7", "subdominant" },
+        { 7,  "maj", "V",    "7",    "V7",     "dominant" },
+        { 9,  "min", "vi",   "min7", "vi7",    "tonic" },
+        { 11, "dim", "vii°", "m7b5", "viiø7",  "dominant" },
+    });
+}
+
+TEST (RomanNumerals, TheDiatonicChordsOfEveryNaturalMinorKeyHaveTheirNumeralsAndFunctions)
+{
+    expectEveryKeyNamesItsDegrees (minorTonics, "minor", {
+        { 0,  "min", "i",    "min7", "i7",       "tonic" },
+        { 2,  "dim", "ii°",  "m7b5", "iiø7",     "subdominant" },
+        { 3,  "maj", "♭III", "maj7", "♭IIImaj7", "tonic" },
+        { 5,  "min", "iv",   "min7", "iv7",      "subdominant" },
+        { 7,  "min", "v",    "min7", "v7",       "dominant" },
+        { 8,  "maj", "♭VI",  "maj7", "♭VImaj7",  "subdominant" },
+        { 10, "maj", "♭VII", "7",    "♭VII7",    "dominant" },
+    });
+}
+
+TEST (RomanNumerals, TheDiatonicChordsOfEveryHarmonicMinorKeyHaveTheirNumeralsAndFunctions)
+{
+    expectEveryKeyNamesItsDegrees (minorTonics, "harmonic_minor", {
+        { 0,  "min", "i",     "minmaj7", "i(maj7)",     "tonic" },
+        { 2,  "dim", "ii°",   "m7b5",    "iiø7",        "subdominant" },
+        { 3,  "aug", "♭III+", "augmaj7", "♭III+(maj7)", "dominant" },
+        { 5,  "min", "iv",    "min7",    "iv7",         "subdominant" },
+        { 7,  "maj", "V",     "7",       "V7",          "dominant" },
+        { 8,  "maj", "♭VI",   "maj7",    "♭VImaj7",     "subdominant" },
+        { 11, "dim", "vii°",  "dim7",    "vii°7",       "dominant" },
+    });
+}
+
+TEST (RomanNumerals, ChordsOffTheKeyAreNamedByTheirRootAndQuality)
+{
+    const KeyInfo cMajor ("C", "major");
+    const KeyInfo cMinor ("C", "minor");
+    const KeyInfo cHarmonicMinor ("C", "harmonic_minor");
+
+    const struct { const char* root; const char* quality; KeyInfo key; ChordAnalysis result; } cases[] {
+        { "B",  "dim7",    cMajor,         expected ("vii°7",   "dominant",    true,  false) },
+        { "B",  "dim",     cMajor,         expected ("vii°",    "dominant",    true,  false) },
+        // quality swaps on a degree
+        { "D",  "maj",     cMajor,         expected ("II",      "subdominant", false, false) },
+        { "F",  "min",     cMajor,         expected ("iv",      "subdominant", false, false) },
+        { "B",  "min",     cMajor,         expected ("vii",     "dominant",    false, true) },
+        { "D",  "sus4",    cMajor,         expected ("ii",      "subdominant", false, true) },
+        { "B",  "maj",     cMajor,         expected ("vii°",    "dominant",    false, true) },
+        { "F",  "dim",     cMajor,         expected ("iv",      "subdominant", false, false) },
+        { "G",  "dim",     cHarmonicMinor, expected ("v°",      "dominant",    false, false) },
+        // chromatic roots
+        { "Eb", "maj",     cMajor,         expected ("♭III",    "chromatic",   false, false) },
+        { "F#", "m7b5",    cMajor,         expected ("♯ivø7",   "chromatic",   false, false) },
+        { "Ab", "dim",     cMajor,         expected ("♭vi°",    "chromatic",   false, false) },
+        { "Db", "maj7",    cMajor,         expected ("♭IImaj7", "chromatic",   false, false) },
+        { "Bb", "7",       cMajor,         expected ("♭VII7",   "chromatic",   false, false) },
+        { "F#", "dim7",    cMajor,         expected ("♯iv°7",   "chromatic",   false, false) },
+        // the minor key's raised dominant and augmented mediant
+        { "G",  "7",       cMinor,         expected ("V7",      "dominant",    true,  false) },
+        { "G",  "maj",     cMinor,         expected ("V",       "dominant",    true,  false) },
+        { "Eb", "aug",     cMinor,         expected ("♭III+",   "dominant",    true,  false) },
+        { "Eb", "augmaj7", cMinor,         expected ("♭III+(maj7)", "dominant", true, false) },
+        { "Eb", "aug",     cHarmonicMinor, expected ("♭III+",   "dominant",    true,  false) },
+        { "Ab", "augmaj7", cHarmonicMinor, expected ("♭VI+(maj7)", "subdominant", false, true) },
+        // "7b5" keeps its own quality in major and minor, and reads as a dominant elsewhere
+        { "G",  "7b5",     cMajor,         expected ("V",       "dominant",    false, true) },
+        { "G",  "7b5",     cHarmonicMinor, expected ("V7♭5",    "dominant",    true,  false) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf (c.root, c.quality), c.key), c.result)
+            << c.root << " " << c.quality << " in " << c.key.tonic << " " << c.key.mode;
+}
+
+TEST (RomanNumerals, TheAlteredScalesTonicChordsAreUpperCaseAndInTheScale)
+{
+    const KeyInfo altered ("C", "altered_dominant");
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("C", "aug"), altered), expected ("I+", "", true, false));
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("C", "7b5"), altered), expected ("I7♭5", "", true, false));
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("C", "m7b5"), altered), expected ("iø7", "", true, false));
+}
+
+TEST (RomanNumerals, ScalesWithoutNumeralsFallBackToAFlatNumeralOnChromaticRoots)
+{
+    const KeyInfo ionian ("C", "ionian");
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("D", "min"), ionian), expected ("", "", true, false));
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("C#", "maj"), ionian), expected ("♭VI", "chromatic", false, false));
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("C#", "min7"), ionian), expected ("♭vii7", "chromatic", false, false));
+}
+
+TEST (RomanNumerals, ChurchModesNameChordsByTheirOwnTable)
+{
+    const KeyInfo dDorian ("D", "dorian");
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("G", "7"), dDorian), expected ("IV7", "characteristic", true, false));
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("D", "min7"), dDorian), expected ("i7", "tonic", true, false));
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("B", "m7b5"), dDorian), expected ("viø7", "supporting", true, false));
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("B", "dim"), dDorian), expected ("vi°", "supporting", true, false));
+}
+
+TEST (RomanNumerals, CustomScalesNameChordsByTheirPitchSet)
+{
+    const KeyInfo major ("C", "custom:101011010101");
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("D", "min"), major), expected ("ii", "", true, false));
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("B", "m7b5"), major), expected ("viiø7", "", true, false));
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("F#", "dim"), major), expected ("♭v°", "", false, true));
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("D", "maj"), major), expected ("II", "", false, true));
+    EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("G", "7"), major), expected ("V7", "", true, false));
+}
+
+TEST (RomanNumerals, TheScaleTableReadingWorksForNamedScalesToo)
+{
+    const KeyInfo cMajor ("C", "major");
+    EXPECT_EQ (MusicTheory::getScaleTableNumeral (chordOf ("D", "min"), cMajor), expected ("ii", "", true, false));
+    EXPECT_EQ (MusicTheory::getScaleTableNumeral (chordOf ("Bb", "maj"), cMajor), expected ("♭VII", "", false, true));
+    EXPECT_EQ (MusicTheory::getScaleTableNumeral (chordOf ("E", "maj"), cMajor), expected ("III", "", false, true));
+    EXPECT_EQ (MusicTheory::getScaleTableNumeral (chordOf ("D", "min"), KeyInfo ("C", "ionian")), expected ("", "", true, false));
+}
+
+TEST (ChordFunction, StoredTypesNameSecondaryDominantsSubstitutesAndTheCadentialSixFour)
+{
+    const KeyInfo cMajor ("C", "major");
+    const struct { Chord chord; KeyInfo key; ChordAnalysis result; } cases[] {
+        { chordOf ("A",  "7",    "secondary_dominant"), cMajor, expected ("V7/ii",    "secondary", false, false) },
+        { chordOf ("E",  "7",    "secondary_dominant"), cMajor, expected ("V7/vi",    "secondary", false, false) },
+        { chordOf ("F#", "7",    "secondary_dominant"), cMajor, expected ("V7/vii°",  "secondary", false, false) },
+        { chordOf ("G",  "7",    "secondary_dominant"), cMajor, expected ("V7",       "dominant",  true,  false) },
+        { chordOf ("C#", "dim7", "secondary_dominant"), cMajor, expected ("vii°7/ii", "secondary", false, false) },
+        { chordOf ("B",  "dim7", "secondary_dominant"), cMajor, expected ("vii°7",    "dominant",  true,  false) },
+        // a scale without numerals has no target to name: the plain analysis answers
+        { chordOf ("A",  "7",    "secondary_dominant"), KeyInfo ("C", "ionian"), expected ("7", "", false, false) },
+        { chordOf ("B",  "m7b5", "related_ii7"),        cMajor, expected ("viiø7",    "dominant",    true,  false) },
+        { chordOf ("F#", "min7", "related_ii7"),        cMajor, expected ("",         "subdominant", false, false) },
+        { chordOf ("F#", "min7", "sub_related_ii7"),    cMajor, expected ("",         "subdominant", false, false) },
+        { chordOf ("Db", "7",    "tritone_sub", "SubV7"),  cMajor, expected ("SubV7", "dominant",  false, false) },
+        { chordOf ("Ab", "ger6", "chromatic",   "Ger⁺⁶"),  cMajor, expected ("Ger⁺⁶", "chromatic", false, false) },
+        { chordOf ("C",  "maj",  "polychord",   "I/II"),   cMajor, expected ("I/II",  "polychord", false, false) },
+        { chordOf ("Bb", "maj",  "modal",       "♭VII"),   cMajor, expected ("♭VII",  "modal",     false, false) },
+        { chordOf ("C",  "maj",  "diatonic", "I(6-4)", 2), cMajor, expected ("I(6-4)", "dominant", true, false) },
+        { chordOf ("C",  "maj",  "diatonic", "I(6-4)", 2), KeyInfo ("C", "dorian"), expected ("i(6-4)", "dominant", true, false) },
+        // not a cadential 6-4: another inversion, or off the tonic
+        { chordOf ("C",  "maj",  "diatonic", "I(6-4)", 1), cMajor, expected ("I",     "tonic",     true,  false) },
+        { chordOf ("F",  "maj",  "diatonic", "I(6-4)", 2), cMajor, expected ("IV",    "subdominant", true, false) },
+        // a chromatic type without a stored numeral is analysed afresh
+        { chordOf ("Eb", "maj",  "chromatic"),          cMajor, expected ("♭III",     "chromatic", false, false) },
+        { chordOf ("D",  "min7", "diatonic", "ii7"),    cMajor, expected ("ii7",      "subdominant", true, false) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (MusicTheory::analyzeChordFunction (c.chord, c.key), c.result)
+            << c.chord.root << " " << c.chord.quality << " of type " << c.chord.type << " in " << c.key.mode;
+}
+
+TEST (RelativeLabels, PlaceATextAtTheNotesDistanceAboveTheTonic)
+{
+    EXPECT_EQ (MusicTheory::makeRelativeLabel ("A", "min7", KeyInfo ("C", "major")), (RelativeLabel { 9, "min7" }));
+    EXPECT_EQ (MusicTheory::makeRelativeLabel ("C", "maj", KeyInfo ("D", "major")), (RelativeLabel { 10, "maj" }));
+    EXPECT_EQ (MusicTheory::makeRelativeLabel ("", "maj", KeyInfo ("E", "major")), (RelativeLabel { 8, "maj" }));
+    EXPECT_EQ (MusicTheory::makeRelativeChordLabel (chordOf ("Bb", "7"), KeyInfo ("F", "major")), (RelativeLabel { 5, "7" }));
+}
+
+TEST (RomanNumeralForDegree, NamesAModeDegreeWithItsSignCaseAndSuffix)
+{
+    const struct { int degree; int semitones; const char* quality; const char* expected; } cases[] {
+        { 2, 3,  "maj7", "♭IIImaj7" },
+        { 1, 2,  "dim",  "ii°" },
+        { 3, 6,  "m7b5", "♯ivø7" },
+        { 6, 10, "7",    "♭VII7" },
+        { 6, 11, "dim7", "vii°7" },
+        { 0, 0,  "maj",  "I" },
+        { 1, 2,  "min7", "ii7" },
+        { 2, 4,  "min",  "iii" },
+        { 3, 5,  "6",    "IV6" },
+        { 4, 7,  "7b5",  "V7♭5" },
+        { 5, 9,  "min6", "vi6" },
+        { 5, 8,  "aug",  "♭VI" },
+        { 1, 1,  "maj",  "♭II" },
+        { 0, 1,  "maj",  "♯I" },
+        { 4, 9,  "sus4", "V" },    // two semitones off the step: no sign
+        { 0, 12, "maj",  "I" },    // semitones are taken modulo 12
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (romanNumeralForDegree (c.degree, c.semitones, c.quality), utf8 (c.expected))
+            << c.degree << ", " << c.semitones << ", " << c.quality;
+}
+
+TEST (RomanNumeralForDegree, APositionOutsideTheSevenDegreesWrapsInsteadOfReadingPastTheTable)
+{
+    EXPECT_EQ (romanNumeralForDegree (7, 0, "maj"), "I");
+    EXPECT_EQ (romanNumeralForDegree (-1, 11, "dim"), utf8 ("vii°"));
+    EXPECT_EQ (romanNumeralForDegree (13, 10, "7"), utf8 ("♭VII7"));
+}
