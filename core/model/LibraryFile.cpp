@@ -1,0 +1,595 @@
+#include "LibraryFile.h"
+
+#include "ChordTree.h"
+#include "Patterns.h"
+#include "StateIds.h"
+
+#include "platform/PlatformPaths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ostinel
+{
+namespace
+{
+    const char* const libraryFileName = "saved_progressions.xml";
+
+    juce::String errnoText (int error)
+    {
+        return juce::String::fromUTF8 (std::strerror (error));
+    }
+
+    LibraryFileStamp stampFromStat (const struct stat& info)
+    {
+        LibraryFileStamp stamp;
+        stamp.modifiedMs = (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) info.st_mtim.tv_nsec / 1000000;
+        stamp.size = S_ISREG (info.st_mode) ? (juce::int64) info.st_size : -1;
+        stamp.inode = (juce::uint64) info.st_ino;
+        stamp.changedNs = (juce::int64) info.st_ctim.tv_sec * 1000000000 + (juce::int64) info.st_ctim.tv_nsec;
+        return stamp;
+    }
+
+    // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no NUL
+    // (which would cut the text short and could make a damaged file look whole).
+    bool isStrictUtf8 (const juce::uint8* data, size_t size)
+    {
+        size_t i = 0;
+        while (i < size)
+        {
+            const auto lead = data[i];
+
+            if (lead == 0)
+                return false;
+
+            if (lead < 0x80) { ++i; continue; }
+
+            int extra = 0;
+            juce::uint32 codePoint = 0, minimum = 0;
+
+            if      ((lead & 0xe0) == 0xc0) { extra = 1; codePoint = lead & 0x1fu; minimum = 0x80; }
+            else if ((lead & 0xf0) == 0xe0) { extra = 2; codePoint = lead & 0x0fu; minimum = 0x800; }
+            else if ((lead & 0xf8) == 0xf0) { extra = 3; codePoint = lead & 0x07u; minimum = 0x10000; }
+            else return false;
+
+            if (i + (size_t) extra >= size)
+                return false;
+
+            for (int k = 1; k <= extra; ++k)
+            {
+                const auto next = data[i + (size_t) k];
+                if ((next & 0xc0) != 0x80)
+                    return false;
+                codePoint = (codePoint << 6) | (next & 0x3fu);
+            }
+
+            if (codePoint < minimum || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+                return false;
+
+            i += (size_t) extra + 1;
+        }
+
+        return true;
+    }
+
+    juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name, const juce::String& fallback = {})
+    {
+        const auto* value = tree.getPropertyPointer (name);
+        return value != nullptr ? value->toString() : fallback;
+    }
+
+    int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
+    {
+        const auto* value = tree.getPropertyPointer (name);
+        return value != nullptr ? (int) *value : fallback;
+    }
+
+    bool readFlag (const juce::ValueTree& tree, const juce::Identifier& name)
+    {
+        const auto* value = tree.getPropertyPointer (name);
+        return value != nullptr && (bool) *value;
+    }
+
+    SavedProgression savedProgressionFromTree (const juce::ValueTree& element)
+    {
+        SavedProgression entry;
+        entry.id = readText (element, StateIds::id);
+        entry.name = readText (element, StateIds::name);
+        entry.folder = readText (element, StateIds::folder);
+
+        if (const auto* bpm = element.getPropertyPointer (StateIds::savedBpm))
+            entry.bpm = (float) (double) *bpm;
+
+        entry.meterNum = readInt (element, StateIds::meterNum, 0);
+        entry.meterDen = readInt (element, StateIds::meterDen, 0);
+        if (entry.meterNum < 1 || entry.meterDen < 1)
+            entry.meterNum = entry.meterDen = 0;
+
+        entry.equalVoices = readFlag (element, StateIds::equalVoices);
+        entry.dupBass = readFlag (element, StateIds::dupBass);
+
+        entry.dupBassOct = readInt (element, StateIds::dupBassOct, 1);
+        if (entry.dupBassOct != -1 && entry.dupBassOct != 1 && entry.dupBassOct != 2)
+            entry.dupBassOct = 1;
+
+        entry.lowRoot = readFlag (element, StateIds::lowRoot);
+        entry.lowRootOct = juce::jlimit (1, 2, readInt (element, StateIds::lowRootOct, 1));
+        entry.openVoicingEnabled = readFlag (element, StateIds::openVoicingEnabled);
+        entry.voiceLeading = readFlag (element, StateIds::voiceLeading);
+        entry.holdCommon = readFlag (element, StateIds::holdCommon);
+        entry.maxHoldBars = juce::jlimit (0, 4, readInt (element, StateIds::maxHoldBars, 0));
+
+        if (element.hasProperty (StateIds::keyRoot))
+            entry.key = KeyInfo (readText (element, StateIds::keyRoot, "C"), readText (element, StateIds::keyMode, "major"), 0.0);
+
+        for (const auto& child : element)
+            if (child.hasType (StateIds::chordElement))
+                entry.chords.push_back (chordFromTree (child));
+
+        entry.keyChanges = keyChangesFromTree (element, KeyChangeReading::library);
+        entry.patterns = patternBankFromTree (element);
+
+        const auto melody = element.getChildWithName (StateIds::melodyElement);
+        if (melody.isValid())
+            entry.melody = melodyFromTree (melody);
+
+        return entry;
+    }
+
+    juce::ValueTree savedProgressionToTree (const SavedProgression& entry)
+    {
+        juce::ValueTree element (StateIds::savedProgressionElement);
+        element.setProperty (StateIds::id, entry.id, nullptr);
+        element.setProperty (StateIds::name, entry.name, nullptr);
+
+        if (entry.folder.isNotEmpty())
+            element.setProperty (StateIds::folder, entry.folder, nullptr);
+
+        if (entry.bpm > 0.0f)
+            element.setProperty (StateIds::savedBpm, (double) entry.bpm, nullptr);
+
+        if (entry.meterNum >= 1 && entry.meterDen >= 1)
+        {
+            element.setProperty (StateIds::meterNum, entry.meterNum, nullptr);
+            element.setProperty (StateIds::meterDen, entry.meterDen, nullptr);
+        }
+
+        if (entry.equalVoices)
+            element.setProperty (StateIds::equalVoices, true, nullptr);
+
+        if (entry.dupBass)
+        {
+            element.setProperty (StateIds::dupBass, true, nullptr);
+            element.setProperty (StateIds::dupBassOct, entry.dupBassOct, nullptr);
+        }
+
+        if (entry.lowRoot)
+        {
+            element.setProperty (StateIds::lowRoot, true, nullptr);
+            element.setProperty (StateIds::lowRootOct, entry.lowRootOct, nullptr);
+        }
+
+        if (entry.openVoicingEnabled)
+            element.setProperty (StateIds::openVoicingEnabled, true, nullptr);
+
+        if (entry.voiceLeading)
+            element.setProperty (StateIds::voiceLeading, true, nullptr);
+
+        if (entry.holdCommon)
+        {
+            element.setProperty (StateIds::holdCommon, true, nullptr);
+
+            if (entry.maxHoldBars > 0)
+                element.setProperty (StateIds::maxHoldBars, entry.maxHoldBars, nullptr);
+        }
+
+        if (entry.key.has_value())
+        {
+            element.setProperty (StateIds::keyRoot, entry.key->tonic, nullptr);
+            element.setProperty (StateIds::keyMode, entry.key->mode, nullptr);
+        }
+
+        for (const auto& chord : entry.chords)
+            element.appendChild (chordToTree (chord, ChordTreeForm::library), nullptr);
+
+        patternBankToTree (element, entry.patterns);
+
+        if (! entry.melody.empty())
+            element.appendChild (melodyToTree (entry.melody), nullptr);
+
+        if (! entry.keyChanges.empty())
+            element.appendChild (keyChangesToTree (entry.keyChanges), nullptr);
+
+        return element;
+    }
+
+    struct WriteOutcome
+    {
+        bool ok = false;
+        juce::String error;
+    };
+
+    // Writes bytes to a new hidden file beside target and checks that every byte
+    // reached it. The file keeps the permissions of the file it will replace.
+    WriteOutcome writeTemporaryCopy (const juce::TemporaryFile& temp, const juce::File& target, const void* data, size_t size)
+    {
+        if (! target.getParentDirectory().isDirectory())
+            return { false, "the folder " + target.getParentDirectory().getFullPathName() + " does not exist" };
+
+        {
+            juce::FileOutputStream out (temp.getFile());
+
+            if (! out.openedOk())
+                return { false, out.getStatus().getErrorMessage() };
+
+            const bool wrote = out.write (data, size);
+            out.flush(); // fsyncs, so a crash cannot leave an empty file behind the rename
+
+            if (out.getStatus().failed())
+                return { false, out.getStatus().getErrorMessage() };
+
+            if (! wrote)
+                return { false, "the disk is full or the file is too large" };
+        }
+
+        if (temp.getFile().getSize() != (juce::int64) size)
+            return { false, "the file was not written completely" };
+
+        struct stat existing {};
+        if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode))
+            ::chmod (temp.getFile().getFullPathName().toRawUTF8(), existing.st_mode & 07777);
+
+        return { true, {} };
+    }
+
+    void syncFolder (const juce::File& folder)
+    {
+        const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+        {
+            ::fsync (fd);
+            ::close (fd);
+        }
+    }
+
+    juce::File makeKeptName (const juce::File& target)
+    {
+        const auto stampText = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+        return target.getSiblingFile (target.getFileNameWithoutExtension() + ".unreadable-" + stampText
+                                      + target.getFileExtension())
+                     .getNonexistentSibling (false);
+    }
+
+    // Puts a copy of the old per-user library at path, unless something appears there
+    // first: the copy is made aside and linked in, which never replaces a file.
+    void takeOverOldLibrary (const juce::File& oldFile, const juce::File& path)
+    {
+        if (oldFile == path)
+            return;
+
+        juce::MemoryBlock bytes;
+        if (! oldFile.loadFileAsData (bytes))
+            return;
+
+        if (path.isDirectory())
+            path.deleteFile(); // only an empty folder goes, as a copy over it would
+
+        juce::TemporaryFile temp (path, juce::TemporaryFile::useHiddenFile);
+        if (! writeTemporaryCopy (temp, path, bytes.getData(), bytes.getSize()).ok)
+            return;
+
+        const auto tempPath = temp.getFile().getFullPathName();
+        if (::link (tempPath.toRawUTF8(), path.getFullPathName().toRawUTF8()) != 0 && errno != EEXIST
+            && ! path.exists())
+            ::rename (tempPath.toRawUTF8(), path.getFullPathName().toRawUTF8()); // no hard links here
+
+        syncFolder (path.getParentDirectory());
+    }
+}
+
+//==============================================================================
+juce::File getSharedDataFolder()
+{
+    return platform::getCommonAppDataFolder().getChildFile ("Ostinel");
+}
+
+juce::File& getLibraryPathOverride()
+{
+    static juce::File pathOverride;
+    return pathOverride;
+}
+
+juce::File getOldUserLibraryFile()
+{
+    return platform::getUserAppDataFolder().getChildFile ("Ostinel").getChildFile (libraryFileName);
+}
+
+juce::File getLibraryFile()
+{
+    if (const auto& pathOverride = getLibraryPathOverride(); pathOverride != juce::File())
+        return pathOverride;
+
+    const auto folder = getSharedDataFolder();
+    if (folder.getFullPathName().isEmpty() || ! folder.exists())
+        folder.createDirectory();
+
+    const auto path = folder.getChildFile (libraryFileName);
+    if (path.existsAsFile())
+        return path;
+
+    const auto oldFile = getOldUserLibraryFile();
+    if (oldFile.existsAsFile())
+        takeOverOldLibrary (oldFile, path);
+
+    return path;
+}
+
+//==============================================================================
+juce::String ensureFolder (std::vector<Folder>& folders, const juce::String& folderName)
+{
+    auto name = folderName.trim();
+    if (name.isEmpty())
+        name = "Default";
+
+    for (const auto& folder : folders)
+        if (folder.name.compareIgnoreCase (name) == 0)
+            return folder.name;
+
+    folders.push_back ({ name, (int) folders.size(), false });
+    return name;
+}
+
+juce::ValueTree buildLibraryTree (const std::vector<SavedProgression>& savedProgressions,
+                                  const std::vector<Folder>& folders)
+{
+    juce::ValueTree root (StateIds::savedElement);
+
+    if (! folders.empty())
+    {
+        juce::ValueTree folderList (StateIds::foldersElement);
+
+        for (const auto& folder : folders)
+        {
+            juce::ValueTree element (StateIds::folderElement);
+            element.setProperty (StateIds::name, folder.name, nullptr);
+            element.setProperty (StateIds::color, folder.color, nullptr);
+
+            if (folder.collapsed)
+                element.setProperty (StateIds::collapsed, true, nullptr);
+
+            folderList.appendChild (element, nullptr);
+        }
+
+        root.appendChild (folderList, nullptr);
+    }
+
+    for (const auto& entry : savedProgressions)
+        root.appendChild (savedProgressionToTree (entry), nullptr);
+
+    return root;
+}
+
+std::vector<SavedProgression> parseSavedProgressions (const juce::ValueTree& tree)
+{
+    std::vector<SavedProgression> entries;
+
+    for (const auto& child : tree)
+        if (child.hasType (StateIds::savedProgressionElement))
+            entries.push_back (savedProgressionFromTree (child));
+
+    return entries;
+}
+
+void parseLibraryTree (const juce::ValueTree& tree,
+                       std::vector<SavedProgression>& savedProgressions,
+                       std::vector<Folder>& folders)
+{
+    savedProgressions.clear();
+    folders.clear();
+
+    if (! tree.hasType (StateIds::savedElement))
+        return;
+
+    savedProgressions = parseSavedProgressions (tree);
+
+    const auto folderList = tree.getChildWithName (StateIds::foldersElement);
+    for (const auto& child : folderList)
+    {
+        if (! child.hasType (StateIds::folderElement))
+            continue;
+
+        const auto name = readText (child, StateIds::name).trim();
+        if (name.isEmpty())
+            continue;
+
+        folders.push_back ({ name, readInt (child, StateIds::color, 0), readFlag (child, StateIds::collapsed) });
+    }
+
+    for (auto& entry : savedProgressions)
+        entry.folder = ensureFolder (folders, entry.folder);
+}
+
+juce::String createLibraryText (const std::vector<SavedProgression>& savedProgressions,
+                                const std::vector<Folder>& folders)
+{
+    const auto xml = buildLibraryTree (savedProgressions, folders).createXml();
+    return xml != nullptr ? xml->toString() : juce::String();
+}
+
+//==============================================================================
+LibraryFileStamp readLibraryFileStamp (const juce::File& file)
+{
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return stampFromStat (info);
+}
+
+LibraryReadResult readLibraryFile (const juce::File& file)
+{
+    LibraryReadResult result;
+
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        // Something that exists but cannot be opened is not a missing library.
+        result.state = file.existsAsFile() ? LibraryFileState::unreadable : LibraryFileState::missing;
+        result.stamp = readLibraryFileStamp (file);
+        return result;
+    }
+
+    struct stat info {};
+    if (::fstat (fd, &info) != 0)
+    {
+        ::close (fd);
+        result.state = LibraryFileState::unreadable;
+        return result;
+    }
+
+    result.stamp = stampFromStat (info);
+
+    if (! S_ISREG (info.st_mode))
+    {
+        ::close (fd);
+        result.state = LibraryFileState::missing;
+        return result;
+    }
+
+    // The stamp belongs to these very bytes: both come from one open file.
+    juce::MemoryBlock bytes ((size_t) info.st_size);
+    size_t total = 0;
+    bool readFailed = false;
+
+    for (;;)
+    {
+        if (total == bytes.getSize())
+            bytes.setSize (bytes.getSize() + 65536);
+
+        const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            readFailed = true;
+            break;
+        }
+        if (got == 0)
+            break;
+
+        total += (size_t) got;
+    }
+
+    ::close (fd);
+    result.state = LibraryFileState::unreadable;
+
+    if (readFailed)
+        return result;
+
+    auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    size_t offset = 0;
+    if (total >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
+        offset = 3;
+
+    if (! isStrictUtf8 (data + offset, total - offset))
+        return result;
+
+    juce::XmlDocument document (juce::String::fromUTF8 (reinterpret_cast<const char*> (data + offset), (int) (total - offset)));
+    document.setEmptyTextElementsIgnored (true);
+    const auto xml = document.getDocumentElement();
+
+    if (xml == nullptr)
+        return result;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.hasType (StateIds::savedElement))
+    {
+        result.state = LibraryFileState::foreignRoot;
+        return result;
+    }
+
+    parseLibraryTree (tree, result.savedProgressions, result.folders);
+    result.state = LibraryFileState::parsed;
+    return result;
+}
+
+LibraryWriteResult writeLibraryFile (const juce::File& target,
+                                     const std::vector<SavedProgression>& savedProgressions,
+                                     const std::vector<Folder>& folders,
+                                     const LibraryFileStamp& knownGood)
+{
+    LibraryWriteResult result;
+
+    juce::MemoryOutputStream text;
+    text.writeText (createLibraryText (savedProgressions, folders), false, false, "\r\n");
+
+    // Everything is written and checked before the old file is touched.
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    const auto written = writeTemporaryCopy (temp, target, text.getData(), text.getDataSize());
+    if (! written.ok)
+    {
+        result.error = written.error;
+        return result;
+    }
+
+    const auto targetPath = target.getFullPathName();
+    const auto current = readLibraryFileStamp (target);
+
+    if (current.exists() && current != knownGood)
+    {
+        const auto state = readLibraryFile (target).state;
+        if (state == LibraryFileState::unreadable || state == LibraryFileState::foreignRoot)
+        {
+            const auto kept = makeKeptName (target);
+            if (::rename (targetPath.toRawUTF8(), kept.getFullPathName().toRawUTF8()) != 0)
+            {
+                result.error = "the unreadable library file could not be kept aside (" + errnoText (errno) + ")";
+                return result;
+            }
+            result.keptAs = kept;
+        }
+    }
+
+    if (::rename (temp.getFile().getFullPathName().toRawUTF8(), targetPath.toRawUTF8()) != 0)
+    {
+        result.error = errnoText (errno);
+
+        if (result.keptAs != juce::File())
+        {
+            ::rename (result.keptAs.getFullPathName().toRawUTF8(), targetPath.toRawUTF8());
+            result.keptAs = juce::File();
+        }
+
+        return result;
+    }
+
+    syncFolder (target.getParentDirectory());
+    result.written = true;
+    result.stamp = readLibraryFileStamp (target);
+    return result;
+}
+
+//==============================================================================
+namespace LibraryTexts
+{
+    juce::String busy()
+    {
+        return "Couldn't save the library: another instance is using it. The change is kept and will be saved later";
+    }
+
+    juce::String writeFailed (const juce::String& reason)
+    {
+        return "Couldn't save the library (" + (reason.isNotEmpty() ? reason : juce::String ("the file could not be written"))
+               + "). The change is kept and will be saved later";
+    }
+
+    juce::String withKeptFile (const juce::String& statusText, const juce::File& keptAs)
+    {
+        return statusText + " (the unreadable library file was kept as " + keptAs.getFileName() + ")";
+    }
+}
+
+} // namespace ostinel

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "LibraryRecords.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <vector>
+
+namespace ostinel
+{
+
+class AppState;
+
+//==============================================================================
+// Where the library lies.
+
+// The machine-wide application-data folder's child "Ostinel" (on Linux
+// $XDG_DATA_HOME/Ostinel, shared by every instance of the user). Creates nothing.
+juce::File getSharedDataFolder();
+
+// Process-wide; empty unless a caller (the tests) points the library elsewhere.
+juce::File& getLibraryPathOverride();
+
+// The library file's path, worked out anew on every call. May create the shared
+// folder, and takes over the old per-user file when no library lies at the new path.
+juce::File getLibraryFile();
+
+// The old per-user library: the user's application-data folder, "Ostinel", "saved_progressions.xml".
+juce::File getOldUserLibraryFile();
+
+//==============================================================================
+// File form.
+
+// A library folder name for an entry: trimmed, "Default" when empty, the stored
+// spelling of a folder that matches ignoring case, else a new folder appended.
+juce::String ensureFolder (std::vector<Folder>& folders, const juce::String& folderName);
+
+juce::ValueTree buildLibraryTree (const std::vector<SavedProgression>& savedProgressions,
+                                  const std::vector<Folder>& folders);
+
+// Clears both outputs, then fills them from a "Saved" tree (a tree of another type
+// leaves them empty).
+void parseLibraryTree (const juce::ValueTree& tree,
+                       std::vector<SavedProgression>& savedProgressions,
+                       std::vector<Folder>& folders);
+
+std::vector<SavedProgression> parseSavedProgressions (const juce::ValueTree& tree);
+
+// The built-in library of a new user, and its text.
+std::vector<SavedProgression> parseDefaultLibrary();
+const char* getDefaultLibraryText() noexcept;
+
+// The XML text of the file (declaration, two-space indent, "\r\n" line ends).
+juce::String createLibraryText (const std::vector<SavedProgression>& savedProgressions,
+                                const std::vector<Folder>& folders);
+
+//==============================================================================
+// Reading and writing.
+
+// What identifies one version of the file. Every write replaces the file by a new
+// one, so the inode changes even when time and size do not.
+struct LibraryFileStamp
+{
+    juce::int64 modifiedMs = 0;   // last-write time, ms since 1970; 0 when unreadable
+    juce::int64 size = -1;        // -1 when no file lies at the path
+    juce::uint64 inode = 0;
+    juce::int64 changedNs = 0;
+
+    bool exists() const noexcept { return size >= 0; }
+    bool operator== (const LibraryFileStamp& other) const noexcept
+    {
+        return modifiedMs == other.modifiedMs && size == other.size && inode == other.inode && changedNs == other.changedNs;
+    }
+    bool operator!= (const LibraryFileStamp& other) const noexcept { return ! (*this == other); }
+};
+
+LibraryFileStamp readLibraryFileStamp (const juce::File& file);
+
+enum class LibraryFileState
+{
+    missing,      // nothing at the path, or a folder
+    parsed,       // a "Saved" tree
+    foreignRoot,  // well-formed XML with another root
+    unreadable    // cannot be read, is not UTF-8, or does not parse
+};
+
+struct LibraryReadResult
+{
+    LibraryFileState state = LibraryFileState::missing;
+    LibraryFileStamp stamp;       // of the very bytes that were read
+    std::vector<SavedProgression> savedProgressions;
+    std::vector<Folder> folders;
+
+    bool isUsable() const noexcept { return state == LibraryFileState::parsed; }
+};
+
+LibraryReadResult readLibraryFile (const juce::File& file);
+
+struct LibraryWriteResult
+{
+    bool written = false;
+    juce::String error;           // why not, for the user
+    juce::File keptAs;            // where an unreadable file at the path was moved to
+    LibraryFileStamp stamp;       // of the new file
+};
+
+// Writes the lists to a temporary file beside target, checks every step, then
+// replaces target in one rename. A file at target that is not known to be ours
+// (its stamp differs from knownGood) and is not a readable library is first moved
+// aside under a name that keeps it. On failure target is left exactly as it was.
+LibraryWriteResult writeLibraryFile (const juce::File& target,
+                                     const std::vector<SavedProgression>& savedProgressions,
+                                     const std::vector<Folder>& folders,
+                                     const LibraryFileStamp& knownGood);
+
+//==============================================================================
+// Keeping the file and AppState's lists together.
+
+// A change of the lists, kept until it is in the file: applied again on top of
+// every reload so that a change that could not be written is never lost.
+// Returns whether it changed anything.
+using LibraryEdit = std::function<bool (std::vector<SavedProgression>&, std::vector<Folder>&)>;
+
+struct LibrarySyncState
+{
+    std::vector<LibraryEdit> pendingEdits;   // in the lists, not yet in the file
+    LibraryFileStamp recordedStamp;          // as last recorded (the finer form of AppState's stamp)
+    LibraryFileStamp knownGoodStamp;         // a file at this stamp is a library we read or wrote
+    LibraryFileStamp unreadableStamp;        // a file at this stamp failed to read: retried only once it changes
+};
+
+// Writes AppState's lists to the library file and records the stamp. Callers hold the
+// library lock. Returns what happened so that the caller can tell the user.
+LibraryWriteResult saveLibraryFile (AppState& state);
+
+// Status texts of the library.
+namespace LibraryTexts
+{
+    juce::String busy();
+    juce::String writeFailed (const juce::String& reason);
+    juce::String withKeptFile (const juce::String& statusText, const juce::File& keptAs);
+}
+
+} // namespace ostinel

@@ -1,0 +1,181 @@
+#include "LibraryLock.h"
+
+#include "LibraryFile.h"
+
+#include "platform/PlatformPaths.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ostinel
+{
+
+LibraryLock::LibraryLock (juce::String lockName) : name (std::move (lockName)) {}
+
+LibraryLock::~LibraryLock()
+{
+    if (fileHandle >= 0)
+        ::close (fileHandle);
+}
+
+juce::File LibraryLock::getLockFile() const
+{
+    // The user id in the name keeps two users apart even if they share one data folder.
+    return getSharedDataFolder().getChildFile ("." + name + "-" + platform::getUserIdText() + ".lock");
+}
+
+bool LibraryLock::enter (int timeOutMillisecs)
+{
+    using Clock = std::chrono::steady_clock;
+    const bool waitForEver = timeOutMillisecs < 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeOutMillisecs));
+    const auto deadlineMs = juce::Time::getMillisecondCounterHiRes() + juce::jmax (0, timeOutMillisecs);
+    const auto me = std::this_thread::get_id();
+
+    std::unique_lock<std::mutex> guard (mutex);
+
+    if (depth > 0 && owner == me)
+    {
+        ++depth;
+        return true;
+    }
+
+    while (depth > 0)
+    {
+        if (waitForEver)
+            released.wait (guard);
+        else if (released.wait_until (guard, deadline) == std::cv_status::timeout && depth > 0)
+            return false;
+    }
+
+    // Claim the lock inside the process first, so other threads wait here and not on the file.
+    depth = 1;
+    owner = me;
+    guard.unlock();
+
+    const bool locked = lockFileWithin ((juce::int64) deadlineMs, waitForEver);
+
+    guard.lock();
+    if (! locked)
+    {
+        depth = 0;
+        owner = {};
+        released.notify_all();
+    }
+
+    return locked;
+}
+
+bool LibraryLock::lockFileWithin (juce::int64 deadlineMs, bool waitForEver)
+{
+    const auto file = getLockFile();
+    if (file == juce::File())
+        return false;
+
+    const auto path = file.getFullPathName();
+    bool madeFolder = false;
+
+    for (;;)
+    {
+        const int fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+
+        if (fd < 0)
+        {
+            if (! madeFolder && errno == ENOENT)
+            {
+                madeFolder = true;
+                file.getParentDirectory().createDirectory();
+                continue;
+            }
+
+            return false; // a lock we cannot open is a lock we do not hold
+        }
+
+        for (;;)
+        {
+            if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+            {
+                // Someone may have deleted the file while we waited: a lock on an unlinked
+                // file excludes nobody, so start again on the file that is there now.
+                struct stat held {}, current {};
+                if (::fstat (fd, &held) == 0 && ::stat (path.toRawUTF8(), &current) == 0
+                    && held.st_ino == current.st_ino && held.st_dev == current.st_dev)
+                {
+                    fileHandle = fd;
+                    return true;
+                }
+
+                ::close (fd);
+                break;
+            }
+
+            if (errno != EWOULDBLOCK && errno != EINTR)
+            {
+                ::close (fd);
+                return false;
+            }
+
+            if (! waitForEver && (juce::int64) juce::Time::getMillisecondCounterHiRes() >= deadlineMs)
+            {
+                ::close (fd);
+                return false;
+            }
+
+            // Short naps: a holder that takes the lock again at once leaves only a tiny gap.
+            std::this_thread::sleep_for (std::chrono::microseconds (250));
+        }
+    }
+}
+
+void LibraryLock::exit()
+{
+    std::unique_lock<std::mutex> guard (mutex);
+
+    if (depth == 0 || owner != std::this_thread::get_id())
+    {
+        jassertfalse; // exit without a matching enter on this thread
+        return;
+    }
+
+    if (--depth > 0)
+        return;
+
+    if (fileHandle >= 0)
+    {
+        ::flock (fileHandle, LOCK_UN);
+        ::close (fileHandle);
+        fileHandle = -1;
+    }
+
+    owner = {};
+    released.notify_all();
+}
+
+LibraryLock& getLibraryLock()
+{
+    static LibraryLock lock ("OstinelSavedLibrary");
+    return lock;
+}
+
+bool LibraryLockGuard::acquire()
+{
+    if (! entered)
+        entered = getLibraryLock().enter (timeOutMs);
+
+    return entered;
+}
+
+void LibraryLockGuard::release()
+{
+    if (entered)
+    {
+        getLibraryLock().exit();
+        entered = false;
+    }
+}
+
+} // namespace ostinel

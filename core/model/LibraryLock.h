@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace ostinel
+{
+
+// The lock that serialises read-modify-write cycles on the saved library between
+// every instance of the user (standalone app and plug-ins in any host).
+//
+// juce::InterProcessLock is not used on Linux: it keeps its file in /tmp or /var/tmp,
+// shared by all users (another user's file blocks ours for good), and it reports a
+// lock file it could not open as entered. This lock holds flock() on a per-user file
+// and reports any failure as not entered. Within one process it is re-entrant for the
+// thread that holds it; other threads of the process wait like other processes do.
+class LibraryLock
+{
+public:
+    explicit LibraryLock (juce::String lockName);
+    ~LibraryLock();
+
+    // Tries for up to timeOutMillisecs (0: one attempt, negative: wait for ever).
+    bool enter (int timeOutMillisecs);
+    void exit();
+
+    // The file whose flock() the lock holds.
+    juce::File getLockFile() const;
+
+    const juce::String& getName() const noexcept { return name; }
+
+private:
+    bool lockFileWithin (juce::int64 deadlineMs, bool waitForEver);
+
+    const juce::String name;
+    std::mutex mutex;
+    std::condition_variable released;
+    std::thread::id owner;
+    int depth = 0;
+    int fileHandle = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (LibraryLock)
+};
+
+// The process-wide library lock "OstinelSavedLibrary", made on first use.
+LibraryLock& getLibraryLock();
+
+// Enters the library lock for its lifetime (1000 ms time-out) and exits it only
+// when it was entered. Callers must not write the file when isLocked() is false.
+class LibraryLockGuard
+{
+public:
+    static constexpr int timeOutMs = 1000;
+
+    LibraryLockGuard() { acquire(); }
+    ~LibraryLockGuard() { release(); }
+
+    bool isLocked() const noexcept { return entered; }
+
+    // Tries again when the first attempt timed out; returns whether the lock is held.
+    bool acquire();
+    void release();
+
+private:
+    bool entered = false;
+
+    JUCE_DECLARE_NON_COPYABLE (LibraryLockGuard)
+};
+
+} // namespace ostinel

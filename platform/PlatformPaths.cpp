@@ -1,0 +1,116 @@
+#include "PlatformPaths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ostinel::platform
+{
+namespace
+{
+    juce::File getHomeFolder()
+    {
+        if (const char* home = std::getenv ("HOME"); home != nullptr && juce::File::isAbsolutePath (home))
+            return juce::File (juce::String::fromUTF8 (home));
+
+        if (const passwd* entry = getpwuid (getuid()); entry != nullptr && entry->pw_dir != nullptr
+                                                       && juce::File::isAbsolutePath (entry->pw_dir))
+            return juce::File (juce::String::fromUTF8 (entry->pw_dir));
+
+        return {};
+    }
+
+    // The XDG base-directory rule: a variable that is unset, empty or relative is ignored.
+    juce::File getXdgFolder (const char* variable, const char* defaultBelowHome)
+    {
+        if (const char* value = std::getenv (variable); value != nullptr && juce::File::isAbsolutePath (value))
+            return juce::File (juce::String::fromUTF8 (value));
+
+        const auto home = getHomeFolder();
+        return home == juce::File() ? juce::File() : home.getChildFile (defaultBelowHome);
+    }
+
+    // mkdir -p with mode 0700 for every folder it makes.
+    bool makePrivateFolder (const juce::File& folder)
+    {
+        if (folder.isDirectory())
+            return true;
+
+        const auto parent = folder.getParentDirectory();
+        if (parent != folder && ! makePrivateFolder (parent))
+            return false;
+
+        if (mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0 || errno == EEXIST)
+            return folder.isDirectory();
+
+        return false;
+    }
+
+    // A temporary folder is only safe when it is ours and nobody else can write to it.
+    bool isPrivateFolder (const juce::File& folder)
+    {
+        struct stat info {};
+        if (lstat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+            return false;
+
+        return S_ISDIR (info.st_mode) && info.st_uid == getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    }
+}
+
+juce::File getCommonAppDataFolder() { return getXdgFolder ("XDG_DATA_HOME", ".local/share"); }
+juce::File getUserAppDataFolder()   { return getXdgFolder ("XDG_CONFIG_HOME", ".config"); }
+
+juce::File getSettingsFolder() { return getUserAppDataFolder(); }
+
+juce::File getSettingsFile()
+{
+    const auto folder = getSettingsFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile ("Ostinel.settings");
+}
+
+juce::File getTempFolder()
+{
+    const auto cache = getXdgFolder ("XDG_CACHE_HOME", ".cache");
+    if (cache == juce::File())
+        return {};
+
+    const auto folder = cache.getChildFile ("Ostinel").getChildFile ("tmp");
+    if (! makePrivateFolder (folder) || ! isPrivateFolder (folder))
+        return {};
+
+    return folder;
+}
+
+juce::File createUniqueTempFile (const juce::String& prefix, const juce::String& suffix)
+{
+    const auto folder = getTempFolder();
+    if (folder == juce::File())
+        return {};
+
+    juce::Random random;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const auto name = prefix + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16) + suffix;
+        const auto file = folder.getChildFile (name);
+
+        // O_EXCL makes the name ours or tells us to pick another; never reuse a file.
+        const int fd = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+        {
+            close (fd);
+            return file;
+        }
+
+        if (errno != EEXIST)
+            return {};
+    }
+
+    return {};
+}
+
+juce::String getUserIdText() { return juce::String ((juce::int64) getuid()); }
+
+} // namespace ostinel::platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Where Ostinel keeps its files on this platform. Every part of the system that needs
+// a system folder asks here, so the answers stay the same everywhere.
+namespace ostinel::platform
+{
+    // The machine-wide application-data folder: the one every instance of the user
+    // shares (the standalone app and every plug-in instance in every host).
+    // $XDG_DATA_HOME, else ~/.local/share. Ostinel's data lies in its child "Ostinel".
+    // Empty when the home folder is unknown.
+    juce::File getCommonAppDataFolder();
+
+    // The per-user application-data folder: $XDG_CONFIG_HOME, else ~/.config.
+    // Its child "Ostinel" held the library of older versions. Empty when unknown.
+    juce::File getUserAppDataFolder();
+
+    // The settings file, the same one the standalone wrapper opens with application
+    // name "Ostinel" and suffix "settings": $XDG_CONFIG_HOME/Ostinel.settings.
+    juce::File getSettingsFile();
+
+    // The folder that getSettingsFile() lies in.
+    juce::File getSettingsFolder();
+
+    // A private (0700) folder of this user for temporary files:
+    // $XDG_CACHE_HOME/Ostinel/tmp, else ~/.cache/Ostinel/tmp. Created on demand;
+    // returns an empty File when it cannot be made or is not ours.
+    juce::File getTempFolder();
+
+    // Creates a new empty file with a unique name (prefix + random part + suffix) in
+    // getTempFolder(), atomically, so two instances never share one. Empty File on failure.
+    juce::File createUniqueTempFile (const juce::String& prefix, const juce::String& suffix);
+
+    // The numeric id of the user running the process, used to keep per-user names apart.
+    juce::String getUserIdText();
+}
