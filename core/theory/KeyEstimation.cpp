@@ -42,29 +42,35 @@ namespace
         return quality;
     }
 
-    double scoreKey (const std::vector<Chord>& progression, const std::vector<int>& rootPitchClasses,
-                     int tonicPitchClass, bool isMajor)
+    // What the scoring reads of a chord, worked out once per chord rather than per key.
+    struct ChordReading
     {
+        int rootPitchClass;
+        const juce::String* triadBase;
+    };
+
+    double scoreKey (const std::vector<ChordReading>& chords, int tonicPitchClass, bool isMajor)
+    {
+        static const juce::String maj ("maj"), min ("min");
         const auto& table = isMajor ? getMajorDiatonicChords() : getMinorDiatonicChords();
         double score = 0.0;
 
-        for (size_t i = 0; i < progression.size(); ++i)
+        for (size_t i = 0; i < chords.size(); ++i)
         {
-            const int interval = wrapPitchClass (rootPitchClasses[i] - tonicPitchClass);
+            const int interval = wrapPitchClass (chords[i].rootPitchClass - tonicPitchClass);
             const auto row = std::find_if (table.begin(), table.end(),
                                            [interval] (const DiatonicChord& r) { return r.semitones == interval; });
             if (row == table.end())
                 continue;
 
-            if (triadBaseOf (progression[i].quality) == row->quality)
+            if (*chords[i].triadBase == row->quality)
                 score += (i == 0) ? 2.0 : 1.0;
             else
                 score += 0.3;
         }
 
         // The opening chord on the tonic with the key's own tonic triad.
-        if (rootPitchClasses.front() == tonicPitchClass
-            && triadBaseOf (progression.front().quality) == (isMajor ? "maj" : "min"))
+        if (chords.front().rootPitchClass == tonicPitchClass && *chords.front().triadBase == (isMajor ? maj : min))
             score += 1.5;
 
         return score;
@@ -73,15 +79,16 @@ namespace
 
 KeyInfo estimateKey (const std::vector<Chord>& progression)
 {
+    static const juce::String major ("major"), minor ("minor");
+
     if (progression.empty())
-        return { "C", "major", 0.0 };
+        return { "C", major, 0.0 };
 
-    std::vector<int> rootPitchClasses;
-    rootPitchClasses.reserve (progression.size());
+    std::vector<ChordReading> chords;
+    chords.reserve (progression.size());
     for (const auto& chord : progression)
-        rootPitchClasses.push_back (noteNameToPitchClass (chord.root));
+        chords.push_back ({ noteNameToPitchClass (chord.root), &triadBaseOf (chord.quality) });
 
-    const auto& tonics = getSharpNoteNames();
     int bestTonic = 0;
     bool bestIsMajor = true;
     double bestScore = 0.0;
@@ -93,7 +100,7 @@ KeyInfo estimateKey (const std::vector<Chord>& progression)
     {
         for (const bool isMajor : { true, false })
         {
-            const double score = scoreKey (progression, rootPitchClasses, tonic, isMajor);
+            const double score = scoreKey (chords, tonic, isMajor);
             if (! haveBest || score > bestScore)
             {
                 bestTonic = tonic;
@@ -105,7 +112,7 @@ KeyInfo estimateKey (const std::vector<Chord>& progression)
     }
 
     const double confidence = juce::jlimit (0.0, 1.0, bestScore / ((double) progression.size() * 2.5));
-    return { tonics[(size_t) bestTonic], bestIsMajor ? "major" : "minor", confidence };
+    return { getSharpNoteNames()[(size_t) bestTonic], bestIsMajor ? major : minor, confidence };
 }
 
 } // namespace MusicTheory
