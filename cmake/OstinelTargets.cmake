@@ -40,6 +40,8 @@ function(ostinel_add_juce_static target)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
+set(OSTINEL_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+
 function(ostinel_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_compile_options(${target} PRIVATE ${OSTINEL_WARNING_FLAGS})
 endfunction()

@@ -1,0 +1,58 @@
+# The product: one processor, built as the standalone app and the VST3 module.
+# juce_add_plugin makes the shared-code static library `Ostinel` and the format
+# targets `Ostinel_Standalone` and `Ostinel_VST3` that link it.
+juce_add_plugin(Ostinel
+    PRODUCT_NAME "Ostinel"
+    COMPANY_NAME "Veltrane"
+    BUNDLE_ID "com.veltrane.ostinel"
+    VERSION 1.3.0
+    FORMATS Standalone VST3
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT TRUE
+    IS_MIDI_EFFECT FALSE
+    VST3_CATEGORIES Instrument Synth
+    PLUGIN_MANUFACTURER_CODE Vltr
+    PLUGIN_CODE Ostn
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# Processor and views. processor/voicing/ is not globbed here: it is engine code
+# and already inside the ostinel_core objects.
+file(GLOB OSTINEL_PROCESSOR_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp)
+file(GLOB_RECURSE OSTINEL_UI_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+
+# The engine objects are compiled once (ostinel_core) and only linked in here.
+# The JUCE modules below compile into this target alone; ostinel_engine and its
+# headless JUCE copy must never be linked into the product.
+target_sources(Ostinel PRIVATE
+    ${OSTINEL_PROCESSOR_SOURCES}
+    ${OSTINEL_UI_SOURCES}
+    $<TARGET_OBJECTS:ostinel_core>)
+target_include_directories(Ostinel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+
+# Our warnings on our own files only; JUCE's module sources compile in this target too.
+set_source_files_properties(${OSTINEL_PROCESSOR_SOURCES} ${OSTINEL_UI_SOURCES}
+    PROPERTIES COMPILE_OPTIONS "${OSTINEL_WARNING_FLAGS}")
+
+target_compile_definitions(Ostinel PUBLIC
+    JUCE_PLUGINHOST_VST3=1)
+
+target_link_libraries(Ostinel
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        ostinel_juce_config
+        juce::juce_recommended_config_flags)

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+// What a DAW does with the bundle: scan it for descriptions, then instantiate one.
+class OstinelVst3 : public ::testing::Test
+{
+protected:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+
+    void SetUp() override
+    {
+        const juce::File bundle (OSTINEL_VST3_BUNDLE);
+        ASSERT_TRUE (bundle.isDirectory()) << "no bundle at " << bundle.getFullPathName();
+        ASSERT_TRUE (format.fileMightContainThisPluginType (bundle.getFullPathName()));
+        format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+        ASSERT_EQ (descriptions.size(), 1);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instantiate()
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    static juce::MemoryBlock stateOf (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
+        return state;
+    }
+};
+
+TEST_F (OstinelVst3, HostSeesOneInstrumentNamedOstinelByVeltrane)
+{
+    const auto& description = *descriptions[0];
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_EQ (description.name, "Ostinel");
+    EXPECT_EQ (description.manufacturerName, "Veltrane");
+    EXPECT_EQ (description.version, "1.3.0");
+    EXPECT_TRUE (description.isInstrument);
+    EXPECT_TRUE (description.category.contains ("Instrument")) << description.category;
+    EXPECT_EQ (description.category, "Instrument|Synth");
+    EXPECT_EQ (description.numInputChannels, 0);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST_F (OstinelVst3, HasOneStereoOutputBusCalledOutputAndMidiBothWays)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (instance->getName(), "Ostinel");
+    EXPECT_EQ (instance->getBusCount (true), 0);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (instance->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_TRUE (instance->producesMidi());
+}
+
+TEST_F (OstinelVst3, OutputBusTakesMonoButNotSurround)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    const auto withOutput = [&] (const juce::AudioChannelSet& set)
+    {
+        auto layout = instance->getBusesLayout();
+        layout.outputBuses.getReference (0) = set;
+        return layout;
+    };
+
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (withOutput (juce::AudioChannelSet::mono())));
+    EXPECT_TRUE (instance->checkBusesLayoutSupported (withOutput (juce::AudioChannelSet::stereo())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (withOutput (juce::AudioChannelSet::create5point1())));
+}
+
+TEST_F (OstinelVst3, PreparedInstanceRendersFiniteSilenceOverWhateverWasInTheBuffer)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+
+    for (int block = 0; block < 8; ++block)
+    {
+        // A host does not clear an instrument's output buffer first.
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                audio.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
+
+        midi.clear();
+        instance->processBlock (audio, midi);
+
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float sample = audio.getSample (channel, i);
+                ASSERT_TRUE (std::isfinite (sample)) << "block " << block << " channel " << channel << " sample " << i;
+                ASSERT_EQ (sample, 0.0f) << "block " << block << " channel " << channel << " sample " << i;
+            }
+    }
+
+    instance->releaseResources();
+}
+
+TEST_F (OstinelVst3, NotesPlayedInKeepTheOutputFinite)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block, (juce::uint8) 100), 10);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60 + block), 400);
+        audio.clear();
+        instance->processBlock (audio, midi);
+
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_TRUE (std::isfinite (audio.getSample (channel, i)));
+    }
+
+    instance->releaseResources();
+}
+
+TEST_F (OstinelVst3, StateSurvivesASaveAndRestoreThroughTheHost)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    const auto saved = stateOf (*instance);
+    ASSERT_GT (saved.getSize(), 0u);
+
+    instance->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (stateOf (*instance), saved);
+
+    // A project reopened in a new instance gets the same state back.
+    auto reopened = instantiate();
+    ASSERT_NE (reopened, nullptr);
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (stateOf (*reopened), saved);
+}
+
+} // namespace
