@@ -132,7 +132,7 @@ namespace
     const TransitionTable& doubleHarmonicMajorTable()
     {
         const auto& b = TheorySymbols::flat;
-        const auto v7b5 = "V7" + TheorySymbols::flat + "5";
+        static const auto v7b5 = "V7" + TheorySymbols::flat + "5";
 
         static const TransitionTable table {
             { "I",        { { "iv", 0.95 }, { v7b5, 0.9 }, { b + "VI+", 0.85 } } },
