@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Ostinel need.
+# Only missing packages are installed; as a normal user it asks sudo for that.
+set -euo pipefail
+
+packages=(
+    # Toolchain
+    g++ make cmake pkg-config ccache
+    # JUCE 7 from Debian, and the system libraries its Linux build compiles against
+    juce-modules-source
+    libasound2-dev
+    libfreetype-dev libfontconfig1-dev
+    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
+    libgl1-mesa-dev
+    libcurl4-openssl-dev
+    libpng-dev libjpeg-dev zlib1g-dev
+    # Tests and benchmarks
+    libgtest-dev libbenchmark-dev
+    # A virtual display for the tests that load the plug-in
+    xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+    echo "All Debian packages Ostinel needs are installed."
+    exit 0
+fi
+
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+    as_root=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

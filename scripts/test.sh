@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs missing packages, builds everything and runs every test.
+# Engine tests run with no display at all; tests labelled "display" (the plug-in
+# load test) run under a virtual X server.
+set -euo pipefail
+
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${OSTINEL_BUILD_DIR:-$source_dir/build}"
+
+started=$SECONDS
+"$source_dir/scripts/build.sh"
+
+passed=0
+failed=0
+status=0
+
+# Runs one ctest command, adds its counts from ctest's summary line.
+run_ctest() {
+    local log
+    log="$(mktemp)"
+    set +e
+    "$@" 2>&1 | tee "$log"
+    local rc=${PIPESTATUS[0]}
+    set -e
+
+    local summary
+    summary="$(grep -E '[0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)"
+    rm -f "$log"
+
+    if [[ -z "$summary" ]]; then
+        echo "ctest printed no summary" >&2
+        status=1
+        return
+    fi
+
+    local run_failed run_total
+    run_failed="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<< "$summary")"
+    run_total="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<< "$summary")"
+    passed=$((passed + run_total - run_failed))
+    failed=$((failed + run_failed))
+
+    if [[ $rc -ne 0 ]]; then
+        status=1
+    fi
+}
+
+ctest_args=(--test-dir "$build_dir" --output-on-failure --no-tests=error --parallel "$(nproc)")
+
+run_ctest env -u DISPLAY -u WAYLAND_DISPLAY ctest "${ctest_args[@]}" -LE display
+run_ctest xvfb-run -a ctest "${ctest_args[@]}" -L display
+
+echo "Built and tested in $((SECONDS - started)) s"
+echo "all tests: $passed passed, $failed failed"
+exit $status
