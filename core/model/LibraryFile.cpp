@@ -586,9 +586,14 @@ namespace LibraryTexts
                + "). The change is kept and will be saved later";
     }
 
+    juce::String keptFile (const juce::File& keptAs)
+    {
+        return "The unreadable library file was kept as " + keptAs.getFileName();
+    }
+
     juce::String withKeptFile (const juce::String& statusText, const juce::File& keptAs)
     {
-        return statusText + " (the unreadable library file was kept as " + keptAs.getFileName() + ")";
+        return statusText.isEmpty() ? keptFile (keptAs) : statusText + ". " + keptFile (keptAs);
     }
 }
 

@@ -59,23 +59,6 @@ juce::String createLibraryText (const std::vector<SavedProgression>& savedProgre
 //==============================================================================
 // Reading and writing.
 
-// What identifies one version of the file. Every write replaces the file by a new
-// one, so the inode changes even when time and size do not.
-struct LibraryFileStamp
-{
-    juce::int64 modifiedMs = 0;   // last-write time, ms since 1970; 0 when unreadable
-    juce::int64 size = -1;        // -1 when no file lies at the path
-    juce::uint64 inode = 0;
-    juce::int64 changedNs = 0;
-
-    bool exists() const noexcept { return size >= 0; }
-    bool operator== (const LibraryFileStamp& other) const noexcept
-    {
-        return modifiedMs == other.modifiedMs && size == other.size && inode == other.inode && changedNs == other.changedNs;
-    }
-    bool operator!= (const LibraryFileStamp& other) const noexcept { return ! (*this == other); }
-};
-
 LibraryFileStamp readLibraryFileStamp (const juce::File& file);
 
 enum class LibraryFileState
@@ -115,22 +98,6 @@ LibraryWriteResult writeLibraryFile (const juce::File& target,
                                      const std::vector<Folder>& folders,
                                      const LibraryFileStamp& knownGood);
 
-//==============================================================================
-// Keeping the file and AppState's lists together.
-
-// A change of the lists, kept until it is in the file: applied again on top of
-// every reload so that a change that could not be written is never lost.
-// Returns whether it changed anything.
-using LibraryEdit = std::function<bool (std::vector<SavedProgression>&, std::vector<Folder>&)>;
-
-struct LibrarySyncState
-{
-    std::vector<LibraryEdit> pendingEdits;   // in the lists, not yet in the file
-    LibraryFileStamp recordedStamp;          // as last recorded (the finer form of AppState's stamp)
-    LibraryFileStamp knownGoodStamp;         // a file at this stamp is a library we read or wrote
-    LibraryFileStamp unreadableStamp;        // a file at this stamp failed to read: retried only once it changes
-};
-
 // Writes AppState's lists to the library file and records the stamp. Callers hold the
 // library lock. Returns what happened so that the caller can tell the user.
 LibraryWriteResult saveLibraryFile (AppState& state);
@@ -140,6 +107,7 @@ namespace LibraryTexts
 {
     juce::String busy();
     juce::String writeFailed (const juce::String& reason);
+    juce::String keptFile (const juce::File& keptAs);
     juce::String withKeptFile (const juce::String& statusText, const juce::File& keptAs);
 }
 

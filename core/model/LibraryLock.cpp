@@ -164,7 +164,7 @@ LibraryLock& getLibraryLock()
 bool LibraryLockGuard::acquire()
 {
     if (! entered)
-        entered = getLibraryLock().enter (timeOutMs);
+        entered = getLibraryLock().enter (timeOut);
 
     return entered;
 }

@@ -56,6 +56,7 @@ public:
     static constexpr int timeOutMs = 1000;
 
     LibraryLockGuard() { acquire(); }
+    explicit LibraryLockGuard (int timeOutMillisecs) : timeOut (timeOutMillisecs) { acquire(); }
     ~LibraryLockGuard() { release(); }
 
     bool isLocked() const noexcept { return entered; }
@@ -65,6 +66,7 @@ public:
     void release();
 
 private:
+    int timeOut = timeOutMs;
     bool entered = false;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryLockGuard)

@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,51 @@ struct Folder
     juce::String name;
     int color = 0;         // index into the library view's palette
     bool collapsed = false;
+};
+
+//==============================================================================
+// The library file as AppState last saw it (LibraryFile.h reads and writes it).
+
+// What identifies one version of the file. Every write replaces the file by a new
+// one, so the inode changes even when time and size do not.
+struct LibraryFileStamp
+{
+    juce::int64 modifiedMs = 0;   // last-write time, ms since 1970; 0 when unreadable
+    juce::int64 size = -1;        // -1 when no file lies at the path
+    juce::uint64 inode = 0;
+    juce::int64 changedNs = 0;
+
+    bool exists() const noexcept { return size >= 0; }
+    bool operator== (const LibraryFileStamp& other) const noexcept
+    {
+        return modifiedMs == other.modifiedMs && size == other.size && inode == other.inode && changedNs == other.changedNs;
+    }
+    bool operator!= (const LibraryFileStamp& other) const noexcept { return ! (*this == other); }
+};
+
+// A change of the lists, kept until it is in the file: applied again on top of
+// every reload so that a change that could not be written is never lost.
+// Returns whether it changed anything.
+using LibraryEdit = std::function<bool (std::vector<SavedProgression>&, std::vector<Folder>&)>;
+
+struct LibrarySyncState
+{
+    std::vector<LibraryEdit> pendingEdits;   // in the lists, not yet in the file
+    LibraryFileStamp recordedStamp;          // as last recorded (the finer form of AppState's stamp)
+    LibraryFileStamp knownGoodStamp;         // a file at this stamp is a library we read or wrote
+    LibraryFileStamp unreadableStamp;        // a file at this stamp failed to read: retried only once it changes
+
+    // Set by AppState: one last attempt to write pending edits before it goes.
+    std::function<void()> flushBeforeDestruction;
+
+    LibrarySyncState() = default;
+    ~LibrarySyncState()
+    {
+        if (flushBeforeDestruction)
+            flushBeforeDestruction();
+    }
+
+    JUCE_DECLARE_NON_COPYABLE (LibrarySyncState)
 };
 
 } // namespace ostinel
