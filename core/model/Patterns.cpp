@@ -2,6 +2,8 @@
 
 #include "StateIds.h"
 
+#include <algorithm>
+
 namespace ostinel
 {
 
@@ -178,6 +180,26 @@ void PatternBank::moveAssign (PatternBank& other)
 bool hasCapturedVoicingOnly (const Chord& chord) noexcept
 {
     return ! chord.capturedMidi.empty() && chord.voicingNotes.empty();
+}
+
+int effectivePatternSlot (const std::vector<Chord>& chords, int index)
+{
+    int k = std::min (index, (int) chords.size() - 1);
+    if (k < 0)
+        return 0;
+
+    for (;;)
+    {
+        while (k > 0 && chords[(size_t) k].isTiedToPrevious (chords[(size_t) k - 1]))
+            --k;
+
+        const int slot = chords[(size_t) k].patternSlot;
+        if (slot != -2)
+            return slot;
+        if (k == 0)
+            return 0;
+        --k;
+    }
 }
 
 juce::ValueTree patternToTree (const Pattern& pattern)
