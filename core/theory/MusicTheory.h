@@ -13,6 +13,8 @@
 #include "SuggestionTabs.h"
 #include "TransitionTables.h"
 #include "FunctionCatalogue.h"
+#include "ChromaticTab.h"
+#include "DeceptiveTab.h"
 #include "DiatonicTables.h"
 #include "RomanNumerals.h"
 #include "KeyEstimation.h"
