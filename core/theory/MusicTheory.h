@@ -22,3 +22,6 @@
 #include "VoicingDescription.h"
 #include "Tensions.h"
 #include "ChordIdentification.h"
+#include "SecondaryTab.h"
+#include "ModalTab.h"
+#include "PolychordTab.h"
