@@ -156,10 +156,6 @@ public:
     void normalisePatternSlots();                   // no undo, no broadcast
     void setInsertPosition (std::optional<int> position);
 
-    // The pattern slot in force at chord index: tied repeats skipped, -2 inherits
-    // from the chord before, slot A (0) at the start.
-    int getPatternSlotInForce (int index) const;
-
     //==============================================================================
     // Undo and redo (ten levels). Views that edit `chords` themselves call pushUndo
     // first, with true when the edit changes the melody.
@@ -188,6 +184,7 @@ public:
     // Keys (AppStateKeys.cpp)
     KeyInfo getEffectiveKey() const;
     KeyInfo getKeyAfterChord (int index) const;
+    const KeyChange* findKeyChange (const juce::String& chordIdText) const; // nullptr when none
 
     //==============================================================================
     // Melody (AppStateMelody.cpp)
@@ -217,6 +214,14 @@ public:
     juce::String getActiveName() const;
     bool hasActiveSaved() const;
 
+    // True while library changes are held here that could not be written yet (the
+    // lock was busy or the write failed); every later operation and check retries.
+    bool hasUnsavedLibraryChanges() const noexcept { return ! librarySync.pendingEdits.empty(); }
+
+    // Pending library edits and the file versions seen (LibraryFile.h). Declared last,
+    // so it is destroyed first, while the lists it may still write are alive.
+    LibrarySyncState librarySync;
+
 private:
     struct SnapshotParts
     {
@@ -230,7 +235,7 @@ private:
     static SnapshotParts partsOf (const EditSnapshot& snapshot);
     void pushSnapshot (EditSnapshot snapshot);
     void untie (int index);
-    int slotInForceBefore (int index) const;
+    std::vector<KeyInfo> keysInForceAtChords() const; // the key in force at each chord, in one pass
 
     JUCE_DECLARE_NON_COPYABLE (AppState)
 };

@@ -1,0 +1,210 @@
+#include "AppState.h"
+
+#include "core/theory/TheorySymbols.h"
+
+namespace ostinel
+{
+
+namespace
+{
+    // Stores value when it differs and reports whether it did.
+    template <typename T>
+    bool storeIfChanged (T& member, const T& value)
+    {
+        if (member == value)
+            return false;
+        member = value;
+        return true;
+    }
+}
+
+AppState::AppState()
+{
+    chords.push_back (Chord ("C", "maj", {}, {}));
+    chords.push_back (Chord ("A", "min", {}, {}));
+
+    loadLibraryAtStart();
+    installDefaultLibraryIfEmpty();
+}
+
+AppState::~AppState() = default;
+
+//==============================================================================
+void AppState::postStatus (const juce::String& text)
+{
+    statusText = text;
+    sendChangeMessage();
+}
+
+juce::String AppState::takeStatusText()
+{
+    juce::String text;
+    text.swapWith (statusText);
+    return text;
+}
+
+//==============================================================================
+void AppState::setTriggerRootNote (const juce::String& noteName)
+{
+    if (storeIfChanged (triggerRootNote, noteName))
+        sendChangeMessage();
+}
+
+void AppState::setKeyboardTriggerEnabled (bool enabled)
+{
+    if (storeIfChanged (keyboardTriggerEnabled, enabled))
+        sendChangeMessage();
+}
+
+void AppState::setPrecisionCaptureEnabled (bool enabled)
+{
+    if (storeIfChanged (precisionCaptureEnabled, enabled))
+        sendChangeMessage();
+}
+
+void AppState::setMidiListenEnabled (bool enabled)
+{
+    if (! storeIfChanged (midiListenEnabled, enabled))
+        return;
+
+    if (! enabled)
+    {
+        heldPitchClasses.clear();
+        heldNotes.clear();
+    }
+    sendChangeMessage();
+}
+
+void AppState::setOpenVoicingEnabled (bool enabled)
+{
+    if (storeIfChanged (openVoicingEnabled, enabled))
+        sendChangeMessage();
+}
+
+void AppState::setEqualVoices (bool enabled)
+{
+    if (storeIfChanged (equalVoices, enabled))
+        sendChangeMessage();
+}
+
+void AppState::setDupBass (bool enabled)
+{
+    if (storeIfChanged (dupBass, enabled))
+        sendChangeMessage();
+}
+
+void AppState::setLowRoot (bool enabled)
+{
+    if (storeIfChanged (lowRoot, enabled))
+        sendChangeMessage();
+}
+
+void AppState::setHoldCommon (bool enabled)
+{
+    if (storeIfChanged (holdCommon, enabled))
+        sendChangeMessage();
+}
+
+void AppState::setVoiceLeading (bool enabled)
+{
+    if (storeIfChanged (voiceLeading, enabled))
+        sendChangeMessage();
+}
+
+void AppState::setDupBassOctave (int octaves)
+{
+    const int stored = (octaves == -1 || octaves == 1 || octaves == 2) ? octaves : 1;
+    if (storeIfChanged (dupBassOct, stored))
+        sendChangeMessage();
+}
+
+void AppState::setLowRootOctave (int octaves)
+{
+    if (storeIfChanged (lowRootOct, juce::jlimit (1, 2, octaves)))
+        sendChangeMessage();
+}
+
+void AppState::setMaxHoldBars (int bars)
+{
+    if (storeIfChanged (maxHoldBars, juce::jlimit (0, 4, bars)))
+        sendChangeMessage();
+}
+
+void AppState::setChordVelocity (int velocity)
+{
+    if (storeIfChanged (chordVelocity, juce::jlimit (0, 127, velocity)))
+        sendChangeMessage();
+}
+
+void AppState::setMelodyVelocity (int velocity)
+{
+    if (storeIfChanged (melodyVelocity, juce::jlimit (0, 127, velocity)))
+        sendChangeMessage();
+}
+
+void AppState::setHeldPitchClasses (const std::vector<int>& pitchClasses)
+{
+    if (storeIfChanged (heldPitchClasses, pitchClasses))
+        sendChangeMessage();
+}
+
+void AppState::setHeldNotes (const std::vector<int>& notes)
+{
+    if (storeIfChanged (heldNotes, notes))
+        sendChangeMessage();
+}
+
+void AppState::setLowestHeldPitchClass (int pitchClass)
+{
+    lowestHeldPitchClass = pitchClass;
+}
+
+void AppState::setPlayingChordIndex (std::optional<int> index)
+{
+    playingChordIndex = index;
+}
+
+void AppState::clearChordToneFilterAndInsertPoint()
+{
+    insertPosition.reset();
+    chordToneFilter.clear();
+}
+
+//==============================================================================
+int parseNoteNameToMidi (const juce::String& noteName)
+{
+    const auto text = noteName.trim();
+    if (text.isEmpty())
+        return -1;
+
+    static constexpr int letterValues[] = { 9, 11, 0, 2, 4, 5, 7 }; // A B C D E F G
+    const auto letter = AsciiCase::toUpper (text[0]);
+    if (letter < 'A' || letter > 'G')
+        return -1;
+
+    int value = letterValues[letter - 'A'];
+
+    if (text.length() < 2)
+        return -1;
+
+    int octaveStart = 1;
+    if (text[1] == '#')
+    {
+        ++value;
+        octaveStart = 2;
+    }
+    else if (text[1] == 'b')
+    {
+        --value;
+        octaveStart = 2;
+    }
+
+    const auto octaveText = text.substring (octaveStart);
+    if (octaveText.isEmpty() || ! octaveText.containsOnly ("-0123456789"))
+        return -1;
+
+    const int note = value + 12 * octaveText.getIntValue() + 24;
+    return note >= 0 && note <= 127 ? note : -1;
+}
+
+} // namespace ostinel

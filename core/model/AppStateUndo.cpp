@@ -1,0 +1,154 @@
+#include "AppState.h"
+
+namespace ostinel
+{
+
+EditSnapshot AppState::makeSnapshot (bool includeMelody) const
+{
+    SnapshotParts parts;
+    parts.melody = includeMelody;
+    return makeSnapshot (parts);
+}
+
+EditSnapshot AppState::makeSnapshot (SnapshotParts parts) const
+{
+    EditSnapshot snapshot;
+    snapshot.chords = chords;
+    snapshot.keyChanges = keyChanges;
+    snapshot.keyOverride = keyOverride;
+
+    if (parts.melody && getMelodyHook)
+        snapshot.melody = getMelodyHook();
+
+    if (parts.settings)
+    {
+        SnapshotWorkSettings settings;
+        settings.activeId = activeId;
+        settings.meterNum = meterNum;
+        settings.meterDen = meterDen;
+        settings.equalVoices = equalVoices;
+        settings.dupBass = dupBass;
+        settings.dupBassOct = dupBassOct;
+        settings.lowRoot = lowRoot;
+        settings.lowRootOct = lowRootOct;
+        settings.openVoicingEnabled = openVoicingEnabled;
+        settings.voiceLeading = voiceLeading;
+        settings.holdCommon = holdCommon;
+        settings.maxHoldBars = maxHoldBars;
+        settings.melodyMuted = melodyMuted;
+        snapshot.settings = settings;
+    }
+
+    if (parts.tempo && getTempoHook)
+        snapshot.tempo = getTempoHook();
+
+    if (parts.patterns && getPatternsHook)
+        snapshot.patterns = getPatternsHook();
+
+    return snapshot;
+}
+
+AppState::SnapshotParts AppState::partsOf (const EditSnapshot& snapshot)
+{
+    SnapshotParts parts;
+    parts.melody = snapshot.melody.has_value();
+    parts.settings = snapshot.settings.has_value();
+    parts.tempo = snapshot.tempo.has_value();
+    parts.patterns = snapshot.patterns.has_value();
+    return parts;
+}
+
+void AppState::pushSnapshot (EditSnapshot snapshot)
+{
+    undoStack.push_back (std::move (snapshot));
+    if ((int) undoStack.size() > maxUndoSteps)
+        undoStack.erase (undoStack.begin());
+    redoStack.clear();
+}
+
+void AppState::pushUndo (bool includeMelody)
+{
+    pushSnapshot (makeSnapshot (includeMelody));
+}
+
+void AppState::pushUndoBeforeLoad()
+{
+    SnapshotParts parts;
+    parts.melody = true;
+    parts.settings = true;
+    parts.tempo = true;
+    parts.patterns = true;
+    pushSnapshot (makeSnapshot (parts));
+}
+
+void AppState::restoreSnapshot (const EditSnapshot& snapshot)
+{
+    chords = snapshot.chords;
+    keyChanges = snapshot.keyChanges;
+    keyOverride = snapshot.keyOverride;
+
+    if (snapshot.melody.has_value() && setMelodyHook)
+        setMelodyHook (*snapshot.melody);
+
+    if (snapshot.settings.has_value())
+    {
+        const auto& settings = *snapshot.settings;
+        activeId = settings.activeId;
+        meterNum = settings.meterNum;
+        meterDen = settings.meterDen;
+        equalVoices = settings.equalVoices;
+        dupBass = settings.dupBass;
+        dupBassOct = settings.dupBassOct;
+        lowRoot = settings.lowRoot;
+        lowRootOct = settings.lowRootOct;
+        openVoicingEnabled = settings.openVoicingEnabled;
+        voiceLeading = settings.voiceLeading;
+        holdCommon = settings.holdCommon;
+        maxHoldBars = settings.maxHoldBars;
+
+        if (melodyMuted != settings.melodyMuted)
+        {
+            melodyMuted = settings.melodyMuted;
+            if (melodyMutedHook)
+                melodyMutedHook (melodyMuted);
+        }
+    }
+
+    if (snapshot.tempo.has_value() && setTempoHook)
+        setTempoHook (*snapshot.tempo);
+
+    if (snapshot.patterns.has_value() && setPatternsHook)
+        setPatternsHook (*snapshot.patterns);
+}
+
+void AppState::undo()
+{
+    if (undoStack.empty())
+        return;
+
+    auto taken = std::move (undoStack.back());
+    undoStack.pop_back();
+
+    // The redo step holds the same parts of the work as the step undone.
+    redoStack.push_back (makeSnapshot (partsOf (taken)));
+    restoreSnapshot (taken);
+    clearChordToneFilterAndInsertPoint();
+    sendChangeMessage();
+}
+
+void AppState::redo()
+{
+    if (redoStack.empty())
+        return;
+
+    auto taken = std::move (redoStack.back());
+    redoStack.pop_back();
+
+    // Redo only gives back steps that undo removed, so the stack cannot outgrow ten.
+    undoStack.push_back (makeSnapshot (partsOf (taken)));
+    restoreSnapshot (taken);
+    clearChordToneFilterAndInsertPoint();
+    sendChangeMessage();
+}
+
+} // namespace ostinel
