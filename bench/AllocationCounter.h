@@ -5,6 +5,8 @@
 
 // The benchmark binary replaces the global operator new (BenchMain.cpp) and counts
 // every call, on every thread, so a benchmark can show how often its code allocates.
+// BenchMain.cpp also holds the one main(); other bench/*.cpp files only register
+// benchmarks.
 namespace ostinel::bench
 {
     std::uint64_t allocationCount() noexcept;
