@@ -24,4 +24,15 @@ namespace MusicTheory
     ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const KeyInfo& key);
 }
 
+// Whether the chord a dominant resolves to ("ii", "♭VI", "N" ...) is minor: the
+// first row of the key's diatonic table with that numeral, both read without a
+// leading accidental, has a minor or diminished triad. "N", an empty target and
+// a numeral outside the table count as major.
+bool isMinorDominantTarget (const juce::String& targetNumeral, const KeyInfo& key);
+
+// The ii seventh a fifth above a dominant's root, offered to go before it
+// (score 0.8): "iiø7" (m7b5) for a minor target, else "ii7" (min7), with its
+// triad and seventh forms as variants. Flat names when the root is spelled with "b".
+ChordSuggestion makeRelatedIiEntry (const juce::String& dominantRoot, bool minorTarget, const juce::String& categoryAndType);
+
 } // namespace ostinel

@@ -1,0 +1,249 @@
+#include "ModalTab.h"
+
+#include "DiatonicTables.h"
+#include "Notes.h"
+#include "RomanNumerals.h"
+#include "ScaleCatalogue.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ostinel
+{
+
+namespace
+{
+    constexpr int majorScaleSteps[7] = { 0, 2, 4, 5, 7, 9, 11 };
+
+    using QualityList = std::vector<const char*>;
+
+    bool contains (const QualityList& qualities, const juce::String& quality)
+    {
+        return std::any_of (qualities.begin(), qualities.end(), [&quality] (const char* q) { return quality == q; });
+    }
+
+    // A borrowed chord by its distance above the tonic and its display quality.
+    struct BorrowedChordWeight
+    {
+        int semitones;
+        QualityList qualities;
+        double score;
+    };
+
+    // First matching row wins; anything else scores 0.35.
+    const std::vector<BorrowedChordWeight>& majorLikeWeights()
+    {
+        static const std::vector<BorrowedChordWeight> rows {
+            { 5,  { "min", "min7", "min6" }, 0.7  },
+            { 8,  { "maj", "maj7" },         0.7  },
+            { 2,  { "m7b5" },                0.65 },
+            { 2,  { "dim" },                 0.6  },
+            { 3,  { "maj", "maj7" },         0.65 },
+            { 10, { "maj", "maj7" },         0.6  },
+            { 5,  { "7" },                   0.6  },
+            { 0,  { "7" },                   0.55 },
+            { 1,  { "maj", "maj7" },         0.5  },
+            { 2,  { "maj", "7" },            0.5  },
+            { 10, { "7" },                   0.5  },
+            { 6,  { "m7b5" },                0.45 },
+        };
+        return rows;
+    }
+
+    const std::vector<BorrowedChordWeight>& minorLikeWeights()
+    {
+        static const std::vector<BorrowedChordWeight> rows {
+            { 0,  { "maj", "maj7" }, 0.55 },
+            { 4,  { "maj", "maj7" }, 0.55 },
+            { 5,  { "maj", "maj7" }, 0.55 },
+            { 9,  { "min", "min7" }, 0.55 },
+            { 11, { "maj", "maj7" }, 0.5  },
+        };
+        return rows;
+    }
+
+    constexpr double otherBorrowedChordScore = 0.35;
+
+    // A chord as its distance above the tonic and its quality id.
+    using ChordInKey = std::pair<int, const char*>;
+
+    // Raises entries that follow the last chord well to at least the value.
+    struct ModalContextRule
+    {
+        bool majorLike;
+        std::vector<ChordInKey> lastChords;
+        std::vector<ChordInKey> entries;
+        double atLeast;
+    };
+
+    const std::vector<ModalContextRule>& modalContextRules()
+    {
+        static const std::vector<ChordInKey> tonicChords { { 0, "maj" }, { 0, "maj7" }, { 0, "6" }, { 0, "7" } };
+
+        static const std::vector<ModalContextRule> rules {
+            { true,  tonicChords,
+                     { { 5, "min" }, { 5, "min7" }, { 5, "min6" }, { 2, "m7b5" }, { 2, "dim" }, { 8, "maj" }, { 8, "maj7" } }, 0.8 },
+            { true,  tonicChords,
+                     { { 3, "maj" }, { 3, "maj7" } }, 0.75 },
+            { true,  tonicChords,
+                     { { 5, "7" } }, 0.75 },
+            { true,  { { 5, "maj" }, { 5, "maj7" }, { 2, "min7" }, { 2, "min" } },
+                     { { 5, "min7" }, { 5, "min6" } }, 0.8 },
+            { true,  { { 5, "min7" }, { 5, "min6" }, { 5, "min" } },
+                     { { 8, "maj7" }, { 2, "m7b5" } }, 0.75 },
+            { true,  { { 7, "7" } },
+                     { { 8, "maj7" }, { 1, "maj7" }, { 3, "maj7" }, { 10, "maj7" } }, 0.85 },
+            { false, { { 7, "maj" }, { 7, "7" } },
+                     { { 0, "maj" }, { 0, "maj7" } }, 0.7 },
+        };
+        return rules;
+    }
+
+    bool containsChord (const std::vector<ChordInKey>& chords, int semitones, const juce::String& quality)
+    {
+        return std::any_of (chords.begin(), chords.end(),
+                            [&] (const ChordInKey& c) { return c.first == semitones && quality == c.second; });
+    }
+
+    bool isBorrowedBy (const ScaleInfo& scale, const juce::String& modeId)
+    {
+        return std::find (scale.borrowModes.begin(), scale.borrowModes.end(), modeId) != scale.borrowModes.end();
+    }
+
+    ChordVariant makeModalVariant (const juce::String& root, int position, int semitones, const juce::String& quality)
+    {
+        return { quality, MusicTheory::buildChordSymbol (root, quality, {}), romanNumeralForDegree (position, semitones, quality), {} };
+    }
+
+    ChordSuggestion makeBorrowedChord (const juce::String& root, int position, const HarmonicFunctionEntry& degree,
+                                       const juce::String& modeId, const juce::String& keyScaleId)
+    {
+        const auto quality = degree.seventhQuality.isNotEmpty() ? degree.seventhQuality : degree.triadQuality;
+
+        std::vector<ChordVariant> variants;
+        variants.push_back (makeModalVariant (root, position, degree.semitones, degree.triadQuality));
+
+        if (degree.sixthQuality.isNotEmpty())
+            variants.push_back (makeModalVariant (root, position, degree.semitones, degree.sixthQuality));
+
+        if (degree.seventhQuality.isNotEmpty())
+            variants.push_back (makeModalVariant (root, position, degree.semitones, degree.seventhQuality));
+        else if (degree.altSeventhQuality.isNotEmpty())
+            variants.push_back (makeModalVariant (root, position, degree.semitones, degree.altSeventhQuality));
+
+        return MusicTheory::makeSuggestion (root, quality, romanNumeralForDegree (position, degree.semitones, quality),
+                                            modeId, "modal",
+                                            borrowedChordScore (MusicTheory::wrapPitchClass (degree.semitones), quality, keyScaleId),
+                                            false, {}, variants, {}, {}, {});
+    }
+
+    // Chords the key's own mode also holds on that step are at home in it.
+    void raiseChordsOfTheKeysMode (std::vector<ChordSuggestion>& suggestions, const ScaleInfo& keyScale, int tonic)
+    {
+        for (auto& entry : suggestions)
+        {
+            const int semitones = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (entry.root) - tonic);
+            const auto* degree = keyScale.findDegree (semitones);
+            if (degree == nullptr)
+                continue;
+
+            const auto& q = entry.quality;
+            if (q == degree->triadQuality || q == degree->seventhQuality
+                || q == degree->sixthQuality || q == degree->altSeventhQuality)
+                entry.score = std::max (entry.score, 0.6);
+        }
+    }
+}
+
+namespace MusicTheory
+{
+    std::vector<ChordSuggestion> getModalSuggestions (const std::vector<Chord>& progression, const KeyInfo& key)
+    {
+        const auto& keyScale = getScaleInfo (key.mode);
+        if (keyScale.borrowModes.empty())
+            return {};
+
+        const int tonic = noteNameToPitchClass (key.tonic);
+        std::vector<ChordSuggestion> suggestions;
+
+        for (const auto& mode : getBorrowableModes())
+        {
+            if (! isBorrowedBy (keyScale, mode.id))
+                continue;
+
+            const auto& modeScale = getScaleInfo (mode.id);
+
+            for (size_t i = 0; i < modeScale.degrees.size(); ++i)
+            {
+                const auto& degree = modeScale.degrees[i];
+                const int position = (int) (i % 7);
+
+                // Only a degree lowered against the major scale is spelled with flats.
+                const bool lowered = wrapPitchClass (degree.semitones - majorScaleSteps[position]) == 11;
+                const auto root = noteNameForSign (tonic + degree.semitones, lowered ? -1 : 1);
+
+                suggestions.push_back (makeBorrowedChord (root, position, degree, mode.id, key.mode));
+            }
+        }
+
+        applyModalContextRules (suggestions, progression, key);
+
+        if (keyScale.kind == 1)
+            raiseChordsOfTheKeysMode (suggestions, keyScale, tonic);
+
+        return suggestions;
+    }
+}
+
+bool isMajorLikeScale (const juce::String& scaleId)
+{
+    if (scaleId == "major")
+        return true;
+
+    const auto& scale = MusicTheory::getScaleInfo (scaleId);
+    return scale.kind == 1 && scale.hasMajorTonic();
+}
+
+double borrowedChordScore (int semitones, const juce::String& quality, const juce::String& scaleId)
+{
+    const int s = MusicTheory::wrapPitchClass (semitones);
+    const auto& rows = isMajorLikeScale (scaleId) ? majorLikeWeights() : minorLikeWeights();
+
+    for (const auto& row : rows)
+        if (row.semitones == s && contains (row.qualities, quality))
+            return row.score;
+
+    return otherBorrowedChordScore;
+}
+
+void applyModalContextRules (std::vector<ChordSuggestion>& suggestions,
+                             const std::vector<Chord>& progression,
+                             const KeyInfo& key)
+{
+    if (progression.empty() || progression.back().root.isEmpty())
+        return;
+
+    const auto& last = progression.back();
+    const int tonic = MusicTheory::noteNameToPitchClass (key.tonic);
+    const int lastSemitones = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (last.root) - tonic);
+    const bool majorLike = isMajorLikeScale (key.mode);
+
+    std::vector<const ModalContextRule*> applicable;
+    for (const auto& rule : modalContextRules())
+        if (rule.majorLike == majorLike && containsChord (rule.lastChords, lastSemitones, last.quality))
+            applicable.push_back (&rule);
+
+    if (applicable.empty())
+        return;
+
+    for (auto& entry : suggestions)
+    {
+        const int semitones = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (entry.root) - tonic);
+
+        for (const auto* rule : applicable)
+            if (containsChord (rule->entries, semitones, entry.quality))
+                entry.score = std::max (entry.score, rule->atLeast);
+    }
+}
+
+} // namespace ostinel
