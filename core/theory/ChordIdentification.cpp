@@ -12,10 +12,18 @@ namespace ostinel
 
 namespace
 {
+    constexpr int bitOf (int semitones) noexcept { return 1 << semitones; }
+
+    // One quality of the identification order, with its formula as bit masks of
+    // semitones above the root, so a reading is graded without searching lists.
     struct IdentificationQuality
     {
         juce::String id;
-        std::vector<int> formula; // root, third (or suspended tone), fifth, then the rest
+        int size = 0;             // tones in the formula
+        int formulaMask = 0;
+        int triadMask = 0;        // root, third (or suspended tone) and fifth: the first three tones
+        int third = -1;           // 4, else 3, else none
+        bool hasFifth = false;
         bool isSixth = false;     // "6" and "min6" never count a missing fifth as present
         bool isSuspended = false;
         bool isDiminishedSeventh = false;
@@ -34,12 +42,24 @@ namespace
             std::vector<IdentificationQuality> rows;
             for (const char* id : ids)
             {
-                const juce::String quality (id);
-                rows.push_back ({ quality,
-                                  MusicTheory::getChordIntervals (quality, {}),
-                                  quality == "6" || quality == "min6",
-                                  quality == "sus4" || quality == "sus2",
-                                  quality == "dim7" });
+                IdentificationQuality row;
+                row.id = id;
+
+                const auto formula = MusicTheory::getChordIntervals (row.id, {});
+                row.size = (int) formula.size();
+                for (size_t i = 0; i < formula.size(); ++i)
+                {
+                    row.formulaMask |= bitOf (formula[i]);
+                    if (i < 3)
+                        row.triadMask |= bitOf (formula[i]);
+                }
+
+                row.third = (row.formulaMask & bitOf (4)) != 0 ? 4 : ((row.formulaMask & bitOf (3)) != 0 ? 3 : -1);
+                row.hasFifth = (row.formulaMask & bitOf (7)) != 0;
+                row.isSixth = row.id == "6" || row.id == "min6";
+                row.isSuspended = row.id == "sus4" || row.id == "sus2";
+                row.isDiminishedSeventh = row.id == "dim7";
+                rows.push_back (std::move (row));
             }
             return rows;
         }();
@@ -96,35 +116,38 @@ namespace
         return std::find (values.begin(), values.end(), value) != values.end();
     }
 
-    ChordCandidate gradeReading (const std::vector<int>& noteSet, int root, const IdentificationQuality& quality, int qualityIndex, int bass)
+    int countBits (int mask) noexcept
     {
-        const auto& formula = quality.formula;
+        int count = 0;
+        for (; mask != 0; mask &= mask - 1)
+            ++count;
+        return count;
+    }
 
-        // The note set transposed to the root, as a mask of semitones above it.
+    // Grades one reading; its quality id is filled in only for readings that are kept.
+    // The note set transposed to the root, as a mask of semitones above it.
+    int transposeToRoot (const std::vector<int>& noteSet, int root) noexcept
+    {
         int transposed = 0;
         for (const int pitchClass : noteSet)
-            transposed |= 1 << ((pitchClass - root + 12) % 12);
+            transposed |= bitOf ((pitchClass - root + 12) % 12);
+        return transposed;
+    }
 
-        const auto has = [transposed] (int semitones) { return (transposed & (1 << semitones)) != 0; };
+    ChordCandidate gradeReading (int transposed, int root, const IdentificationQuality& quality, int qualityIndex, int bass)
+    {
+        constexpr int tensionMask = bitOf (1) | bitOf (2) | bitOf (3) | bitOf (5) | bitOf (6) | bitOf (8) | bitOf (9);
 
-        int matched = 0;
-        int formulaMask = 0;
-        for (const int tone : formula)
-        {
-            formulaMask |= 1 << tone;
-            if (has (tone))
-                ++matched;
-        }
+        const auto has = [transposed] (int semitones) { return (transposed & bitOf (semitones)) != 0; };
 
         ChordCandidate candidate;
         candidate.root = root;
-        candidate.quality = quality.id;
-        candidate.toneCount = (int) formula.size();
+        candidate.toneCount = quality.size;
         candidate.qualityIndex = qualityIndex;
 
-        const int third = contains (formula, 4) ? 4 : (contains (formula, 3) ? 3 : -1);
+        int matched = countBits (transposed & quality.formulaMask);
 
-        if (contains (formula, 7) && third >= 0 && ! quality.isSixth && has (0) && has (third) && ! has (7))
+        if (quality.hasFifth && quality.third >= 0 && ! quality.isSixth && has (0) && has (quality.third) && ! has (7))
         {
             ++matched;
             candidate.fifthOmitted = true;
@@ -135,17 +158,12 @@ namespace
             candidate.fifthOmitted = true;
         }
 
-        constexpr int tensionMask = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 5) | (1 << 6) | (1 << 8) | (1 << 9);
-        int foreign = 0;
-        for (int s = 0; s < 12; ++s)
-            if (has (s) && (formulaMask & (1 << s)) == 0 && (tensionMask & (1 << s)) == 0)
-                ++foreign;
+        const int foreign = countBits (transposed & ~quality.formulaMask & ~tensionMask);
 
-        const int size = (int) formula.size();
-        if (matched == size)
+        if (matched == quality.size)
             candidate.matchClass = foreign == 0 ? 3 : 2;
         else
-            candidate.matchClass = matched >= std::max (2, (2 * size + 2) / 3) ? 1 : 0;
+            candidate.matchClass = matched >= std::max (2, (2 * quality.size + 2) / 3) ? 1 : 0;
 
         if (quality.isSuspended && (has (3) || has (4)))
             candidate.matchClass = 0;
@@ -154,9 +172,8 @@ namespace
         if (bass >= 0)
         {
             const int d = (bass - root + 12) % 12;
-            const int triadTones = std::min (3, size);
-            candidate.bassInTriad = std::find (formula.begin(), formula.begin() + triadTones, d) != formula.begin() + triadTones;
-            bassIsFormulaTone = contains (formula, d);
+            candidate.bassInTriad = (quality.triadMask & bitOf (d)) != 0;
+            bassIsFormulaTone = (quality.formulaMask & bitOf (d)) != 0;
             candidate.bassIsRoot = bass == root;
         }
 
@@ -251,17 +268,26 @@ namespace MusicTheory
 
         ChordCandidate best;
         std::vector<ChordCandidate> complete;
+        if (alternatives != nullptr)
+            complete.reserve (16);
 
         for (int root = 0; root < 12; ++root)
         {
+            const int transposed = transposeToRoot (noteSet, root);
+
             for (int index = 0; index < (int) order.size(); ++index)
             {
-                auto candidate = gradeReading (noteSet, root, order[(size_t) index], index, bass);
+                const auto& quality = order[(size_t) index];
+                auto candidate = gradeReading (transposed, root, quality, index, bass);
 
-                if (alternatives != nullptr && candidate.matchClass == 3 && ! candidate.fifthOmitted)
+                const bool keepAsAlternative = alternatives != nullptr && candidate.matchClass == 3 && ! candidate.fifthOmitted;
+                const bool isNewBest = replacesBest (candidate, best);
+
+                if (keepAsAlternative || isNewBest)
+                    candidate.quality = quality.id;
+                if (keepAsAlternative)
                     complete.push_back (candidate);
-
-                if (replacesBest (candidate, best))
+                if (isNewBest)
                     best = std::move (candidate);
             }
         }
