@@ -12,9 +12,11 @@ started=$SECONDS
 
 passed=0
 failed=0
+skipped=0
 status=0
 
-# Runs one ctest command, adds its counts from ctest's summary line.
+# Runs one ctest command and adds up its counts; ctest counts a skipped test as
+# not failed, so skips are taken from its list of tests that did not run.
 run_ctest() {
     local log
     log="$(mktemp)"
@@ -23,8 +25,9 @@ run_ctest() {
     local rc=${PIPESTATUS[0]}
     set -e
 
-    local summary
+    local summary run_skipped
     summary="$(grep -E '[0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)"
+    run_skipped="$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log" || true)"
     rm -f "$log"
 
     if [[ -z "$summary" ]]; then
@@ -36,8 +39,9 @@ run_ctest() {
     local run_failed run_total
     run_failed="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<< "$summary")"
     run_total="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<< "$summary")"
-    passed=$((passed + run_total - run_failed))
+    passed=$((passed + run_total - run_failed - run_skipped))
     failed=$((failed + run_failed))
+    skipped=$((skipped + run_skipped))
 
     if [[ $rc -ne 0 ]]; then
         status=1
@@ -50,5 +54,5 @@ run_ctest env -u DISPLAY -u WAYLAND_DISPLAY ctest "${ctest_args[@]}" -LE display
 run_ctest xvfb-run -a ctest "${ctest_args[@]}" -L display
 
 echo "Built and tested in $((SECONDS - started)) s"
-echo "all tests: $passed passed, $failed failed"
+echo "all tests: $passed passed, $failed failed, $skipped skipped"
 exit $status
