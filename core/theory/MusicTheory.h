@@ -25,3 +25,8 @@
 #include "SecondaryTab.h"
 #include "ModalTab.h"
 #include "PolychordTab.h"
+#include "FollowUps.h"
+#include "ProgressionScoreRules.h"
+#include "ContextScoreRules.h"
+#include "SuggestionDriver.h"
+#include "TabApplicability.h"
