@@ -1,0 +1,109 @@
+#include "core/model/LibraryFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// The saved library is read and written whole on every change: a large library of
+// 10,000 progressions of 16 chords each must still load and save in well under a second.
+
+namespace
+{
+    using namespace ostinel;
+
+    constexpr int progressionCount = 10000;
+    constexpr int chordsPerProgression = 16;
+
+    struct LargeLibrary
+    {
+        std::vector<SavedProgression> entries;
+        std::vector<Folder> folders;
+        juce::File folder;
+        juce::File file;
+        juce::int64 bytes = 0;
+
+        LargeLibrary()
+        {
+            const auto defaults = parseDefaultLibrary();
+            const auto& jazzy = defaults.at (0);
+
+            for (int i = 0; i < progressionCount; ++i)
+            {
+                SavedProgression entry;
+                entry.id = juce::Uuid().toString();
+                entry.name = "Progression " + juce::String (i);
+                entry.folder = ensureFolder (folders, "Folder " + juce::String (i % 20));
+                entry.chords = jazzy.chords;
+                for (auto& chord : entry.chords)
+                    chord.id = juce::Uuid();
+                entry.bpm = 96.0f;
+                entry.key = jazzy.key;
+                entry.meterNum = 4;
+                entry.meterDen = 4;
+                entry.voiceLeading = true;
+                entries.push_back (std::move (entry));
+            }
+
+            std::string pattern = std::string (std::getenv ("TMPDIR") != nullptr ? std::getenv ("TMPDIR") : "/tmp")
+                                  + "/ostinel-library-bench-XXXXXX";
+            if (mkdtemp (pattern.data()) != nullptr)
+            {
+                folder = juce::File (juce::String::fromUTF8 (pattern.c_str()));
+                file = folder.getChildFile ("saved_progressions.xml");
+                writeLibraryFile (file, entries, folders, {});
+                bytes = file.getSize();
+            }
+        }
+
+        ~LargeLibrary() { folder.deleteRecursively(); }
+    };
+
+    LargeLibrary& largeLibrary()
+    {
+        static LargeLibrary library;
+        return library;
+    }
+
+    void loadLargeLibrary (benchmark::State& state)
+    {
+        auto& library = largeLibrary();
+        size_t loaded = 0;
+
+        for (auto _ : state)
+        {
+            auto read = readLibraryFile (library.file);
+            loaded = read.savedProgressions.size();
+            benchmark::DoNotOptimize (read);
+        }
+
+        if (loaded != (size_t) progressionCount)
+            state.SkipWithError ("the library did not read back whole");
+
+        state.counters["progressions"] = (double) loaded;
+        state.counters["fileBytes"] = (double) library.bytes;
+    }
+
+    void saveLargeLibrary (benchmark::State& state)
+    {
+        auto& library = largeLibrary();
+        auto stamp = readLibraryFileStamp (library.file);
+
+        for (auto _ : state)
+        {
+            const auto result = writeLibraryFile (library.file, library.entries, library.folders, stamp);
+            if (! result.written)
+            {
+                state.SkipWithError (result.error.toRawUTF8());
+                break;
+            }
+            stamp = result.stamp;
+        }
+
+        state.counters["fileBytes"] = (double) library.file.getSize();
+    }
+}
+
+BENCHMARK (loadLargeLibrary)->Name ("Library/load 10000 x 16 chords")->Unit (benchmark::kMillisecond)->Repetitions (5);
+BENCHMARK (saveLargeLibrary)->Name ("Library/save 10000 x 16 chords")->Unit (benchmark::kMillisecond)->Repetitions (5);

@@ -1,0 +1,770 @@
+#include "LibraryTestSupport.h"
+
+#include "core/model/ChordTree.h"
+#include "core/model/StateIds.h"
+#include "core/theory/TheorySymbols.h"
+
+#include "platform/PlatformPaths.h"
+
+#include <sys/stat.h>
+
+using namespace ostinel;
+using namespace ostinel::testing;
+
+namespace
+{
+    juce::ValueTree parseTree (const juce::String& xmlText)
+    {
+        const auto xml = juce::XmlDocument::parse (xmlText);
+        return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+    }
+
+    SavedProgression readOne (const juce::String& attributes)
+    {
+        std::vector<SavedProgression> entries;
+        std::vector<Folder> folders;
+        parseLibraryTree (parseTree ("<Saved><SavedProgression " + attributes + "/></Saved>"), entries, folders);
+        return entries.empty() ? SavedProgression() : entries.front();
+    }
+
+    SavedProgression makeFullEntry()
+    {
+        SavedProgression entry;
+        entry.id = "0123456789abcdef0123456789abcdef";
+        entry.name = juce::String::fromUTF8 ("B") + TheorySymbols::flat + " blues";
+        entry.folder = "Jazz";
+        entry.chords = { chord ("Bb", "7"), chord ("Eb", "7"), chord ("F", "7") };
+        entry.chords[1].duration = 2.0f;
+        entry.chords[2].tied = true;
+        entry.chords[2].melodyNote = "A";
+        entry.bpm = 132.5f;
+        entry.patterns.slots[1].notes.push_back ({ 0.0, 1.0, 60, 90, 0, 0 });
+        entry.patterns.slots[1].totalBeats = 4.0;
+        entry.melody = { { 0.0, true, 70, 96 }, { 1.5, false, 70, 100 } }; // a note-off reads back with velocity 100
+        entry.key = KeyInfo ("Bb", "mixolydian", 0.0);
+        entry.keyChanges = { { entry.chords[1].id.toString(), KeyInfo ("Eb", "major", 0.0) } };
+        entry.meterNum = 6;
+        entry.meterDen = 8;
+        entry.equalVoices = true;
+        entry.dupBass = true;
+        entry.dupBassOct = -1;
+        entry.lowRoot = true;
+        entry.lowRootOct = 2;
+        entry.openVoicingEnabled = true;
+        entry.voiceLeading = true;
+        entry.holdCommon = true;
+        entry.maxHoldBars = 3;
+        return entry;
+    }
+}
+
+//==============================================================================
+TEST (DefaultLibrary, holdsThreeProgressionsInTheirOrder)
+{
+    const auto entries = parseDefaultLibrary();
+    ASSERT_EQ (entries.size(), 3u);
+
+    struct Expected { const char* id; const char* name; size_t chords; float bpm; const char* tonic; };
+    const Expected expected[] = {
+        { "d399bd593e794405a5ccba8d11782f03", "Jazzy C Maj",   16, 0.0f,  "C" },
+        { "de85f79161c54def89aaba47de6789e2", "Polychord Fun",  8, 0.0f,  "C" },
+        { "cf71ae3206d7496b9c6740851300e96b", "Prelude in A",  15, 85.0f, "A" },
+    };
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (expected[i].name);
+        EXPECT_EQ (entries[i].id, expected[i].id);
+        EXPECT_EQ (entries[i].name, expected[i].name);
+        EXPECT_EQ (entries[i].chords.size(), expected[i].chords);
+        EXPECT_EQ (entries[i].bpm, expected[i].bpm);
+        ASSERT_TRUE (entries[i].key.has_value());
+        EXPECT_EQ (entries[i].key->tonic, expected[i].tonic);
+        EXPECT_EQ (entries[i].key->mode, "major");
+        EXPECT_EQ (entries[i].meterNum, 0);
+        EXPECT_EQ (entries[i].meterDen, 0);
+        EXPECT_TRUE (entries[i].folder.isEmpty()) << "the text names no folder; the constructor adds Default";
+    }
+}
+
+TEST (DefaultLibrary, jazzyCMajorCarriesItsNumeralsInversionsAndOctaves)
+{
+    const auto jazzy = parseDefaultLibrary().at (0).chords;
+    const auto flat = juce::String (TheorySymbols::flat);
+    const auto degree = juce::String::fromUTF8 ("\xc2\xb0");
+
+    struct Row { const char* root; const char* quality; juce::String display; const char* type; juce::String numeral; int inversion; int octave; };
+    const Row rows[] = {
+        { "C",  "maj",  "C",      "diatonic",           "I",                 0,  0 },
+        { "Db", "min7", "Dbm7",   "sub_related_ii7",    "ii7",               0,  0 },
+        { "Gb", "7",    "Gb7",    "tritone_sub",        "SubV7/IV",          2, -1 },
+        { "F",  "maj",  "F",      "diatonic",           "IV",                0,  0 },
+        { "G",  "7",    "G7",     "diatonic",           "V7",                0,  0 },
+        { "Db", "7",    "Db7",    "tritone_sub",        "SubV7",             0,  0 },
+        { "C",  "maj",  "C",      "diatonic",           "I",                 1,  0 },
+        { "E",  "7",    "E7",     "secondary_dominant", "V7/vi",             0,  0 },
+        { "Eb", "maj7", "Ebmaj7", "chromatic",          flat + "IIImaj7",    0,  0 },
+        { "D",  "7",    "D7",     "secondary_dominant", "V7/V",              0,  0 },
+        { "Db", "maj7", "Dbmaj7", "chromatic",          flat + "IImaj7",     0,  0 },
+        { "C",  "7",    "C7",     "modal",              "I",                 0,  0 },
+        { "C",  "dim7", "C" + degree + "7", "chromatic", "I" + degree + "7", 0,  0 },
+        { "Bb", "maj7", "Bbmaj7", "modal",              flat + "VII",        1, -1 },
+        { "Ab", "7",    "Ab7",    "secondary_dominant", "V7/N",              1, -1 },
+        { "C",  "maj",  "C",      "diatonic",           "I",                 0,  0 },
+    };
+
+    ASSERT_EQ (jazzy.size(), std::size (rows));
+    for (size_t i = 0; i < jazzy.size(); ++i)
+    {
+        SCOPED_TRACE ("chord " + std::to_string (i + 1));
+        EXPECT_EQ (jazzy[i].root, rows[i].root);
+        EXPECT_EQ (jazzy[i].quality, rows[i].quality);
+        EXPECT_EQ (jazzy[i].display, rows[i].display);
+        EXPECT_EQ (jazzy[i].type, rows[i].type);
+        EXPECT_EQ (jazzy[i].numeral, rows[i].numeral);
+        EXPECT_EQ (jazzy[i].inversion, rows[i].inversion);
+        EXPECT_EQ (jazzy[i].octave, rows[i].octave);
+        EXPECT_EQ (jazzy[i].duration, 4.0f);
+        EXPECT_TRUE (jazzy[i].extensions.isEmpty());
+        EXPECT_TRUE (jazzy[i].bass.isEmpty());
+        EXPECT_TRUE (jazzy[i].upperRoot.isEmpty());
+    }
+}
+
+TEST (DefaultLibrary, polychordFunStacksUpperChordsOverTheRoots)
+{
+    const auto poly = parseDefaultLibrary().at (1).chords;
+
+    struct Row { const char* root; const char* quality; const char* upperRoot; const char* upperQuality; const char* bass; const char* display; const char* type; const char* numeral; };
+    const Row rows[] = {
+        { "C", "maj7", "G", "maj", "",  "G | Cmaj7",  "polychord",          "V | Imaj7" },
+        { "D", "min7", "A", "min", "",  "Am | Dm7",   "polychord",          "v | ii7" },
+        { "G", "7",    "E", "maj", "",  "E | G7",     "polychord",          "VI | V7" },
+        { "A", "min",  "",  "",    "G", "Am/G",       "chromatic",          "Hyb V7" },
+        { "F", "maj7", "G", "maj", "",  "G | Fmaj7",  "polychord",          "II | IVmaj7" },
+        { "C", "6",    "G", "maj", "",  "G | C6",     "polychord",          "V | I6" },
+        { "E", "7",    "",  "",    "",  "E7",         "secondary_dominant", "V7/vi" },
+        { "A", "min",  "",  "",    "",  "Am",         "diatonic",           "vi" },
+    };
+
+    ASSERT_EQ (poly.size(), std::size (rows));
+    for (size_t i = 0; i < poly.size(); ++i)
+    {
+        SCOPED_TRACE ("chord " + std::to_string (i + 1));
+        EXPECT_EQ (poly[i].root, rows[i].root);
+        EXPECT_EQ (poly[i].quality, rows[i].quality);
+        EXPECT_EQ (poly[i].upperRoot, rows[i].upperRoot);
+        EXPECT_EQ (poly[i].upperQuality, rows[i].upperQuality);
+        EXPECT_EQ (poly[i].bass, rows[i].bass);
+        EXPECT_EQ (poly[i].display, rows[i].display);
+        EXPECT_EQ (poly[i].type, rows[i].type);
+        EXPECT_EQ (poly[i].numeral, rows[i].numeral);
+        EXPECT_EQ (poly[i].inversion, 0);
+        EXPECT_EQ (poly[i].octave, 0);
+    }
+}
+
+TEST (DefaultLibrary, preludeInAIsInThreeFourWithOneSecondaryDominant)
+{
+    const auto prelude = parseDefaultLibrary().at (2).chords;
+
+    struct Row { const char* root; const char* quality; const char* extensions; const char* display; float beats; };
+    const Row rows[] = {
+        { "E", "7", "", "E7", 3.0f }, { "E", "7", "", "E7", 3.0f }, { "A", "maj", "", "A", 3.0f },
+        { "A", "maj", "", "A", 3.0f }, { "E", "7", "9", "E9", 3.0f }, { "A", "maj", "", "A", 3.0f },
+        { "A", "maj", "", "A", 3.0f }, { "E", "7", "", "E7", 3.0f }, { "E", "7", "", "E7", 3.0f },
+        { "A", "maj", "", "A", 3.0f }, { "F#", "7", "", "F#7", 3.0f }, { "B", "min", "", "Bm", 1.0f },
+        { "B", "min7", "", "Bm7", 2.0f }, { "E", "7", "9", "E9", 3.0f }, { "A", "maj", "", "A", 3.0f },
+    };
+
+    ASSERT_EQ (prelude.size(), std::size (rows));
+    for (size_t i = 0; i < prelude.size(); ++i)
+    {
+        SCOPED_TRACE ("chord " + std::to_string (i + 1));
+        EXPECT_EQ (prelude[i].root, rows[i].root);
+        EXPECT_EQ (prelude[i].quality, rows[i].quality);
+        EXPECT_EQ (prelude[i].extensions.joinIntoString (","), rows[i].extensions);
+        EXPECT_EQ (prelude[i].display, rows[i].display);
+        EXPECT_EQ (prelude[i].duration, rows[i].beats);
+
+        const bool secondary = i == 10;
+        EXPECT_EQ (prelude[i].type, secondary ? "secondary_dominant" : "");
+        EXPECT_EQ (prelude[i].numeral, secondary ? "V7/ii" : "");
+    }
+}
+
+TEST (DefaultLibrary, givesEveryChordANewIdOnEachParse)
+{
+    const auto first = parseDefaultLibrary();
+    const auto second = parseDefaultLibrary();
+    EXPECT_NE (first[0].chords[0].id, second[0].chords[0].id);
+    EXPECT_NE (first[0].chords[0].id, first[0].chords[15].id);
+    EXPECT_EQ (juce::String (getDefaultLibraryText()).indexOf ("chordId"), -1);
+    EXPECT_EQ (juce::String (getDefaultLibraryText()).indexOf ("folder="), -1);
+}
+
+//==============================================================================
+TEST (LibraryFileForm, aFullEntryReadsBackFieldForField)
+{
+    const auto entry = makeFullEntry();
+    std::vector<Folder> folders { { "Jazz", 0, true }, { "Default", 1, false } };
+
+    std::vector<SavedProgression> readEntries;
+    std::vector<Folder> readFolders;
+    parseLibraryTree (parseTree (createLibraryText ({ entry }, folders)), readEntries, readFolders);
+
+    ASSERT_EQ (readEntries.size(), 1u);
+    const auto& back = readEntries[0];
+    EXPECT_EQ (back.id, entry.id);
+    EXPECT_EQ (back.name, entry.name);
+    EXPECT_EQ (back.folder, "Jazz");
+    ASSERT_EQ (back.chords.size(), 3u);
+    EXPECT_EQ (back.chords[1].id, entry.chords[1].id);
+    EXPECT_EQ (back.chords[1].duration, 2.0f);
+    EXPECT_TRUE (back.chords[2].tied);
+    EXPECT_EQ (back.chords[2].melodyNote, "A");
+    EXPECT_EQ (back.bpm, 132.5f);
+    ASSERT_EQ (back.patterns.slots[1].notes.size(), 1u);
+    EXPECT_EQ (back.patterns.slots[1].notes[0].velocity, 90);
+    EXPECT_EQ (back.melody, entry.melody);
+    ASSERT_TRUE (back.key.has_value());
+    EXPECT_EQ (back.key->tonic, "Bb");
+    EXPECT_EQ (back.key->mode, "mixolydian");
+    ASSERT_EQ (back.keyChanges.size(), 1u);
+    EXPECT_EQ (back.keyChanges[0].afterChordId, entry.chords[1].id.toString());
+    EXPECT_EQ (back.keyChanges[0].key.tonic, "Eb");
+    EXPECT_EQ (back.meterNum, 6);
+    EXPECT_EQ (back.meterDen, 8);
+    EXPECT_TRUE (back.equalVoices && back.dupBass && back.lowRoot && back.openVoicingEnabled
+                 && back.voiceLeading && back.holdCommon);
+    EXPECT_EQ (back.dupBassOct, -1);
+    EXPECT_EQ (back.lowRootOct, 2);
+    EXPECT_EQ (back.maxHoldBars, 3);
+
+    ASSERT_EQ (readFolders.size(), 2u);
+    EXPECT_EQ (readFolders[0].name, "Jazz");
+    EXPECT_TRUE (readFolders[0].collapsed);
+    EXPECT_EQ (readFolders[1].color, 1);
+    EXPECT_FALSE (readFolders[1].collapsed);
+}
+
+TEST (LibraryFileForm, writesAttributesInOrderAndOnlyUnderTheirConditions)
+{
+    auto entry = makeFullEntry();
+    const auto full = buildLibraryTree ({ entry }, {}).getChild (0);
+
+    juce::StringArray names;
+    for (int i = 0; i < full.getNumProperties(); ++i)
+        names.add (full.getPropertyName (i).toString());
+
+    EXPECT_EQ (names.joinIntoString (" "),
+               "id name folder bpm meterNum meterDen equalVoices dupBass dupBassOct lowRoot lowRootOct "
+               "openVoicingEnabled voiceLeading holdCommon maxHoldBars keyRoot keyMode");
+    EXPECT_EQ (full.getProperty (StateIds::savedBpm).toString(), "132.5");
+    EXPECT_EQ (full.getProperty (StateIds::equalVoices).toString(), "1");
+
+    SavedProgression bare;
+    bare.id = "x";
+    bare.maxHoldBars = 3;   // without holdCommon: not written
+    bare.dupBassOct = 2;    // without dupBass: not written
+    bare.lowRootOct = 2;    // without lowRoot: not written
+    bare.meterNum = 3;      // without a denominator: no meter
+    const auto sparse = buildLibraryTree ({ bare }, {}).getChild (0);
+
+    EXPECT_EQ (sparse.getNumProperties(), 2) << "only id and name";
+    EXPECT_TRUE (sparse.hasProperty (StateIds::name));
+    EXPECT_EQ (sparse.getNumChildren(), 0) << "no chords, no patterns, no melody, no key changes";
+}
+
+TEST (LibraryFileForm, anEmptyLibraryIsABareSavedElement)
+{
+    const auto tree = buildLibraryTree ({}, {});
+    EXPECT_TRUE (tree.hasType (StateIds::savedElement));
+    EXPECT_EQ (tree.getNumChildren(), 0);
+    EXPECT_EQ (tree.getNumProperties(), 0);
+
+    const auto text = createLibraryText ({}, {});
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE (text.contains ("<Saved/>"));
+}
+
+TEST (LibraryFileForm, isAsciiWithCrLfLineEndsAndCharacterReferences)
+{
+    const auto defaults = parseDefaultLibrary();
+    const auto text = createLibraryText (defaults, { { "Default", 0, false } });
+
+    EXPECT_TRUE (text.contains ("&#9837;IIImaj7"));
+    EXPECT_TRUE (text.contains ("\r\n"));
+    EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1);
+    EXPECT_TRUE (text.containsOnly (juce::String (" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                  "[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~\r\n")));
+}
+
+TEST (LibraryFileForm, outOfRangeAttributesAreRepairedAsRead)
+{
+    struct Case { const char* attributes; int dupBassOct; int lowRootOct; int maxHoldBars; int meterNum; int meterDen; float bpm; };
+    const Case cases[] = {
+        { "dupBassOct=\"5\"",                   1, 1, 0, 0, 0, 0.0f },
+        { "dupBassOct=\"-1\"",                 -1, 1, 0, 0, 0, 0.0f },
+        { "dupBassOct=\"0\"",                   1, 1, 0, 0, 0, 0.0f },
+        { "lowRootOct=\"0\"",                   1, 1, 0, 0, 0, 0.0f },
+        { "lowRootOct=\"7\"",                   1, 2, 0, 0, 0, 0.0f },
+        { "maxHoldBars=\"9\"",                  1, 1, 4, 0, 0, 0.0f },
+        { "maxHoldBars=\"-3\"",                 1, 1, 0, 0, 0, 0.0f },
+        { "meterNum=\"3\"",                     1, 1, 0, 0, 0, 0.0f },
+        { "meterNum=\"3\" meterDen=\"0\"",      1, 1, 0, 0, 0, 0.0f },
+        { "meterNum=\"3\" meterDen=\"4\"",      1, 1, 0, 3, 4, 0.0f },
+        { "bpm=\"0\"",                          1, 1, 0, 0, 0, 0.0f },
+        { "bpm=\"85.0\"",                       1, 1, 0, 0, 0, 85.0f },
+        { "bpm=\"fast\"",                       1, 1, 0, 0, 0, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attributes);
+        const auto entry = readOne (c.attributes);
+        EXPECT_EQ (entry.dupBassOct, c.dupBassOct);
+        EXPECT_EQ (entry.lowRootOct, c.lowRootOct);
+        EXPECT_EQ (entry.maxHoldBars, c.maxHoldBars);
+        EXPECT_EQ (entry.meterNum, c.meterNum);
+        EXPECT_EQ (entry.meterDen, c.meterDen);
+        EXPECT_EQ (entry.bpm, c.bpm);
+    }
+}
+
+TEST (LibraryFileForm, flagsReadAsJuceVarsDo)
+{
+    struct Case { const char* value; bool on; };
+    const Case cases[] = { { "1", true }, { "0", false }, { "true", true }, { " Yes ", true }, { "no", false }, { "2", true }, { "", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        EXPECT_EQ (readOne (juce::String ("voiceLeading=\"") + c.value + "\"").voiceLeading, c.on);
+    }
+}
+
+TEST (LibraryFileForm, aKeyNeedsItsRootAndDefaultsToMajor)
+{
+    const auto rootOnly = readOne ("keyRoot=\"F#\"");
+    ASSERT_TRUE (rootOnly.key.has_value());
+    EXPECT_EQ (rootOnly.key->tonic, "F#");
+    EXPECT_EQ (rootOnly.key->mode, "major");
+    EXPECT_EQ (rootOnly.key->confidence, 0.0);
+
+    EXPECT_FALSE (readOne ("keyMode=\"dorian\"").key.has_value());
+}
+
+TEST (LibraryFileForm, foldersAreMatchedIgnoringCaseAndMissingOnesAppended)
+{
+    std::vector<SavedProgression> entries;
+    std::vector<Folder> folders;
+    parseLibraryTree (parseTree (R"(<Saved>
+        <Folders>
+          <Folder name=" Jazz " color="4"/>
+          <Folder name="   "/>
+          <Folder name="Jazz" color="5"/>
+          <Other name="Skipped"/>
+        </Folders>
+        <SavedProgression id="a" name="in jazz" folder="  jAZZ "/>
+        <SavedProgression id="b" name="no folder"/>
+        <SavedProgression id="c" name="new folder" folder="Latin"/>
+        <Unknown id="d"/>
+      </Saved>)"), entries, folders);
+
+    ASSERT_EQ (entries.size(), 3u);
+    EXPECT_EQ (entries[0].folder, "Jazz");
+    EXPECT_EQ (entries[1].folder, "Default");
+    EXPECT_EQ (entries[2].folder, "Latin");
+
+    ASSERT_EQ (folders.size(), 4u) << "both Jazz entries are kept, the blank one is skipped";
+    EXPECT_EQ (folders[0].name, "Jazz");
+    EXPECT_EQ (folders[0].color, 4);
+    EXPECT_EQ (folders[1].color, 5);
+    EXPECT_EQ (folders[2].name, "Default");
+    EXPECT_EQ (folders[2].color, 2);
+    EXPECT_EQ (folders[3].name, "Latin");
+    EXPECT_EQ (folders[3].color, 3);
+}
+
+TEST (LibraryFileForm, aTreeOfAnotherTypeGivesAnEmptyLibrary)
+{
+    std::vector<SavedProgression> entries { SavedProgression() };
+    std::vector<Folder> folders { Folder() };
+    parseLibraryTree (parseTree ("<Library><SavedProgression id=\"a\"/></Library>"), entries, folders);
+    EXPECT_TRUE (entries.empty());
+    EXPECT_TRUE (folders.empty());
+}
+
+TEST (LibraryFileForm, keyChangesWithoutAnAnchorAreKeptInTheLibrary)
+{
+    const auto tree = parseTree (R"(<Saved><SavedProgression id="a">
+        <KeyChanges><KeyChange keyRoot="D"/><Other afterChordId="x"/></KeyChanges>
+        <Melody><Ev/><Ev on="0" n="62"/></Melody>
+      </SavedProgression></Saved>)");
+    const auto entries = parseSavedProgressions (tree);
+
+    ASSERT_EQ (entries.size(), 1u);
+    ASSERT_EQ (entries[0].keyChanges.size(), 1u);
+    EXPECT_EQ (entries[0].keyChanges[0].key.tonic, "D");
+    EXPECT_EQ (entries[0].keyChanges[0].key.mode, "major");
+    ASSERT_EQ (entries[0].melody.size(), 2u);
+    EXPECT_EQ (entries[0].melody[0], (SavedMelodyEvent { 0.0, true, 60, 100 }));
+    EXPECT_FALSE (entries[0].melody[1].on);
+    EXPECT_EQ (entries[0].melody[1].note, 62);
+}
+
+TEST (EnsureFolder, trimsMatchesIgnoringCaseAndAppendsWithTheNextColour)
+{
+    std::vector<Folder> folders { { "Jazz", 0, false } };
+
+    struct Step { const char* given; const char* returned; size_t folderCount; };
+    const Step steps[] = {
+        { " jazz ", "Jazz",    1 },
+        { "",       "Default", 2 },
+        { "   ",    "Default", 2 },
+        { "DEFAULT","Default", 2 },
+        { " Latin", "Latin",   3 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.given);
+        EXPECT_EQ (ensureFolder (folders, step.given), step.returned);
+        EXPECT_EQ (folders.size(), step.folderCount);
+    }
+
+    EXPECT_EQ (folders[1].color, 1);
+    EXPECT_EQ (folders[2].color, 2);
+    EXPECT_FALSE (folders[2].collapsed);
+}
+
+//==============================================================================
+using LibraryFileReading = LibraryFolderTest;
+
+TEST_F (LibraryFileReading, tellsAMissingFileFromAnUnreadableOne)
+{
+    EXPECT_EQ (readBack().state, LibraryFileState::missing);
+    EXPECT_EQ (readBack().stamp.size, -1);
+
+    ASSERT_TRUE (libraryFile().createDirectory().wasOk());
+    EXPECT_EQ (readBack().state, LibraryFileState::missing) << "a folder in its place";
+    ASSERT_TRUE (libraryFile().deleteRecursively());
+
+    struct Case { const char* what; std::string bytes; LibraryFileState state; };
+    const Case cases[] = {
+        { "a library",            "<Saved><SavedProgression id=\"a\" name=\"A\"/></Saved>", LibraryFileState::parsed },
+        { "with a byte-order mark", "\xef\xbb\xbf<Saved/>",                               LibraryFileState::parsed },
+        { "another root",         "<Settings><value name=\"x\"/></Settings>",              LibraryFileState::foreignRoot },
+        { "cut short",            "<Saved><SavedProgression id=\"a\" na",                  LibraryFileState::unreadable },
+        { "unclosed root",        "<Saved><Folders/>",                                     LibraryFileState::unreadable },
+        { "empty",                "",                                                      LibraryFileState::unreadable },
+        { "not UTF-8",            "<Saved><SavedProgression name=\"Caf\xe9\"/></Saved>",   LibraryFileState::unreadable },
+        { "an overlong form",     "<Saved><SavedProgression name=\"\xc0\xbc\"/></Saved>",  LibraryFileState::unreadable },
+        { "a NUL byte",           std::string ("<Saved/>\0<x", 11),                        LibraryFileState::unreadable },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeBytes (libraryFile(), c.bytes.data(), c.bytes.size());
+        const auto read = readBack();
+        EXPECT_EQ (read.state, c.state);
+        EXPECT_EQ (read.stamp.size, (juce::int64) c.bytes.size());
+    }
+}
+
+TEST_F (LibraryFileReading, theStampChangesWithEveryWriteEvenWithinOneSecond)
+{
+    const std::vector<Folder> folders { { "Default", 0, false } };
+    SavedProgression entry;
+    entry.id = "a";
+    entry.name = "Same";
+
+    ASSERT_TRUE (writeLibraryFile (libraryFile(), { entry }, folders, {}).written);
+    const auto first = readLibraryFileStamp (libraryFile());
+
+    entry.name = "Sama"; // same size
+    ASSERT_TRUE (writeLibraryFile (libraryFile(), { entry }, folders, first).written);
+    const auto second = readLibraryFileStamp (libraryFile());
+
+    EXPECT_EQ (first.size, second.size);
+    EXPECT_NE (first, second);
+}
+
+//==============================================================================
+using LibraryFileWriting = LibraryFolderTest;
+
+TEST_F (LibraryFileWriting, replacesItsOwnLibraryWithoutKeepingACopy)
+{
+    ASSERT_TRUE (writeLibraryFile (libraryFile(), parseDefaultLibrary(), {}, {}).written);
+    const auto stamp = readLibraryFileStamp (libraryFile());
+
+    const auto result = writeLibraryFile (libraryFile(), {}, {}, stamp);
+    EXPECT_TRUE (result.written);
+    EXPECT_EQ (result.keptAs, juce::File());
+    EXPECT_TRUE (keptFiles().isEmpty());
+    EXPECT_EQ (readBack().state, LibraryFileState::parsed);
+    EXPECT_TRUE (readBack().savedProgressions.empty());
+
+    const auto hidden = folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false).size();
+    const auto all = folder.findChildFiles (juce::File::findFilesAndDirectories, false).size();
+    EXPECT_EQ (hidden, all) << "no temporary file is left behind";
+}
+
+TEST_F (LibraryFileWriting, keepsAnUnreadableOrForeignFileAsideBeforeWriting)
+{
+    const std::string contents[] = { "<Saved><SavedProgression id=\"a\" name=\"Mine\"", "<Other><x/></Other>" };
+
+    for (const auto& bytes : contents)
+    {
+        SCOPED_TRACE (bytes);
+        for (auto& kept : keptFiles())
+            kept.deleteFile();
+
+        writeBytes (libraryFile(), bytes.data(), bytes.size());
+        const auto result = writeLibraryFile (libraryFile(), parseDefaultLibrary(), {}, {});
+
+        ASSERT_TRUE (result.written);
+        ASSERT_NE (result.keptAs, juce::File());
+        EXPECT_EQ (keptFiles().size(), 1);
+        EXPECT_EQ (bytesOf (result.keptAs), juce::MemoryBlock (bytes.data(), bytes.size()));
+        EXPECT_EQ (readBack().savedProgressions.size(), 3u);
+    }
+}
+
+TEST_F (LibraryFileWriting, failsWithoutTouchingAFileWhoseFolderIsGone)
+{
+    const auto target = folder.getChildFile ("missing").getChildFile ("saved_progressions.xml");
+    const auto result = writeLibraryFile (target, parseDefaultLibrary(), {}, {});
+    EXPECT_FALSE (result.written);
+    EXPECT_TRUE (result.error.isNotEmpty());
+    EXPECT_FALSE (target.exists());
+}
+
+TEST_F (LibraryFileWriting, keepsTheFilePermissionsOfTheFileItReplaces)
+{
+    ASSERT_TRUE (writeLibraryFile (libraryFile(), {}, {}, {}).written);
+    ASSERT_EQ (::chmod (libraryFile().getFullPathName().toRawUTF8(), 0600), 0);
+
+    ASSERT_TRUE (writeLibraryFile (libraryFile(), parseDefaultLibrary(), {}, readLibraryFileStamp (libraryFile())).written);
+
+    struct stat info {};
+    ASSERT_EQ (::stat (libraryFile().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+}
+
+//==============================================================================
+// The machine-wide path, the old per-user file and the folders of the platform.
+class LibraryPaths : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ostinel-paths-", "", false);
+        ASSERT_TRUE (root.createDirectory().wasOk());
+        savedData = std::getenv ("XDG_DATA_HOME");
+        savedConfig = std::getenv ("XDG_CONFIG_HOME");
+        setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+        getLibraryPathOverride() = juce::File();
+    }
+
+    void TearDown() override
+    {
+        setenv ("XDG_DATA_HOME", savedData.toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", savedConfig.toRawUTF8(), 1);
+        getLibraryPathOverride() = juce::File();
+        root.deleteRecursively();
+    }
+
+    juce::File sharedLibrary() const { return root.getChildFile ("data/Ostinel/saved_progressions.xml"); }
+    juce::File oldLibrary() const { return root.getChildFile ("config/Ostinel/saved_progressions.xml"); }
+
+    juce::File root;
+    juce::String savedData, savedConfig;
+};
+
+TEST_F (LibraryPaths, theLibraryLiesInTheSharedDataFolderWhichIsCreatedOnDemand)
+{
+    EXPECT_EQ (getSharedDataFolder(), root.getChildFile ("data/Ostinel"));
+    EXPECT_FALSE (getSharedDataFolder().exists()) << "asking for the folder creates nothing";
+
+    EXPECT_EQ (getLibraryFile(), sharedLibrary());
+    EXPECT_TRUE (getSharedDataFolder().isDirectory());
+    EXPECT_FALSE (sharedLibrary().exists());
+}
+
+TEST_F (LibraryPaths, platformFoldersFollowTheXdgVariablesAndIgnoreRelativeOnes)
+{
+    EXPECT_EQ (platform::getCommonAppDataFolder(), root.getChildFile ("data"));
+    EXPECT_EQ (platform::getUserAppDataFolder(), root.getChildFile ("config"));
+    EXPECT_EQ (platform::getSettingsFile(), root.getChildFile ("config/Ostinel.settings"));
+
+    setenv ("XDG_DATA_HOME", "relative/path", 1);
+    EXPECT_EQ (platform::getCommonAppDataFolder(), juce::File ("~/.local/share"));
+}
+
+TEST_F (LibraryPaths, temporaryFilesGetUniqueNamesInAPrivateFolder)
+{
+    const auto first = platform::createUniqueTempFile ("ostinel_captured_", ".mid");
+    const auto second = platform::createUniqueTempFile ("ostinel_captured_", ".mid");
+
+    ASSERT_TRUE (first.existsAsFile());
+    ASSERT_TRUE (second.existsAsFile());
+    EXPECT_NE (first, second);
+    EXPECT_TRUE (first.getFileName().startsWith ("ostinel_captured_"));
+    EXPECT_TRUE (first.hasFileExtension ("mid"));
+
+    struct stat info {};
+    ASSERT_EQ (::stat (first.getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0077, 0u) << "nobody else may read or plant files there";
+    EXPECT_EQ (info.st_uid, getuid());
+}
+
+TEST_F (LibraryPaths, theOldPerUserLibraryIsTakenOverWhileNoSharedFileExists)
+{
+    const juce::String oldText = "<Saved><SavedProgression id=\"old\" name=\"From before\"/></Saved>";
+    ASSERT_TRUE (oldLibrary().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (oldLibrary().replaceWithText (oldText));
+
+    EXPECT_EQ (getLibraryFile(), sharedLibrary());
+    EXPECT_EQ (sharedLibrary().loadFileAsString(), oldText);
+    EXPECT_TRUE (oldLibrary().existsAsFile()) << "the old file stays where it is";
+
+    AppState state;
+    EXPECT_EQ (state.savedProgressions.size(), 1u);
+    EXPECT_EQ (state.savedProgressions[0].name, "From before");
+
+    // A shared file that exists is never replaced by the old one...
+    state.saveAsNew ("Newer", {});
+    EXPECT_EQ (readLibraryFile (getLibraryFile()).savedProgressions.size(), 2u);
+
+    // ...but once it is gone, the next use of the path copies the old file again.
+    ASSERT_TRUE (sharedLibrary().deleteFile());
+    EXPECT_EQ (getLibraryFile(), sharedLibrary());
+    EXPECT_EQ (sharedLibrary().loadFileAsString(), oldText);
+}
+
+TEST_F (LibraryPaths, theOverrideIsReturnedUnchangedAndCreatesNothing)
+{
+    const auto elsewhere = root.getChildFile ("elsewhere/library.xml");
+    ASSERT_TRUE (oldLibrary().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (oldLibrary().replaceWithText ("<Saved/>"));
+
+    getLibraryPathOverride() = elsewhere;
+    EXPECT_EQ (getLibraryFile(), elsewhere);
+    EXPECT_FALSE (elsewhere.getParentDirectory().exists());
+    EXPECT_FALSE (getSharedDataFolder().exists());
+}
+
+TEST_F (LibraryPaths, aFirstStartWritesTheDefaultLibraryIntoTheFolderDefault)
+{
+    AppState state;
+
+    const auto written = readLibraryFile (sharedLibrary());
+    ASSERT_EQ (written.state, LibraryFileState::parsed);
+    ASSERT_EQ (written.folders.size(), 1u);
+    EXPECT_EQ (written.folders[0].name, "Default");
+    EXPECT_EQ (written.folders[0].color, 0);
+
+    ASSERT_EQ (written.savedProgressions.size(), 3u);
+    const char* names[] = { "Jazzy C Maj", "Polychord Fun", "Prelude in A" };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (written.savedProgressions[i].name, names[i]);
+        EXPECT_EQ (written.savedProgressions[i].folder, "Default");
+    }
+
+    const auto xml = juce::XmlDocument::parse (sharedLibrary());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildElement (0)->getTagName(), "Folders");
+    EXPECT_EQ (xml->getChildElement (1)->getStringAttribute ("folder"), "Default");
+    EXPECT_EQ (state.savedProgressions.size(), 3u);
+    EXPECT_FALSE (state.hasUnsavedLibraryChanges());
+}
+
+//==============================================================================
+class LibraryLockTest : public LibraryFolderTest
+{
+};
+
+TEST_F (LibraryLockTest, isPerUserAndReentrantWithinOneThread)
+{
+    auto& lock = getLibraryLock();
+    EXPECT_EQ (lock.getName(), "OstinelSavedLibrary");
+    EXPECT_TRUE (lock.getLockFile().getFileName().contains (platform::getUserIdText()));
+    EXPECT_EQ (lock.getLockFile().getParentDirectory(), getSharedDataFolder());
+
+    LibraryLockGuard outer;
+    ASSERT_TRUE (outer.isLocked());
+    {
+        LibraryLockGuard inner;
+        EXPECT_TRUE (inner.isLocked());
+    }
+
+    // Another thread of the process waits like another process would.
+    bool enteredElsewhere = true;
+    std::thread other ([&] { LibraryLockGuard guard (50); enteredElsewhere = guard.isLocked(); });
+    other.join();
+    EXPECT_FALSE (enteredElsewhere);
+
+    outer.release();
+    std::thread after ([&] { LibraryLockGuard guard (50); enteredElsewhere = guard.isLocked(); });
+    after.join();
+    EXPECT_TRUE (enteredElsewhere);
+}
+
+TEST_F (LibraryLockTest, anotherProcessHoldingTheLockKeepsUsOutUntilItLetsGo)
+{
+    juce::ChildProcess holder;
+    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "1500" }));
+    ASSERT_TRUE (waitForLine (holder, "held"));
+
+    const auto start = juce::Time::getMillisecondCounter();
+    {
+        LibraryLockGuard guard;
+        EXPECT_FALSE (guard.isLocked());
+    }
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 900u) << "the guard waits its 1000 ms";
+
+    ASSERT_TRUE (holder.waitForProcessToFinish (10000));
+    LibraryLockGuard guard;
+    EXPECT_TRUE (guard.isLocked());
+}
+
+TEST_F (LibraryLockTest, aLockFileThatCannotBeOpenedIsNotEntered)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root opens every file";
+
+    const auto saved = juce::String (std::getenv ("XDG_DATA_HOME"));
+    const auto blocked = folder.getChildFile ("blocked");
+    ASSERT_TRUE (blocked.getChildFile ("Ostinel").createDirectory().wasOk());
+    ::chmod (blocked.getChildFile ("Ostinel").getFullPathName().toRawUTF8(), 0555);
+    setenv ("XDG_DATA_HOME", blocked.getFullPathName().toRawUTF8(), 1);
+
+    {
+        LibraryLockGuard guard;
+        EXPECT_FALSE (guard.isLocked());
+    }
+
+    setenv ("XDG_DATA_HOME", saved.toRawUTF8(), 1);
+    ::chmod (blocked.getChildFile ("Ostinel").getFullPathName().toRawUTF8(), 0755);
+}
+
+TEST_F (LibraryLockTest, aLockFileInAPlaceThatCannotExistIsNotEntered)
+{
+    // Works for root too: a path through a regular file can never be opened.
+    const auto saved = juce::String (std::getenv ("XDG_DATA_HOME"));
+    const auto notAFolder = folder.getChildFile ("plain-file");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+    setenv ("XDG_DATA_HOME", notAFolder.getFullPathName().toRawUTF8(), 1);
+
+    {
+        LibraryLockGuard guard;
+        EXPECT_FALSE (guard.isLocked());
+    }
+
+    setenv ("XDG_DATA_HOME", saved.toRawUTF8(), 1);
+}

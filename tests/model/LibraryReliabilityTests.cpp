@@ -1,0 +1,320 @@
+// The library must never lose a user's progressions: other processes, damaged files,
+// folders that cannot be written and full disks, with real processes and real files.
+
+#include "LibraryTestSupport.h"
+
+#include <cstdlib>
+#include <set>
+#include <sys/stat.h>
+
+using namespace ostinel;
+using namespace ostinel::testing;
+
+namespace
+{
+    const juce::String jazzyId = "d399bd593e794405a5ccba8d11782f03";
+
+    bool isFailureText (const juce::String& text) { return text.startsWith ("Couldn't save the library"); }
+
+    // The bytes of a library holding the defaults and one progression of the user's.
+    juce::MemoryBlock makeLibraryBytes (const juce::File& file)
+    {
+        auto entries = parseDefaultLibrary();
+        std::vector<Folder> folders;
+        for (auto& entry : entries)
+            entry.folder = ensureFolder (folders, entry.folder);
+
+        SavedProgression mine;
+        mine.id = "feedfacefeedfacefeedfacefeedface";
+        mine.name = "Precious";
+        mine.folder = ensureFolder (folders, "Mine");
+        mine.chords = { chord ("D", "min9"), chord ("G", "13"), chord ("C", "maj9") };
+        entries.push_back (mine);
+
+        EXPECT_TRUE (writeLibraryFile (file, entries, folders, {}).written);
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    // A folder that "nobody" can enter, outside the private test home.
+    juce::File makeOpenTempFolder (const char* pattern, mode_t mode)
+    {
+        std::string path = std::string ("/tmp/") + pattern + "XXXXXX";
+        if (mkdtemp (path.data()) == nullptr)
+            return {};
+        ::chmod (path.c_str(), mode);
+        return juce::File (juce::String::fromUTF8 (path.c_str()));
+    }
+}
+
+//==============================================================================
+using TwoInstances = LibraryFolderTest;
+
+TEST_F (TwoInstances, savingFourHundredProgressionsAtOnceLosesNone)
+{
+    juce::ChildProcess first, second;
+    ASSERT_TRUE (startHelper (first, { "save", libraryFile().getFullPathName(), "200", "First " }));
+    ASSERT_TRUE (startHelper (second, { "save", libraryFile().getFullPathName(), "200", "Second " }));
+
+    const auto firstOutput = first.readAllProcessOutput();
+    const auto secondOutput = second.readAllProcessOutput();
+    ASSERT_TRUE (first.waitForProcessToFinish (120000));
+    ASSERT_TRUE (second.waitForProcessToFinish (120000));
+    EXPECT_EQ (first.getExitCode(), 0u) << firstOutput;
+    EXPECT_EQ (second.getExitCode(), 0u) << secondOutput;
+
+    const auto back = readBack();
+    ASSERT_EQ (back.state, LibraryFileState::parsed);
+    EXPECT_EQ (back.savedProgressions.size(), 403u);
+
+    std::set<juce::String> ids;
+    for (const auto& entry : back.savedProgressions)
+        ids.insert (entry.id);
+    EXPECT_EQ (ids.size(), back.savedProgressions.size()) << "every id is unique";
+
+    for (int i = 0; i < 200; ++i)
+    {
+        EXPECT_EQ (countNamed (back.savedProgressions, "First " + juce::String (i)), 1) << i;
+        EXPECT_EQ (countNamed (back.savedProgressions, "Second " + juce::String (i)), 1) << i;
+    }
+
+    for (const auto* name : { "Jazzy C Maj", "Polychord Fun", "Prelude in A" })
+        EXPECT_EQ (countNamed (back.savedProgressions, name), 1) << name;
+}
+
+//==============================================================================
+using BusyLibrary = LibraryFolderTest;
+
+TEST_F (BusyLibrary, aChangeMadeWhileAnotherInstanceHoldsTheLockIsKeptAndSavedLater)
+{
+    auto state = std::make_unique<AppState>();
+    state->takeStatusText();
+    const auto before = bytesOf (libraryFile());
+
+    juce::ChildProcess holder;
+    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "2500" }));
+    ASSERT_TRUE (waitForLine (holder, "held"));
+
+    state->saveAsNew ("While busy", {});
+    const auto status = state->takeStatusText();
+    EXPECT_TRUE (isFailureText (status)) << status;
+    EXPECT_TRUE (status.contains ("another instance"));
+    EXPECT_EQ (countNamed (state->savedProgressions, "While busy"), 1) << "kept in memory";
+    EXPECT_TRUE (state->hasUnsavedLibraryChanges());
+
+    state->deleteSaved (jazzyId);
+    EXPECT_TRUE (isFailureText (state->takeStatusText()));
+    EXPECT_EQ (bytesOf (libraryFile()), before) << "nothing was written without the lock";
+
+    ASSERT_TRUE (holder.waitForProcessToFinish (10000));
+
+    // Meanwhile another instance saves; its entry and ours must both survive.
+    const auto other = runHelper ({ "save", libraryFile().getFullPathName(), "1", "Other " });
+    ASSERT_EQ (other.exitCode, 0) << other.output;
+
+    state->checkLibraryFileChanged();
+    EXPECT_FALSE (state->hasUnsavedLibraryChanges());
+
+    const auto back = readBack();
+    EXPECT_EQ (countNamed (back.savedProgressions, "While busy"), 1);
+    EXPECT_EQ (countNamed (back.savedProgressions, "Other 0"), 1);
+    EXPECT_EQ (countNamed (back.savedProgressions, "Jazzy C Maj"), 0);
+    EXPECT_EQ (countNamed (state->savedProgressions, "Other 0"), 1);
+}
+
+TEST_F (BusyLibrary, theFirstStartWaitsForTheLockBeforeWritingTheDefaults)
+{
+    juce::ChildProcess holder;
+    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "3000" }));
+    ASSERT_TRUE (waitForLine (holder, "held"));
+
+    AppState state;
+    EXPECT_EQ (state.savedProgressions.size(), 3u);
+    EXPECT_FALSE (libraryFile().exists()) << "no write without the lock";
+    EXPECT_TRUE (state.hasUnsavedLibraryChanges());
+
+    ASSERT_TRUE (holder.waitForProcessToFinish (10000));
+    state.checkLibraryFileChanged();
+    EXPECT_FALSE (state.hasUnsavedLibraryChanges());
+    EXPECT_EQ (readBack().savedProgressions.size(), 3u);
+}
+
+//==============================================================================
+class DamagedLibrary : public LibraryFolderTest
+{
+protected:
+    // Starts an instance on the damaged bytes and runs one operation as its first write.
+    void expectKeptAside (const juce::MemoryBlock& damaged, const std::function<void (AppState&)>& operation,
+                          const juce::String& expectedStatusStart)
+    {
+        for (auto& kept : keptFiles())
+            kept.deleteFile();
+        writeBytes (libraryFile(), damaged.getData(), damaged.getSize());
+
+        AppState state;
+        state.takeStatusText();
+        EXPECT_EQ (bytesOf (libraryFile()), damaged) << "starting up writes nothing over it";
+        EXPECT_EQ (state.savedProgressions.size(), 3u) << "the defaults are held in memory";
+
+        // Checks of the unchanged damaged file never write either.
+        state.checkLibraryFileChanged();
+        state.checkLibraryFileChanged();
+        EXPECT_EQ (bytesOf (libraryFile()), damaged);
+
+        operation (state);
+        const auto status = state.takeStatusText();
+
+        const auto kept = keptFiles();
+        ASSERT_EQ (kept.size(), 1) << status;
+        EXPECT_EQ (bytesOf (kept[0]), damaged) << "the damaged bytes survive under another name";
+        EXPECT_TRUE (status.startsWith (expectedStatusStart)) << status;
+        EXPECT_TRUE (status.contains ("kept as " + kept[0].getFileName())) << status;
+        EXPECT_EQ (readBack().state, LibraryFileState::parsed);
+    }
+};
+
+TEST_F (DamagedLibrary, aLibraryCutAtEvery97thByteIsKeptAsideBeforeTheFirstWrite)
+{
+    const auto whole = makeLibraryBytes (libraryFile());
+    int cutsTried = 0;
+
+    for (size_t cut = 97; cut < whole.getSize(); cut += 97)
+    {
+        SCOPED_TRACE ("cut at " + std::to_string (cut));
+        const juce::MemoryBlock damaged (whole.getData(), cut);
+
+        writeBytes (libraryFile(), damaged.getData(), damaged.getSize());
+        if (readBack().state == LibraryFileState::parsed)
+            continue; // only the line end after the root can go without loss
+        ++cutsTried;
+
+        expectKeptAside (damaged, [] (AppState& s) { s.saveAsNew ("After the cut", {}); }, "After the cut saved");
+
+        const auto back = readBack();
+        EXPECT_EQ (countNamed (back.savedProgressions, "After the cut"), 1);
+        EXPECT_EQ (back.savedProgressions.size(), 4u) << "the defaults held in memory and the new entry";
+    }
+
+    EXPECT_GT (cutsTried, 50);
+}
+
+TEST_F (DamagedLibrary, noOperationWritesOverAForeignOrUndecodableFile)
+{
+    const std::string foreign = "<?xml version=\"1.0\"?>\n<Preferences><Entry name=\"Precious\"/></Preferences>\n";
+    const std::string notUtf8 = "<Saved><SavedProgression id=\"x\" name=\"Caf\xe9 au lait\"/></Saved>";
+
+    struct Operation { const char* what; std::function<void (AppState&)> run; const char* statusStart; };
+    const Operation operations[] = {
+        { "save as new", [] (AppState& s) { s.saveAsNew ("New", {}); },                           "New saved" },
+        { "update",      [] (AppState& s) { s.updateActiveSaved ("Updated"); },                   "Updated saved" },
+        { "duplicate",   [] (AppState& s) { s.duplicateSaved (jazzyId, "Copy", "Copies"); },      "Copy saved" },
+        { "move",        [] (AppState& s) { s.moveSavedToFolder (jazzyId, "Elsewhere"); },        "Jazzy C Maj moved to Elsewhere" },
+        { "delete",      [] (AppState& s) { s.deleteSaved (jazzyId); },                           "Jazzy C Maj deleted" },
+        { "fold",        [] (AppState& s) { s.setFolderCollapsed ("Default", true); },            "The unreadable library file was kept as" },
+        { "fold all",    [] (AppState& s) { s.setAllFoldersCollapsed (true); },                   "The unreadable library file was kept as" },
+    };
+
+    for (const auto* damaged : { &foreign, &notUtf8 })
+    {
+        for (const auto& operation : operations)
+        {
+            SCOPED_TRACE (std::string (operation.what) + " over " + damaged->substr (0, 30));
+            expectKeptAside (juce::MemoryBlock (damaged->data(), damaged->size()), operation.run, operation.statusStart);
+        }
+    }
+}
+
+TEST_F (DamagedLibrary, aDamagedFileFoundByTheChangeCheckLeavesTheListsAndIsKeptAtTheNextSave)
+{
+    AppState state;
+    state.saveAsNew ("Mine", {});
+    state.takeStatusText();
+
+    const std::string damaged = "<Saved><SavedProgression id=\"other\" name=\"Half writ";
+    writeBytes (libraryFile(), damaged.data(), damaged.size());
+
+    state.checkLibraryFileChanged();
+    EXPECT_EQ (countNamed (state.savedProgressions, "Mine"), 1);
+    EXPECT_EQ (bytesOf (libraryFile()), juce::MemoryBlock (damaged.data(), damaged.size()));
+
+    state.saveAsNew ("Later", {});
+    const auto status = state.takeStatusText();
+    ASSERT_EQ (keptFiles().size(), 1);
+    EXPECT_EQ (bytesOf (keptFiles()[0]), juce::MemoryBlock (damaged.data(), damaged.size()));
+    EXPECT_TRUE (status.startsWith ("Later saved. The unreadable library file was kept as")) << status;
+
+    const auto back = readBack();
+    EXPECT_EQ (countNamed (back.savedProgressions, "Mine"), 1);
+    EXPECT_EQ (countNamed (back.savedProgressions, "Later"), 1);
+}
+
+//==============================================================================
+using UnwritableLibrary = LibraryFolderTest;
+
+TEST_F (UnwritableLibrary, aReadOnlyFolderKeepsTheFileAndTellsTheUserItWasNotSaved)
+{
+    // Outside the private test home, so that the unprivileged helper can read the file.
+    const auto libraryFolder = makeOpenTempFolder ("ostinel-readonly-", 0755);
+    const auto dataFolder = makeOpenTempFolder ("ostinel-readonly-data-", 0777);
+    ASSERT_NE (libraryFolder, juce::File());
+    ASSERT_NE (dataFolder, juce::File());
+
+    const auto library = libraryFolder.getChildFile ("saved_progressions.xml");
+    const auto before = makeLibraryBytes (library);
+    ::chmod (library.getFullPathName().toRawUTF8(), 0644);
+    ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0555);
+
+    const auto run = runHelper ({ "readonly", library.getFullPathName(), dataFolder.getFullPathName() });
+
+    ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0755);
+    EXPECT_EQ (run.exitCode, 0) << "the change is still held: " << run.output;
+    EXPECT_TRUE (isFailureText (run.output.trim())) << run.output;
+    EXPECT_FALSE (run.output.contains ("Read only saved")) << run.output;
+    EXPECT_EQ (bytesOf (library), before);
+    EXPECT_EQ (libraryFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    libraryFolder.deleteRecursively();
+    dataFolder.deleteRecursively();
+}
+
+TEST_F (UnwritableLibrary, aFullDiskKeepsTheFileAndTellsTheUserItWasNotSaved)
+{
+    const auto before = makeLibraryBytes (libraryFile());
+
+    // The new file is larger than the old one: let no file grow past the old size.
+    const auto run = runHelper ({ "limited", libraryFile().getFullPathName(), juce::String ((juce::int64) before.getSize()) });
+
+    EXPECT_EQ (run.exitCode, 0) << "the change is still held: " << run.output;
+    const auto lines = juce::StringArray::fromLines (run.output.trim());
+    ASSERT_FALSE (lines.isEmpty());
+    for (const auto& line : lines)
+    {
+        EXPECT_TRUE (isFailureText (line)) << line;
+        EXPECT_FALSE (line.endsWith (" saved")) << line;
+    }
+
+    EXPECT_EQ (bytesOf (libraryFile()), before);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1)
+        << "no temporary file is left behind";
+}
+
+TEST_F (UnwritableLibrary, aFailedWriteIsRetriedByTheNextCheckOnceTheFolderIsWritable)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; the helper test covers root";
+
+    AppState state;
+    state.takeStatusText();
+    const auto before = bytesOf (libraryFile());
+
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+    state.saveAsNew ("Held back", {});
+    EXPECT_TRUE (isFailureText (state.takeStatusText()));
+    EXPECT_EQ (bytesOf (libraryFile()), before);
+
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    state.checkLibraryFileChanged();
+    EXPECT_FALSE (state.hasUnsavedLibraryChanges());
+    EXPECT_EQ (countNamed (readBack().savedProgressions, "Held back"), 1);
+}

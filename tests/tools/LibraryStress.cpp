@@ -1,0 +1,132 @@
+// A second instance for the library tests: each command runs one AppState against
+// the library file given on the command line, as another process on the machine would.
+//
+//   save <library> <count> <prefix>     saves <count> new progressions named <prefix><n>
+//   hold <library> <millis>             holds the library lock, prints "held", then lets go
+//   limited <library> <bytes>           saves one progression with files limited to <bytes>
+//   readonly <library> <dataFolder>     saves one progression as a user who cannot write
+//                                       the library's folder (drops root to "nobody")
+// Every command prints the status texts the user would see, one per line.
+
+#include "core/model/AppState.h"
+#include "core/model/LibraryFile.h"
+#include "core/model/LibraryLock.h"
+
+#include <juce_events/juce_events.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace
+{
+    void printStatus (ostinel::AppState& state)
+    {
+        const auto text = state.takeStatusText();
+        if (text.isNotEmpty())
+            std::cout << text << std::endl;
+    }
+
+    // Writes whatever is still pending; a real instance does this from its timer.
+    bool flushPending (ostinel::AppState& state, int timeOutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeOutMs;
+        while (state.hasUnsavedLibraryChanges() && juce::Time::getMillisecondCounter() < end)
+        {
+            state.checkLibraryFileChanged();
+            juce::Thread::sleep (5);
+        }
+        return ! state.hasUnsavedLibraryChanges();
+    }
+
+    ostinel::Chord makeChord (const juce::String& root, const juce::String& quality)
+    {
+        return ostinel::Chord (root, quality, {}, {});
+    }
+
+    int runSave (int count, const juce::String& prefix)
+    {
+        ostinel::AppState state;
+        state.chords = { makeChord ("D", "min7"), makeChord ("G", "7"), makeChord ("C", "maj7") };
+
+        for (int i = 0; i < count; ++i)
+        {
+            state.saveAsNew (prefix + juce::String (i), "Stress");
+            printStatus (state);
+        }
+
+        return flushPending (state, 60000) ? 0 : 3;
+    }
+
+    int runHold (int millis)
+    {
+        ostinel::LibraryLockGuard guard (5000);
+        if (! guard.isLocked())
+            return 4;
+
+        std::cout << "held" << std::endl;
+        juce::Thread::sleep (millis);
+        return 0;
+    }
+
+    int runLimited (juce::int64 bytes)
+    {
+        // A full disk: every write past the limit fails (EFBIG) instead of killing us.
+        std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit { (rlim_t) bytes, (rlim_t) bytes };
+        if (setrlimit (RLIMIT_FSIZE, &limit) != 0)
+            return 5;
+
+        ostinel::AppState state;
+        printStatus (state);
+        state.chords = { makeChord ("E", "min"), makeChord ("A", "7") };
+        state.saveAsNew ("Full disk", {});
+        printStatus (state);
+        state.checkLibraryFileChanged();
+        printStatus (state);
+        return state.hasUnsavedLibraryChanges() ? 0 : 6;
+    }
+
+    int runReadOnly (const juce::String& dataFolder)
+    {
+        // Root writes anywhere; to meet a folder it may not write, become nobody. The lock
+        // then lives in a data folder that nobody can write.
+        setenv ("XDG_DATA_HOME", dataFolder.toRawUTF8(), 1);
+        if (geteuid() == 0 && (setgid (65534) != 0 || setuid (65534) != 0))
+            return 7;
+
+        ostinel::AppState state;
+        printStatus (state);
+        state.saveAsNew ("Read only", {});
+        printStatus (state);
+        return state.hasUnsavedLibraryChanges() ? 0 : 6;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    if (argc < 3)
+        return 2;
+
+    const juce::String command (argv[1]);
+    ostinel::getLibraryPathOverride() = juce::File (juce::String::fromUTF8 (argv[2]));
+
+    if (command == "save" && argc == 5)
+        return runSave (juce::String (argv[3]).getIntValue(), juce::String::fromUTF8 (argv[4]));
+
+    if (command == "hold" && argc == 4)
+        return runHold (juce::String (argv[3]).getIntValue());
+
+    if (command == "limited" && argc == 4)
+        return runLimited (juce::String (argv[3]).getLargeIntValue());
+
+    if (command == "readonly" && argc == 4)
+        return runReadOnly (juce::String::fromUTF8 (argv[3]));
+
+    return 2;
+}
