@@ -15,9 +15,10 @@ struct SavedMelodyEvent
     int note = 60;
     int velocity = 100; // meaningful for note-ons only
 
+    // A note-off's velocity means nothing and is not stored, so it is not compared.
     bool operator== (const SavedMelodyEvent& other) const noexcept
     {
-        return beat == other.beat && on == other.on && note == other.note && velocity == other.velocity;
+        return beat == other.beat && on == other.on && note == other.note && (! on || velocity == other.velocity);
     }
     bool operator!= (const SavedMelodyEvent& other) const noexcept { return ! (*this == other); }
 };

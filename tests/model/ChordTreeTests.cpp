@@ -285,13 +285,9 @@ TEST (MelodyElement, EventsRoundTripWithNoteOffsWithoutVelocity)
     EXPECT_TRUE (hasAttributes (tree.getChild (1), { { "b", Kind::real }, { "on", Kind::integer }, { "n", Kind::integer } }));
     EXPECT_EQ ((int) tree.getChild (1)["on"], 0);
 
-    auto read = melodyFromTree (tree);
-    ASSERT_EQ (read.size(), 3u);
-    EXPECT_EQ (read[0], events[0]);
-    EXPECT_EQ (read[2], events[2]);
-    EXPECT_FALSE (read[1].on);
-    EXPECT_EQ (read[1].beat, 1.5);
-    EXPECT_EQ (read[1].note, 72);
+    const auto read = melodyFromTree (tree);
+    EXPECT_EQ (read, events) << "a note-off's velocity is not part of the event";
+    EXPECT_NE (read[0], (SavedMelodyEvent { 0.0, true, 72, 91 }));
 }
 
 TEST (MelodyElement, AnEventWithoutAttributesIsMiddleCOnTheDownbeat)
