@@ -6,9 +6,11 @@
 #include "Records.h"
 
 #include "core/theory/Chord.h"
+#include "core/theory/ChordSuggestion.h"
 #include "core/theory/KeyInfo.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -17,6 +19,14 @@
 
 namespace ostinel
 {
+
+// What a suggestion query hands to the suggestion engine: the chords the next
+// chord follows (rests removed) and the key in force there.
+struct SuggestionContext
+{
+    std::vector<Chord> chordsBefore;
+    KeyInfo key;
+};
 
 // The one model of the open work. Views read its members and call its operations
 // on the message thread; every change is announced through the change broadcast
@@ -186,10 +196,55 @@ public:
     KeyInfo getKeyAfterChord (int index) const;
     const KeyChange* findKeyChange (const juce::String& chordIdText) const; // nullptr when none
 
+    // Key changes. The id is the 32-digit text of the chord after which the key starts.
+    void setKeyChange (const juce::String& chordIdText, const KeyInfo& key);
+    void removeKeyChange (const juce::String& chordIdText);
+
+    // Inserts a modulation pathway after the anchor chord, the new key starting after
+    // the pathway chord at pivotIndex. False, with nothing changed, when the anchor
+    // names no chord, the pathway is empty or the pivot index lies outside it.
+    bool insertModulation (const juce::String& anchorChordIdText, const std::vector<Chord>& pathway,
+                           int pivotIndex, const KeyInfo& targetKey);
+
+    // Moves the whole work (chords, voicings, melody, key changes) into the new key.
+    void transposeToKey (const KeyInfo& newKey);
+
+    void setKeyOverride (const std::optional<KeyInfo>& key);      // undo step only when it changes
+    void setKeyOverrideNoUndo (const std::optional<KeyInfo>& key); // always broadcasts
+    void setMeter (int numerator, int denominator);                // no undo step
+
+    //==============================================================================
+    // Suggestion queries (AppStateKeys.cpp)
+    SuggestionContext buildSuggestionContext (const juce::String& tabId) const;
+    bool isCustomScaleActive() const;
+    std::vector<ChordSuggestion> getFilteredSuggestions() const;
+    void setFilter (const juce::String& newFilter);
+    void setViewMode (const juce::String& newViewMode); // resets the filter to the view's first choice
+    void setChordToneFilter (const juce::StringArray& noteNames);
+    void clearChordToneFilter();
+
     //==============================================================================
     // Melody (AppStateMelody.cpp)
+    // Lays the melody over the progression, adding rest cells of cellBeats where the
+    // melody runs longer, at most maxMelodyRestCells of them.
+    void layerMelody (const std::vector<SavedMelodyEvent>& events, float cellBeats);
+    void removeMelody();
     void setMelodyMuted (bool muted);
     void refreshMelodyNoteNames();
+    bool hasAnyMelodyNote() const;
+
+    // More rest cells than a melody of any real length needs (2048 beats even with the
+    // shortest cells, a quarter of an hour at 120 bpm); an imported melody whose last
+    // beat lies absurdly far out stops here instead of filling memory with rests.
+    static constexpr int maxMelodyRestCells = 4096;
+
+    //==============================================================================
+    // State tree "OstinelState" (AppStateTree.cpp). Reading replaces the options, the
+    // key override, the meter, the progression and the key changes all at once, or
+    // changes nothing when the tree is not an "OstinelState"; the undo history starts
+    // afresh, since its steps belong to the work the restore replaced.
+    juce::ValueTree toValueTree() const;
+    void fromValueTree (const juce::ValueTree& tree);
 
     //==============================================================================
     // Saved library (AppStateLibrary.cpp). Every read-modify-write of the file runs
@@ -239,6 +294,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (AppState)
 };
+
+// Adds semitones to every note, then moves the whole list by octaves into 0..127
+// when that is possible (its intervals stay as they are).
+void transposeNoteListInRange (std::vector<int>& notes, int semitones);
 
 // A note name with octave ("C3" = 60, "G#3" = 68, "Cb3" = 59) as a MIDI note, or -1.
 int parseNoteNameToMidi (const juce::String& noteName);

@@ -1,12 +1,98 @@
 #include "AppState.h"
 
+#include "ChordDuration.h"
 #include "ChordTree.h"
 
+#include "core/theory/ChordQualities.h"
+#include "core/theory/CustomScales.h"
 #include "core/theory/KeyEstimation.h"
+#include "core/theory/Notes.h"
+#include "core/theory/RomanNumerals.h"
+#include "core/theory/SuggestionDriver.h"
+#include "core/theory/SuggestionTabs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
 
 namespace ostinel
 {
 
+namespace
+{
+    juce::String transposedName (const juce::String& name, int semitones, bool flats)
+    {
+        if (name.isEmpty())
+            return name;
+        return MusicTheory::pitchClassToNoteName (MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (name) + semitones),
+                                                  flats);
+    }
+
+    juce::String symbolOf (const Chord& chord)
+    {
+        const auto lower = MusicTheory::buildChordSymbol (chord.root, chord.quality, chord.extensions);
+        if (chord.upperRoot.isNotEmpty())
+            return MusicTheory::buildChordSymbol (chord.upperRoot, chord.upperQuality, {}) + " | " + lower;
+        if (chord.bass.isNotEmpty())
+            return lower + "/" + chord.bass;
+        return lower;
+    }
+
+    // Pitch classes a suggestion sounds; its own extensions do not count.
+    std::set<int> tonesOf (const ChordSuggestion& suggestion)
+    {
+        std::set<int> tones;
+        auto addChord = [&tones] (const juce::String& rootName, const juce::String& quality)
+        {
+            const int rootPc = MusicTheory::noteNameToPitchClass (rootName);
+            tones.insert (rootPc);
+            for (int interval : MusicTheory::getChordIntervals (quality, {}))
+                tones.insert (MusicTheory::wrapPitchClass (rootPc + interval));
+        };
+
+        addChord (suggestion.root, suggestion.quality);
+        if (suggestion.bass.isNotEmpty())
+            tones.insert (MusicTheory::noteNameToPitchClass (suggestion.bass));
+        if (suggestion.upperRoot.isNotEmpty())
+            addChord (suggestion.upperRoot, suggestion.upperQuality);
+        return tones;
+    }
+
+    bool soundsEvery (const ChordSuggestion& suggestion, const juce::StringArray& noteNames)
+    {
+        const auto tones = tonesOf (suggestion);
+        return std::all_of (noteNames.begin(), noteNames.end(), [&tones] (const juce::String& name)
+                            { return tones.count (MusicTheory::noteNameToPitchClass (name)) > 0; });
+    }
+
+    // One suggestion per root, quality and numeral; the first tab to offer it wins.
+    std::vector<ChordSuggestion> mergeTabsWithoutDuplicates (const SuggestionContext& context)
+    {
+        std::vector<ChordSuggestion> merged;
+        for (auto& tab : MusicTheory::getSuggestionTabs())
+            for (auto& suggestion : MusicTheory::getSuggestions (context.chordsBefore, context.key, tab.id))
+            {
+                const bool alreadyListed = std::any_of (merged.begin(), merged.end(), [&] (const ChordSuggestion& s)
+                                                        {
+                                                            return s.root == suggestion.root && s.quality == suggestion.quality
+                                                                && s.numeral == suggestion.numeral;
+                                                        });
+                if (! alreadyListed)
+                    merged.push_back (suggestion);
+            }
+        return merged;
+    }
+
+    bool sameOverride (const std::optional<KeyInfo>& a, const std::optional<KeyInfo>& b)
+    {
+        if (a.has_value() != b.has_value())
+            return false;
+        // The confidence of a chosen key means nothing.
+        return ! a.has_value() || (a->tonic == b->tonic && a->mode == b->mode);
+    }
+}
+
+//==============================================================================
 KeyInfo AppState::getEffectiveKey() const
 {
     if (keyOverride.has_value())
@@ -47,6 +133,304 @@ std::vector<KeyInfo> AppState::keysInForceAtChords() const
             key = change->key;
     }
     return keys;
+}
+
+//==============================================================================
+void AppState::setKeyChange (const juce::String& chordIdText, const KeyInfo& key)
+{
+    pushUndo (false);
+
+    auto existing = std::find_if (keyChanges.begin(), keyChanges.end(),
+                                  [&] (const KeyChange& change) { return change.afterChordId == chordIdText; });
+    if (existing != keyChanges.end())
+        existing->key = key;
+    else
+        keyChanges.push_back ({ chordIdText, key });
+
+    postStatus ("Modulated to " + key.getDisplayName());
+    sendChangeMessage();
+}
+
+void AppState::removeKeyChange (const juce::String& chordIdText)
+{
+    auto anchoredHere = [&] (const KeyChange& change) { return change.afterChordId == chordIdText; };
+    if (std::none_of (keyChanges.begin(), keyChanges.end(), anchoredHere))
+        return;
+
+    pushUndo (false);
+    keyChanges.erase (std::remove_if (keyChanges.begin(), keyChanges.end(), anchoredHere), keyChanges.end());
+    sendChangeMessage();
+}
+
+bool AppState::insertModulation (const juce::String& anchorChordIdText, const std::vector<Chord>& pathway,
+                                 int pivotIndex, const KeyInfo& targetKey)
+{
+    auto anchor = std::find_if (chords.begin(), chords.end(),
+                                [&] (const Chord& c) { return chordIdText (c) == anchorChordIdText; });
+    if (anchor == chords.end() || pathway.empty() || pivotIndex < 0 || pivotIndex >= (int) pathway.size())
+        return false;
+
+    pushUndo (false);
+    insertPosition.reset();
+    chordToneFilter.clear();
+
+    const auto anchorIndex = (size_t) std::distance (chords.begin(), anchor);
+    const float anchorDuration = anchor->duration;
+
+    // Chords are found by id, so a pathway chord whose id is taken already (the same
+    // pathway inserted twice) gets a new one before the key change is anchored to it.
+    std::set<juce::String> idsInUse;
+    for (auto& chord : chords)
+        idsInUse.insert (chordIdText (chord));
+
+    auto inserted = pathway;
+    for (auto& chord : inserted)
+    {
+        if (juce::approximatelyEqual (chord.duration, ChordDuration::defaultBeats))
+            chord.duration = anchorDuration;
+        ChordDuration::clampIn (chord);
+        chord.tied = false;
+
+        while (! idsInUse.insert (chordIdText (chord)).second)
+            chord.id = juce::Uuid();
+    }
+
+    const auto pivotIdText = chordIdText (inserted[(size_t) pivotIndex]);
+    chords.insert (chords.begin() + (std::ptrdiff_t) anchorIndex + 1, inserted.begin(), inserted.end());
+    untie ((int) (anchorIndex + 1 + inserted.size()));
+
+    keyChanges.erase (std::remove_if (keyChanges.begin(), keyChanges.end(),
+                                      [&] (const KeyChange& change) { return change.afterChordId == anchorChordIdText; }),
+                      keyChanges.end());
+    keyChanges.push_back ({ pivotIdText, targetKey });
+
+    activeId.clear();
+    chordToneFilter.clear();
+    refreshMelodyNoteNames();
+    postStatus ("Modulated to " + targetKey.getDisplayName());
+    sendChangeMessage();
+    return true;
+}
+
+//==============================================================================
+void transposeNoteListInRange (std::vector<int>& notes, int semitones)
+{
+    if (notes.empty())
+        return;
+
+    for (auto& note : notes)
+        note += semitones;
+
+    const auto [lowest, highest] = std::minmax_element (notes.begin(), notes.end());
+    const int lo = *lowest, hi = *highest;
+
+    int octaveShift = 0;
+    if (hi < 128)
+        octaveShift = lo < 0 ? 12 * ((-lo + 11) / 12) : 0;
+    else
+        octaveShift = -12 * ((hi - 127 + 11) / 12);
+
+    // A list wider than the MIDI range cannot be brought inside it; it keeps its shape.
+    if (octaveShift == 0 || lo + octaveShift < 0 || hi + octaveShift >= 128)
+        return;
+
+    for (auto& note : notes)
+        note += octaveShift;
+}
+
+void AppState::transposeToKey (const KeyInfo& newKey)
+{
+    if (chords.empty())
+    {
+        setKeyOverride (newKey);
+        return;
+    }
+
+    const auto current = getEffectiveKey();
+    const int a = MusicTheory::noteNameToPitchClass (newKey.tonic) - MusicTheory::noteNameToPitchClass (current.tonic);
+    // The shorter way round; a tritone goes the way the pitch classes point.
+    const int shift = a > 6 ? a - 12 : (a < -6 ? a + 12 : a);
+
+    if (shift == 0)
+    {
+        pushUndo (false);
+        for (auto& chord : chords)
+            if (chord.numeral.isNotEmpty())
+                chord.numeral = MusicTheory::analyzeChordFunction (chord, newKey).numeral;
+        setKeyOverrideNoUndo (newKey);
+        return;
+    }
+
+    pushUndo (true);
+    const bool flats = newKey.prefersFlats();
+
+    for (auto& chord : chords)
+    {
+        if (chord.isRest())
+            continue; // no names to move, and a rest keeps whatever its card shows
+
+        chord.root = transposedName (chord.root, shift, flats);
+        chord.bass = transposedName (chord.bass, shift, flats);
+        chord.upperRoot = transposedName (chord.upperRoot, shift, flats);
+        chord.melodyNote = transposedName (chord.melodyNote, shift, flats);
+        chord.display = symbolOf (chord);
+
+        if (chord.numeral.isNotEmpty())
+            chord.numeral = MusicTheory::analyzeChordFunction (chord, newKey).numeral;
+
+        transposeNoteListInRange (chord.voicingNotes, shift);
+        transposeNoteListInRange (chord.capturedMidi, shift);
+    }
+
+    if (getMelodyHook && setMelodyHook)
+    {
+        auto melody = getMelodyHook();
+        if (! melody.empty())
+        {
+            for (auto& event : melody)
+                event.note = juce::jlimit (0, 127, event.note + shift);
+            setMelodyHook (melody);
+        }
+    }
+
+    // Each key change is spelled for its own key.
+    for (auto& change : keyChanges)
+    {
+        const int tonicPc = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (change.key.tonic) + shift);
+        const KeyInfo provisional (MusicTheory::pitchClassToNoteName (tonicPc, flats), change.key.mode);
+        change.key.tonic = MusicTheory::pitchClassToNoteName (tonicPc, provisional.prefersFlats());
+    }
+
+    keyOverride = newKey;
+    sendChangeMessage();
+}
+
+//==============================================================================
+void AppState::setKeyOverride (const std::optional<KeyInfo>& key)
+{
+    if (! sameOverride (keyOverride, key))
+        pushUndo (false);
+    setKeyOverrideNoUndo (key);
+}
+
+void AppState::setKeyOverrideNoUndo (const std::optional<KeyInfo>& key)
+{
+    keyOverride = key;
+    sendChangeMessage();
+}
+
+void AppState::setMeter (int numerator, int denominator)
+{
+    const bool valid = numerator >= 1 && denominator >= 1;
+    const int num = valid ? numerator : 0;
+    const int den = valid ? denominator : 0;
+    if (num == meterNum && den == meterDen)
+        return;
+
+    meterNum = num;
+    meterDen = den;
+    sendChangeMessage();
+}
+
+//==============================================================================
+SuggestionContext AppState::buildSuggestionContext (const juce::String& tabId) const
+{
+    std::vector<int> indices; // positions in `chords` of the chords the next one follows
+    const int count = (int) chords.size();
+
+    if (! insertPosition.has_value())
+    {
+        for (int i = 0; i < count; ++i)
+            indices.push_back (i);
+    }
+    else
+    {
+        const int p = *insertPosition;
+        for (int i = 0; i < std::min (std::max (p, 0), count); ++i)
+            indices.push_back (i);
+
+        // These tabs suggest chords that lead into the chord at the insert position.
+        const bool leadsIntoNext = tabId == "polychord" || tabId == "tritone" || tabId == "secondary";
+        if (leadsIntoNext && p >= 0 && p < count && ! chords[(size_t) p].isRest())
+            indices.push_back (p);
+    }
+
+    SuggestionContext context;
+    int lastSounding = -1;
+    for (int i : indices)
+    {
+        if (chords[(size_t) i].isRest())
+            continue;
+        lastSounding = i;
+        context.chordsBefore.push_back (chords[(size_t) i]);
+    }
+
+    context.key = lastSounding < 0 ? getEffectiveKey() : getKeyAfterChord (lastSounding);
+    return context;
+}
+
+bool AppState::isCustomScaleActive() const
+{
+    return MusicTheory::parseCustomScaleId (buildSuggestionContext ("diatonic").key.mode).has_value();
+}
+
+std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
+{
+    const auto context = buildSuggestionContext (filter);
+
+    std::vector<ChordSuggestion> suggestions;
+    if (MusicTheory::parseCustomScaleId (context.key.mode).has_value())
+    {
+        suggestions = MusicTheory::getSuggestions (context.chordsBefore, context.key, "diatonic");
+    }
+    else if (viewMode == "strength")
+    {
+        for (auto& suggestion : mergeTabsWithoutDuplicates (context))
+            if (strengthLabel (suggestion.score) == filter)
+                suggestions.push_back (suggestion);
+        MusicTheory::sortSuggestionsByScore (suggestions);
+    }
+    else
+    {
+        suggestions = MusicTheory::getSuggestions (context.chordsBefore, context.key, filter);
+    }
+
+    if (! chordToneFilter.isEmpty())
+        suggestions.erase (std::remove_if (suggestions.begin(), suggestions.end(),
+                                           [this] (const ChordSuggestion& s) { return ! soundsEvery (s, chordToneFilter); }),
+                           suggestions.end());
+    return suggestions;
+}
+
+void AppState::setFilter (const juce::String& newFilter)
+{
+    if (filter == newFilter)
+        return;
+    filter = newFilter;
+    sendChangeMessage();
+}
+
+void AppState::setViewMode (const juce::String& newViewMode)
+{
+    if (viewMode == newViewMode)
+        return;
+    viewMode = newViewMode;
+    filter = newViewMode == "strength" ? "strong" : "diatonic";
+    sendChangeMessage();
+}
+
+void AppState::setChordToneFilter (const juce::StringArray& noteNames)
+{
+    chordToneFilter = noteNames;
+    sendChangeMessage();
+}
+
+void AppState::clearChordToneFilter()
+{
+    if (chordToneFilter.isEmpty())
+        return;
+    chordToneFilter.clear();
+    sendChangeMessage();
 }
 
 } // namespace ostinel

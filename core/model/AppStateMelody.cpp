@@ -1,12 +1,37 @@
 #include "AppState.h"
 
+#include "ChordDuration.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace ostinel
 {
 
 namespace
 {
+    // By beat, ascending. A beat that is not a number sorts after every other, so a
+    // damaged import cannot break the ordering the sort relies on.
+    bool beatsBefore (const SavedMelodyEvent& a, const SavedMelodyEvent& b)
+    {
+        if (std::isnan (a.beat))
+            return false;
+        if (std::isnan (b.beat))
+            return true;
+        return a.beat < b.beat;
+    }
+
+    juce::String layeredStatusText (int cellsAdded, bool cut)
+    {
+        if (cellsAdded == 0)
+            return "Melody layered";
+
+        auto text = "Melody layered (" + juce::String (cellsAdded) + (cellsAdded == 1 ? " rest cell added" : " rest cells added");
+        if (cut)
+            text << ", the most allowed: the melody runs on past the last cell";
+        return text + ")";
+    }
+
     struct MelodyNote
     {
         int note = 0;
@@ -18,8 +43,7 @@ namespace
     // length and does not count.
     std::vector<MelodyNote> pairMelodyNotes (std::vector<SavedMelodyEvent> events)
     {
-        std::stable_sort (events.begin(), events.end(),
-                          [] (const SavedMelodyEvent& a, const SavedMelodyEvent& b) { return a.beat < b.beat; });
+        std::stable_sort (events.begin(), events.end(), beatsBefore);
 
         std::vector<MelodyNote> open, notes;
         for (auto& event : events)
@@ -43,6 +67,73 @@ namespace
         }
         return notes;
     }
+}
+
+void AppState::layerMelody (const std::vector<SavedMelodyEvent>& events, float cellBeats)
+{
+    pushUndo (true);
+    clearChordToneFilterAndInsertPoint();
+
+    double lastBeat = 0.0;
+    for (auto& event : events)
+        if (event.beat > lastBeat)
+            lastBeat = event.beat;
+
+    double totalBeats = 0.0;
+    for (auto& chord : chords)
+        totalBeats += chord.duration;
+
+    int cellsAdded = 0;
+    bool cut = false;
+    if (cellBeats > 0.0f)
+    {
+        // A cell of almost no length would take forever to cover the melody.
+        const float cellLength = ChordDuration::clamp (cellBeats);
+        while (totalBeats < lastBeat - 0.0001)
+        {
+            if (cellsAdded == maxMelodyRestCells)
+            {
+                cut = true;
+                break;
+            }
+
+            Chord rest;
+            rest.duration = cellLength;
+            chords.push_back (std::move (rest));
+            totalBeats += cellLength;
+            ++cellsAdded;
+        }
+    }
+
+    auto sorted = events;
+    std::stable_sort (sorted.begin(), sorted.end(), beatsBefore);
+    if (setMelodyHook)
+        setMelodyHook (sorted);
+
+    refreshMelodyNoteNames();
+    setMelodyMuted (false);
+    chordToneFilter.clear();
+    postStatus (layeredStatusText (cellsAdded, cut));
+}
+
+void AppState::removeMelody()
+{
+    pushUndo (true);
+
+    for (auto& chord : chords)
+        chord.melodyNote.clear();
+
+    if (setMelodyHook)
+        setMelodyHook ({});
+
+    setMelodyMuted (false);
+    postStatus ("Melody removed");
+    sendChangeMessage();
+}
+
+bool AppState::hasAnyMelodyNote() const
+{
+    return std::any_of (chords.begin(), chords.end(), [] (const Chord& c) { return c.melodyNote.isNotEmpty(); });
 }
 
 void AppState::setMelodyMuted (bool muted)

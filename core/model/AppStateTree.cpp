@@ -1,0 +1,194 @@
+#include "AppState.h"
+
+#include "ChordTree.h"
+#include "StateIds.h"
+
+namespace ostinel
+{
+
+namespace
+{
+    // Everything a restore replaces, read in full before any member changes, so that
+    // a damaged tree cannot leave the open work half old and half new.
+    struct StateTreeContents
+    {
+        juce::String filter;
+        juce::String viewMode;
+        juce::String activeId;
+        bool openVoicingEnabled = false;
+        bool voiceLeading = false;
+        bool equalVoices = false;
+        bool dupBass = false;
+        int dupBassOct = 1;
+        bool lowRoot = false;
+        int lowRootOct = 1;
+        bool holdCommon = false;
+        int maxHoldBars = 0;
+        bool keyboardTriggerEnabled = false;
+        juce::String triggerRootNote;
+        int chordVelocity = 100;
+        int melodyVelocity = 100;
+        std::optional<KeyInfo> keyOverride;
+        int meterNum = 0;
+        int meterDen = 0;
+        std::vector<Chord> chords;
+        std::vector<KeyChange> keyChanges;
+    };
+
+    juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name, const juce::String& fallback)
+    {
+        const auto* value = tree.getPropertyPointer (name);
+        return value != nullptr ? value->toString() : fallback;
+    }
+
+    int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
+    {
+        return tree.getProperty (name, fallback);
+    }
+
+    bool readBool (const juce::ValueTree& tree, const juce::Identifier& name)
+    {
+        return tree.getProperty (name, false);
+    }
+
+    StateTreeContents readContents (const juce::ValueTree& tree, int currentChordVelocity, int currentMelodyVelocity)
+    {
+        StateTreeContents contents;
+        contents.filter = readText (tree, StateIds::filter, "diatonic");
+        contents.viewMode = readText (tree, StateIds::viewMode, "type");
+        contents.activeId = readText (tree, StateIds::activeId, {});
+        contents.openVoicingEnabled = readBool (tree, StateIds::openVoicingEnabled);
+        contents.voiceLeading = readBool (tree, StateIds::voiceLeading);
+        contents.equalVoices = readBool (tree, StateIds::equalVoices);
+        contents.dupBass = readBool (tree, StateIds::dupBass);
+
+        const int dupBassOct = readInt (tree, StateIds::dupBassOct, 1);
+        contents.dupBassOct = (dupBassOct == -1 || dupBassOct == 1 || dupBassOct == 2) ? dupBassOct : 1;
+
+        contents.lowRoot = readBool (tree, StateIds::lowRoot);
+        contents.lowRootOct = juce::jlimit (1, 2, readInt (tree, StateIds::lowRootOct, 1));
+        contents.holdCommon = readBool (tree, StateIds::holdCommon);
+        contents.maxHoldBars = juce::jlimit (0, 4, readInt (tree, StateIds::maxHoldBars, 0));
+        contents.keyboardTriggerEnabled = readBool (tree, StateIds::keyboardTriggerEnabled);
+        contents.triggerRootNote = readText (tree, StateIds::triggerRootNote, "C3");
+
+        // Only the velocities keep their current values when the tree has none.
+        contents.chordVelocity = juce::jlimit (0, 127, readInt (tree, StateIds::chordVelocity, currentChordVelocity));
+        contents.melodyVelocity = juce::jlimit (0, 127, readInt (tree, StateIds::melodyVelocity, currentMelodyVelocity));
+
+        if (readBool (tree, StateIds::keyOverride))
+            contents.keyOverride = KeyInfo (readText (tree, StateIds::keyRoot, "C"), readText (tree, StateIds::keyMode, "major"), 1.0);
+
+        contents.meterNum = readInt (tree, StateIds::meterNum, 0);
+        contents.meterDen = readInt (tree, StateIds::meterDen, 0);
+        if (contents.meterNum < 1 || contents.meterDen < 1)
+            contents.meterNum = contents.meterDen = 0;
+
+        // Every child of the progression is a chord, whatever its type.
+        for (const auto& child : tree.getChildWithName (StateIds::progressionElement))
+            contents.chords.push_back (chordFromTree (child));
+
+        contents.keyChanges = keyChangesFromTree (tree, KeyChangeReading::state);
+        return contents;
+    }
+
+    juce::ValueTree savedCopyToTree (const std::vector<SavedProgression>& savedProgressions)
+    {
+        juce::ValueTree saved (StateIds::savedElement);
+        for (auto& entry : savedProgressions)
+        {
+            juce::ValueTree element (StateIds::savedProgressionElement);
+            element.setProperty (StateIds::id, entry.id, nullptr);
+            element.setProperty (StateIds::name, entry.name, nullptr);
+
+            for (auto& chord : entry.chords)
+                element.appendChild (chordToTree (chord, ChordTreeForm::brief), nullptr);
+            if (! entry.melody.empty())
+                element.appendChild (melodyToTree (entry.melody), nullptr);
+
+            saved.appendChild (element, nullptr);
+        }
+        return saved;
+    }
+}
+
+juce::ValueTree AppState::toValueTree() const
+{
+    juce::ValueTree tree (StateIds::ostinelStateElement);
+    tree.setProperty (StateIds::filter, filter, nullptr);
+    tree.setProperty (StateIds::viewMode, viewMode, nullptr);
+    tree.setProperty (StateIds::activeId, activeId, nullptr);
+    tree.setProperty (StateIds::openVoicingEnabled, openVoicingEnabled, nullptr);
+    tree.setProperty (StateIds::voiceLeading, voiceLeading, nullptr);
+    tree.setProperty (StateIds::equalVoices, equalVoices, nullptr);
+    tree.setProperty (StateIds::dupBass, dupBass, nullptr);
+    tree.setProperty (StateIds::dupBassOct, dupBassOct, nullptr);
+    tree.setProperty (StateIds::lowRoot, lowRoot, nullptr);
+    tree.setProperty (StateIds::lowRootOct, lowRootOct, nullptr);
+    tree.setProperty (StateIds::holdCommon, holdCommon, nullptr);
+    tree.setProperty (StateIds::maxHoldBars, maxHoldBars, nullptr);
+    tree.setProperty (StateIds::keyboardTriggerEnabled, keyboardTriggerEnabled, nullptr);
+    tree.setProperty (StateIds::triggerRootNote, triggerRootNote, nullptr);
+    tree.setProperty (StateIds::chordVelocity, chordVelocity, nullptr);
+    tree.setProperty (StateIds::melodyVelocity, melodyVelocity, nullptr);
+
+    if (keyOverride.has_value())
+    {
+        tree.setProperty (StateIds::keyOverride, true, nullptr);
+        tree.setProperty (StateIds::keyRoot, keyOverride->tonic, nullptr);
+        tree.setProperty (StateIds::keyMode, keyOverride->mode, nullptr);
+    }
+
+    if (meterNum > 0 && meterDen > 0)
+    {
+        tree.setProperty (StateIds::meterNum, meterNum, nullptr);
+        tree.setProperty (StateIds::meterDen, meterDen, nullptr);
+    }
+
+    juce::ValueTree progression (StateIds::progressionElement);
+    for (auto& chord : chords)
+        progression.appendChild (chordToTree (chord, ChordTreeForm::state), nullptr);
+    tree.appendChild (progression, nullptr);
+
+    tree.appendChild (savedCopyToTree (savedProgressions), nullptr);
+    tree.appendChild (keyChangesToTree (keyChanges), nullptr);
+    return tree;
+}
+
+void AppState::fromValueTree (const juce::ValueTree& tree)
+{
+    if (! tree.isValid() || ! tree.hasType (StateIds::ostinelStateElement))
+        return;
+
+    auto contents = readContents (tree, chordVelocity, melodyVelocity);
+
+    filter = std::move (contents.filter);
+    viewMode = std::move (contents.viewMode);
+    activeId = std::move (contents.activeId);
+    openVoicingEnabled = contents.openVoicingEnabled;
+    voiceLeading = contents.voiceLeading;
+    equalVoices = contents.equalVoices;
+    dupBass = contents.dupBass;
+    dupBassOct = contents.dupBassOct;
+    lowRoot = contents.lowRoot;
+    lowRootOct = contents.lowRootOct;
+    holdCommon = contents.holdCommon;
+    maxHoldBars = contents.maxHoldBars;
+    keyboardTriggerEnabled = contents.keyboardTriggerEnabled;
+    triggerRootNote = std::move (contents.triggerRootNote);
+    chordVelocity = contents.chordVelocity;
+    melodyVelocity = contents.melodyVelocity;
+    keyOverride = std::move (contents.keyOverride);
+    meterNum = contents.meterNum;
+    meterDen = contents.meterDen;
+    chords = std::move (contents.chords);
+    keyChanges = std::move (contents.keyChanges);
+
+    // The old steps would put the chords of other work back into the restored one.
+    undoStack.clear();
+    redoStack.clear();
+
+    sendChangeMessage();
+}
+
+} // namespace ostinel
