@@ -193,8 +193,11 @@ namespace
         const auto tonic = tonicNumeral (key, scale);
         const bool alwaysCharacteristic = favoursCharacteristicTonic (key.mode);
 
+        // A rest has no numeral to read the table from (its empty root would read
+        // as C, whatever degree that is in the key), so after a rest the base
+        // scores stand.
         const TransitionRow* row = nullptr;
-        if (! progression.empty())
+        if (! progression.empty() && last.root.isNotEmpty())
             row = findTransitionRow (MusicTheory::getTransitionTable (scale.transitionTableId), transitionNumeralOf (last, key));
 
         std::vector<ChordSuggestion> list;
