@@ -1,6 +1,7 @@
 #include "LibraryFile.h"
 
 #include "ChordTree.h"
+#include "LibraryXml.h"
 #include "Patterns.h"
 #include "StateIds.h"
 
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +75,17 @@ namespace
         }
 
         return true;
+    }
+
+    bool hasInstructionInsideElements (const char* text, size_t size)
+    {
+        const std::string_view content (text, size);
+        for (size_t i = content.find ('<'); i != std::string_view::npos; i = content.find ('<', i + 1))
+        {
+            if (i + 1 < size && content[i + 1] != '?' && content[i + 1] != '!')
+                return content.find ("<?", i) != std::string_view::npos;
+        }
+        return false;
     }
 
     juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name, const juce::String& fallback = {})
@@ -412,11 +425,46 @@ void parseLibraryTree (const juce::ValueTree& tree,
         entry.folder = ensureFolder (folders, entry.folder);
 }
 
+juce::MemoryBlock createLibraryBytes (const std::vector<SavedProgression>& savedProgressions,
+                                     const std::vector<Folder>& folders)
+{
+    // Element by element, so that a large library never exists twice as a tree.
+    std::string out;
+    out.reserve (4096 + savedProgressions.size() * 4096);
+    LibraryXml::writeDeclaration (out);
+
+    if (savedProgressions.empty() && folders.empty())
+    {
+        out += "<Saved/>";
+    }
+    else
+    {
+        out += "<Saved>";
+
+        if (! folders.empty())
+        {
+            out += "\r\n";
+            LibraryXml::writeElement (out, buildLibraryTree ({}, folders).getChild (0), 2);
+        }
+
+        for (const auto& entry : savedProgressions)
+        {
+            out += "\r\n";
+            LibraryXml::writeElement (out, savedProgressionToTree (entry), 2);
+        }
+
+        out += "\r\n</Saved>";
+    }
+
+    out += "\r\n";
+    return juce::MemoryBlock (out.data(), out.size());
+}
+
 juce::String createLibraryText (const std::vector<SavedProgression>& savedProgressions,
                                 const std::vector<Folder>& folders)
 {
-    const auto xml = buildLibraryTree (savedProgressions, folders).createXml();
-    return xml != nullptr ? xml->toString() : juce::String();
+    const auto bytes = createLibraryBytes (savedProgressions, folders);
+    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
 }
 
 //==============================================================================
@@ -497,14 +545,26 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     if (! isStrictUtf8 (data + offset, total - offset))
         return result;
 
-    juce::XmlDocument document (juce::String::fromUTF8 (reinterpret_cast<const char*> (data + offset), (int) (total - offset)));
-    document.setEmptyTextElementsIgnored (true);
-    const auto xml = document.getDocumentElement();
+    const auto* text = reinterpret_cast<const char*> (data + offset);
+    auto tree = LibraryXml::parsePlain (text, total - offset);
 
-    if (xml == nullptr)
-        return result;
+    if (! tree.isValid())
+    {
+        // Not plain XML as we write it: JUCE's parser decides what it means, except for a
+        // processing instruction inside the elements followed by text, on which
+        // XmlDocument never returns. We never write one, so such a file is damaged.
+        if (hasInstructionInsideElements (text, total - offset))
+            return result;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+        juce::XmlDocument document (juce::String::fromUTF8 (text, (int) (total - offset)));
+        document.setEmptyTextElementsIgnored (true);
+        const auto xml = document.getDocumentElement();
+
+        if (xml == nullptr)
+            return result;
+
+        tree = juce::ValueTree::fromXml (*xml);
+    }
     if (! tree.hasType (StateIds::savedElement))
     {
         result.state = LibraryFileState::foreignRoot;
@@ -523,12 +583,11 @@ LibraryWriteResult writeLibraryFile (const juce::File& target,
 {
     LibraryWriteResult result;
 
-    juce::MemoryOutputStream text;
-    text.writeText (createLibraryText (savedProgressions, folders), false, false, "\r\n");
+    const auto bytes = createLibraryBytes (savedProgressions, folders);
 
     // Everything is written and checked before the old file is touched.
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    const auto written = writeTemporaryCopy (temp, target, text.getData(), text.getDataSize());
+    const auto written = writeTemporaryCopy (temp, target, bytes.getData(), bytes.getSize());
     if (! written.ok)
     {
         result.error = written.error;

@@ -52,7 +52,10 @@ std::vector<SavedProgression> parseSavedProgressions (const juce::ValueTree& tre
 std::vector<SavedProgression> parseDefaultLibrary();
 const char* getDefaultLibraryText() noexcept;
 
-// The XML text of the file (declaration, two-space indent, "\r\n" line ends).
+// The XML text of the file: what XmlElement::toString writes for buildLibraryTree's
+// tree (declaration, two-space indent, "\r\n" line ends, ASCII only), as bytes and as text.
+juce::MemoryBlock createLibraryBytes (const std::vector<SavedProgression>& savedProgressions,
+                                     const std::vector<Folder>& folders);
 juce::String createLibraryText (const std::vector<SavedProgression>& savedProgressions,
                                 const std::vector<Folder>& folders);
 
