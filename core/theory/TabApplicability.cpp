@@ -26,7 +26,9 @@ namespace MusicTheory
 {
     bool offersPolychords (const std::vector<Chord>& progression, const KeyInfo& key)
     {
-        if (! scaleOffers (key, "polychord") || progression.empty())
+        // A rest has no root for an upper structure (and its empty name would
+        // analyse as whatever degree C is in the key).
+        if (! scaleOffers (key, "polychord") || progression.empty() || progression.back().isRest())
             return false;
 
         const auto& last = progression.back();
