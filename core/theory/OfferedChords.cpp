@@ -178,6 +178,18 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
     return &index.memo.emplace (std::move (keyText), std::move (offered)).first->second;
 }
 
+void forgetChosenPrefixes (OfferedChordIndex& index)
+{
+    // A key text with chosen chords has a second "|": "C|major|G:maj:V:diatonic".
+    for (auto entry = index.memo.begin(); entry != index.memo.end();)
+    {
+        if (entry->first.indexOfChar (entry->first.indexOfChar ('|') + 1, '|') >= 0)
+            entry = index.memo.erase (entry);
+        else
+            ++entry;
+    }
+}
+
 const OfferedChordMap& getOfferedChords (OfferedChordIndex& index, const std::vector<Chord>& chosenChords, const KeyInfo& key)
 {
     return *getOfferedChords (index, chosenChords, key, nullptr);

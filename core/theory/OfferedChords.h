@@ -51,6 +51,12 @@ const OfferedChordMap& getOfferedChords (OfferedChordIndex& index, const std::ve
 const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::vector<Chord>& chosenChords,
                                          const KeyInfo& key, const std::atomic<bool>* cancel);
 
+// Drops the offers that follow chosen chords, keeping those with nothing chosen.
+// The search calls it when it moves on to the next pivot chord, whose routes
+// share no prefix with the last one's: the memo then stays small, and so does
+// the work of freeing it when a cancelled search returns.
+void forgetChosenPrefixes (OfferedChordIndex& index);
+
 // The memo's key text: "<tonic>|<scale id>" then "|<root>:<quality>:<numeral>:<type>"
 // per chosen chord.
 juce::String offeredChordKeyText (const std::vector<Chord>& chosenChords, const KeyInfo& key);

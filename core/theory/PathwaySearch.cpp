@@ -281,10 +281,20 @@ namespace MusicTheory
         candidates.reserve (routes.size());
         priorities.reserve (routes.size());
 
+        const ChordSuggestion* currentPivot = nullptr;
         for (const auto& route : routes)
         {
             if (isSet (cancel))
                 return {};
+
+            // Routes come grouped by their pivot chord; the next pivot's routes
+            // start from other prefixes.
+            const auto* pivot = route.steps.front().fixedChord;
+            if (pivot != currentPivot)
+            {
+                forgetChosenPrefixes (context.index);
+                currentPivot = pivot;
+            }
 
             ModulationPathway candidate;
             if (evaluateRoute (context, route, candidate) == RouteOutcome::cancelled)

@@ -211,6 +211,25 @@ TEST (OfferedChords, TheMemoRunsTheEngineOncePerKeyAndChosenChords)
     }
 }
 
+TEST (OfferedChords, ForgettingChosenPrefixesKeepsTheOffersWithNothingChosen)
+{
+    const std::vector<Chord> progression { Chord ("C", "maj") };
+    auto index = initOfferedChordIndex (progression);
+    const KeyInfo cMajor ("C", "major"), gMajor ("G", "major");
+    const std::vector<Chord> chosen { chordWith ("D", "7", "V7", "secondary") };
+
+    getOfferedChords (index, {}, cMajor);
+    getOfferedChords (index, {}, gMajor);
+    getOfferedChords (index, chosen, gMajor);
+    getOfferedChords (index, { chosen.front(), chordWith ("G", "maj", "I", "diatonic") }, gMajor);
+    ASSERT_EQ (index.memo.size(), 4u);
+
+    forgetChosenPrefixes (index);
+    ASSERT_EQ (index.memo.size(), 2u);
+    EXPECT_EQ (index.memo.count ("C|major"), 1u);
+    EXPECT_EQ (index.memo.count ("G|major"), 1u);
+}
+
 TEST (OfferedChords, ASetCancelFlagStopsBeforeTheEngineRunsAndRemembersNothing)
 {
     const std::vector<Chord> progression { Chord ("C", "maj") };

@@ -1,0 +1,128 @@
+#include "AllocationCounter.h"
+
+#include "core/theory/ColourPivots.h"
+#include "core/theory/PathwaySearch.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    using namespace ostinel;
+    using Clock = std::chrono::steady_clock;
+
+    const KeyInfo& sourceKey()
+    {
+        static const KeyInfo cMajor ("C", "major");
+        return cMajor;
+    }
+
+    // The 23 other major and minor keys, by benchmark argument 0..22.
+    const std::vector<KeyInfo>& targetKeys()
+    {
+        static const std::vector<KeyInfo> keys = [] {
+            std::vector<KeyInfo> all;
+            for (const char* mode : { "major", "minor" })
+                for (const char* tonic : { "C", "Db", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" })
+                    if (! (juce::String (tonic) == "C" && juce::String (mode) == "major"))
+                        all.emplace_back (tonic, mode);
+            return all;
+        }();
+        return keys;
+    }
+
+    // A short progression in C, as the user has it when opening the key-change popup.
+    const std::vector<Chord>& progression()
+    {
+        static const std::vector<Chord> chords { { "C", "maj" }, { "A", "min" }, { "F", "maj" }, { "G", "7" } };
+        return chords;
+    }
+
+    // Cold: the colour-pivot cache has never seen the pair. Warm: it holds the pair,
+    // as on every search after the first for the same keys.
+    void search (benchmark::State& state, bool stopAtFirst, bool warm)
+    {
+        const auto& to = targetKeys()[(size_t) state.range (0)];
+        state.SetLabel ((to.tonic + " " + to.mode).toStdString());
+
+        if (warm)
+            getCachedColourPivotGroups (sourceKey(), to);
+
+        size_t pathways = 0;
+        for (auto _ : state)
+        {
+            if (! warm)
+            {
+                state.PauseTiming();
+                clearColourPivotCache();
+                state.ResumeTiming();
+            }
+
+            const auto result = MusicTheory::findModulationPathways (progression(), sourceKey(), to, stopAtFirst, nullptr);
+            pathways = result.pathways.size();
+            benchmark::DoNotOptimize (pathways);
+        }
+        state.counters["pathways"] = (double) pathways;
+    }
+
+    void fullSearchCold (benchmark::State& state)        { search (state, false, false); }
+    void fullSearchWarm (benchmark::State& state)        { search (state, false, true); }
+    void stopAtFirstSearchCold (benchmark::State& state) { search (state, true, false); }
+    void stopAtFirstSearchWarm (benchmark::State& state) { search (state, true, true); }
+
+    // Time from setting the flag on this thread to the search returning on a
+    // worker, with the flag set the given number of microseconds into the search.
+    // With the colour-pivot cache cold, an early flag lands in the colour build.
+    void cancelLatency (benchmark::State& state)
+    {
+        const auto delay = std::chrono::microseconds (state.range (0));
+        const bool cold = state.range (1) != 0;
+        const KeyInfo to ("F", "minor");
+
+        for (auto _ : state)
+        {
+            if (cold)
+                clearColourPivotCache();
+            else
+                getCachedColourPivotGroups (sourceKey(), to);
+
+            std::atomic<bool> cancel { false }, started { false };
+            Clock::time_point returned;
+            bool cancelledResult = false;
+
+            std::thread worker ([&] {
+                started = true;
+                const auto result = MusicTheory::findModulationPathways (progression(), sourceKey(), to, false, &cancel);
+                returned = Clock::now();
+                cancelledResult = result.pathways.empty() && result.candidates.empty();
+            });
+
+            while (! started)
+                std::this_thread::yield();
+            const auto startedAt = Clock::now();
+            while (Clock::now() - startedAt < delay)
+                std::this_thread::yield();
+
+            const auto flagSet = Clock::now();
+            cancel = true;
+            worker.join();
+
+            if (! cancelledResult)
+            {
+                state.SkipWithError ("the search finished before the flag was set");
+                break;
+            }
+            state.SetIterationTime (std::chrono::duration<double> (returned - flagSet).count());
+        }
+    }
+}
+
+BENCHMARK (fullSearchCold)->Name ("findModulationPathways/full/cold")->DenseRange (0, 22)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullSearchWarm)->Name ("findModulationPathways/full/warm")->DenseRange (0, 22)->Unit (benchmark::kMillisecond);
+BENCHMARK (stopAtFirstSearchCold)->Name ("findModulationPathways/stopAtFirst/cold")->DenseRange (0, 22)->Unit (benchmark::kMillisecond);
+BENCHMARK (stopAtFirstSearchWarm)->Name ("findModulationPathways/stopAtFirst/warm")->DenseRange (0, 22)->Unit (benchmark::kMillisecond);
+BENCHMARK (cancelLatency)->Name ("findModulationPathways/cancelLatency")
+    ->Args ({ 200, 1 })->Args ({ 2000, 0 })->Args ({ 20000, 0 })->Args ({ 100000, 0 })
+    ->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (3);
