@@ -396,6 +396,30 @@ std::vector<SavedProgression> parseSavedProgressions (const juce::ValueTree& tre
     return entries;
 }
 
+namespace
+{
+    void readFolderList (const juce::ValueTree& folderList, std::vector<Folder>& folders)
+    {
+        for (const auto& child : folderList)
+        {
+            if (! child.hasType (StateIds::folderElement))
+                continue;
+
+            const auto name = readText (child, StateIds::name).trim();
+            if (name.isEmpty())
+                continue;
+
+            folders.push_back ({ name, readInt (child, StateIds::color, 0), readFlag (child, StateIds::collapsed) });
+        }
+    }
+
+    void placeInFolders (std::vector<SavedProgression>& savedProgressions, std::vector<Folder>& folders)
+    {
+        for (auto& entry : savedProgressions)
+            entry.folder = ensureFolder (folders, entry.folder);
+    }
+}
+
 void parseLibraryTree (const juce::ValueTree& tree,
                        std::vector<SavedProgression>& savedProgressions,
                        std::vector<Folder>& folders)
@@ -407,22 +431,8 @@ void parseLibraryTree (const juce::ValueTree& tree,
         return;
 
     savedProgressions = parseSavedProgressions (tree);
-
-    const auto folderList = tree.getChildWithName (StateIds::foldersElement);
-    for (const auto& child : folderList)
-    {
-        if (! child.hasType (StateIds::folderElement))
-            continue;
-
-        const auto name = readText (child, StateIds::name).trim();
-        if (name.isEmpty())
-            continue;
-
-        folders.push_back ({ name, readInt (child, StateIds::color, 0), readFlag (child, StateIds::collapsed) });
-    }
-
-    for (auto& entry : savedProgressions)
-        entry.folder = ensureFolder (folders, entry.folder);
+    readFolderList (tree.getChildWithName (StateIds::foldersElement), folders);
+    placeInFolders (savedProgressions, folders);
 }
 
 juce::MemoryBlock createLibraryBytes (const std::vector<SavedProgression>& savedProgressions,
@@ -546,25 +556,48 @@ LibraryReadResult readLibraryFile (const juce::File& file)
         return result;
 
     const auto* text = reinterpret_cast<const char*> (data + offset);
-    auto tree = LibraryXml::parsePlain (text, total - offset);
 
-    if (! tree.isValid())
+    // Each progression is read as soon as its element is complete, so the library never
+    // exists as one big tree; the same steps as parseLibraryTree.
+    std::vector<SavedProgression> entries;
+    juce::ValueTree folderList;
+    auto tree = LibraryXml::parsePlain (text, total - offset, [&] (const juce::ValueTree& child)
     {
-        // Not plain XML as we write it: JUCE's parser decides what it means, except for a
-        // processing instruction inside the elements followed by text, on which
-        // XmlDocument never returns. We never write one, so such a file is damaged.
-        if (hasInstructionInsideElements (text, total - offset))
+        if (child.hasType (StateIds::savedProgressionElement))
+            entries.push_back (savedProgressionFromTree (child));
+        else if (child.hasType (StateIds::foldersElement) && ! folderList.isValid())
+            folderList = child;
+    });
+
+    if (tree.isValid())
+    {
+        if (! tree.hasType (StateIds::savedElement))
+        {
+            result.state = LibraryFileState::foreignRoot;
             return result;
+        }
 
-        juce::XmlDocument document (juce::String::fromUTF8 (text, (int) (total - offset)));
-        document.setEmptyTextElementsIgnored (true);
-        const auto xml = document.getDocumentElement();
-
-        if (xml == nullptr)
-            return result;
-
-        tree = juce::ValueTree::fromXml (*xml);
+        result.savedProgressions = std::move (entries);
+        readFolderList (folderList, result.folders);
+        placeInFolders (result.savedProgressions, result.folders);
+        result.state = LibraryFileState::parsed;
+        return result;
     }
+
+    // Not plain XML as we write it: JUCE's parser decides what it means, except for a
+    // processing instruction inside the elements followed by text, on which XmlDocument
+    // never returns. We never write one, so such a file is damaged.
+    if (hasInstructionInsideElements (text, total - offset))
+        return result;
+
+    juce::XmlDocument document (juce::String::fromUTF8 (text, (int) (total - offset)));
+    document.setEmptyTextElementsIgnored (true);
+    const auto xml = document.getDocumentElement();
+
+    if (xml == nullptr)
+        return result;
+
+    tree = juce::ValueTree::fromXml (*xml);
     if (! tree.hasType (StateIds::savedElement))
     {
         result.state = LibraryFileState::foreignRoot;

@@ -223,7 +223,8 @@ namespace
     class PlainParser
     {
     public:
-        PlainParser (const char* text, size_t size) : p (text), end (text + size) {}
+        PlainParser (const char* text, size_t size, const std::function<void (const juce::ValueTree&)>& rootChildHandler)
+            : p (text), end (text + size), onRootChild (rootChildHandler) {}
 
         juce::ValueTree parseDocument()
         {
@@ -497,27 +498,36 @@ namespace
                 if (startsWith ("<!"))
                     return failTree(); // CDATA and the like
 
+                ++depth;
                 auto child = parseElement();
+                --depth;
                 if (failed)
                     return {};
-                tree.appendChild (child, nullptr);
+
+                if (depth == 0 && onRootChild)
+                    onRootChild (child);
+                else
+                    tree.appendChild (child, nullptr);
             }
         }
 
         const char* p;
         const char* end;
+        const std::function<void (const juce::ValueTree&)>& onRootChild;
+        int depth = 0;
         bool failed = false;
         std::unordered_map<std::string_view, juce::Identifier> identifiers;
         std::unordered_map<std::string_view, juce::String> shortValues;
     };
 }
 
-juce::ValueTree parsePlain (const char* text, size_t size)
+juce::ValueTree parsePlain (const char* text, size_t size,
+                            const std::function<void (const juce::ValueTree&)>& rootChildHandler)
 {
     if (text == nullptr || size == 0)
         return {};
 
-    PlainParser parser (text, size);
+    PlainParser parser (text, size, rootChildHandler);
     return parser.parseDocument();
 }
 

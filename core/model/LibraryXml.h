@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <string>
 
 // The XML text of value trees, without building juce::XmlElement objects in between.
@@ -24,5 +25,11 @@ namespace ostinel::LibraryXml
     // the five named and numeric character references, comments, processing
     // instructions, ignored text); anything else, and any error, gives an invalid tree,
     // so that the caller can leave the decision to juce::XmlDocument.
-    juce::ValueTree parsePlain (const char* text, size_t size);
+    //
+    // With a handler, each child of the root element goes to the handler as soon as it is
+    // read instead of into the root (which then comes back without children), so that a
+    // large document never has to exist as one tree. After a failure the children handed
+    // over so far mean nothing.
+    juce::ValueTree parsePlain (const char* text, size_t size,
+                                const std::function<void (const juce::ValueTree&)>& rootChildHandler = {});
 }
