@@ -241,8 +241,10 @@ public:
     //==============================================================================
     // State tree "OstinelState" (AppStateTree.cpp). Reading replaces the options, the
     // key override, the meter, the progression and the key changes all at once, or
-    // changes nothing when the tree is not an "OstinelState"; the undo history starts
-    // afresh, since its steps belong to the work the restore replaced.
+    // changes nothing when the tree is not an "OstinelState" or was cut short (it has
+    // the writer's first property or some of its children, but not all three
+    // children); the undo history
+    // starts afresh, since its steps belong to the work the restore replaced.
     juce::ValueTree toValueTree() const;
     void fromValueTree (const juce::ValueTree& tree);
 

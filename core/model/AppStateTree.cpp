@@ -35,6 +35,18 @@ namespace
         std::vector<KeyChange> keyChanges;
     };
 
+    // The writer starts with "filter" and ends with the three children, so a state
+    // cut short on its way (a truncated plug-in state) has the start without the
+    // end. A tree with neither is an empty or hand-made one and reads with defaults.
+    bool lostItsEnd (const juce::ValueTree& tree)
+    {
+        const bool progression = tree.getChildWithName (StateIds::progressionElement).isValid();
+        const bool saved = tree.getChildWithName (StateIds::savedElement).isValid();
+        const bool keyChanges = tree.getChildWithName (StateIds::keyChangesElement).isValid();
+        const bool written = tree.hasProperty (StateIds::filter) || progression || saved || keyChanges;
+        return written && ! (progression && saved && keyChanges);
+    }
+
     juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name, const juce::String& fallback)
     {
         const auto* value = tree.getPropertyPointer (name);
@@ -157,7 +169,7 @@ juce::ValueTree AppState::toValueTree() const
 
 void AppState::fromValueTree (const juce::ValueTree& tree)
 {
-    if (! tree.isValid() || ! tree.hasType (StateIds::ostinelStateElement))
+    if (! tree.isValid() || ! tree.hasType (StateIds::ostinelStateElement) || lostItsEnd (tree))
         return;
 
     auto contents = readContents (tree, chordVelocity, melodyVelocity);
