@@ -718,7 +718,7 @@ TEST_F (LibraryLockTest, isPerUserAndReentrantWithinOneThread)
 TEST_F (LibraryLockTest, anotherProcessHoldingTheLockKeepsUsOutUntilItLetsGo)
 {
     juce::ChildProcess holder;
-    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "1500" }));
+    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "2500" }));
     ASSERT_TRUE (waitForLine (holder, "held"));
 
     const auto start = juce::Time::getMillisecondCounter();

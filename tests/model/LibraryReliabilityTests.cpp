@@ -93,7 +93,7 @@ TEST_F (BusyLibrary, aChangeMadeWhileAnotherInstanceHoldsTheLockIsKeptAndSavedLa
     const auto before = bytesOf (libraryFile());
 
     juce::ChildProcess holder;
-    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "2500" }));
+    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "4000" }));
     ASSERT_TRUE (waitForLine (holder, "held"));
 
     state->saveAsNew ("While busy", {});
@@ -126,7 +126,7 @@ TEST_F (BusyLibrary, aChangeMadeWhileAnotherInstanceHoldsTheLockIsKeptAndSavedLa
 TEST_F (BusyLibrary, theFirstStartWaitsForTheLockBeforeWritingTheDefaults)
 {
     juce::ChildProcess holder;
-    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "3000" }));
+    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "4000" }));
     ASSERT_TRUE (waitForLine (holder, "held"));
 
     AppState state;
