@@ -7,6 +7,7 @@
 #include "TheorySymbols.h"
 
 #include <map>
+#include <unordered_map>
 
 namespace ostinel
 {
@@ -42,10 +43,16 @@ namespace
         return shape;
     }
 
+    struct QualityIdHash
+    {
+        size_t operator() (const juce::String& id) const noexcept { return (size_t) id.hashCode64(); }
+    };
+
     QualityShape qualityShape (const juce::String& quality)
     {
-        static const std::map<juce::String, QualityShape> known = [] {
-            std::map<juce::String, QualityShape> shapes;
+        using ShapeTable = std::unordered_map<juce::String, QualityShape, QualityIdHash>;
+        static const ShapeTable known = [] {
+            ShapeTable shapes;
             for (const char* id : ChordQualityId::all)
                 shapes.emplace (id, computeQualityShape (id));
             shapes.emplace (juce::String(), computeQualityShape ({}));
