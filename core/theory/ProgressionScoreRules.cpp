@@ -159,6 +159,32 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
     const bool tonicSixFour = context.inversion == 2 && context.numeral.contains ("(6-4)") && lastRootPc == tonicPc
                            && (context.quality == "maj" || context.quality == "min");
 
+    // Which rows apply depends on the key and the context chord alone.
+    std::vector<const Degrees*> raisedAfterContext;
+    std::vector<double> progressionFloors;
+    for (const auto& rule : progressionRules())
+    {
+        if (fits (rule.family) && isAmong (lastDegree.semitones, lastDegree.label, rule.after))
+        {
+            raisedAfterContext.push_back (&rule.raise);
+            progressionFloors.push_back (rule.score);
+        }
+    }
+
+    std::vector<const Degrees*> resolvedByContext;
+    std::vector<double> resolutionFloors;
+    if (contextResolves)
+    {
+        for (const auto& rule : resolutionRules())
+        {
+            if (fits (rule.family) && context.numeral == rule.numeral)
+            {
+                resolvedByContext.push_back (&rule.raise);
+                resolutionFloors.push_back (rule.score);
+            }
+        }
+    }
+
     // The in-scale test only needs a chord's root and quality; one scratch chord
     // serves every candidate.
     Chord scratch;
@@ -174,15 +200,13 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
 
         if (eligible)
         {
-            for (const auto& rule : progressionRules())
-                if (fits (rule.family) && isAmong (lastDegree.semitones, lastDegree.label, rule.after)
-                    && isAmong (semitones, quality, rule.raise))
-                    raiseTo (candidate, rule.score);
+            for (size_t i = 0; i < raisedAfterContext.size(); ++i)
+                if (isAmong (semitones, quality, *raisedAfterContext[i]))
+                    raiseTo (candidate, progressionFloors[i]);
 
-            if (contextResolves)
-                for (const auto& rule : resolutionRules())
-                    if (fits (rule.family) && context.numeral == rule.numeral && isAmong (semitones, quality, rule.raise))
-                        raiseTo (candidate, rule.score);
+            for (size_t i = 0; i < resolvedByContext.size(); ++i)
+                if (isAmong (semitones, quality, *resolvedByContext[i]))
+                    raiseTo (candidate, resolutionFloors[i]);
         }
 
         if (isMajor && lastInScale && rootPc != lastRootPc)
