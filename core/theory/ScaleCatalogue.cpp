@@ -421,7 +421,8 @@ namespace
 
         {
             // Eight degrees: the seven of the mode plus the minor third (Eb
-            // over C). On 7 the notes are G Bb Db (E): a diminished chord.
+            // over C). On 7 the notes are G Bb Db (E): a diminished chord, so
+            // its numeral is v°, as the scale's transition table names it.
             auto scale = makeColourScale ("phrygian_dominant", "Phrygian Dominant");
             scale.degrees = degreeRows ({
                 "0 maj/7/-/-/tonic",
@@ -433,7 +434,7 @@ namespace
                 "8 maj/-/-/-/supporting",
                 "10 min/-/-/-/ostinel",
             });
-            scale.numerals = numeralRow ("I bII II bIII iiio iv #IV V bVI vi bvii viio");
+            scale.numerals = numeralRow ("I bII II bIII iiio iv #IV vo bVI vi bvii viio");
             appendEntry (catalogue, std::move (scale));
         }
 

@@ -1,5 +1,6 @@
 #include <core/theory/Notes.h>
 #include <core/theory/RomanNumerals.h>
+#include <core/theory/TransitionTables.h>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,22 @@ TEST (RomanNumerals, TheAlteredScalesTonicChordsAreUpperCaseAndInTheScale)
     EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("C", "aug"), altered), expected ("I+", "", true, false));
     EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("C", "7b5"), altered), expected ("I7♭5", "", true, false));
     EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf ("C", "m7b5"), altered), expected ("iø7", "", true, false));
+}
+
+TEST (RomanNumerals, PhrygianDominantsDiminishedFifthIsTheLowerCaseVOfItsTransitionTable)
+{
+    // G Bb Db (E) over C: the chord the scale's own transition table knows as v° and v°7.
+    const KeyInfo phrygianDominant ("C", "phrygian_dominant");
+    const auto& table = MusicTheory::getTransitionTable ("phrygian_dominant");
+
+    const struct { const char* quality; const char* numeral; } cases[] { { "dim", "v°" }, { "dim7", "v°7" } };
+    for (const auto& c : cases)
+    {
+        const auto analysis = MusicTheory::getRomanNumeral (chordOf ("G", c.quality), phrygianDominant);
+        EXPECT_EQ (analysis, expected (c.numeral, "supporting", true, false)) << c.quality;
+    }
+
+    EXPECT_EQ (table.count (utf8 ("v°")), 1u);
 }
 
 TEST (RomanNumerals, ScalesWithoutNumeralsFallBackToAFlatNumeralOnChromaticRoots)

@@ -300,7 +300,7 @@ TEST (ScaleCatalogue, NumeralTablesNameEverySemitone)
         { "aeolian",           { "i", "♭II", "ii°", "♭III", "♯iii", "iv", "♯iv", "v", "♭VI", "vi", "♭VII", "vii°" } },
         { "harmonic_minor",    { "i", "♭II", "ii°", "♭III", "♯iii", "iv", "♯iv", "V", "♭VI", "vi", "♭VII", "vii°" } },
         { "melodic_minor",     { "i", "♭II", "ii", "♭III", "♯iii", "IV", "♯iv", "V", "♭VI", "vi°", "♭VII", "vii°" } },
-        { "phrygian_dominant", { "I", "♭II", "II", "♭III", "iii°", "iv", "♯IV", "V", "♭VI", "vi", "♭vii", "vii°" } },
+        { "phrygian_dominant", { "I", "♭II", "II", "♭III", "iii°", "iv", "♯IV", "v°", "♭VI", "vi", "♭vii", "vii°" } },
         { "altered_dominant",  { "i", "♭ii", "II", "♭iii", "III", "IV", "♭V", "V", "♭VI", "VI", "♭vii", "VII" } },
         { "lydian_augmented",  { "I", "♭II", "II", "♭III", "III", "IV", "♯iv", "V", "♯v", "vi", "♭VII", "vii" } },
         { "whole_tone",        { "I", "♭II", "II", "♭III", "III", "IV", "♯IV", "V", "♯V", "VI", "♯VI", "VII" } },
