@@ -297,8 +297,10 @@ TEST (SuggestionDriver, EveryKeyAndTabGivesASortedListOfItsOwnCategories)
                     }
                     // Sorted, except a leading-tone seventh pulled up behind its dominant.
                     if (i > 0 && list[i].score > list[i - 1].score)
+                    {
                         EXPECT_TRUE (list[i].numeral.startsWith (utf8 ("vii°7/")) || list[i - 1].numeral.startsWith (utf8 ("vii°7/")))
                             << where << " " << list[i].numeral;
+                    }
                 }
             }
         }
