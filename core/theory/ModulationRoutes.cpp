@@ -294,6 +294,9 @@ juce::String routeStepSymbol (const RouteStep& step, const KeyInfo& key)
 void addModulationRoute (std::vector<ModulationRoute>& routes, const juce::String& kind, const juce::String& name,
                          std::vector<RouteStep> steps, int pivotIndex, double weight, int priority)
 {
+    if (steps.empty())
+        return;
+
     // Playing the same chord twice in a row leads nowhere.
     for (size_t i = 1; i < steps.size(); ++i)
         if (steps[i].rootPitchClass == steps[i - 1].rootPitchClass

@@ -58,7 +58,7 @@ std::vector<ModulationRoute> buildModulationRoutes (const KeyInfo& from, const K
                                                     const std::vector<SuggestionGroup>& groups);
 
 // Appends the route unless two consecutive steps repeat the same chord (same
-// root and triad family).
+// root and triad family). A route without steps is dropped too.
 void addModulationRoute (std::vector<ModulationRoute>& routes, const juce::String& kind, const juce::String& name,
                          std::vector<RouteStep> steps, int pivotIndex, double weight, int priority);
 

@@ -283,6 +283,10 @@ TEST (ModulationRoutes, ConsecutiveStepsOnTheSameChordDropTheRoute)
                             0, 1.0, 0);
         EXPECT_EQ (routes.size(), c.kept ? 1u : 0u) << c.firstQuality << " then " << c.secondQuality;
     }
+
+    std::vector<ModulationRoute> routes;
+    addModulationRoute (routes, "pivot", "Pivot", {}, 0, 1.0, 0);
+    EXPECT_TRUE (routes.empty()); // a route must play something
 }
 
 TEST (ModulationRoutes, StepSymbolsAreSpelledByTheKeysSignature)
