@@ -63,21 +63,6 @@ namespace
         return extension;
     }
 
-    int letterIndexOfUpper (juce::juce_wchar c) noexcept
-    {
-        switch (AsciiCase::toUpper (c))
-        {
-            case 'C': return 0;
-            case 'D': return 1;
-            case 'E': return 2;
-            case 'F': return 3;
-            case 'G': return 4;
-            case 'A': return 5;
-            case 'B': return 6;
-            default:  return -1;
-        }
-    }
-
     // Tone names of a formula rotated to start at the inversion, listed from the
     // rotation's last element back to its first.
     void appendRotatedDescending (juce::StringArray& names, const std::vector<ChordToneDegree>& tones,
@@ -128,7 +113,7 @@ juce::String spellChordToneName (const juce::String& rootName, int semitones, in
         return {};
 
     auto p = rootName.getCharPointer();
-    const int rootLetter = letterIndexOfUpper (p.getAndAdvance());
+    const int rootLetter = letterIndexOf (p.getAndAdvance());
     if (rootLetter < 0)
         return {};
 

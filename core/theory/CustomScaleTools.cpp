@@ -32,12 +32,7 @@ namespace
 
     int letterIndexOfTonic (const juce::String& tonic)
     {
-        if (tonic.isEmpty())
-            return -1;
-
-        const auto letter = AsciiCase::toUpper (tonic[0]);
-        static const juce::String letters ("CDEFGAB");
-        return letters.indexOfChar (letter);
+        return tonic.isEmpty() ? -1 : MusicTheory::letterIndexOf (tonic[0]);
     }
 
     // Name of `target` written with `letter`, or the plain pitch-class name

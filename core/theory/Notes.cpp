@@ -1,4 +1,5 @@
 #include "Notes.h"
+#include "TheorySymbols.h"
 
 namespace ostinel
 {
@@ -27,24 +28,20 @@ namespace
         }
     }
 
-    int letterIndexOf (juce::juce_wchar upperLetter) noexcept
-    {
-        switch (upperLetter)
-        {
-            case 'C': return 0;
-            case 'D': return 1;
-            case 'E': return 2;
-            case 'F': return 3;
-            case 'G': return 4;
-            case 'A': return 5;
-            case 'B': return 6;
-            default:  return -1;
-        }
-    }
+}
 
-    juce::juce_wchar upperAscii (juce::juce_wchar c) noexcept
+int letterIndexOf (juce::juce_wchar letter) noexcept
+{
+    switch (AsciiCase::toUpper (letter))
     {
-        return (c >= 'a' && c <= 'z') ? (juce::juce_wchar) (c - 'a' + 'A') : c;
+        case 'C': return 0;
+        case 'D': return 1;
+        case 'E': return 2;
+        case 'F': return 3;
+        case 'G': return 4;
+        case 'A': return 5;
+        case 'B': return 6;
+        default:  return -1;
     }
 }
 
@@ -54,7 +51,7 @@ int noteNameToPitchClass (const juce::String& name) noexcept
     if (p.isEmpty())
         return 0;
 
-    int value = naturalPitchClassOfLetter (upperAscii (p.getAndAdvance()));
+    int value = naturalPitchClassOfLetter (AsciiCase::toUpper (p.getAndAdvance()));
     if (value < 0)
         return 0;
 
@@ -95,7 +92,7 @@ PitchSpelling parseNoteSpelling (const juce::String& name)
     if (p.isEmpty())
         return {};
 
-    const int letter = letterIndexOf (upperAscii (p.getAndAdvance()));
+    const int letter = letterIndexOf (p.getAndAdvance());
     if (letter < 0)
         return {};
 

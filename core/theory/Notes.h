@@ -27,6 +27,9 @@ namespace MusicTheory
     const std::vector<juce::String>& getSharpNoteNames();
     const std::vector<juce::String>& getFlatNoteNames();
     PitchSpelling parseNoteSpelling (const juce::String& name);
+
+    // Letter index (C = 0 … B = 6) of a note letter in either case; -1 for any other character.
+    int letterIndexOf (juce::juce_wchar letter) noexcept;
     juce::String getEnharmonicName (const juce::String& name, bool preferFlats, bool keepFSharp);
 }
 
