@@ -66,21 +66,7 @@ namespace
         return order;
     }
 
-    struct TensionRow
-    {
-        int semitones;
-        const char* id;
-    };
-
-    constexpr TensionRow tensionRows[] = {
-        { 1, "b9" },
-        { 2, "9" },
-        { 3, "#9" },
-        { 5, "11" },
-        { 6, "#11" },
-        { 8, "b13" },
-        { 9, "13" },
-    };
+    constexpr const auto& tensionRows = MusicTheory::tensionIntervals;
 
     int tensionRowIndex (int semitones) noexcept
     {

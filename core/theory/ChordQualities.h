@@ -43,8 +43,27 @@ struct ExtensionLabel
     int semitones = 0;
 };
 
+// A tension: its extension id and its semitones above the root, within the octave.
+struct TensionInterval
+{
+    const char* id;
+    int semitones;
+};
+
 namespace MusicTheory
 {
+    // The seven tensions in tension order, shared by the voicing labels, the
+    // available tensions and chord identification.
+    inline constexpr TensionInterval tensionIntervals[] = {
+        { "b9", 1 },
+        { "9", 2 },
+        { "#9", 3 },
+        { "11", 5 },
+        { "#11", 6 },
+        { "b13", 8 },
+        { "13", 9 },
+    };
+
     std::vector<int> getChordIntervals (const juce::String& quality, const juce::StringArray& extensions);
     std::vector<ChordToneDegree> getChordToneDegrees (const juce::String& quality, const juce::StringArray& extensions);
     const std::vector<ChordQualityInfo>& getChordQualityTable();

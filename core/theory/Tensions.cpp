@@ -12,22 +12,7 @@ namespace ostinel
 
 namespace
 {
-    struct TensionRow
-    {
-        const char* id;
-        int semitones;
-    };
-
-    // Tension order, with semitones above the chord root.
-    constexpr TensionRow tensionRows[] = {
-        { "b9", 1 },
-        { "9", 2 },
-        { "#9", 3 },
-        { "11", 5 },
-        { "#11", 6 },
-        { "b13", 8 },
-        { "13", 9 },
-    };
+    constexpr const auto& tensionRows = MusicTheory::tensionIntervals;
 
     struct Entry
     {

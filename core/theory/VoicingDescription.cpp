@@ -13,22 +13,7 @@ namespace
 {
     using SpellingTable = std::array<PitchSpelling, 12>;
 
-    struct TensionRow
-    {
-        const char* id;
-        int semitones;
-    };
-
-    // Extension id → semitones above the root, modulo 12, in tension order.
-    constexpr TensionRow tensionRows[] = {
-        { "b9", 1 },
-        { "9", 2 },
-        { "#9", 3 },
-        { "11", 5 },
-        { "#11", 6 },
-        { "b13", 8 },
-        { "13", 9 },
-    };
+    constexpr const auto& tensionRows = MusicTheory::tensionIntervals;
 
     // Labels are written with ASCII accidentals and shown with the glyphs.
     juce::String withAccidentalGlyphs (const juce::String& text)
