@@ -266,17 +266,18 @@ void AppState::transposeToKey (const KeyInfo& newKey)
 
     for (auto& chord : chords)
     {
-        if (chord.isRest())
-            continue; // no names to move, and a rest keeps whatever its card shows
-
         chord.root = transposedName (chord.root, shift, flats);
         chord.bass = transposedName (chord.bass, shift, flats);
         chord.upperRoot = transposedName (chord.upperRoot, shift, flats);
+        // A rest cell under a melody names the note sung in it; that note moves too.
         chord.melodyNote = transposedName (chord.melodyNote, shift, flats);
-        chord.display = symbolOf (chord);
 
-        if (chord.numeral.isNotEmpty())
-            chord.numeral = MusicTheory::analyzeChordFunction (chord, newKey).numeral;
+        if (! chord.isRest()) // a rest keeps whatever its card shows
+        {
+            chord.display = symbolOf (chord);
+            if (chord.numeral.isNotEmpty())
+                chord.numeral = MusicTheory::analyzeChordFunction (chord, newKey).numeral;
+        }
 
         transposeNoteListInRange (chord.voicingNotes, shift);
         transposeNoteListInRange (chord.capturedMidi, shift);

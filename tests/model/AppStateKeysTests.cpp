@@ -381,6 +381,16 @@ TEST_F (Transposition, TheNumeralIsNamedInTheNewKey)
     EXPECT_TRUE (state.chords[0].numeral.isEmpty()) << "a chord without a numeral gets none";
 }
 
+TEST_F (Transposition, ARestKeepsItsCardButItsMelodyNoteMovesWithTheMelody)
+{
+    // A harmonized melody lies over rest cells, each naming the note sung in it.
+    state.chords[3].melodyNote = "E";
+    state.transposeToKey (KeyInfo ("Eb", "major"));
+    EXPECT_TRUE (state.chords[3].root.isEmpty());
+    EXPECT_EQ (state.chords[3].display, "-");
+    EXPECT_EQ (state.chords[3].melodyNote, "G") << "E a minor third up, as the melody moved";
+}
+
 TEST_F (Transposition, AKeyChangeIsSpelledForItsOwnKey)
 {
     // F minor a semitone up is F-sharp minor, written with sharps, even though
