@@ -291,6 +291,8 @@ private:
     EditSnapshot makeSnapshot (SnapshotParts parts) const;
     static SnapshotParts partsOf (const EditSnapshot& snapshot);
     void pushSnapshot (EditSnapshot snapshot);
+    // Undo and redo: restores the last step of takeFrom, keeping the present state in keepIn.
+    void stepHistory (std::vector<EditSnapshot>& takeFrom, std::vector<EditSnapshot>& keepIn);
     void untie (int index);
     std::vector<KeyInfo> keysInForceAtChords() const; // the key in force at each chord, in one pass
 

@@ -121,34 +121,30 @@ void AppState::restoreSnapshot (const EditSnapshot& snapshot)
         setPatternsHook (*snapshot.patterns);
 }
 
-void AppState::undo()
+void AppState::stepHistory (std::vector<EditSnapshot>& takeFrom, std::vector<EditSnapshot>& keepIn)
 {
-    if (undoStack.empty())
+    if (takeFrom.empty())
         return;
 
-    auto taken = std::move (undoStack.back());
-    undoStack.pop_back();
+    auto taken = std::move (takeFrom.back());
+    takeFrom.pop_back();
 
-    // The redo step holds the same parts of the work as the step undone.
-    redoStack.push_back (makeSnapshot (partsOf (taken)));
+    // The step kept holds the same parts of the work as the step taken. Redo only
+    // gives back steps that undo removed, so neither stack can outgrow ten.
+    keepIn.push_back (makeSnapshot (partsOf (taken)));
     restoreSnapshot (taken);
     clearChordToneFilterAndInsertPoint();
     sendChangeMessage();
 }
 
+void AppState::undo()
+{
+    stepHistory (undoStack, redoStack);
+}
+
 void AppState::redo()
 {
-    if (redoStack.empty())
-        return;
-
-    auto taken = std::move (redoStack.back());
-    redoStack.pop_back();
-
-    // Redo only gives back steps that undo removed, so the stack cannot outgrow ten.
-    undoStack.push_back (makeSnapshot (partsOf (taken)));
-    restoreSnapshot (taken);
-    clearChordToneFilterAndInsertPoint();
-    sendChangeMessage();
+    stepHistory (redoStack, undoStack);
 }
 
 } // namespace ostinel
