@@ -576,6 +576,26 @@ TEST_F (Keys, TheTypeViewShowsTheFilteredTab)
     }
 }
 
+TEST_F (Keys, ADominantChosenFromTheSuggestionsKeepsItsNumeralSoItsLeadingTonePartnerRises)
+{
+    startWith ({ chordOf ("C", "maj") });
+    state.keyOverride = KeyInfo ("C", "major", 1.0);
+
+    const auto offered = state.getFilteredSuggestions();
+    const auto dominant = std::find_if (offered.begin(), offered.end(), [] (const ChordSuggestion& s) { return s.numeral == "V"; });
+    ASSERT_NE (dominant, offered.end());
+
+    state.appendChord (MusicTheory::chordFromSuggestion (*dominant));
+    EXPECT_EQ (state.chords.back().numeral, "V");
+    EXPECT_EQ (state.chords.back().type, dominant->type);
+
+    const auto next = state.getFilteredSuggestions();
+    const auto partner = std::find_if (next.begin(), next.end(), [] (const ChordSuggestion& s)
+                                       { return s.numeral == juce::String ("vii") + TheorySymbols::diminished; });
+    ASSERT_NE (partner, next.end());
+    EXPECT_GE (partner->score, 0.85) << "after V, vii° is raised as its leading-tone partner";
+}
+
 namespace
 {
     using SuggestionKey = std::tuple<juce::String, juce::String, juce::String>;
