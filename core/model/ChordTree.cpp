@@ -48,79 +48,183 @@ std::vector<int> parseIntList (const juce::String& text)
     return values;
 }
 
-juce::ValueTree chordToTree (const Chord& chord, ChordTreeForm form)
+void writeChordAttributes (const Chord& chord, ChordTreeForm form, ChordAttributeWriter& writer)
 {
     const bool brief = form == ChordTreeForm::brief;
-    juce::ValueTree tree (StateIds::chordElement);
 
     if (! brief)
-        tree.setProperty (StateIds::chordId, chordIdText (chord), nullptr);
+        writer.id (StateIds::chordId, chord.id);
 
-    tree.setProperty (StateIds::root, chord.root, nullptr);
-    tree.setProperty (StateIds::quality, chord.quality, nullptr);
-    tree.setProperty (StateIds::extensions, chord.extensions.joinIntoString (","), nullptr);
-    tree.setProperty (StateIds::display, chord.display, nullptr);
-    tree.setProperty (StateIds::type, chord.type, nullptr);
-    tree.setProperty (StateIds::numeral, chord.numeral, nullptr);
+    writer.text (StateIds::root, chord.root);
+    writer.text (StateIds::quality, chord.quality);
+    writer.text (StateIds::extensions, chord.extensions.joinIntoString (","));
+    writer.text (StateIds::display, chord.display);
+    writer.text (StateIds::type, chord.type);
+    writer.text (StateIds::numeral, chord.numeral);
 
     if (! brief)
-        tree.setProperty (StateIds::inversion, chord.inversion, nullptr);
+        writer.integer (StateIds::inversion, chord.inversion);
 
-    tree.setProperty (StateIds::octave, chord.octave, nullptr);
-    tree.setProperty (StateIds::bass, chord.bass, nullptr);
-    tree.setProperty (StateIds::upperRoot, chord.upperRoot, nullptr);
-    tree.setProperty (StateIds::upperQuality, chord.upperQuality, nullptr);
+    writer.integer (StateIds::octave, chord.octave);
+    writer.text (StateIds::bass, chord.bass);
+    writer.text (StateIds::upperRoot, chord.upperRoot);
+    writer.text (StateIds::upperQuality, chord.upperQuality);
 
     if (form == ChordTreeForm::state || chord.melodyNote.isNotEmpty())
-        tree.setProperty (StateIds::melodyNote, chord.melodyNote, nullptr);
+        writer.text (StateIds::melodyNote, chord.melodyNote);
 
-    tree.setProperty (StateIds::duration, (double) chord.duration, nullptr);
+    writer.number (StateIds::duration, (double) chord.duration);
 
     if (brief)
-        return tree;
+        return;
 
     if (chord.tied)
-        tree.setProperty (StateIds::tied, true, nullptr);
+        writer.flag (StateIds::tied, true);
     if (! chord.capturedMidi.empty())
-        tree.setProperty (StateIds::capturedMidi, formatIntList (chord.capturedMidi), nullptr);
+        writer.text (StateIds::capturedMidi, formatIntList (chord.capturedMidi));
     if (chord.vlAnchor)
-        tree.setProperty (StateIds::vlAnchor, true, nullptr);
+        writer.flag (StateIds::vlAnchor, true);
     if (chord.patternSlot != -2)
-        tree.setProperty (StateIds::patternSlot, chord.patternSlot, nullptr);
+        writer.integer (StateIds::patternSlot, chord.patternSlot);
     if (chord.guitarShape.isNotEmpty())
-        tree.setProperty (StateIds::guitarShape, chord.guitarShape, nullptr);
+        writer.text (StateIds::guitarShape, chord.guitarShape);
+}
 
+Chord readChordAttributes (const ChordAttributeReader& reader)
+{
+    auto extensions = extensionsFromText (reader.text (StateIds::extensions, {}));
+    auto display = reader.text (StateIds::display, {});
+    auto quality = reader.text (StateIds::quality, "maj");
+    auto root = reader.text (StateIds::root, "C");
+
+    Chord chord (std::move (root), std::move (quality), std::move (extensions), std::move (display));
+
+    juce::Uuid id;
+    if (reader.id (StateIds::chordId, id))
+        chord.id = id;
+
+    chord.type = reader.text (StateIds::type, {});
+    chord.numeral = reader.text (StateIds::numeral, {});
+    chord.inversion = reader.integer (StateIds::inversion, 0);
+    chord.octave = reader.integer (StateIds::octave, 0);
+    chord.bass = reader.text (StateIds::bass, {});
+    chord.upperRoot = reader.text (StateIds::upperRoot, {});
+    chord.upperQuality = reader.text (StateIds::upperQuality, {});
+    chord.melodyNote = reader.text (StateIds::melodyNote, {});
+    chord.duration = ChordDuration::clamp ((float) reader.number (StateIds::duration, 4.0));
+    chord.tied = reader.flag (StateIds::tied, false);
+    chord.capturedMidi = parseIntList (reader.text (StateIds::capturedMidi, {}));
+    chord.vlAnchor = reader.flag (StateIds::vlAnchor, false);
+    chord.patternSlot = juce::jlimit (-2, 3, reader.integer (StateIds::patternSlot, -2));
+    chord.guitarShape = reader.text (StateIds::guitarShape, {});
+    return chord;
+}
+
+juce::Uuid chordIdFromText (const char* utf8, size_t size)
+{
+    // The usual case, 32 hex digits, read here; everything else as juce::Uuid reads it.
+    if (size == 32)
+    {
+        struct HexDigits
+        {
+            signed char value[256];
+            HexDigits()
+            {
+                for (int c = 0; c < 256; ++c)
+                    value[c] = (signed char) juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) c);
+            }
+        };
+        static const HexDigits hex;
+
+        juce::uint8 bytes[16];
+        int invalid = 0;
+
+        for (size_t i = 0; i < 16; ++i)
+        {
+            const int high = hex.value[(juce::uint8) utf8[2 * i]];
+            const int low = hex.value[(juce::uint8) utf8[2 * i + 1]];
+            invalid |= high | low;
+            bytes[i] = (juce::uint8) ((high << 4) | low);
+        }
+
+        if (invalid >= 0)
+            return juce::Uuid (bytes);
+    }
+
+    return juce::Uuid (juce::String::fromUTF8 (utf8, (int) size));
+}
+
+namespace
+{
+    class TreeWriter final : public ChordAttributeWriter
+    {
+    public:
+        explicit TreeWriter (juce::ValueTree& t) : tree (t) {}
+
+        void text (const juce::Identifier& name, const juce::String& value) override { tree.setProperty (name, value, nullptr); }
+        void integer (const juce::Identifier& name, int value) override { tree.setProperty (name, value, nullptr); }
+        void number (const juce::Identifier& name, double value) override { tree.setProperty (name, value, nullptr); }
+        void flag (const juce::Identifier& name, bool value) override { tree.setProperty (name, value, nullptr); }
+        void id (const juce::Identifier& name, const juce::Uuid& value) override { tree.setProperty (name, value.toString(), nullptr); }
+
+    private:
+        juce::ValueTree& tree;
+    };
+
+    class TreeReader final : public ChordAttributeReader
+    {
+    public:
+        explicit TreeReader (const juce::ValueTree& t) : tree (t) {}
+
+        juce::String text (const juce::Identifier& name, const juce::String& fallback) const override
+        {
+            return readText (tree, name, fallback);
+        }
+
+        int integer (const juce::Identifier& name, int fallback) const override
+        {
+            const auto* value = tree.getPropertyPointer (name);
+            return value != nullptr ? (int) *value : fallback;
+        }
+
+        double number (const juce::Identifier& name, double fallback) const override
+        {
+            const auto* value = tree.getPropertyPointer (name);
+            return value != nullptr ? (double) *value : fallback;
+        }
+
+        bool flag (const juce::Identifier& name, bool fallback) const override
+        {
+            const auto* value = tree.getPropertyPointer (name);
+            return value != nullptr ? (bool) *value : fallback;
+        }
+
+        bool id (const juce::Identifier& name, juce::Uuid& result) const override
+        {
+            const auto idText = readText (tree, name);
+            if (idText.isEmpty())
+                return false;
+
+            result = juce::Uuid (idText);
+            return true;
+        }
+
+    private:
+        const juce::ValueTree& tree;
+    };
+}
+
+juce::ValueTree chordToTree (const Chord& chord, ChordTreeForm form)
+{
+    juce::ValueTree tree (StateIds::chordElement);
+    TreeWriter writer (tree);
+    writeChordAttributes (chord, form, writer);
     return tree;
 }
 
 Chord chordFromTree (const juce::ValueTree& tree)
 {
-    const auto extensions = extensionsFromText (readText (tree, StateIds::extensions));
-    const auto display = readText (tree, StateIds::display);
-    const auto quality = readText (tree, StateIds::quality, "maj");
-    const auto root = readText (tree, StateIds::root, "C");
-
-    Chord chord (root, quality, extensions, display);
-
-    const auto idText = readText (tree, StateIds::chordId);
-    if (idText.isNotEmpty())
-        chord.id = juce::Uuid (idText);
-
-    chord.type = readText (tree, StateIds::type);
-    chord.numeral = readText (tree, StateIds::numeral);
-    chord.inversion = tree.getProperty (StateIds::inversion, 0);
-    chord.octave = tree.getProperty (StateIds::octave, 0);
-    chord.bass = readText (tree, StateIds::bass);
-    chord.upperRoot = readText (tree, StateIds::upperRoot);
-    chord.upperQuality = readText (tree, StateIds::upperQuality);
-    chord.melodyNote = readText (tree, StateIds::melodyNote);
-    chord.duration = ChordDuration::clamp ((float) (double) tree.getProperty (StateIds::duration, 4.0));
-    chord.tied = tree.getProperty (StateIds::tied, false);
-    chord.capturedMidi = parseIntList (readText (tree, StateIds::capturedMidi));
-    chord.vlAnchor = tree.getProperty (StateIds::vlAnchor, false);
-    chord.patternSlot = juce::jlimit (-2, 3, (int) tree.getProperty (StateIds::patternSlot, -2));
-    chord.guitarShape = readText (tree, StateIds::guitarShape);
-    return chord;
+    return readChordAttributes (TreeReader (tree));
 }
 
 juce::ValueTree melodyToTree (const std::vector<SavedMelodyEvent>& events)

@@ -32,6 +32,42 @@ enum class KeyChangeReading
     library
 };
 
+// The one description of the "Chord" element's attributes: which are written in each
+// form, in which order and of which kind, and how each is read back (defaults, repairs).
+// chordToTree and chordFromTree run it over a value tree; the library file runs it
+// straight over XML text, so that the two can never disagree.
+class ChordAttributeWriter
+{
+public:
+    virtual ~ChordAttributeWriter() = default;
+    virtual void text (const juce::Identifier& name, const juce::String& value) = 0;
+    virtual void integer (const juce::Identifier& name, int value) = 0;
+    virtual void number (const juce::Identifier& name, double value) = 0;
+    virtual void flag (const juce::Identifier& name, bool value) = 0;
+    // The id as the text chordIdText gives.
+    virtual void id (const juce::Identifier& name, const juce::Uuid& value) = 0;
+};
+
+// Every lookup converts what is stored as juce::var converts it to the kind wanted.
+class ChordAttributeReader
+{
+public:
+    virtual ~ChordAttributeReader() = default;
+    virtual juce::String text (const juce::Identifier& name, const juce::String& fallback) const = 0;
+    virtual int integer (const juce::Identifier& name, int fallback) const = 0;
+    virtual double number (const juce::Identifier& name, double fallback) const = 0;
+    virtual bool flag (const juce::Identifier& name, bool fallback) const = 0;
+    // False when the id text is absent or empty; else what juce::Uuid makes of the text.
+    virtual bool id (const juce::Identifier& name, juce::Uuid& result) const = 0;
+};
+
+void writeChordAttributes (const Chord& chord, ChordTreeForm form, ChordAttributeWriter& writer);
+Chord readChordAttributes (const ChordAttributeReader& reader);
+
+// What juce::Uuid's constructor from text makes of these UTF-8 bytes (32 hex digits
+// without building a String on the way).
+juce::Uuid chordIdFromText (const char* utf8, size_t size);
+
 juce::ValueTree chordToTree (const Chord& chord, ChordTreeForm form);
 
 // Never fails: absent attributes take their defaults (C "maj", 4 beats, slot -2,

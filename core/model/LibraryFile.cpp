@@ -47,7 +47,22 @@ namespace
             if (lead == 0)
                 return false;
 
-            if (lead < 0x80) { ++i; continue; }
+            if (lead < 0x80)
+            {
+                ++i;
+
+                // Runs of ASCII without NUL, eight bytes at a time.
+                while (i + 8 <= size)
+                {
+                    juce::uint64 word;
+                    std::memcpy (&word, data + i, sizeof (word));
+                    constexpr juce::uint64 ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+                    if (((word | ((word - ones) & ~word)) & highs) != 0)
+                        break; // a byte above 0x7f or a NUL: look at it byte by byte
+                    i += 8;
+                }
+                continue;
+            }
 
             int extra = 0;
             juce::uint32 codePoint = 0, minimum = 0;
@@ -106,9 +121,12 @@ namespace
         return value != nullptr && (bool) *value;
     }
 
-    SavedProgression savedProgressionFromTree (const juce::ValueTree& element)
+    // chordsReadAlready: the entry's "Chord" children when the reader took them straight
+    // from the text; the tree then holds no others.
+    SavedProgression savedProgressionFromTree (const juce::ValueTree& element, std::vector<Chord> chordsReadAlready = {})
     {
         SavedProgression entry;
+        entry.chords = std::move (chordsReadAlready);
         entry.id = readText (element, StateIds::id);
         entry.name = readText (element, StateIds::name);
         entry.folder = readText (element, StateIds::folder);
@@ -152,7 +170,7 @@ namespace
         return entry;
     }
 
-    juce::ValueTree savedProgressionToTree (const SavedProgression& entry)
+    juce::ValueTree savedProgressionToTree (const SavedProgression& entry, bool withChords = true)
     {
         juce::ValueTree element (StateIds::savedProgressionElement);
         element.setProperty (StateIds::id, entry.id, nullptr);
@@ -205,8 +223,9 @@ namespace
             element.setProperty (StateIds::keyMode, entry.key->mode, nullptr);
         }
 
-        for (const auto& chord : entry.chords)
-            element.appendChild (chordToTree (chord, ChordTreeForm::library), nullptr);
+        if (withChords)
+            for (const auto& chord : entry.chords)
+                element.appendChild (chordToTree (chord, ChordTreeForm::library), nullptr);
 
         patternBankToTree (element, entry.patterns);
 
@@ -217,6 +236,109 @@ namespace
             element.appendChild (keyChangesToTree (entry.keyChanges), nullptr);
 
         return element;
+    }
+
+    class XmlChordWriter final : public ChordAttributeWriter
+    {
+    public:
+        explicit XmlChordWriter (LibraryXml::ElementWriter& w) : element (w) {}
+
+        void text (const juce::Identifier& name, const juce::String& value) override { element.text (name, value.toRawUTF8()); }
+        void integer (const juce::Identifier& name, int value) override { element.integer (name, value); }
+        void number (const juce::Identifier& name, double value) override { element.number (name, value); }
+        void flag (const juce::Identifier& name, bool value) override { element.flag (name, value); }
+        void id (const juce::Identifier& name, const juce::Uuid& value) override { element.hex (name, value.getRawData(), 16); }
+
+    private:
+        LibraryXml::ElementWriter& element;
+    };
+
+    class XmlChordReader final : public ChordAttributeReader
+    {
+    public:
+        explicit XmlChordReader (const LibraryXml::RawAttributes& a) : attributes (a) {}
+
+        juce::String text (const juce::Identifier& name, const juce::String& fallback) const override { return attributes.text (name, fallback); }
+        int integer (const juce::Identifier& name, int fallback) const override { return attributes.integer (name, fallback); }
+        double number (const juce::Identifier& name, double fallback) const override { return attributes.number (name, fallback); }
+        bool flag (const juce::Identifier& name, bool fallback) const override { return attributes.flag (name, fallback); }
+
+        bool id (const juce::Identifier& name, juce::Uuid& result) const override
+        {
+            const auto* attribute = attributes.find (name);
+            if (attribute == nullptr || attribute->value.empty())
+                return false;
+
+            result = chordIdFromText (attribute->value.data(), attribute->value.size());
+            return true;
+        }
+
+    private:
+        const LibraryXml::RawAttributes& attributes;
+    };
+
+    // The element savedProgressionToTree makes, with its chords written straight from the records.
+    void writeSavedProgression (std::string& out, const SavedProgression& entry, int indentation)
+    {
+        const auto tree = savedProgressionToTree (entry, false);
+        LibraryXml::ElementWriter element (out, tree.getType(), indentation);
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            element.attribute (name, *tree.getPropertyPointer (name));
+        }
+
+        for (const auto& chord : entry.chords)
+        {
+            element.startChild();
+            writeChordXml (out, chord, ChordTreeForm::library, element.childIndentation());
+        }
+
+        for (const auto& child : tree)
+        {
+            element.startChild();
+            LibraryXml::writeElement (out, child, element.childIndentation());
+        }
+
+        element.finish();
+    }
+
+    std::string createLibraryString (const std::vector<SavedProgression>& savedProgressions,
+                                     const std::vector<Folder>& folders)
+    {
+        // Element by element, so that a large library never exists as a tree.
+        std::string out;
+        out.reserve (4096);
+        LibraryXml::writeDeclaration (out);
+
+        if (savedProgressions.empty() && folders.empty())
+        {
+            out += "<Saved/>\r\n";
+            return out;
+        }
+
+        out += "<Saved>";
+
+        if (! folders.empty())
+        {
+            out += "\r\n";
+            LibraryXml::writeElement (out, buildLibraryTree ({}, folders).getChild (0), 2);
+        }
+
+        for (size_t i = 0; i < savedProgressions.size(); ++i)
+        {
+            const auto before = out.size();
+            out += "\r\n";
+            writeSavedProgression (out, savedProgressions[i], 2);
+
+            // Guess the whole size from the first entry, so the text is not moved again and again.
+            if (i == 0)
+                out.reserve (out.size() + (out.size() - before) * (savedProgressions.size() + savedProgressions.size() / 8) + 4096);
+        }
+
+        out += "\r\n</Saved>\r\n";
+        return out;
     }
 
     struct WriteOutcome
@@ -438,36 +560,21 @@ void parseLibraryTree (const juce::ValueTree& tree,
 juce::MemoryBlock createLibraryBytes (const std::vector<SavedProgression>& savedProgressions,
                                      const std::vector<Folder>& folders)
 {
-    // Element by element, so that a large library never exists twice as a tree.
-    std::string out;
-    out.reserve (4096 + savedProgressions.size() * 4096);
-    LibraryXml::writeDeclaration (out);
-
-    if (savedProgressions.empty() && folders.empty())
-    {
-        out += "<Saved/>";
-    }
-    else
-    {
-        out += "<Saved>";
-
-        if (! folders.empty())
-        {
-            out += "\r\n";
-            LibraryXml::writeElement (out, buildLibraryTree ({}, folders).getChild (0), 2);
-        }
-
-        for (const auto& entry : savedProgressions)
-        {
-            out += "\r\n";
-            LibraryXml::writeElement (out, savedProgressionToTree (entry), 2);
-        }
-
-        out += "\r\n</Saved>";
-    }
-
-    out += "\r\n";
+    const auto out = createLibraryString (savedProgressions, folders);
     return juce::MemoryBlock (out.data(), out.size());
+}
+
+void writeChordXml (std::string& out, const Chord& chord, ChordTreeForm form, int indentation)
+{
+    LibraryXml::ElementWriter element (out, StateIds::chordElement, indentation);
+    XmlChordWriter writer (element);
+    writeChordAttributes (chord, form, writer);
+    element.finish();
+}
+
+Chord chordFromXmlAttributes (const LibraryXml::RawAttributes& attributes)
+{
+    return readChordAttributes (XmlChordReader (attributes));
 }
 
 juce::String createLibraryText (const std::vector<SavedProgression>& savedProgressions,
@@ -518,7 +625,7 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     }
 
     // The stamp belongs to these very bytes: both come from one open file.
-    juce::MemoryBlock bytes ((size_t) info.st_size);
+    juce::MemoryBlock bytes ((size_t) info.st_size + 1); // room to see the end without growing
     size_t total = 0;
     bool readFailed = false;
 
@@ -559,15 +666,30 @@ LibraryReadResult readLibraryFile (const juce::File& file)
 
     // Each progression is read as soon as its element is complete, so the library never
     // exists as one big tree; the same steps as parseLibraryTree.
+    // Chords go straight from their attributes into the records, without trees.
     std::vector<SavedProgression> entries;
+    std::vector<Chord> chords;
     juce::ValueTree folderList;
-    auto tree = LibraryXml::parsePlain (text, total - offset, [&] (const juce::ValueTree& child)
+
+    LibraryXml::PlainHandlers handlers;
+    handlers.rawType = StateIds::chordElement;
+    handlers.rawElement = [&] (const LibraryXml::RawAttributes& attributes)
+    {
+        chords.push_back (chordFromXmlAttributes (attributes));
+    };
+    handlers.rootChild = [&] (const juce::ValueTree& child)
     {
         if (child.hasType (StateIds::savedProgressionElement))
-            entries.push_back (savedProgressionFromTree (child));
+            entries.push_back (savedProgressionFromTree (child, std::move (chords)));
         else if (child.hasType (StateIds::foldersElement) && ! folderList.isValid())
             folderList = child;
-    });
+
+        const auto usual = entries.empty() ? (size_t) 0 : entries.back().chords.size();
+        chords.clear(); // those of any other element are not read
+        chords.reserve (usual);
+    };
+
+    auto tree = LibraryXml::parsePlain (text, total - offset, handlers);
 
     if (tree.isValid())
     {
@@ -616,11 +738,11 @@ LibraryWriteResult writeLibraryFile (const juce::File& target,
 {
     LibraryWriteResult result;
 
-    const auto bytes = createLibraryBytes (savedProgressions, folders);
+    const auto bytes = createLibraryString (savedProgressions, folders);
 
     // Everything is written and checked before the old file is touched.
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    const auto written = writeTemporaryCopy (temp, target, bytes.getData(), bytes.getSize());
+    const auto written = writeTemporaryCopy (temp, target, bytes.data(), bytes.size());
     if (! written.ok)
     {
         result.error = written.error;

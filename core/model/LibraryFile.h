@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ChordTree.h"
 #include "LibraryRecords.h"
+#include "LibraryXml.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace ostinel
@@ -56,6 +59,11 @@ const char* getDefaultLibraryText() noexcept;
 // tree (declaration, two-space indent, "\r\n" line ends, ASCII only), as bytes and as text.
 juce::MemoryBlock createLibraryBytes (const std::vector<SavedProgression>& savedProgressions,
                                      const std::vector<Folder>& folders);
+// One "Chord" element of the file, written and read straight between the record and the
+// XML text: the same bytes and the same chord as chordToTree and chordFromTree give.
+void writeChordXml (std::string& out, const Chord& chord, ChordTreeForm form, int indentation);
+Chord chordFromXmlAttributes (const LibraryXml::RawAttributes& attributes);
+
 juce::String createLibraryText (const std::vector<SavedProgression>& savedProgressions,
                                 const std::vector<Folder>& folders);
 

@@ -1,7 +1,9 @@
 #include "LibraryXml.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -117,82 +119,280 @@ void writeDeclaration (std::string& out)
     out += newLine;
 }
 
-void writeElement (std::string& out, const juce::ValueTree& tree, int indentation)
+ElementWriter::ElementWriter (std::string& o, const juce::Identifier& type, int indentation)
+    : out (o), tag (type.getCharPointer()), tagLength (std::strlen (tag)), indent (indentation)
 {
-    writeSpaces (out, indentation);
-
-    const auto tagName = tree.getType().getCharPointer();
-    const auto tagLength = std::strlen (tagName);
+    writeSpaces (out, indent);
     out += '<';
-    out.append (tagName, tagLength);
+    out.append (tag, tagLength);
+}
 
-    const int attributeIndent = indentation + (int) tagLength + 1;
-    int lineLength = 0;
-
-    for (int i = 0; i < tree.getNumProperties(); ++i)
+void ElementWriter::startAttribute (const char* prefix, const juce::Identifier& name)
+{
+    if (lineLength > lineWrapLength)
     {
-        if (lineLength > lineWrapLength)
-        {
-            out += newLine;
-            writeSpaces (out, attributeIndent);
-            lineLength = 0;
-        }
-
-        const auto name = tree.getPropertyName (i);
-        const auto& value = *tree.getPropertyPointer (name);
-        const auto start = out.size();
-
-        out += ' ';
-        if (const auto* binary = value.getBinaryData())
-        {
-            out += "base64:";
-            out += name.getCharPointer();
-            out += "=\"";
-            writeEscaped (out, binary->toBase64Encoding().toRawUTF8());
-        }
-        else
-        {
-            out += name.getCharPointer();
-            out += "=\"";
-            writeEscaped (out, textOf (value).toRawUTF8());
-        }
-        out += '"';
-        lineLength += (int) (out.size() - start);
+        out += newLine;
+        writeSpaces (out, indent + (int) tagLength + 1);
+        lineLength = 0;
     }
 
-    if (tree.getNumChildren() == 0)
+    attributeStart = out.size();
+    out += ' ';
+    out += prefix;
+    out += name.getCharPointer();
+    out += "=\"";
+}
+
+void ElementWriter::endAttribute()
+{
+    out += '"';
+    lineLength += (int) (out.size() - attributeStart);
+}
+
+void ElementWriter::attribute (const juce::Identifier& name, const juce::var& value)
+{
+    if (const auto* binary = value.getBinaryData())
+    {
+        startAttribute ("base64:", name);
+        writeEscaped (out, binary->toBase64Encoding().toRawUTF8());
+    }
+    else
+    {
+        startAttribute ("", name);
+        writeEscaped (out, textOf (value).toRawUTF8());
+    }
+    endAttribute();
+}
+
+void ElementWriter::text (const juce::Identifier& name, const char* utf8)
+{
+    startAttribute ("", name);
+    writeEscaped (out, utf8);
+    endAttribute();
+}
+
+void ElementWriter::integer (const juce::Identifier& name, int value)
+{
+    // The decimal text of var's integers, without a String on the way.
+    char digits[16];
+    const auto length = std::snprintf (digits, sizeof (digits), "%d", value);
+    startAttribute ("", name);
+    out.append (digits, (size_t) length);
+    endAttribute();
+}
+
+void ElementWriter::number (const juce::Identifier& name, double value)
+{
+    startAttribute ("", name);
+    writeEscaped (out, textOf (juce::var (value)).toRawUTF8());
+    endAttribute();
+}
+
+void ElementWriter::flag (const juce::Identifier& name, bool value)
+{
+    startAttribute ("", name);
+    out += value ? '1' : '0';
+    endAttribute();
+}
+
+void ElementWriter::hex (const juce::Identifier& name, const juce::uint8* bytes, size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    startAttribute ("", name);
+    for (size_t i = 0; i < size; ++i)
+    {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    endAttribute();
+}
+
+void ElementWriter::startChild()
+{
+    if (! hasChildren)
+    {
+        out += '>';
+        hasChildren = true;
+    }
+    out += newLine;
+}
+
+void ElementWriter::finish()
+{
+    if (! hasChildren)
     {
         out += "/>";
         return;
     }
 
+    out += newLine;
+    writeSpaces (out, indent);
+    out += "</";
+    out.append (tag, tagLength);
     out += '>';
-    for (const auto& child : tree)
+}
+
+void writeElement (std::string& out, const juce::ValueTree& tree, int indentation)
+{
+    ElementWriter element (out, tree.getType(), indentation);
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
     {
-        out += newLine;
-        writeElement (out, child, indentation + 2);
+        const auto name = tree.getPropertyName (i);
+        element.attribute (name, *tree.getPropertyPointer (name));
     }
 
-    out += newLine;
-    writeSpaces (out, indentation);
-    out += "</";
-    out.append (tagName, tagLength);
-    out += '>';
+    for (const auto& child : tree)
+    {
+        element.startChild();
+        writeElement (out, child, element.childIndentation());
+    }
+
+    element.finish();
+}
+
+//==============================================================================
+const RawAttributes::Attribute* RawAttributes::find (const juce::Identifier& name) const noexcept
+{
+    const std::string_view wanted (name.getCharPointer());
+    const auto slot = slotOfBucket[bucketOf (wanted)];
+
+    if (slot == noAttribute)
+        return nullptr;
+
+    if (slot != severalAttributes)
+        return attributes[(size_t) slot].name == wanted ? &attributes[(size_t) slot] : nullptr;
+
+    for (const auto& attribute : attributes)
+        if (attribute.name == wanted)
+            return &attribute;
+
+    return nullptr;
+}
+
+size_t RawAttributes::bucketOf (std::string_view name) noexcept
+{
+    // Length, first and last character: no two attributes of a chord share a bucket.
+    if (name.empty())
+        return 0;
+    return (name.size() + (juce::uint8) name.front() + 8u * (juce::uint8) name.back()) % bucketCount;
+}
+
+void RawAttributes::clear() noexcept
+{
+    attributes.clear();
+    std::fill (std::begin (slotOfBucket), std::end (slotOfBucket), noAttribute);
+}
+
+bool RawAttributes::mayHave (std::string_view name) const noexcept
+{
+    return slotOfBucket[bucketOf (name)] != noAttribute;
+}
+
+void RawAttributes::add (const Attribute& attribute)
+{
+    auto& slot = slotOfBucket[bucketOf (attribute.name)];
+    slot = slot == noAttribute && attributes.size() < 127 ? (signed char) attributes.size() : severalAttributes;
+    attributes.push_back (attribute);
+}
+
+juce::String RawAttributes::makeString (const Attribute& attribute) const
+{
+    const auto& value = attribute.value;
+
+    if (value.empty())
+        return {};
+
+    if (sharedValue != nullptr && attribute.inDocument && value.size() <= 12)
+        return sharedValue (sharedContext, value);
+
+    return juce::String::fromUTF8 (value.data(), (int) value.size());
+}
+
+namespace
+{
+    // Runs f on a NUL-terminated copy of the value, the form JUCE's text-to-number
+    // functions read.
+    template <typename Function>
+    auto withTerminatedCopy (std::string_view value, Function&& f)
+    {
+        char buffer[64];
+        if (value.size() < sizeof (buffer))
+        {
+            std::memcpy (buffer, value.data(), value.size());
+            buffer[value.size()] = 0;
+            return f (juce::CharPointer_UTF8 (buffer));
+        }
+
+        const std::string copy (value);
+        return f (juce::CharPointer_UTF8 (copy.c_str()));
+    }
+}
+
+juce::String RawAttributes::text (const juce::Identifier& name, const juce::String& fallback) const
+{
+    const auto* attribute = find (name);
+    return attribute != nullptr ? makeString (*attribute) : fallback;
+}
+
+int RawAttributes::integer (const juce::Identifier& name, int fallback) const
+{
+    const auto* attribute = find (name);
+    if (attribute == nullptr)
+        return fallback;
+
+    return withTerminatedCopy (attribute->value, [] (juce::CharPointer_UTF8 t) { return t.getIntValue32(); });
+}
+
+double RawAttributes::number (const juce::Identifier& name, double fallback) const
+{
+    const auto* attribute = find (name);
+    if (attribute == nullptr)
+        return fallback;
+
+    return withTerminatedCopy (attribute->value, [] (juce::CharPointer_UTF8 t) { return t.getDoubleValue(); });
+}
+
+bool RawAttributes::flag (const juce::Identifier& name, bool fallback) const
+{
+    const auto* attribute = find (name);
+    if (attribute == nullptr)
+        return fallback;
+
+    if (withTerminatedCopy (attribute->value, [] (juce::CharPointer_UTF8 t) { return t.getIntValue32(); }) != 0)
+        return true;
+
+    // As var reads a string as a bool.
+    const auto trimmed = makeString (*attribute).trim();
+    return trimmed.equalsIgnoreCase ("true") || trimmed.equalsIgnoreCase ("yes");
 }
 
 //==============================================================================
 namespace
 {
-    bool isSpace (char c) noexcept
+    struct CharClasses
     {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        bool space[256] {};
+        bool name[256] {};
+
+        CharClasses()
+        {
+            for (const char c : { ' ', '\t', '\n', '\r', '\v', '\f' })
+                space[(juce::uint8) c] = true;
+
+            for (int c = 0; c < 128; ++c)
+                name[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                          || c == '_' || c == '-' || c == ':' || c == '.';
+        }
+    };
+
+    const CharClasses& charClasses()
+    {
+        static const CharClasses classes;
+        return classes;
     }
 
-    bool isNameChar (char c) noexcept
-    {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-               || c == '_' || c == '-' || c == ':' || c == '.';
-    }
+
 
     void appendUtf8 (std::string& out, juce::uint32 c)
     {
@@ -223,8 +423,17 @@ namespace
     class PlainParser
     {
     public:
-        PlainParser (const char* text, size_t size, const std::function<void (const juce::ValueTree&)>& rootChildHandler)
-            : p (text), end (text + size), onRootChild (rootChildHandler) {}
+        PlainParser (const char* text, size_t size, const PlainHandlers& h)
+            : p (text), end (text + size), handlers (h)
+        {
+            if (handlers.rawElement && handlers.rawType.isValid())
+                rawType = handlers.rawType.toString().toStdString();
+            raw.sharedContext = this;
+            raw.sharedValue = [] (void* parser, std::string_view value) -> const juce::String&
+            {
+                return static_cast<PlainParser*> (parser)->sharedString (value);
+            };
+        }
 
         juce::ValueTree parseDocument()
         {
@@ -258,8 +467,7 @@ namespace
         {
             for (;;)
             {
-                while (p < end && isSpace (*p))
-                    ++p;
+                skipSpaces();
 
                 if (p == end)
                     return fail();
@@ -296,12 +504,26 @@ namespace
             return true;
         }
 
+        // The scanning loops work on a local pointer: a member one would be written back
+        // on every character, as a char store may alias it.
         std::string_view readName()
         {
             const char* start = p;
-            while (p < end && isNameChar (*p))
-                ++p;
-            return { start, (size_t) (p - start) };
+            const char* q = p;
+            const auto& name = charClasses().name;
+            while (q < end && name[(juce::uint8) *q])
+                ++q;
+            p = q;
+            return { start, (size_t) (q - start) };
+        }
+
+        void skipSpaces() noexcept
+        {
+            const char* q = p;
+            const auto& space = charClasses().space;
+            while (q < end && space[(juce::uint8) *q])
+                ++q;
+            p = q;
         }
 
         const juce::Identifier& identifierFor (std::string_view name)
@@ -354,38 +576,32 @@ namespace
             return true;
         }
 
-        bool readValue (juce::String& value)
+        // The value as it stands in the text when it holds no reference; else decoded
+        // into decoded, which then backs the view.
+        bool readRawValue (std::string_view& value, bool& inDocument, std::string& decoded)
         {
             const char quote = *p++;
             const char* start = p;
 
-            while (p < end && *p != quote && *p != '&')
-                ++p;
+            {
+                const char* q = p;
+                while (q < end && *q != quote && *q != '&')
+                    ++q;
+                p = q;
+            }
 
             if (p == end)
                 return fail();
 
             if (*p == quote)
             {
-                const std::string_view raw (start, (size_t) (p - start));
+                value = std::string_view (start, (size_t) (p - start));
+                inDocument = true;
                 ++p;
-
-                // Short values repeat all over a library ("0", "4.0", "maj"); share them.
-                if (raw.size() <= 12)
-                {
-                    auto found = shortValues.find (raw);
-                    if (found == shortValues.end())
-                        found = shortValues.emplace (raw, juce::String::fromUTF8 (raw.data(), (int) raw.size())).first;
-                    value = found->second;
-                }
-                else
-                {
-                    value = juce::String::fromUTF8 (raw.data(), (int) raw.size());
-                }
                 return true;
             }
 
-            std::string decoded (start, (size_t) (p - start));
+            decoded.assign (start, (size_t) (p - start));
             while (p < end && *p != quote)
             {
                 if (*p == '&')
@@ -404,7 +620,133 @@ namespace
                 return fail();
 
             ++p;
-            value = juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
+            value = decoded;
+            inDocument = false;
+            return true;
+        }
+
+        bool readValue (juce::String& value)
+        {
+            std::string_view raw;
+            bool inDocument = true;
+            if (! readRawValue (raw, inDocument, decodedValue))
+                return false;
+
+            // Short values repeat all over a library ("0", "4.0", "maj"); share them.
+            if (inDocument && raw.size() <= 12)
+                value = sharedString (raw);
+            else
+            {
+                value = juce::String::fromUTF8 (raw.data(), (int) raw.size());
+            }
+            return true;
+        }
+
+        // One String per distinct short text of the document. A small table of recent
+        // texts in front of the map saves most of the hashing.
+        const juce::String& sharedString (std::string_view text)
+        {
+            juce::uint32 hash = 2166136261u;
+            for (const auto c : text)
+                hash = (hash ^ (juce::uint8) c) * 16777619u;
+
+            auto& slot = recent[(hash ^ (hash >> 15)) & (recentSize - 1)];
+            if (slot.string != nullptr && slot.text == text)
+                return *slot.string;
+
+            auto found = shortValues.find (text);
+            if (found == shortValues.end())
+                found = shortValues.emplace (text, juce::String::fromUTF8 (text.data(), (int) text.size())).first;
+
+            slot.text = found->first;
+            slot.string = &found->second;
+            return found->second;
+        }
+
+        // Up to the '=' and the opening quote of an attribute value.
+        bool readAttributeName (std::string_view& attributeName)
+        {
+            attributeName = readName();
+            if (attributeName.empty() || attributeName.substr (0, 7) == "base64:")
+                return fail();
+
+            skipSpaces();
+            if (p == end || *p != '=')
+                return fail();
+            ++p;
+            skipSpaces();
+            if (p == end || (*p != '"' && *p != '\''))
+                return fail();
+            return true;
+        }
+
+        // Skips white space; true at the end of the attribute list, with selfClosing set.
+        bool atEndOfAttributes (bool& selfClosing)
+        {
+            skipSpaces();
+
+            if (p == end)
+            {
+                failed = true;
+                return true; // the caller stops and sees the failure
+            }
+
+            if (*p == '/' && p + 1 < end && p[1] == '>')
+            {
+                p += 2;
+                selfClosing = true;
+                return true;
+            }
+
+            if (*p == '>')
+            {
+                ++p;
+                selfClosing = false;
+                return true;
+            }
+
+            return false;
+        }
+
+        // An element handed over as raw attributes; its children are read and dropped.
+        bool parseRawElement (std::string_view tagName)
+        {
+            raw.clear();
+            decodedValues.clear();
+
+            bool selfClosing = false;
+            while (! atEndOfAttributes (selfClosing))
+            {
+                std::string_view attributeName;
+                if (! readAttributeName (attributeName))
+                    return false;
+
+                if (raw.mayHave (attributeName))
+                    for (const auto& existing : raw.all())
+                        if (existing.name == attributeName)
+                            return fail(); // XmlDocument keeps both; leave it to JUCE
+
+                RawAttributes::Attribute attribute;
+                attribute.name = attributeName;
+                if (! readRawValue (attribute.value, attribute.inDocument, decodedValue))
+                    return false;
+
+                if (! attribute.inDocument)
+                {
+                    decodedValues.push_back (std::move (decodedValue));
+                    attribute.value = decodedValues.back();
+                }
+
+                raw.add (attribute);
+            }
+
+            if (failed)
+                return false;
+
+            if (! selfClosing && ! parseContent (tagName, nullptr))
+                return false;
+
+            handlers.rawElement (raw);
             return true;
         }
 
@@ -415,41 +757,20 @@ namespace
             if (tagName.empty())
                 return failTree();
 
+            if (depth == 2 && ! rawType.empty() && tagName == rawType)
+            {
+                parseRawElement (tagName);
+                return {};
+            }
+
             juce::ValueTree tree (identifierFor (tagName));
 
-            for (;;)
+            bool selfClosing = false;
+            while (! atEndOfAttributes (selfClosing))
             {
-                while (p < end && isSpace (*p))
-                    ++p;
-
-                if (p == end)
-                    return failTree();
-
-                if (*p == '/' && p + 1 < end && p[1] == '>')
-                {
-                    p += 2;
-                    return tree;
-                }
-
-                if (*p == '>')
-                {
-                    ++p;
-                    break;
-                }
-
-                const auto attributeName = readName();
-                if (attributeName.empty() || attributeName.substr (0, 7) == "base64:")
-                    return failTree();
-
-                while (p < end && isSpace (*p))
-                    ++p;
-                if (p == end || *p != '=')
-                    return failTree();
-                ++p;
-                while (p < end && isSpace (*p))
-                    ++p;
-                if (p == end || (*p != '"' && *p != '\''))
-                    return failTree();
+                std::string_view attributeName;
+                if (! readAttributeName (attributeName))
+                    return {};
 
                 const auto& name = identifierFor (attributeName);
                 if (tree.hasProperty (name))
@@ -462,23 +783,38 @@ namespace
                 tree.setProperty (name, value, nullptr);
             }
 
+            if (failed)
+                return {};
+
+            if (! selfClosing && ! parseContent (tagName, &tree))
+                return {};
+
+            return tree;
+        }
+
+        // The children up to the closing tag, appended to tree (dropped without one).
+        bool parseContent (std::string_view tagName, juce::ValueTree* tree)
+        {
             for (;;)
             {
                 // Text between elements is ignored, as ValueTree::fromXml drops text elements.
-                while (p < end && *p != '<')
                 {
-                    if (*p == '&')
-                        return failTree();
-                    ++p;
+                    const char* q = p;
+                    while (q < end && *q != '<' && *q != '&')
+                        ++q;
+                    p = q;
                 }
 
+                if (p < end && *p == '&')
+                    return fail();
+
                 if (p == end)
-                    return failTree();
+                    return fail();
 
                 if (startsWith ("<!--") || startsWith ("<?"))
                 {
                     if (! skipMisc())
-                        return {};
+                        return false;
                     continue;
                 }
 
@@ -486,49 +822,65 @@ namespace
                 {
                     p += 2;
                     if (readName() != tagName)
-                        return failTree();
-                    while (p < end && isSpace (*p))
-                        ++p;
+                        return fail();
+                    skipSpaces();
                     if (p == end || *p != '>')
-                        return failTree();
+                        return fail();
                     ++p;
-                    return tree;
+                    return true;
                 }
 
                 if (startsWith ("<!"))
-                    return failTree(); // CDATA and the like
+                    return fail(); // CDATA and the like
 
                 ++depth;
                 auto child = parseElement();
                 --depth;
                 if (failed)
-                    return {};
+                    return false;
 
-                if (depth == 0 && onRootChild)
-                    onRootChild (child);
+                if (! child.isValid() || tree == nullptr)
+                    continue; // handed over raw, or inside an element that was
+
+                if (depth == 0 && handlers.rootChild)
+                    handlers.rootChild (child);
                 else
-                    tree.appendChild (child, nullptr);
+                    tree->appendChild (child, nullptr);
             }
         }
 
         const char* p;
         const char* end;
-        const std::function<void (const juce::ValueTree&)>& onRootChild;
+        const PlainHandlers& handlers;
+        std::string rawType;
         int depth = 0;
         bool failed = false;
         std::unordered_map<std::string_view, juce::Identifier> identifiers;
         std::unordered_map<std::string_view, juce::String> shortValues;
+        struct Recent { std::string_view text; const juce::String* string = nullptr; };
+        static constexpr size_t recentSize = 256;
+        std::vector<Recent> recent = std::vector<Recent> (recentSize);
+        std::string decodedValue;
+        std::deque<std::string> decodedValues; // views into them stay put as more are added
+        RawAttributes raw;
     };
+}
+
+juce::ValueTree parsePlain (const char* text, size_t size, const PlainHandlers& handlers)
+{
+    if (text == nullptr || size == 0)
+        return {};
+
+    PlainParser parser (text, size, handlers);
+    return parser.parseDocument();
 }
 
 juce::ValueTree parsePlain (const char* text, size_t size,
                             const std::function<void (const juce::ValueTree&)>& rootChildHandler)
 {
-    if (text == nullptr || size == 0)
-        return {};
-
-    PlainParser parser (text, size, rootChildHandler);
-    return parser.parseDocument();
+    PlainHandlers handlers;
+    handlers.rootChild = rootChildHandler;
+    return parsePlain (text, size, handlers);
 }
 
 } // namespace ostinel::LibraryXml
