@@ -3,6 +3,7 @@
 #include "TheorySymbols.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ostinel
 {
@@ -17,7 +18,7 @@ namespace MusicTheory
                                     double score,
                                     bool inKey,
                                     const juce::StringArray& extensions,
-                                    const std::vector<ChordVariant>& variants,
+                                    std::vector<ChordVariant> variants,
                                     const juce::String& upperRoot,
                                     const juce::String& upperQuality,
                                     const juce::String& bass)
@@ -31,7 +32,7 @@ namespace MusicTheory
         s.score = juce::jlimit (0.0, 1.0, score);
         s.inKey = inKey;
         s.extensions = extensions;
-        s.variants = variants;
+        s.variants = std::move (variants);
         s.upperRoot = upperRoot;
         s.upperQuality = upperQuality;
         s.bass = bass;

@@ -54,7 +54,7 @@ namespace MusicTheory
                                     double score,
                                     bool inKey,
                                     const juce::StringArray& extensions,
-                                    const std::vector<ChordVariant>& variants,
+                                    std::vector<ChordVariant> variants,
                                     const juce::String& upperRoot,
                                     const juce::String& upperQuality,
                                     const juce::String& bass);

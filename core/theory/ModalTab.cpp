@@ -110,31 +110,95 @@ namespace
         return std::find (scale.borrowModes.begin(), scale.borrowModes.end(), modeId) != scale.borrowModes.end();
     }
 
-    ChordVariant makeModalVariant (const juce::String& root, int position, int semitones, const juce::String& quality)
+    double scoreInRows (const std::vector<BorrowedChordWeight>& rows, int semitones, const juce::String& quality)
     {
-        return { quality, MusicTheory::buildChordSymbol (root, quality, {}), romanNumeralForDegree (position, semitones, quality), {} };
+        const int s = MusicTheory::wrapPitchClass (semitones);
+
+        for (const auto& row : rows)
+            if (row.semitones == s && contains (row.qualities, quality))
+                return row.score;
+
+        return otherBorrowedChordScore;
     }
 
-    ChordSuggestion makeBorrowedChord (const juce::String& root, int position, const HarmonicFunctionEntry& degree,
-                                       const juce::String& modeId, const juce::String& keyScaleId)
+    // One degree chord of a borrowable mode as it stands on any tonic: only the
+    // root name and the symbols depend on the key, so the numerals and scores
+    // are worked out once per mode rather than on every request.
+    struct BorrowedDegreeForm
     {
-        const auto quality = degree.seventhQuality.isNotEmpty() ? degree.seventhQuality : degree.triadQuality;
+        int semitones = 0;
+        bool lowered = false; // spelled with flats: lowered against the major scale
+        juce::String quality;
+        juce::String numeral;
+        double majorLikeScore = 0.0;
+        double minorLikeScore = 0.0;
+        std::vector<std::pair<juce::String, juce::String>> variants; // quality, numeral
+    };
 
-        std::vector<ChordVariant> variants;
-        variants.push_back (makeModalVariant (root, position, degree.semitones, degree.triadQuality));
+    struct BorrowedModeForms
+    {
+        juce::String modeId;
+        std::vector<BorrowedDegreeForm> degrees;
+    };
+
+    BorrowedDegreeForm makeDegreeForm (int position, const HarmonicFunctionEntry& degree)
+    {
+        BorrowedDegreeForm form;
+        form.semitones = degree.semitones;
+        form.lowered = MusicTheory::wrapPitchClass (degree.semitones - majorScaleSteps[position]) == 11;
+        form.quality = degree.seventhQuality.isNotEmpty() ? degree.seventhQuality : degree.triadQuality;
+        form.numeral = romanNumeralForDegree (position, degree.semitones, form.quality);
+        form.majorLikeScore = scoreInRows (majorLikeWeights(), degree.semitones, form.quality);
+        form.minorLikeScore = scoreInRows (minorLikeWeights(), degree.semitones, form.quality);
+
+        const auto addVariant = [&] (const juce::String& quality)
+        {
+            form.variants.emplace_back (quality, romanNumeralForDegree (position, degree.semitones, quality));
+        };
+
+        addVariant (degree.triadQuality);
 
         if (degree.sixthQuality.isNotEmpty())
-            variants.push_back (makeModalVariant (root, position, degree.semitones, degree.sixthQuality));
+            addVariant (degree.sixthQuality);
 
         if (degree.seventhQuality.isNotEmpty())
-            variants.push_back (makeModalVariant (root, position, degree.semitones, degree.seventhQuality));
+            addVariant (degree.seventhQuality);
         else if (degree.altSeventhQuality.isNotEmpty())
-            variants.push_back (makeModalVariant (root, position, degree.semitones, degree.altSeventhQuality));
+            addVariant (degree.altSeventhQuality);
 
-        return MusicTheory::makeSuggestion (root, quality, romanNumeralForDegree (position, degree.semitones, quality),
-                                            modeId, "modal",
-                                            borrowedChordScore (MusicTheory::wrapPitchClass (degree.semitones), quality, keyScaleId),
-                                            false, {}, variants, {}, {}, {});
+        return form;
+    }
+
+    // In borrowable-mode order, degrees in scale order.
+    const std::vector<BorrowedModeForms>& borrowedModeForms()
+    {
+        static const std::vector<BorrowedModeForms> forms = []
+        {
+            std::vector<BorrowedModeForms> all;
+            for (const auto& mode : MusicTheory::getBorrowableModes())
+            {
+                BorrowedModeForms modeForms { mode.id, {} };
+                const auto& degrees = MusicTheory::getScaleInfo (mode.id).degrees;
+                for (size_t i = 0; i < degrees.size(); ++i)
+                    modeForms.degrees.push_back (makeDegreeForm ((int) (i % 7), degrees[i]));
+                all.push_back (std::move (modeForms));
+            }
+            return all;
+        }();
+        return forms;
+    }
+
+    ChordSuggestion makeBorrowedChord (const juce::String& root, const BorrowedDegreeForm& form,
+                                       const juce::String& modeId, bool majorLike)
+    {
+        std::vector<ChordVariant> variants;
+        variants.reserve (form.variants.size());
+        for (const auto& [quality, numeral] : form.variants)
+            variants.push_back ({ quality, MusicTheory::buildChordSymbol (root, quality, {}), numeral, {} });
+
+        return MusicTheory::makeSuggestion (root, form.quality, form.numeral, modeId, "modal",
+                                            majorLike ? form.majorLikeScore : form.minorLikeScore,
+                                            false, {}, std::move (variants), {}, {}, {});
     }
 
     // Chords the key's own mode also holds on that step are at home in it.
@@ -166,23 +230,17 @@ namespace MusicTheory
         const int tonic = noteNameToPitchClass (key.tonic);
         std::vector<ChordSuggestion> suggestions;
 
-        for (const auto& mode : getBorrowableModes())
+        const bool majorLike = isMajorLikeScale (key.mode);
+
+        for (const auto& mode : borrowedModeForms())
         {
-            if (! isBorrowedBy (keyScale, mode.id))
+            if (! isBorrowedBy (keyScale, mode.modeId))
                 continue;
 
-            const auto& modeScale = getScaleInfo (mode.id);
-
-            for (size_t i = 0; i < modeScale.degrees.size(); ++i)
+            for (const auto& form : mode.degrees)
             {
-                const auto& degree = modeScale.degrees[i];
-                const int position = (int) (i % 7);
-
-                // Only a degree lowered against the major scale is spelled with flats.
-                const bool lowered = wrapPitchClass (degree.semitones - majorScaleSteps[position]) == 11;
-                const auto root = noteNameForSign (tonic + degree.semitones, lowered ? -1 : 1);
-
-                suggestions.push_back (makeBorrowedChord (root, position, degree, mode.id, key.mode));
+                const auto root = noteNameForSign (tonic + form.semitones, form.lowered ? -1 : 1);
+                suggestions.push_back (makeBorrowedChord (root, form, mode.modeId, majorLike));
             }
         }
 
@@ -206,14 +264,7 @@ bool isMajorLikeScale (const juce::String& scaleId)
 
 double borrowedChordScore (int semitones, const juce::String& quality, const juce::String& scaleId)
 {
-    const int s = MusicTheory::wrapPitchClass (semitones);
-    const auto& rows = isMajorLikeScale (scaleId) ? majorLikeWeights() : minorLikeWeights();
-
-    for (const auto& row : rows)
-        if (row.semitones == s && contains (row.qualities, quality))
-            return row.score;
-
-    return otherBorrowedChordScore;
+    return scoreInRows (isMajorLikeScale (scaleId) ? majorLikeWeights() : minorLikeWeights(), semitones, quality);
 }
 
 void applyModalContextRules (std::vector<ChordSuggestion>& suggestions,
