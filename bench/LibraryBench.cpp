@@ -7,7 +7,7 @@
 #include <vector>
 
 // The saved library is read and written whole on every change: a large library of
-// 10,000 progressions of 16 chords each must still load and save in well under a second.
+// 10,000 progressions of 16 chords each (about 43 MB) must load and save in under half a second.
 
 namespace
 {

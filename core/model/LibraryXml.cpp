@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -175,9 +176,9 @@ void ElementWriter::integer (const juce::Identifier& name, int value)
 {
     // The decimal text of var's integers, without a String on the way.
     char digits[16];
-    const auto length = std::snprintf (digits, sizeof (digits), "%d", value);
+    const auto written = std::to_chars (digits, digits + sizeof (digits), value);
     startAttribute ("", name);
-    out.append (digits, (size_t) length);
+    out.append (digits, (size_t) (written.ptr - digits));
     endAttribute();
 }
 
@@ -198,11 +199,17 @@ void ElementWriter::flag (const juce::Identifier& name, bool value)
 void ElementWriter::hex (const juce::Identifier& name, const juce::uint8* bytes, size_t size)
 {
     static const char digits[] = "0123456789abcdef";
+    char text[64];
     startAttribute ("", name);
-    for (size_t i = 0; i < size; ++i)
+    for (size_t done = 0; done < size;)
     {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
+        size_t length = 0;
+        for (; done < size && length < sizeof (text); ++done)
+        {
+            text[length++] = digits[bytes[done] >> 4];
+            text[length++] = digits[bytes[done] & 15];
+        }
+        out.append (text, length);
     }
     endAttribute();
 }
@@ -252,30 +259,52 @@ void writeElement (std::string& out, const juce::ValueTree& tree, int indentatio
 }
 
 //==============================================================================
+namespace
+{
+    // A hash of the first six characters: the names of a chord's attributes all land in
+    // different buckets, and a wanted name needs no strlen.
+    size_t bucketOfName (const char* name) noexcept
+    {
+        juce::uint32 hash = 0;
+        for (int i = 0; i < 6 && name[i] != 0; ++i)
+            hash = hash * 37u + (juce::uint8) name[i];
+        return (hash >> 1) & 63u;
+    }
+
+    size_t bucketOfName (std::string_view name) noexcept
+    {
+        juce::uint32 hash = 0;
+        for (size_t i = 0; i < 6 && i < name.size(); ++i)
+            hash = hash * 37u + (juce::uint8) name[i];
+        return (hash >> 1) & 63u;
+    }
+
+    // Names read from the text hold no NUL, so the wanted name's end stops the loop.
+    bool isName (std::string_view candidate, const char* wanted) noexcept
+    {
+        size_t i = 0;
+        while (i < candidate.size() && candidate[i] == wanted[i])
+            ++i;
+        return i == candidate.size() && wanted[i] == 0;
+    }
+}
+
 const RawAttributes::Attribute* RawAttributes::find (const juce::Identifier& name) const noexcept
 {
-    const std::string_view wanted (name.getCharPointer());
-    const auto slot = slotOfBucket[bucketOf (wanted)];
+    const char* wanted = name.getCharPointer();
+    const auto slot = slotOfBucket[bucketOfName (wanted)];
 
     if (slot == noAttribute)
         return nullptr;
 
     if (slot != severalAttributes)
-        return attributes[(size_t) slot].name == wanted ? &attributes[(size_t) slot] : nullptr;
+        return isName (attributes[(size_t) slot].name, wanted) ? &attributes[(size_t) slot] : nullptr;
 
     for (const auto& attribute : attributes)
-        if (attribute.name == wanted)
+        if (isName (attribute.name, wanted))
             return &attribute;
 
     return nullptr;
-}
-
-size_t RawAttributes::bucketOf (std::string_view name) noexcept
-{
-    // Length, first and last character: no two attributes of a chord share a bucket.
-    if (name.empty())
-        return 0;
-    return (name.size() + (juce::uint8) name.front() + 8u * (juce::uint8) name.back()) % bucketCount;
 }
 
 void RawAttributes::clear() noexcept
@@ -286,12 +315,12 @@ void RawAttributes::clear() noexcept
 
 bool RawAttributes::mayHave (std::string_view name) const noexcept
 {
-    return slotOfBucket[bucketOf (name)] != noAttribute;
+    return slotOfBucket[bucketOfName (name)] != noAttribute;
 }
 
 void RawAttributes::add (const Attribute& attribute)
 {
-    auto& slot = slotOfBucket[bucketOf (attribute.name)];
+    auto& slot = slotOfBucket[bucketOfName (attribute.name)];
     slot = slot == noAttribute && attributes.size() < 127 ? (signed char) attributes.size() : severalAttributes;
     attributes.push_back (attribute);
 }

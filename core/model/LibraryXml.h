@@ -88,12 +88,11 @@ namespace ostinel::LibraryXml
         void* sharedContext = nullptr;
 
     private:
-        static size_t bucketOf (std::string_view name) noexcept;
         juce::String makeString (const Attribute&) const;
 
         // Names hashed into buckets, each naming the one attribute in it, so that a
         // lookup is one comparison.
-        static constexpr size_t bucketCount = 64;
+        static constexpr size_t bucketCount = 64; // the hash in LibraryXml.cpp gives 0..63
         static constexpr signed char noAttribute = -1, severalAttributes = -2;
 
         std::vector<Attribute> attributes;
