@@ -19,11 +19,17 @@ struct ChordVariant
     juce::StringArray extensions;
 };
 
+// A new random id (version 4 form, as juce::Uuid makes). Drawn from a generator
+// of the calling thread, seeded once: seeding juce::Uuid's generator afresh for
+// every one of the thousands of records a request builds cost more than the rest
+// of building them.
+juce::Uuid newSuggestionId();
+
 // One chord that could come next, as the suggestion engine produces it.
 // A copy carries the id along; a new record draws a new random id.
 struct ChordSuggestion
 {
-    juce::Uuid id;
+    juce::Uuid id = newSuggestionId();
     juce::String root;
     juce::String quality;
     juce::String display;
