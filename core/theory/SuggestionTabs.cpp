@@ -54,6 +54,16 @@ namespace
         return key.mode == "major" ? "ionian" : "aeolian";
     }
 
+    // The tab of the first row with this category, without copying it: the
+    // engine asks for every suggestion of every request.
+    const juce::String* findTabOfCategory (const juce::String& categoryId)
+    {
+        for (const auto& row : MusicTheory::getCategoryTabTable())
+            if (row.categoryId == categoryId)
+                return &row.tabId;
+        return nullptr;
+    }
+
     int countSharedSemitones (const BorrowableMode& mode, const BorrowableMode& reference)
     {
         int shared = 0;
@@ -142,10 +152,8 @@ namespace MusicTheory
 
     juce::String getTabForCategory (const juce::String& categoryId)
     {
-        for (const auto& row : getCategoryTabTable())
-            if (row.categoryId == categoryId)
-                return row.tabId;
-        return {};
+        const auto* tabId = findTabOfCategory (categoryId);
+        return tabId != nullptr ? *tabId : juce::String();
     }
 
     bool isSuggestionTab (const juce::String& id)
@@ -220,12 +228,13 @@ bool ScaleInfo::scaleAllowsTab (const juce::String& tabId) const
 
     // A tab that owns categories needs one of them switched on; "diatonic" and
     // "modal" own none and are offered by their presence alone.
+    // The category ids are the table's, one row each, so each row names its category's tab.
     bool tabHasCategory = false;
-    for (const auto& categoryId : MusicTheory::getSuggestionCategoryIds())
+    for (const auto& row : MusicTheory::getCategoryTabTable())
     {
-        if (MusicTheory::getTabForCategory (categoryId) != tabId)
+        if (row.tabId != tabId)
             continue;
-        if (isCategoryEnabled (categoryId))
+        if (isCategoryEnabled (row.categoryId))
             return true;
         tabHasCategory = true;
     }
@@ -234,8 +243,9 @@ bool ScaleInfo::scaleAllowsTab (const juce::String& tabId) const
 
 bool isOutsideTab::operator() (const ChordSuggestion& suggestion) const
 {
-    return MusicTheory::getTabForCategory (suggestion.category) != tabId
-        || ! scale.isCategoryEnabled (suggestion.category);
+    const auto* categoryTab = findTabOfCategory (suggestion.category);
+    const bool otherTab = categoryTab != nullptr ? *categoryTab != tabId : tabId.isNotEmpty();
+    return otherTab || ! scale.isCategoryEnabled (suggestion.category);
 }
 
 std::vector<ChordSuggestion>::iterator partitionSuggestionsByTab (std::vector<ChordSuggestion>& suggestions,
