@@ -92,8 +92,23 @@ namespace MusicTheory
 
     void sortSuggestionsByScore (std::vector<ChordSuggestion>& suggestions)
     {
-        std::stable_sort (suggestions.begin(), suggestions.end(),
-                          [] (const ChordSuggestion& a, const ChordSuggestion& b) { return a.score > b.score; });
+        // The order is found on positions, then each record is moved once: a
+        // record is seventeen strings and lists, too heavy to shuffle in the sort.
+        std::vector<size_t> order (suggestions.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+
+        std::stable_sort (order.begin(), order.end(),
+                          [&] (size_t a, size_t b) { return suggestions[a].score > suggestions[b].score; });
+
+        if (std::is_sorted (order.begin(), order.end()))
+            return;
+
+        std::vector<ChordSuggestion> sorted;
+        sorted.reserve (suggestions.size());
+        for (auto i : order)
+            sorted.push_back (std::move (suggestions[i]));
+        suggestions = std::move (sorted);
     }
 }
 
