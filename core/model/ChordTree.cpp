@@ -144,7 +144,7 @@ juce::Uuid chordIdFromText (const char* utf8, size_t size)
             const int high = hex.value[(juce::uint8) utf8[2 * i]];
             const int low = hex.value[(juce::uint8) utf8[2 * i + 1]];
             invalid |= high | low;
-            bytes[i] = (juce::uint8) ((high << 4) | low);
+            bytes[i] = (juce::uint8) (((unsigned) high << 4) | (unsigned) low); // meaningless unless both are digits
         }
 
         if (invalid >= 0)
