@@ -2,6 +2,7 @@
 #include "TheorySymbols.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ostinel
 {
@@ -63,6 +64,80 @@ namespace
         return extension;
     }
 
+    // Symbols without extensions of every known quality on every note name
+    // written as a capital letter with up to two sharps or flats, built once:
+    // the suggestion engine asks for tens of thousands of them per search.
+    class PlainSymbolTable
+    {
+    public:
+        PlainSymbolTable()
+        {
+            qualityIds.push_back ({});
+            for (const char* id : ChordQualityId::all)
+                qualityIds.push_back (id);
+
+            for (int i = 0; i < (int) qualityIds.size(); ++i)
+                qualityIndex.emplace (qualityIds[(size_t) i], i);
+
+            static const char* const accidentals[] = { "", "#", "##", "b", "bb" };
+            for (const char letter : { 'A', 'B', 'C', 'D', 'E', 'F', 'G' })
+                for (const char* accidental : accidentals)
+                    for (const auto& quality : qualityIds)
+                        symbols.push_back (juce::String::charToString (letter) + accidental + suffixForQuality (quality));
+        }
+
+        const juce::String* find (const juce::String& root, const juce::String& quality) const
+        {
+            const int rootIndex = plainRootIndex (root);
+            if (rootIndex < 0)
+                return nullptr;
+
+            const auto found = qualityIndex.find (quality);
+            if (found == qualityIndex.end())
+                return nullptr;
+
+            return &symbols[(size_t) rootIndex * qualityIds.size() + (size_t) found->second];
+        }
+
+    private:
+        struct IdHash
+        {
+            size_t operator() (const juce::String& id) const noexcept { return (size_t) id.hashCode64(); }
+        };
+
+        // Letter A..G times five accidentals ("", "#", "##", "b", "bb"); -1 for any other text.
+        static int plainRootIndex (const juce::String& root)
+        {
+            auto p = root.getCharPointer();
+            const auto letter = p.getAndAdvance();
+            if (letter < 'A' || letter > 'G')
+                return -1;
+
+            int accidental = 0;
+            const auto first = p.getAndAdvance();
+            if (first == '#' || first == 'b')
+            {
+                const auto second = p.getAndAdvance();
+                if (second == 0)
+                    accidental = first == '#' ? 1 : 3;
+                else if (second == first && p.isEmpty())
+                    accidental = first == '#' ? 2 : 4;
+                else
+                    return -1;
+            }
+            else if (first != 0)
+            {
+                return -1;
+            }
+
+            return (int) (letter - 'A') * 5 + accidental;
+        }
+
+        std::vector<juce::String> qualityIds;
+        std::unordered_map<juce::String, int, IdHash> qualityIndex;
+        std::vector<juce::String> symbols;
+    };
+
     // Tone names of a formula rotated to start at the inversion, listed from the
     // rotation's last element back to its first.
     void appendRotatedDescending (juce::StringArray& names, const std::vector<ChordToneDegree>& tones,
@@ -83,10 +158,15 @@ namespace
 
 juce::String buildChordSymbol (const juce::String& root, const juce::String& quality, const juce::StringArray& extensions)
 {
-    const auto suffix = suffixForQuality (quality);
-
     if (extensions.isEmpty())
-        return root + suffix;
+    {
+        static const PlainSymbolTable plainSymbols;
+        if (const auto* symbol = plainSymbols.find (root, quality))
+            return *symbol;
+        return root + suffixForQuality (quality);
+    }
+
+    const auto suffix = suffixForQuality (quality);
 
     if (extensions.size() == 1)
     {
