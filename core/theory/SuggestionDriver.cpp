@@ -178,32 +178,35 @@ namespace
         return numeral;
     }
 
-    // The key's function catalogue as scored candidates, then the six-four before
-    // the dominant.
-    std::vector<ChordSuggestion> buildCatalogueList (const std::vector<Chord>& progression,
-                                                     const Chord& last,
-                                                     const KeyInfo& key,
-                                                     const ScaleInfo& scale)
+    // How the catalogue's chords are scored after the progression so far.
+    struct CatalogueScoring
     {
-        const auto catalogue = MusicTheory::getFunctionCatalog (key);
-        const bool anyUpperRoot = std::any_of (catalogue.begin(), catalogue.end(),
-                                               [] (const FunctionCatalogEntry& entry) { return entry.upperRoot.isNotEmpty(); });
-
-        const double base = baseScore (key);
-        const auto tonic = tonicNumeral (key, scale);
-        const bool alwaysCharacteristic = favoursCharacteristicTonic (key.mode);
-
-        // A rest has no numeral to read the table from (its empty root would read
-        // as C, whatever degree that is in the key), so after a rest the base
-        // scores stand.
+        std::vector<FunctionCatalogEntry> catalogue;
+        bool anyUpperRoot = false;
+        double base = 0.0;
+        juce::String tonic;
+        bool alwaysCharacteristic = false;
         const TransitionRow* row = nullptr;
-        if (! progression.empty() && last.root.isNotEmpty())
-            row = findTransitionRow (MusicTheory::getTransitionTable (scale.transitionTableId), transitionNumeralOf (last, key));
 
-        std::vector<ChordSuggestion> list;
-        list.reserve (catalogue.size() + 1);
+        CatalogueScoring (const std::vector<Chord>& progression, const Chord& last, const KeyInfo& key, const ScaleInfo& scale)
+            : catalogue (MusicTheory::getFunctionCatalog (key)),
+              base (baseScore (key)),
+              tonic (tonicNumeral (key, scale)),
+              alwaysCharacteristic (favoursCharacteristicTonic (key.mode))
+        {
+            anyUpperRoot = std::any_of (catalogue.begin(), catalogue.end(),
+                                        [] (const FunctionCatalogEntry& entry) { return entry.upperRoot.isNotEmpty(); });
 
-        for (const auto& entry : catalogue)
+            // A rest has no numeral to read the table from (its empty root would read
+            // as C, whatever degree that is in the key), so after a rest the base
+            // scores stand.
+            if (! progression.empty() && last.root.isNotEmpty())
+                row = findTransitionRow (MusicTheory::getTransitionTable (scale.transitionTableId), transitionNumeralOf (last, key));
+        }
+
+        // Before clamping to 0..1.
+        double scoreOf (const FunctionCatalogEntry& entry, const std::vector<Chord>& progression,
+                        const Chord& last, const KeyInfo& key) const
         {
             double score = 0.0;
 
@@ -225,11 +228,29 @@ namespace
             if (alwaysCharacteristic && entry.function == "characteristic_tonic")
                 score = 0.9;
 
-            list.push_back (MusicTheory::makeSuggestion (entry.root, entry.quality, entry.numeral, entry.function,
-                                                         entry.upperRoot.isNotEmpty() ? "polychord" : "diatonic",
-                                                         score, entry.inKey, entry.extensions, entry.variants,
-                                                         entry.upperRoot, entry.upperQuality, entry.bass));
+            return score;
         }
+    };
+
+    // The key's function catalogue as scored candidates, then the six-four before
+    // the dominant.
+    std::vector<ChordSuggestion> buildCatalogueList (const std::vector<Chord>& progression,
+                                                     const Chord& last,
+                                                     const KeyInfo& key,
+                                                     const ScaleInfo& scale)
+    {
+        const CatalogueScoring scoring (progression, last, key, scale);
+        static const juce::String polychordType { "polychord" }, diatonicType { "diatonic" };
+
+        std::vector<ChordSuggestion> list;
+        list.reserve (scoring.catalogue.size() + 1);
+
+        for (const auto& entry : scoring.catalogue)
+            list.push_back (MusicTheory::makeSuggestion (entry.root, entry.quality, entry.numeral, entry.function,
+                                                         entry.upperRoot.isNotEmpty() ? polychordType : diatonicType,
+                                                         scoring.scoreOf (entry, progression, last, key), entry.inKey,
+                                                         entry.extensions, entry.variants,
+                                                         entry.upperRoot, entry.upperQuality, entry.bass));
 
         if (key.mode == "major" || key.isMinorFamily())
         {
@@ -278,8 +299,10 @@ namespace
     }
 
     // Hybrid chords over the dominant and the subdominant score as well as the
-    // best catalogue dominant and subdominant.
-    void applyHybridScores (std::vector<ChordSuggestion>& tabList, const std::vector<ChordSuggestion>& catalogueList)
+    // best catalogue dominant and subdominant. Only those catalogue chords are
+    // scored; none of the list is built.
+    void applyHybridScores (std::vector<ChordSuggestion>& tabList, const std::vector<Chord>& progression,
+                            const Chord& last, const KeyInfo& key, const ScaleInfo& scale)
     {
         std::optional<double> dominantMax, subdominantMax;
 
@@ -288,12 +311,19 @@ namespace
             best = best.has_value() ? std::max (*best, score) : score;
         };
 
-        for (const auto& suggestion : catalogueList)
+        const CatalogueScoring scoring (progression, last, key, scale);
+        const auto scoreOf = [&] (const FunctionCatalogEntry& entry)
         {
-            if (isOneOf (suggestion.numeral, { "V", "V7" }))
-                takeMax (dominantMax, suggestion.score);
-            else if (isOneOf (suggestion.numeral, { "IV", "IVmaj7", "iv", "iv7" }))
-                takeMax (subdominantMax, suggestion.score);
+            return juce::jlimit (0.0, 1.0, scoring.scoreOf (entry, progression, last, key));
+        };
+
+        // The six-four after the catalogue is neither.
+        for (const auto& entry : scoring.catalogue)
+        {
+            if (isOneOf (entry.numeral, { "V", "V7" }))
+                takeMax (dominantMax, scoreOf (entry));
+            else if (isOneOf (entry.numeral, { "IV", "IVmaj7", "iv", "iv7" }))
+                takeMax (subdominantMax, scoreOf (entry));
         }
 
         for (auto& suggestion : tabList)
@@ -549,7 +579,7 @@ namespace MusicTheory
 
             // Only hybrid chords read the catalogue's scores.
             if (std::any_of (tabList.begin(), tabList.end(), isHybridEntry))
-                applyHybridScores (tabList, buildCatalogueList (progression, last, key, scale));
+                applyHybridScores (tabList, progression, last, key, scale);
         }
 
         const Chord context = progression.empty() ? last : prepareContextChord (last, key, tonicPc);
