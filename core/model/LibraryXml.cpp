@@ -379,7 +379,25 @@ double RawAttributes::number (const juce::Identifier& name, double fallback) con
     if (attribute == nullptr)
         return fallback;
 
-    return withTerminatedCopy (attribute->value, [] (juce::CharPointer_UTF8 t) { return t.getDoubleValue(); });
+    const auto& value = attribute->value;
+    if (value.size() > sizeof (NumberMemo::text))
+        return withTerminatedCopy (value, [] (juce::CharPointer_UTF8 t) { return t.getDoubleValue(); });
+
+    // A library repeats a handful of lengths ("4.0", "2.0") thousands of times.
+    juce::uint32 hash = 2166136261u;
+    for (const auto c : value)
+        hash = (hash ^ (juce::uint8) c) * 16777619u;
+
+    auto& memo = numberMemos[(hash ^ (hash >> 13)) % numberMemos.size()];
+    if (! memo.used || std::string_view (memo.text, memo.length) != value)
+    {
+        memo.number = withTerminatedCopy (value, [] (juce::CharPointer_UTF8 t) { return t.getDoubleValue(); });
+        std::memcpy (memo.text, value.data(), value.size());
+        memo.length = (juce::uint8) value.size();
+        memo.used = true;
+    }
+
+    return memo.number;
 }
 
 bool RawAttributes::flag (const juce::Identifier& name, bool fallback) const

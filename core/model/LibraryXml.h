@@ -98,6 +98,16 @@ namespace ostinel::LibraryXml
         std::vector<Attribute> attributes;
         std::array<signed char, bucketCount> slotOfBucket = makeEmptyBuckets();
 
+        // The numbers of recent short texts; each is what the text reads as, whatever the element.
+        struct NumberMemo
+        {
+            char text[16];
+            juce::uint8 length = 0;
+            bool used = false;
+            double number = 0.0;
+        };
+        mutable std::array<NumberMemo, 16> numberMemos {};
+
         static constexpr std::array<signed char, bucketCount> makeEmptyBuckets()
         {
             std::array<signed char, bucketCount> buckets {};
