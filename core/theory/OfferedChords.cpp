@@ -48,7 +48,8 @@ namespace
         size_t operator() (const juce::String& id) const noexcept { return (size_t) id.hashCode64(); }
     };
 
-    QualityShape qualityShape (const juce::String& quality)
+    // The shape of a known quality id, read without copying; null for any other id.
+    const QualityShape* findKnownShape (const juce::String& quality)
     {
         using ShapeTable = std::unordered_map<juce::String, QualityShape, QualityIdHash>;
         static const ShapeTable known = [] {
@@ -60,7 +61,7 @@ namespace
         }();
 
         const auto found = known.find (quality);
-        return found != known.end() ? found->second : computeQualityShape (quality);
+        return found != known.end() ? &found->second : nullptr;
     }
 
     // Higher score replaces; on a tie the entry found first (earlier tab,
@@ -204,14 +205,16 @@ const OfferedChordMap& getOfferedChords (OfferedChordIndex& index, const std::ve
 
 int chordPitchClassMask (int rootPitchClass, const juce::String& quality)
 {
-    const int relative = qualityShape (quality).relativeMask;
+    const auto* known = findKnownShape (quality);
+    const int relative = known != nullptr ? known->relativeMask : computeQualityShape (quality).relativeMask;
     const int shift = MusicTheory::wrapPitchClass (rootPitchClass);
     return ((relative << shift) | (relative >> (12 - shift))) & 0xfff;
 }
 
 juce::String triadFamily (const juce::String& quality)
 {
-    return qualityShape (quality).family;
+    const auto* known = findKnownShape (quality);
+    return known != nullptr ? known->family : computeQualityShape (quality).family;
 }
 
 juce::String targetSideOfNumeral (const juce::String& numeral)
