@@ -3,6 +3,7 @@
 #include "ChordQualities.h"
 #include "KeyInfo.h"
 #include "Notes.h"
+#include "RandomId.h"
 
 #include <juce_core/juce_core.h>
 #include <vector>
@@ -14,7 +15,7 @@ namespace ostinel
 // playback copies, library). An empty root is a rest.
 struct Chord
 {
-    juce::Uuid id;
+    juce::Uuid id = newRandomId();
     juce::String root;
     juce::String quality;
     juce::StringArray extensions;

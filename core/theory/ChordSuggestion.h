@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Chord.h"
+#include "RandomId.h"
 
 #include <juce_core/juce_core.h>
 #include <vector>
@@ -19,17 +20,11 @@ struct ChordVariant
     juce::StringArray extensions;
 };
 
-// A new random id (version 4 form, as juce::Uuid makes). Drawn from a generator
-// of the calling thread, seeded once: seeding juce::Uuid's generator afresh for
-// every one of the thousands of records a request builds cost more than the rest
-// of building them.
-juce::Uuid newSuggestionId();
-
 // One chord that could come next, as the suggestion engine produces it.
 // A copy carries the id along; a new record draws a new random id.
 struct ChordSuggestion
 {
-    juce::Uuid id = newSuggestionId();
+    juce::Uuid id = newRandomId();
     juce::String root;
     juce::String quality;
     juce::String display;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+#include <thread>
+
 using namespace ostinel;
 
 namespace
@@ -192,4 +196,28 @@ TEST (ChordSpelling, InversionSuffixNamesTheBassOfTheInversion)
     polychord.upperRoot = "D";
     polychord.upperQuality = "maj";
     EXPECT_EQ (MusicTheory::getInversionBassSuffix (polychord), "");
+}
+
+TEST (ChordRecord, EveryNewChordGetsItsOwnRandomId)
+{
+    std::set<juce::String> seen;
+    std::vector<std::thread> threads;
+    std::mutex seenLock;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back ([&]
+        {
+            std::vector<juce::String> mine;
+            for (int i = 0; i < 5000; ++i)
+                mine.push_back (Chord ("C", "maj").id.toString());
+            const std::lock_guard<std::mutex> guard (seenLock);
+            seen.insert (mine.begin(), mine.end());
+        });
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (seen.size(), 20000u);
+    const auto sample = Chord().id.toString(); // 32 hex digits, random version 4 form
+    ASSERT_EQ (sample.length(), 32);
+    EXPECT_EQ (sample[12], (juce::juce_wchar) '4');
+    EXPECT_TRUE (juce::String ("89ab").containsChar (sample[16]));
 }
