@@ -13,13 +13,6 @@ using namespace ostinel::testsupport;
 
 namespace
 {
-    Chord chordOf (const char* root, const char* quality, float beats = 4.0f)
-    {
-        Chord chord (root, quality, {}, {});
-        chord.duration = beats;
-        return chord;
-    }
-
     Chord rest (float beats = 4.0f)
     {
         Chord chord;

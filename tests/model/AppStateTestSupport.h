@@ -81,6 +81,14 @@ namespace ostinel::testsupport
     };
 
     // A pattern that counts as recorded: one note over one beat.
+    // A chord of the progression with its length in beats.
+    inline Chord chordOf (const char* root, const char* quality, float beats = 4.0f)
+    {
+        Chord chord (root, quality, {}, {});
+        chord.duration = beats;
+        return chord;
+    }
+
     inline Pattern recordedPattern (int midi)
     {
         Pattern pattern;

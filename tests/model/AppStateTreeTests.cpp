@@ -10,13 +10,6 @@ using namespace ostinel::testsupport;
 
 namespace
 {
-    Chord chordOf (const char* root, const char* quality, float beats = 4.0f)
-    {
-        Chord chord (root, quality, {}, {});
-        chord.duration = beats;
-        return chord;
-    }
-
     // Every persisted field of a chord set away from its default.
     Chord fullChord()
     {

@@ -16,11 +16,6 @@ namespace
         AppState state;
         BroadcastCounter broadcasts { state };
     };
-
-    Chord chordOf (const char* root, const char* quality)
-    {
-        return Chord (root, quality, {}, {});
-    }
 }
 
 TEST_F (History, ElevenEditsLeaveTenUndoSteps)
