@@ -103,6 +103,86 @@ namespace
         return false;
     }
 
+    // XmlDocument takes a closing tag that the end of the text cuts short as the end of the
+    // open element, so a file cut inside "</SavedProgression>" would read as a whole library
+    // without the entries after the cut. Every element must be closed before the text ends
+    // (by a whole closing tag; like XmlDocument, its name is not compared).
+    bool hasEveryElementClosed (const char* text, size_t size)
+    {
+        const std::string_view content (text, size);
+        size_t openElements = 0;
+        size_t i = 0;
+
+        const auto skipPast = [&] (std::string_view end, size_t from)
+        {
+            const auto at = content.find (end, from);
+            return at == std::string_view::npos ? at : at + end.size();
+        };
+
+        while ((i = content.find ('<', i)) != std::string_view::npos)
+        {
+            const auto rest = content.substr (i);
+
+            if (rest.substr (0, 4) == "<!--")
+                i = skipPast ("-->", i + 4);
+            else if (rest.substr (0, 9) == "<![CDATA[")
+                i = skipPast ("]]>", i + 9);
+            else if (rest.substr (0, 2) == "<?")
+                i = skipPast ("?>", i + 2);
+            else if (rest.substr (0, 2) == "<!")
+            {
+                // A document type, perhaps with an internal subset in brackets.
+                int depth = 0;
+                size_t j = i + 2;
+                for (; j < size; ++j)
+                {
+                    if (content[j] == '[') ++depth;
+                    else if (content[j] == ']') --depth;
+                    else if (content[j] == '>' && depth <= 0) break;
+                }
+                i = j < size ? j + 1 : std::string_view::npos;
+            }
+            else if (rest.substr (0, 2) == "</")
+            {
+                const auto close = content.find ('>', i + 2);
+                if (close == std::string_view::npos || openElements == 0)
+                    return false;
+
+                if (--openElements == 0)
+                    return true; // the root is closed; what follows it is not ours to judge
+                i = close + 1;
+            }
+            else
+            {
+                // The rest of the start tag; a quoted value may hold '>'.
+                char quote = 0;
+                size_t j = i + 1;
+                for (; j < size; ++j)
+                {
+                    const char c = content[j];
+                    if (quote != 0) { if (c == quote) quote = 0; }
+                    else if (c == '"' || c == '\'') quote = c;
+                    else if (c == '>') break;
+                }
+
+                if (j >= size)
+                    return false;
+
+                if (content[j - 1] != '/')
+                    ++openElements;
+                else if (openElements == 0)
+                    return true; // an empty root
+
+                i = j + 1;
+            }
+
+            if (i == std::string_view::npos)
+                return false;
+        }
+
+        return false; // no root, or one left open
+    }
+
     juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name, const juce::String& fallback = {})
     {
         const auto* value = tree.getPropertyPointer (name);
@@ -710,6 +790,9 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     // processing instruction inside the elements followed by text, on which XmlDocument
     // never returns. We never write one, so such a file is damaged.
     if (hasInstructionInsideElements (text, total - offset))
+        return result;
+
+    if (! hasEveryElementClosed (text, total - offset))
         return result;
 
     juce::XmlDocument document (juce::String::fromUTF8 (text, (int) (total - offset)));

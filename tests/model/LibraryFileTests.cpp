@@ -474,6 +474,46 @@ TEST_F (LibraryFileReading, tellsAMissingFileFromAnUnreadableOne)
     }
 }
 
+TEST_F (LibraryFileReading, aLibraryCutShortAnywhereIsNeverReadAsAShorterLibrary)
+{
+    // A cut inside a closing tag leaves every element before it whole: read as a library,
+    // the progressions after the cut would be gone at the next save.
+    auto entries = parseDefaultLibrary();
+    std::vector<Folder> folders;
+    for (auto& entry : entries)
+        entry.folder = ensureFolder (folders, entry.folder);
+    const auto whole = createLibraryBytes (entries, folders);
+    const auto wholeSize = whole.getSize();
+    ASSERT_GT (wholeSize, 2u);
+
+    int readAsLibrary = 0;
+    for (size_t cut = 1; cut + 2 < wholeSize; ++cut) // the last two bytes are the line end after the root
+    {
+        writeBytes (libraryFile(), whole.getData(), cut);
+        if (readBack().state == LibraryFileState::parsed)
+        {
+            ADD_FAILURE() << "cut at " << cut << " of " << wholeSize << " reads as a library";
+            if (++readAsLibrary > 5)
+                break;
+        }
+    }
+
+    struct Case { const char* what; const char* text; };
+    const Case cases[] = {
+        { "the root's closing tag cut",       "<Saved><SavedProgression id=\"a\" name=\"A\"/></Sav" },
+        { "an entry's closing tag cut",       "<Saved><SavedProgression id=\"a\" name=\"A\"></SavedProgr" },
+        { "a start tag cut",                  "<Saved><SavedProgression id=\"a\" name=\"A>\"" },
+        { "a comment left open",              "<Saved><SavedProgression id=\"a\" name=\"A\"/><!-- </Saved>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeText (libraryFile(), c.text);
+        EXPECT_EQ (readBack().state, LibraryFileState::unreadable);
+    }
+}
+
 TEST_F (LibraryFileReading, theStampChangesWithEveryWriteEvenWithinOneSecond)
 {
     const std::vector<Folder> folders { { "Default", 0, false } };
