@@ -128,6 +128,44 @@ TEST (ColourPivots, EveryColourChordLeadsStronglyIntoTheNewKeyAndIsListedOnce)
     EXPECT_GT (chordsSeen, 20); // the check above looked at real chords
 }
 
+TEST (ColourPivots, AChordIsKeptInTheGroupOfItsStrongestLeadOnUnlessItLeadsOnOnlyThreeQuartersOrOnlyThroughLocrian)
+{
+    // group empty: the chord is in no colour group.
+    struct Case { const char* toTonic; const char* toMode; const char* chord; const char* group; const char* numeral; };
+    const Case cases[] = {
+        { "Db", "major", "G",  "",                  "" },            // only through Locrian, although it leads on with 0.95
+        { "Db", "major", "Em", "",                  "" },            // only through Locrian, and only 0.75
+        { "Db", "major", "F",  "Chromatic Mediant", "IV → III" },
+        { "D",  "major", "Am", "",                  "" },            // leads on with exactly 0.75
+        { "D",  "major", "F",  "Chromatic Mediant", "IV → ♭III" },   // 0.9 as a mediant beats 0.75 as Dorian
+        { "E",  "major", "F",  "Neapolitan",        "IV → N" },      // 0.95 as the Neapolitan beats 0.75 as Phrygian
+        { "E",  "major", "C",  "Modal",             "I → ♭VI" },     // 0.9 both ways: the modal one was filed first
+        { "Db", "minor", "Em", "Chromatic Mediant", "iii → ♭iii" },  // weak as Locrian, strong as a mediant
+    };
+
+    const KeyInfo from ("C", "major");
+    for (const auto& c : cases)
+    {
+        const KeyInfo to (c.toTonic, c.toMode);
+        SCOPED_TRACE (juce::String ("C major to ") + to.getDisplayName() + ": " + c.chord);
+
+        std::vector<std::pair<juce::String, juce::String>> found; // group title, numeral
+        for (const auto& group : buildColourPivotGroups (from, to))
+            for (const auto& chord : group.chords)
+                if (chord.display == c.chord)
+                    found.emplace_back (group.title, chord.numeral);
+
+        if (juce::String (c.group).isEmpty())
+        {
+            EXPECT_TRUE (found.empty()) << found.front().first;
+            continue;
+        }
+        ASSERT_EQ (found.size(), 1u);
+        EXPECT_EQ (found.front().first, c.group);
+        EXPECT_EQ (found.front().second, utf8 (c.numeral));
+    }
+}
+
 TEST (ColourPivots, ACancelledBuildGivesNothingAndIsNotCached)
 {
     const KeyInfo from ("C", "major"), to ("E", "major"); // a pair with reverse candidates
