@@ -103,15 +103,24 @@ namespace
         return false;
     }
 
-    // XmlDocument takes a closing tag that the end of the text cuts short as the end of the
-    // open element, so a file cut inside "</SavedProgression>" would read as a whole library
-    // without the entries after the cut. Every element must be closed before the text ends
-    // (by a whole closing tag; like XmlDocument, its name is not compared).
+    // XmlDocument takes any closing tag, even one that the end of the text cuts short or that
+    // names another element, as the end of the open element, so a file cut inside
+    // "</SavedProgression>" would read as a whole library without the entries after the cut.
+    // Every element must be closed by its own name before the text ends.
     bool hasEveryElementClosed (const char* text, size_t size)
     {
         const std::string_view content (text, size);
-        size_t openElements = 0;
+        std::vector<std::string_view> openNames;
         size_t i = 0;
+
+        const auto nameAt = [&] (size_t from)
+        {
+            size_t end = from;
+            while (end < size && content[end] != '>' && content[end] != '/' && content[end] != ' '
+                   && content[end] != '\t' && content[end] != '\r' && content[end] != '\n')
+                ++end;
+            return content.substr (from, end - from);
+        };
 
         const auto skipPast = [&] (std::string_view end, size_t from)
         {
@@ -145,10 +154,11 @@ namespace
             else if (rest.substr (0, 2) == "</")
             {
                 const auto close = content.find ('>', i + 2);
-                if (close == std::string_view::npos || openElements == 0)
+                if (close == std::string_view::npos || openNames.empty() || openNames.back() != nameAt (i + 2))
                     return false;
 
-                if (--openElements == 0)
+                openNames.pop_back();
+                if (openNames.empty())
                     return true; // the root is closed; what follows it is not ours to judge
                 i = close + 1;
             }
@@ -169,8 +179,8 @@ namespace
                     return false;
 
                 if (content[j - 1] != '/')
-                    ++openElements;
-                else if (openElements == 0)
+                    openNames.push_back (nameAt (i + 1));
+                else if (openNames.empty())
                     return true; // an empty root
 
                 i = j + 1;

@@ -477,7 +477,8 @@ TEST_F (LibraryFileReading, tellsAMissingFileFromAnUnreadableOne)
 TEST_F (LibraryFileReading, aLibraryCutShortAnywhereIsNeverReadAsAShorterLibrary)
 {
     // A cut inside a closing tag leaves every element before it whole: read as a library,
-    // the progressions after the cut would be gone at the next save.
+    // the progressions after the cut would be gone at the next save. A closing tag that
+    // does not name the open element is damage of the same kind.
     auto entries = parseDefaultLibrary();
     std::vector<Folder> folders;
     for (auto& entry : entries)
@@ -504,6 +505,8 @@ TEST_F (LibraryFileReading, aLibraryCutShortAnywhereIsNeverReadAsAShorterLibrary
         { "an entry's closing tag cut",       "<Saved><SavedProgression id=\"a\" name=\"A\"></SavedProgr" },
         { "a start tag cut",                  "<Saved><SavedProgression id=\"a\" name=\"A>\"" },
         { "a comment left open",              "<Saved><SavedProgression id=\"a\" name=\"A\"/><!-- </Saved>" },
+        { "a closing tag of another element", "<Saved><SavedProgression id=\"a\" name=\"A\"></Folders></Saved>" },
+        { "the root closed in other letters", "<Saved><SavedProgression id=\"a\" name=\"A\"/></saved>" },
     };
 
     for (const auto& c : cases)

@@ -148,11 +148,13 @@ TEST (LibraryXmlReading, anInstructionInsideTheElementsIsReadWithoutJucesParser)
 
 TEST (LibraryXmlReading, aLibraryThatNeedsJucesParserStillReadsTheSame)
 {
-    // JUCE accepts a mismatched close tag; the library then reads as JUCE reads it.
+    // A document type with its own entity is left to JUCE; the library then reads as JUCE
+    // reads it. (A mismatched close tag, which JUCE also accepts, marks a damaged file.)
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ostinel-xml-", "", false);
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto file = folder.getChildFile ("saved_progressions.xml");
-    ASSERT_TRUE (file.replaceWithText ("<Saved><SavedProgression id=\"a\" name=\"Odd\"></Wrong></Saved>"));
+    ASSERT_TRUE (file.replaceWithText ("<!DOCTYPE Saved [<!ENTITY odd \"Odd\">]><Saved><SavedProgression id=\"a\" name=\"&odd;\"></SavedProgression></Saved>"));
+    ASSERT_FALSE (plainTree ("<!DOCTYPE Saved [<!ENTITY odd \"Odd\">]><Saved/>").isValid());
 
     const auto read = readLibraryFile (file);
     EXPECT_EQ (read.state, LibraryFileState::parsed);
