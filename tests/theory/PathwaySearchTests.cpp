@@ -1,6 +1,7 @@
 #include "PathwayTestSupport.h"
 
 #include <core/theory/ColourPivots.h>
+#include <core/theory/FunctionCatalogue.h>
 #include <core/theory/OfferedChords.h>
 #include <core/theory/PathwaySearch.h>
 #include <core/theory/RomanNumerals.h>
@@ -232,6 +233,63 @@ TEST (PathwaySearch, PivotChordsKeepTheirNamesButCarryTheEnginesScore)
     const auto targetNumeral = MusicTheory::getRomanNumeral (MusicTheory::chordFromSuggestion (dominant), gMajor).numeral;
     EXPECT_TRUE (dominant.numeral.endsWith (TheorySymbols::arrow + targetNumeral)) << dominant.numeral;
     EXPECT_EQ (dominant.numeral, utf8 ("V7/V → V7"));
+}
+
+TEST (PathwaySearch, LongerRoutesAndRoutesThatNeverTouchANewTonePayForIt)
+{
+    // Into major and minor keys every template weighs 1.0, so a lower weight can
+    // only come from the cap for a route that never sounds a tone the old key lacks.
+    const std::vector<Chord> progression { Chord ("C", "maj") };
+    int cMajorScale = 0;
+    for (const char* note : { "C", "D", "E", "F", "G", "A", "B" })
+        cMajorScale |= 1 << MusicTheory::noteNameToPitchClass (note);
+
+    struct Case { const char* tonic; const char* mode; bool addsTones; };
+    const Case cases[] = {
+        { "G", "major",   true },  // F♯
+        { "A", "minor",   true },  // G♯ of the harmonic forms
+        { "A", "aeolian", false }, // the same seven notes: nothing is capped
+    };
+
+    for (const auto& c : cases)
+    {
+        const KeyInfo to (c.tonic, c.mode);
+        SCOPED_TRACE ("C major to " + to.getDisplayName());
+
+        int newTones = 0;
+        for (const auto& entry : MusicTheory::getFunctionCatalog (to))
+            if (entry.root.isNotEmpty() && entry.upperRoot.isEmpty())
+                newTones |= pathwaytest::pitchContent (entry.root, entry.quality);
+        newTones &= ~cMajorScale;
+        ASSERT_EQ (newTones != 0, c.addsTones);
+
+        int capped = 0, uncapped = 0;
+        for (const auto& pathway : MusicTheory::findModulationPathways (progression, cMajor, to, false, nullptr).candidates)
+        {
+            if (pathway.rejectionReason.isNotEmpty())
+                continue;
+            SCOPED_TRACE (describe (pathway));
+
+            const auto ownLength = pathway.chords.size() - (pathway.endsOnNewTonic ? 1 : 0);
+            const double lengthFactor = ownLength == 1 ? 1.0 : ownLength == 2 ? 0.92 : 0.85;
+
+            bool touchesNewTone = false;
+            double weakest = 1.0;
+            for (const auto& chord : pathway.chords)
+            {
+                touchesNewTone = touchesNewTone || (pathwaytest::pitchContent (chord.root, chord.quality) & newTones) != 0;
+                weakest = std::min (weakest, chord.score);
+            }
+            const double weight = newTones != 0 && ! touchesNewTone ? 0.9 : 1.0;
+            (weight < 1.0 ? capped : uncapped)++;
+
+            EXPECT_DOUBLE_EQ (pathway.lengthFactor, lengthFactor);
+            EXPECT_DOUBLE_EQ (pathway.routeWeight, weight);
+            EXPECT_NEAR (pathway.score, weakest * lengthFactor * weight, 1e-12);
+        }
+        EXPECT_EQ (capped > 0, c.addsTones);
+        EXPECT_GT (uncapped, 0);
+    }
 }
 
 TEST (PathwaySearch, ColourChordsAreTriedAsPivotsToo)
