@@ -541,15 +541,32 @@ juce::File getLibraryFile()
     if (folder.getFullPathName().isEmpty() || ! folder.exists())
         folder.createDirectory();
 
+    // The old per-user file is taken over only while no shared library has ever
+    // existed here. Copied in again after the shared file went away, the stale copy
+    // would be read over everything saved since, in this instance and every other.
     const auto path = folder.getChildFile (libraryFileName);
+    const auto marker = getLibraryTakenOverMarker();
     if (path.existsAsFile())
+    {
+        if (! marker.exists())
+            marker.create();
         return path;
+    }
 
     const auto oldFile = getOldUserLibraryFile();
-    if (oldFile.existsAsFile())
+    if (oldFile.existsAsFile() && ! marker.exists())
+    {
         takeOverOldLibrary (oldFile, path);
+        if (path.existsAsFile())
+            marker.create();
+    }
 
     return path;
+}
+
+juce::File getLibraryTakenOverMarker()
+{
+    return getSharedDataFolder().getChildFile (".saved_progressions_taken_over");
 }
 
 //==============================================================================

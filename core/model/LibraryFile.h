@@ -33,6 +33,10 @@ juce::File getLibraryFile();
 // The old per-user library: the user's application-data folder, "Ostinel", "saved_progressions.xml".
 juce::File getOldUserLibraryFile();
 
+// One-time marker in the shared folder: a shared library has existed, so the old
+// per-user file is never taken over again.
+juce::File getLibraryTakenOverMarker();
+
 //==============================================================================
 // File form.
 

@@ -683,10 +683,33 @@ TEST_F (LibraryPaths, theOldPerUserLibraryIsTakenOverWhileNoSharedFileExists)
     state.saveAsNew ("Newer", {});
     EXPECT_EQ (readLibraryFile (getLibraryFile()).savedProgressions.size(), 2u);
 
-    // ...but once it is gone, the next use of the path copies the old file again.
+    // ...and once it has existed, losing it never brings the stale old file back:
+    // the work in memory is what the next write puts there.
     ASSERT_TRUE (sharedLibrary().deleteFile());
     EXPECT_EQ (getLibraryFile(), sharedLibrary());
-    EXPECT_EQ (sharedLibrary().loadFileAsString(), oldText);
+    EXPECT_FALSE (sharedLibrary().existsAsFile());
+
+    state.checkLibraryFileChanged();
+    EXPECT_EQ (state.savedProgressions.size(), 2u) << "nothing saved since the take-over is lost";
+
+    state.saveAsNew ("Newest", {});
+    const auto written = readLibraryFile (getLibraryFile()).savedProgressions;
+    ASSERT_EQ (written.size(), 3u);
+    EXPECT_EQ (written[1].name, "Newer");
+}
+
+TEST_F (LibraryPaths, aSharedLibraryThatOnceExistedStopsTheTakeOverForGood)
+{
+    ASSERT_TRUE (sharedLibrary().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (sharedLibrary().replaceWithText ("<Saved/>"));
+    EXPECT_EQ (getLibraryFile(), sharedLibrary());
+
+    ASSERT_TRUE (oldLibrary().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (oldLibrary().replaceWithText ("<Saved><SavedProgression id=\"old\" name=\"Stale\"/></Saved>"));
+    ASSERT_TRUE (sharedLibrary().deleteFile());
+
+    EXPECT_EQ (getLibraryFile(), sharedLibrary());
+    EXPECT_FALSE (sharedLibrary().existsAsFile());
 }
 
 TEST_F (LibraryPaths, theOverrideIsReturnedUnchangedAndCreatesNothing)
