@@ -14,12 +14,12 @@ namespace
     // chord is searched with three bass choices and 27 placements of its upper voices.
     std::vector<Chord> seventhChords (int count)
     {
-        struct Spec
+        struct ChordRow
         {
             const char* root;
             const char* quality;
         };
-        static const Spec cycle[] = {
+        static const ChordRow cycle[] = {
             { "C", "maj7" }, { "A", "min7" }, { "D", "min7" }, { "G", "7" },
             { "E", "min7" }, { "A", "7" },    { "B", "m7b5" }, { "E", "7" },
             { "F", "maj7" }, { "D", "7" },    { "G", "min7" }, { "C", "7" },

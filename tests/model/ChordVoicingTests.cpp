@@ -12,7 +12,7 @@ TEST (ChordVoicing, ChordsAreVoicedFromMiddleC)
     struct Case
     {
         const char* what;
-        ChordSpec chord;
+        TestChord chord;
         bool open;
         Notes expected;
     };
@@ -161,7 +161,7 @@ TEST (ChordVoicing, TheNeapolitanBecomesASixthChord)
 
 TEST (ChordVoicing, ACadentialSixFourTakesTheOctaveNearestItsResolution)
 {
-    const ChordSpec sixFour { "C", "maj", 2, 0, "", "", "", "I(6-4)" };
+    const TestChord sixFour { "C", "maj", 2, 0, "", "", "", "I(6-4)" };
 
     std::vector<Chord> high { make (sixFour), make ({ "G", "maj" }) };          // G at 67, C64 bass at 67
     applySpecialInversions (high, false);

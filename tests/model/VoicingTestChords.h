@@ -6,7 +6,7 @@
 
 namespace ostinel::testchords
 {
-    struct ChordSpec
+    struct TestChord
     {
         const char* root = "C";
         const char* quality = "maj";
@@ -18,15 +18,15 @@ namespace ostinel::testchords
         const char* numeral = "";
     };
 
-    inline Chord make (const ChordSpec& spec, juce::StringArray extensions = {})
+    inline Chord make (const TestChord& shape, juce::StringArray extensions = {})
     {
-        Chord chord (spec.root, spec.quality, extensions, {});
-        chord.inversion = spec.inversion;
-        chord.octave = spec.octave;
-        chord.bass = spec.bass;
-        chord.upperRoot = spec.upperRoot;
-        chord.upperQuality = spec.upperQuality;
-        chord.numeral = juce::String::fromUTF8 (spec.numeral);
+        Chord chord (shape.root, shape.quality, extensions, {});
+        chord.inversion = shape.inversion;
+        chord.octave = shape.octave;
+        chord.bass = shape.bass;
+        chord.upperRoot = shape.upperRoot;
+        chord.upperQuality = shape.upperQuality;
+        chord.numeral = juce::String::fromUTF8 (shape.numeral);
         return chord;
     }
 

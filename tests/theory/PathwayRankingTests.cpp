@@ -17,7 +17,7 @@ namespace
         return MusicTheory::makeSuggestion (root, quality, {}, {}, {}, 0.8, false, {}, {}, {}, {}, {});
     }
 
-    struct CandidateSpec
+    struct CandidateFields
     {
         const char* kind = "pivot";
         std::vector<std::pair<const char*, const char*>> chords;
@@ -28,18 +28,18 @@ namespace
         const char* rejectionReason = "";
     };
 
-    ModulationPathway makeCandidate (const CandidateSpec& spec)
+    ModulationPathway makeCandidate (const CandidateFields& fields)
     {
         ModulationPathway c;
-        c.kind = spec.kind;
-        c.name = spec.kind;
-        for (const auto& [root, quality] : spec.chords)
+        c.kind = fields.kind;
+        c.name = fields.kind;
+        for (const auto& [root, quality] : fields.chords)
             c.chords.push_back (chord (root, quality));
-        c.score = spec.score;
-        c.commonTones = spec.commonTones;
-        c.endsOnNewTonic = spec.endsOnNewTonic;
-        c.stepScores = spec.stepScores.empty() ? std::vector<double> (c.chords.size(), spec.score) : spec.stepScores;
-        c.rejectionReason = spec.rejectionReason;
+        c.score = fields.score;
+        c.commonTones = fields.commonTones;
+        c.endsOnNewTonic = fields.endsOnNewTonic;
+        c.stepScores = fields.stepScores.empty() ? std::vector<double> (c.chords.size(), fields.score) : fields.stepScores;
+        c.rejectionReason = fields.rejectionReason;
         return c;
     }
 
@@ -57,9 +57,9 @@ TEST (PathwayRanking, EachRuleDecidesOnlyWhenTheEarlierOnesTie)
     struct Case
     {
         const char* rule;
-        CandidateSpec first;
+        CandidateFields first;
         int firstPriority;
-        CandidateSpec second;
+        CandidateFields second;
         int secondPriority;
         bool firstRanksBefore;
         bool secondRanksBefore;
@@ -111,13 +111,13 @@ TEST (PathwayRanking, NearEqualScoresStillGiveAStrictWeakOrdering)
     const char* roots[] = { "C", "D", "E", "F", "G", "A", "B" };
     for (int k = 0; k < 60; ++k)
     {
-        CandidateSpec spec;
-        spec.chords = { { roots[k % 7], "maj" } };
+        CandidateFields fields;
+        fields.chords = { { roots[k % 7], "maj" } };
         if (k % 3 == 0)
-            spec.chords.push_back ({ "C", "maj" });
-        spec.score = 0.5 + k * 0.37e-9;
-        spec.commonTones = (k * 7) % 5;
-        candidates.push_back (makeCandidate (spec));
+            fields.chords.push_back ({ "C", "maj" });
+        fields.score = 0.5 + k * 0.37e-9;
+        fields.commonTones = (k * 7) % 5;
+        candidates.push_back (makeCandidate (fields));
     }
     PathwayPriorityMap priorities;
     for (size_t i = 0; i < candidates.size(); ++i)
@@ -208,12 +208,12 @@ TEST (PathwayRanking, AcceptedPathwaysAreNumberedInBlocksOfTenEachOrderedByLengt
     std::vector<ModulationPathway> candidates;
     for (int i = 0; i < 23; ++i)
     {
-        CandidateSpec spec;
-        spec.chords = { { roots[i % 12], i < 12 ? "maj" : "min" } };
+        CandidateFields fields;
+        fields.chords = { { roots[i % 12], i < 12 ? "maj" : "min" } };
         for (int extra = 0; extra < (i * 5) % 3; ++extra)
-            spec.chords.push_back ({ "C", extra == 0 ? "7" : "min7" });
-        spec.score = 0.9 - i * 0.01;
-        candidates.push_back (makeCandidate (spec));
+            fields.chords.push_back ({ "C", extra == 0 ? "7" : "min7" });
+        fields.score = 0.9 - i * 0.01;
+        candidates.push_back (makeCandidate (fields));
     }
     candidates.push_back (makeCandidate ({ "pivot", { { "E", "maj" } }, 0.95, 0, false, {}, "E not offered in C major at step 1" }));
 
