@@ -68,6 +68,11 @@ namespace MusicTheory
         return chord;
     }
 
+    void raiseScoreTo (ChordSuggestion& suggestion, double floor) noexcept
+    {
+        suggestion.score = std::max (suggestion.score, floor);
+    }
+
     void sortSuggestionsByScore (std::vector<ChordSuggestion>& suggestions)
     {
         // The order is found on positions, then each record is moved once: a

@@ -64,6 +64,9 @@ namespace MusicTheory
     // keeps only what follows its first " → ", the numeral in the new key.
     Chord chordFromSuggestion (const ChordSuggestion& suggestion);
 
+    // Lifts the score to the floor; a higher score stays.
+    void raiseScoreTo (ChordSuggestion& suggestion, double floor) noexcept;
+
     // Stable sort on score, highest first; equal scores keep production order.
     void sortSuggestionsByScore (std::vector<ChordSuggestion>& suggestions);
 }

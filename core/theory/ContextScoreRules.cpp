@@ -18,11 +18,6 @@ namespace
         return std::find (numerals.begin(), numerals.end(), numeral) != numerals.end();
     }
 
-    void raiseTo (ChordSuggestion& suggestion, double floor) noexcept
-    {
-        suggestion.score = std::max (suggestion.score, floor);
-    }
-
     juce::String withoutAccidentalLowerCase (const juce::String& numeral)
     {
         return AsciiCase::toLower (MusicTheory::stripLeadingAccidental (numeral));
@@ -213,7 +208,7 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
         {
             if (suggestion.numeral == "N" && suggestion.category == "neapolitan")
             {
-                raiseTo (suggestion, 0.98);
+                MusicTheory::raiseScoreTo (suggestion, 0.98);
                 break;
             }
         }
@@ -233,9 +228,9 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
             continue;
 
         if (suggestion.category == "neapolitan" && neapolitanFits)
-            raiseTo (suggestion, major ? 0.65 : 0.88);
+            MusicTheory::raiseScoreTo (suggestion, major ? 0.65 : 0.88);
         else if (suggestion.category == "augmented_sixth" && augmentedSixthFits)
-            raiseTo (suggestion, major ? 0.6 : 0.85);
+            MusicTheory::raiseScoreTo (suggestion, major ? 0.6 : 0.85);
     }
 
     // 3. Both resolve to the dominant or the cadential six-four.
@@ -248,24 +243,24 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
         if (suggestion.category == "chromatic_mediant")
         {
             if (reduced == tonic)
-                raiseTo (suggestion, 0.85);
+                MusicTheory::raiseScoreTo (suggestion, 0.85);
 
             if (secondaryTarget.isNotEmpty() && withoutAccidentalLowerCase (suggestion.numeral) == secondaryTarget)
-                raiseTo (suggestion, 0.92);
+                MusicTheory::raiseScoreTo (suggestion, 0.92);
 
             if (major && numeral == "V7/vi" && suggestion.numeral == TheorySymbols::flat + "VI")
-                raiseTo (suggestion, 0.85);
+                MusicTheory::raiseScoreTo (suggestion, 0.85);
 
             if (currentIsMediant && suggestion.numeral != numeral)
-                raiseTo (suggestion, 0.75);
+                MusicTheory::raiseScoreTo (suggestion, 0.75);
         }
 
         if (currentIsMediant && suggestion.type == "diatonic")
         {
             if (suggestion.numeral == tonic)
-                raiseTo (suggestion, 0.9);
+                MusicTheory::raiseScoreTo (suggestion, 0.9);
             else if (suggestion.numeral == supertonic || suggestion.numeral == subdominant)
-                raiseTo (suggestion, 0.65);
+                MusicTheory::raiseScoreTo (suggestion, 0.65);
         }
     }
 
@@ -291,7 +286,7 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
             if (contains (passing.after, numeral))
                 for (auto& suggestion : suggestions)
                     if (suggestion.category == passing.category && suggestion.numeral == passing.numeral)
-                        raiseTo (suggestion, 0.92);
+                        MusicTheory::raiseScoreTo (suggestion, 0.92);
 
     // 8. Resolutions of diminished chords in major.
     const auto& majorRows = majorDiminishedResolutions();
@@ -303,7 +298,7 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
         if (row == &majorRows.front())
             for (auto& suggestion : suggestions)
                 if (suggestion.type == "secondary_dominant" && suggestion.numeral == "V7/V")
-                    raiseTo (suggestion, 0.92);
+                    MusicTheory::raiseScoreTo (suggestion, 0.92);
     }
 }
 

@@ -14,11 +14,6 @@ namespace
 {
     const juce::String secondaryPrefix { "V7/" };
 
-    void raiseTo (ChordSuggestion& suggestion, double floor) noexcept
-    {
-        suggestion.score = std::max (suggestion.score, floor);
-    }
-
     bool contains (const std::vector<juce::String>& texts, const juce::String& text)
     {
         return std::find (texts.begin(), texts.end(), text) != texts.end();
@@ -78,14 +73,14 @@ void raiseScoresByNumeral (std::vector<ChordSuggestion>& suggestions, const std:
 {
     for (auto& suggestion : suggestions)
         if (contains (numerals, suggestion.numeral))
-            raiseTo (suggestion, value);
+            MusicTheory::raiseScoreTo (suggestion, value);
 }
 
 void raiseDiatonicScores (std::vector<ChordSuggestion>& suggestions, const std::vector<juce::String>& numerals, double value)
 {
     for (auto& suggestion : suggestions)
         if (suggestion.type == "diatonic" && contains (numerals, suggestion.numeral))
-            raiseTo (suggestion, value);
+            MusicTheory::raiseScoreTo (suggestion, value);
 }
 
 void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
@@ -140,7 +135,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
                                             { return s.root == root && s.quality == "7" && s.type == "diatonic"; });
 
         if (dominant != suggestions.end())
-            raiseTo (*dominant, 0.92);
+            MusicTheory::raiseScoreTo (*dominant, 0.92);
         else if (tabId == "diatonic")
             suggestions.push_back (makeFollowUp (root, "7", "V", "dominant", "diatonic", 0.92, true));
     }
@@ -151,7 +146,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
                                         { return s.type == "secondary_dominant" && s.numeral == nextLink; });
 
         if (link != suggestions.end())
-            raiseTo (*link, 0.92);
+            MusicTheory::raiseScoreTo (*link, 0.92);
         else if (secondaryTab)
             suggestions.push_back (makeFollowUp (targetRoot, "7", nextLink, "secondary", "secondary_dominant", 0.92, false));
     }
@@ -161,7 +156,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
         const auto modal = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
                                          { return s.root == targetRoot && s.quality == "min7" && s.type == "modal"; });
         if (modal != suggestions.end())
-            raiseTo (*modal, 0.8);
+            MusicTheory::raiseScoreTo (*modal, 0.8);
     }
 
     if (key.mode == "major")
@@ -204,7 +199,7 @@ void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
             const auto listed = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
                                               { return s.root == root && s.quality == quality; });
             if (listed != suggestions.end())
-                raiseTo (*listed, 0.7);
+                MusicTheory::raiseScoreTo (*listed, 0.7);
 
             if (chromaticTab)
                 suggestions.push_back (makeFollowUp (root, quality, neighbourNumeral, "chromatic_neighbor", "chromatic", 0.7, false));

@@ -123,11 +123,6 @@ namespace
         return std::any_of (degrees.begin(), degrees.end(),
                             [&] (const Degree& degree) { return isDegree (semitones, quality, degree); });
     }
-
-    void raiseTo (ChordSuggestion& candidate, double floor) noexcept
-    {
-        candidate.score = std::max (candidate.score, floor);
-    }
 }
 
 void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const Chord& context, const KeyInfo& key)
@@ -202,11 +197,11 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         {
             for (size_t i = 0; i < raisedAfterContext.size(); ++i)
                 if (isAmong (semitones, quality, *raisedAfterContext[i]))
-                    raiseTo (candidate, progressionFloors[i]);
+                    MusicTheory::raiseScoreTo (candidate, progressionFloors[i]);
 
             for (size_t i = 0; i < resolvedByContext.size(); ++i)
                 if (isAmong (semitones, quality, *resolvedByContext[i]))
-                    raiseTo (candidate, resolutionFloors[i]);
+                    MusicTheory::raiseScoreTo (candidate, resolutionFloors[i]);
         }
 
         if (isMajor && lastInScale && rootPc != lastRootPc)
@@ -217,7 +212,7 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
             // C7 and F7 in C read as in the scale by their triads alone; their
             // sevenths lie outside it.
             if (MusicTheory::getRomanNumeral (scratch, key).inScale && ! isAmong (semitones, quality, { { 0, "7" }, { 5, "7" } }))
-                raiseTo (candidate, 0.6);
+                MusicTheory::raiseScoreTo (candidate, 0.6);
         }
 
         if (tonicSixFour)
@@ -226,7 +221,7 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
                 candidate.score = std::min (candidate.score, 0.45);
             else if (eligible && (isAmong (semitones, quality, { { 7, "maj" }, { 7, "7" } })
                                   || (! isMajor && isAmong (semitones, quality, { { 7, "min" }, { 7, "min7" } }))))
-                raiseTo (candidate, 0.8);
+                MusicTheory::raiseScoreTo (candidate, 0.8);
             else if (eligible && ! isMajor && isAmong (semitones, quality, { { 2, "min" }, { 2, "min7" }, { 5, "maj" }, { 5, "7" } }))
                 candidate.score = 0.6;
         }

@@ -40,11 +40,6 @@ namespace
         return std::find (texts.begin(), texts.end(), text) != texts.end();
     }
 
-    void raiseTo (ChordSuggestion& suggestion, double floor) noexcept
-    {
-        suggestion.score = std::max (suggestion.score, floor);
-    }
-
     // Scales whose catalogue chords start from 0.6 rather than 0.4: their few
     // chords are all characteristic.
     double baseScore (const KeyInfo& key)
@@ -417,7 +412,7 @@ namespace
             const auto bareTonic = MusicTheory::stripLeadingAccidental (tonic);
             for (auto& suggestion : tabList)
                 if (suggestion.type == "diatonic" && MusicTheory::stripLeadingAccidental (suggestion.numeral) == bareTonic)
-                    raiseTo (suggestion, 0.95);
+                    MusicTheory::raiseScoreTo (suggestion, 0.95);
         }
 
         // After ♭VI in minor: the predominants and, less so, the tonic.
@@ -436,9 +431,9 @@ namespace
                 if (suggestion.type != "diatonic")
                     continue;
                 if (isOneOf (suggestion.numeral, predominants))
-                    raiseTo (suggestion, 0.8);
+                    MusicTheory::raiseScoreTo (suggestion, 0.8);
                 else if (isOneOf (suggestion.numeral, { "i", "i7" }))
-                    raiseTo (suggestion, 0.65);
+                    MusicTheory::raiseScoreTo (suggestion, 0.65);
             }
         }
     }
