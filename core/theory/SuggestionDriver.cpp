@@ -609,8 +609,8 @@ namespace MusicTheory
         sortSuggestionsByScore (tabList);
         auto result = pairSecondaryDominants (tabList);
 
-        if (! restrictToTab (result, key, tab))
-            return {};
+        // The scale offers the tab (checked above), so only the filter is left.
+        filterSuggestionsByTab (result, scale, tab);
         return result;
     }
 }
