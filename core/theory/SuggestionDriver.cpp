@@ -19,6 +19,7 @@
 #include "TransitionTables.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 
@@ -443,12 +444,25 @@ namespace
     {
         static constexpr const char* letters = "CDEFGAB";
 
-        const auto spelling = MusicTheory::parseNoteSpelling (tonic);
-        if (spelling.letter < 0)
+        if (tonic.isEmpty())
             return {};
 
-        const int letterIndex = spelling.letter;
-        const int tonicPc = MusicTheory::letterSemitones[letterIndex] + spelling.alteration;
+        const auto letter = AsciiCase::toUpper (tonic[0]);
+        const auto* found = std::strchr (letters, (int) letter);
+        if (letter == 0 || found == nullptr)
+            return {};
+
+        const int letterIndex = (int) (found - letters);
+        int tonicPc = MusicTheory::letterSemitones[letterIndex];
+
+        for (auto p = tonic.getCharPointer() + 1; ! p.isEmpty(); ++p)
+        {
+            if (*p == '#')
+                ++tonicPc;
+            else if (*p == 'b')
+                --tonicPc;
+        }
+
         const int leadingLetter = (letterIndex + 6) % 7;
         const int leadingTone = MusicTheory::wrapPitchClass (tonicPc + 11);
         const int alteration = MusicTheory::wrapPitchClass (leadingTone - MusicTheory::letterSemitones[leadingLetter]);
