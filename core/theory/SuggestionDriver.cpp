@@ -609,8 +609,8 @@ namespace MusicTheory
         sortSuggestionsByScore (tabList);
         auto result = pairSecondaryDominants (tabList);
 
-        // The scale offers the tab (checked above), so only the filter is left.
-        filterSuggestionsByTab (result, scale, tab);
+        if (! restrictToTab (result, key, tab))
+            return {};
         return result;
     }
 }
