@@ -8,12 +8,6 @@ namespace ostinel
 
 namespace
 {
-    juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name, const juce::String& fallback = {})
-    {
-        const auto* value = tree.getPropertyPointer (name);
-        return value != nullptr ? value->toString() : fallback;
-    }
-
     juce::StringArray extensionsFromText (const juce::String& text)
     {
         juce::StringArray items;
@@ -21,6 +15,24 @@ namespace
         items.removeEmptyStrings (true); // blank items go; the rest stay untrimmed
         return items;
     }
+}
+
+juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name, const juce::String& fallback)
+{
+    const auto* value = tree.getPropertyPointer (name);
+    return value != nullptr ? value->toString() : fallback;
+}
+
+int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
+{
+    const auto* value = tree.getPropertyPointer (name);
+    return value != nullptr ? (int) *value : fallback;
+}
+
+bool readFlag (const juce::ValueTree& tree, const juce::Identifier& name, bool fallback)
+{
+    const auto* value = tree.getPropertyPointer (name);
+    return value != nullptr ? (bool) *value : fallback;
 }
 
 juce::String chordIdText (const Chord& chord)
@@ -183,8 +195,7 @@ namespace
 
         int integer (const juce::Identifier& name, int fallback) const override
         {
-            const auto* value = tree.getPropertyPointer (name);
-            return value != nullptr ? (int) *value : fallback;
+            return readInt (tree, name, fallback);
         }
 
         double number (const juce::Identifier& name, double fallback) const override
@@ -195,8 +206,7 @@ namespace
 
         bool flag (const juce::Identifier& name, bool fallback) const override
         {
-            const auto* value = tree.getPropertyPointer (name);
-            return value != nullptr ? (bool) *value : fallback;
+            return readFlag (tree, name, fallback);
         }
 
         bool id (const juce::Identifier& name, juce::Uuid& result) const override

@@ -84,6 +84,11 @@ juce::ValueTree keyChangesToTree (const std::vector<KeyChange>& keyChanges);
 // Reads the key changes of the first "KeyChanges" child of parent.
 std::vector<KeyChange> keyChangesFromTree (const juce::ValueTree& parent, KeyChangeReading reading);
 
+// A property as juce::var converts it to the kind wanted; fallback when it is absent.
+juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name, const juce::String& fallback = {});
+int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback);
+bool readFlag (const juce::ValueTree& tree, const juce::Identifier& name, bool fallback = false);
+
 // Chord ids as text: the 32 lowercase hex digits of the id, without separators.
 juce::String chordIdText (const Chord& chord);
 

@@ -193,24 +193,6 @@ namespace
         return false; // no root, or one left open
     }
 
-    juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name, const juce::String& fallback = {})
-    {
-        const auto* value = tree.getPropertyPointer (name);
-        return value != nullptr ? value->toString() : fallback;
-    }
-
-    int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
-    {
-        const auto* value = tree.getPropertyPointer (name);
-        return value != nullptr ? (int) *value : fallback;
-    }
-
-    bool readFlag (const juce::ValueTree& tree, const juce::Identifier& name)
-    {
-        const auto* value = tree.getPropertyPointer (name);
-        return value != nullptr && (bool) *value;
-    }
-
     // chordsReadAlready: the entry's "Chord" children when the reader took them straight
     // from the text; the tree then holds no others.
     SavedProgression savedProgressionFromTree (const juce::ValueTree& element, std::vector<Chord> chordsReadAlready = {})
