@@ -354,12 +354,7 @@ namespace
     {
         const auto tree = savedProgressionToTree (entry, false);
         LibraryXml::ElementWriter element (out, tree.getType(), indentation);
-
-        for (int i = 0; i < tree.getNumProperties(); ++i)
-        {
-            const auto name = tree.getPropertyName (i);
-            element.attribute (name, *tree.getPropertyPointer (name));
-        }
+        element.attributes (tree);
 
         for (const auto& chord : entry.chords)
         {

@@ -16,6 +16,18 @@ namespace
     const char* const newLine = "\r\n";
     constexpr int lineWrapLength = 60;
 
+    // Values up to this length that stand as they are in the document share one String.
+    constexpr size_t longestSharedValue = 12;
+
+    // FNV-1a, for the small tables of recent texts.
+    juce::uint32 hashOfText (std::string_view text) noexcept
+    {
+        juce::uint32 hash = 2166136261u;
+        for (const auto c : text)
+            hash = (hash ^ (juce::uint8) c) * 16777619u;
+        return hash;
+    }
+
     // The characters that XmlElement writes as they are; every other one is escaped.
     bool isLegalAsIs (juce::uint32 c) noexcept
     {
@@ -165,6 +177,15 @@ void ElementWriter::attribute (const juce::Identifier& name, const juce::var& va
     endAttribute();
 }
 
+void ElementWriter::attributes (const juce::ValueTree& tree)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        attribute (name, *tree.getPropertyPointer (name));
+    }
+}
+
 void ElementWriter::text (const juce::Identifier& name, const char* utf8)
 {
     startAttribute ("", name);
@@ -242,12 +263,7 @@ void ElementWriter::finish()
 void writeElement (std::string& out, const juce::ValueTree& tree, int indentation)
 {
     ElementWriter element (out, tree.getType(), indentation);
-
-    for (int i = 0; i < tree.getNumProperties(); ++i)
-    {
-        const auto name = tree.getPropertyName (i);
-        element.attribute (name, *tree.getPropertyPointer (name));
-    }
+    element.attributes (tree);
 
     for (const auto& child : tree)
     {
@@ -262,21 +278,19 @@ void writeElement (std::string& out, const juce::ValueTree& tree, int indentatio
 namespace
 {
     // A hash of the first six characters: the names of a chord's attributes all land in
-    // different buckets, and a wanted name needs no strlen.
-    size_t bucketOfName (const char* name) noexcept
+    // different buckets, and a wanted name needs no strlen (its NUL ends it; names read
+    // from the text hold none).
+    size_t bucketOfName (const char* name, size_t size = 6) noexcept
     {
         juce::uint32 hash = 0;
-        for (int i = 0; i < 6 && name[i] != 0; ++i)
+        for (size_t i = 0; i < 6 && i < size && name[i] != 0; ++i)
             hash = hash * 37u + (juce::uint8) name[i];
         return (hash >> 1) & 63u;
     }
 
     size_t bucketOfName (std::string_view name) noexcept
     {
-        juce::uint32 hash = 0;
-        for (size_t i = 0; i < 6 && i < name.size(); ++i)
-            hash = hash * 37u + (juce::uint8) name[i];
-        return (hash >> 1) & 63u;
+        return bucketOfName (name.data(), name.size());
     }
 
     // Names read from the text hold no NUL, so the wanted name's end stops the loop.
@@ -332,7 +346,7 @@ juce::String RawAttributes::makeString (const Attribute& attribute) const
     if (value.empty())
         return {};
 
-    if (sharedValue != nullptr && attribute.inDocument && value.size() <= 12)
+    if (sharedValue != nullptr && attribute.inDocument && value.size() <= longestSharedValue)
         return sharedValue (sharedContext, value);
 
     return juce::String::fromUTF8 (value.data(), (int) value.size());
@@ -356,6 +370,16 @@ namespace
         const std::string copy (value);
         return f (juce::CharPointer_UTF8 (copy.c_str()));
     }
+
+    int intOf (std::string_view value)
+    {
+        return withTerminatedCopy (value, [] (juce::CharPointer_UTF8 t) { return t.getIntValue32(); });
+    }
+
+    double doubleOf (std::string_view value)
+    {
+        return withTerminatedCopy (value, [] (juce::CharPointer_UTF8 t) { return t.getDoubleValue(); });
+    }
 }
 
 juce::String RawAttributes::text (const juce::Identifier& name, const juce::String& fallback) const
@@ -370,7 +394,7 @@ int RawAttributes::integer (const juce::Identifier& name, int fallback) const
     if (attribute == nullptr)
         return fallback;
 
-    return withTerminatedCopy (attribute->value, [] (juce::CharPointer_UTF8 t) { return t.getIntValue32(); });
+    return intOf (attribute->value);
 }
 
 double RawAttributes::number (const juce::Identifier& name, double fallback) const
@@ -381,17 +405,14 @@ double RawAttributes::number (const juce::Identifier& name, double fallback) con
 
     const auto& value = attribute->value;
     if (value.size() > sizeof (NumberMemo::text))
-        return withTerminatedCopy (value, [] (juce::CharPointer_UTF8 t) { return t.getDoubleValue(); });
+        return doubleOf (value);
 
     // A library repeats a handful of lengths ("4.0", "2.0") thousands of times.
-    juce::uint32 hash = 2166136261u;
-    for (const auto c : value)
-        hash = (hash ^ (juce::uint8) c) * 16777619u;
-
+    const auto hash = hashOfText (value);
     auto& memo = numberMemos[(hash ^ (hash >> 13)) % numberMemos.size()];
     if (! memo.used || std::string_view (memo.text, memo.length) != value)
     {
-        memo.number = withTerminatedCopy (value, [] (juce::CharPointer_UTF8 t) { return t.getDoubleValue(); });
+        memo.number = doubleOf (value);
         std::memcpy (memo.text, value.data(), value.size());
         memo.length = (juce::uint8) value.size();
         memo.used = true;
@@ -406,7 +427,7 @@ bool RawAttributes::flag (const juce::Identifier& name, bool fallback) const
     if (attribute == nullptr)
         return fallback;
 
-    if (withTerminatedCopy (attribute->value, [] (juce::CharPointer_UTF8 t) { return t.getIntValue32(); }) != 0)
+    if (intOf (attribute->value) != 0)
         return true;
 
     // As var reads a string as a bool.
@@ -438,8 +459,6 @@ namespace
         static const CharClasses classes;
         return classes;
     }
-
-
 
     void appendUtf8 (std::string& out, juce::uint32 c)
     {
@@ -680,12 +699,10 @@ namespace
                 return false;
 
             // Short values repeat all over a library ("0", "4.0", "maj"); share them.
-            if (inDocument && raw.size() <= 12)
+            if (inDocument && raw.size() <= longestSharedValue)
                 value = sharedString (raw);
             else
-            {
                 value = juce::String::fromUTF8 (raw.data(), (int) raw.size());
-            }
             return true;
         }
 
@@ -693,10 +710,7 @@ namespace
         // texts in front of the map saves most of the hashing.
         const juce::String& sharedString (std::string_view text)
         {
-            juce::uint32 hash = 2166136261u;
-            for (const auto c : text)
-                hash = (hash ^ (juce::uint8) c) * 16777619u;
-
+            const auto hash = hashOfText (text);
             auto& slot = recent[(hash ^ (hash >> 15)) & (recentSize - 1)];
             if (slot.string != nullptr && slot.text == text)
                 return *slot.string;

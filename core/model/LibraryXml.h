@@ -24,6 +24,7 @@ namespace ostinel::LibraryXml
         ElementWriter (std::string& out, const juce::Identifier& type, int indentation);
 
         void attribute (const juce::Identifier& name, const juce::var& value);
+        void attributes (const juce::ValueTree& tree);                 // every property, in order
         void text (const juce::Identifier& name, const char* utf8);   // a string value
         void integer (const juce::Identifier& name, int value);
         void number (const juce::Identifier& name, double value);
