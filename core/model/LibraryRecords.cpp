@@ -3,6 +3,24 @@
 namespace ostinel
 {
 
+namespace
+{
+    void copyMeterAndVoicing (SavedProgression& target, const SavedProgression& source)
+    {
+        target.meterNum = source.meterNum;
+        target.meterDen = source.meterDen;
+        target.equalVoices = source.equalVoices;
+        target.dupBass = source.dupBass;
+        target.dupBassOct = source.dupBassOct;
+        target.lowRoot = source.lowRoot;
+        target.lowRootOct = source.lowRootOct;
+        target.openVoicingEnabled = source.openVoicingEnabled;
+        target.voiceLeading = source.voiceLeading;
+        target.holdCommon = source.holdCommon;
+        target.maxHoldBars = source.maxHoldBars;
+    }
+}
+
 void copySavedProgression (SavedProgression& target, const SavedProgression& source)
 {
     if (&target == &source)
@@ -17,17 +35,7 @@ void copySavedProgression (SavedProgression& target, const SavedProgression& sou
     target.melody = source.melody;
     target.key = source.key;
     target.keyChanges = source.keyChanges;
-    target.meterNum = source.meterNum;
-    target.meterDen = source.meterDen;
-    target.equalVoices = source.equalVoices;
-    target.dupBass = source.dupBass;
-    target.dupBassOct = source.dupBassOct;
-    target.lowRoot = source.lowRoot;
-    target.lowRootOct = source.lowRootOct;
-    target.openVoicingEnabled = source.openVoicingEnabled;
-    target.voiceLeading = source.voiceLeading;
-    target.holdCommon = source.holdCommon;
-    target.maxHoldBars = source.maxHoldBars;
+    copyMeterAndVoicing (target, source);
 }
 
 void moveSavedProgression (SavedProgression& target, SavedProgression& source)
@@ -51,17 +59,7 @@ void moveSavedProgression (SavedProgression& target, SavedProgression& source)
     source.key.reset();
     target.keyChanges = std::move (source.keyChanges);
     source.keyChanges.clear();
-    target.meterNum = source.meterNum;
-    target.meterDen = source.meterDen;
-    target.equalVoices = source.equalVoices;
-    target.dupBass = source.dupBass;
-    target.dupBassOct = source.dupBassOct;
-    target.lowRoot = source.lowRoot;
-    target.lowRootOct = source.lowRootOct;
-    target.openVoicingEnabled = source.openVoicingEnabled;
-    target.voiceLeading = source.voiceLeading;
-    target.holdCommon = source.holdCommon;
-    target.maxHoldBars = source.maxHoldBars;
+    copyMeterAndVoicing (target, source);
 }
 
 } // namespace ostinel
