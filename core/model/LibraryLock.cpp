@@ -33,7 +33,6 @@ bool LibraryLock::enter (int timeOutMillisecs)
     using Clock = std::chrono::steady_clock;
     const bool waitForEver = timeOutMillisecs < 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds (juce::jmax (0, timeOutMillisecs));
-    const auto deadlineMs = juce::Time::getMillisecondCounterHiRes() + juce::jmax (0, timeOutMillisecs);
     const auto me = std::this_thread::get_id();
 
     std::unique_lock<std::mutex> guard (mutex);
@@ -57,7 +56,7 @@ bool LibraryLock::enter (int timeOutMillisecs)
     owner = me;
     guard.unlock();
 
-    const bool locked = lockFileWithin ((juce::int64) deadlineMs, waitForEver);
+    const bool locked = lockFileWithin (deadline, waitForEver);
 
     guard.lock();
     if (! locked)
@@ -70,7 +69,7 @@ bool LibraryLock::enter (int timeOutMillisecs)
     return locked;
 }
 
-bool LibraryLock::lockFileWithin (juce::int64 deadlineMs, bool waitForEver)
+bool LibraryLock::lockFileWithin (std::chrono::steady_clock::time_point deadline, bool waitForEver)
 {
     const auto file = getLockFile();
     if (file == juce::File())
@@ -119,7 +118,7 @@ bool LibraryLock::lockFileWithin (juce::int64 deadlineMs, bool waitForEver)
                 return false;
             }
 
-            if (! waitForEver && (juce::int64) juce::Time::getMillisecondCounterHiRes() >= deadlineMs)
+            if (! waitForEver && std::chrono::steady_clock::now() >= deadline)
             {
                 ::close (fd);
                 return false;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -33,7 +34,7 @@ public:
     const juce::String& getName() const noexcept { return name; }
 
 private:
-    bool lockFileWithin (juce::int64 deadlineMs, bool waitForEver);
+    bool lockFileWithin (std::chrono::steady_clock::time_point deadline, bool waitForEver);
 
     const juce::String name;
     std::mutex mutex;
