@@ -102,14 +102,6 @@ namespace
         return std::find (values.begin(), values.end(), value) != values.end();
     }
 
-    int countBits (int mask) noexcept
-    {
-        int count = 0;
-        for (; mask != 0; mask &= mask - 1)
-            ++count;
-        return count;
-    }
-
     // Grades one reading; its quality id is filled in only for readings that are kept.
     // The note set transposed to the root, as a mask of semitones above it.
     int transposeToRoot (const std::vector<int>& noteSet, int root) noexcept
@@ -131,7 +123,7 @@ namespace
         candidate.toneCount = quality.size;
         candidate.qualityIndex = qualityIndex;
 
-        int matched = countBits (transposed & quality.formulaMask);
+        int matched = juce::countNumberOfBits ((juce::uint32) (transposed & quality.formulaMask));
 
         if (quality.hasFifth && quality.third >= 0 && ! quality.isSixth && has (0) && has (quality.third) && ! has (7))
         {
@@ -144,7 +136,7 @@ namespace
             candidate.fifthOmitted = true;
         }
 
-        const int foreign = countBits (transposed & ~quality.formulaMask & ~tensionMask);
+        const int foreign = juce::countNumberOfBits ((juce::uint32) (transposed & ~quality.formulaMask & ~tensionMask));
 
         if (matched == quality.size)
             candidate.matchClass = foreign == 0 ? 3 : 2;

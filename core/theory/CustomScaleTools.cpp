@@ -17,15 +17,6 @@ namespace
     // minor third, so the plain mode would otherwise never match it exactly.
     constexpr int phrygianDominantSevenNoteMask = 0x5B3;
 
-    int bitCount (int mask) noexcept
-    {
-        int count = 0;
-        for (int bit = 0; bit < 12; ++bit)
-            if ((mask & (1 << bit)) != 0)
-                ++count;
-        return count;
-    }
-
     // Letter steps above the tonic by semitone: a second for 1 and 2, a third
     // for 3 and 4, and so on.
     constexpr int letterStepBySemitone[12] = { 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 };
@@ -117,12 +108,12 @@ namespace MusicTheory
     {
         const int onlyInB = maskB & ~maskA & lowTwelveBits;
         const int onlyInA = maskA & ~maskB & lowTwelveBits;
-        return std::max (bitCount (onlyInB), bitCount (onlyInA));
+        return std::max (juce::countNumberOfBits ((juce::uint32) onlyInB), juce::countNumberOfBits ((juce::uint32) onlyInA));
     }
 
     int countScaleSteps (int mask)
     {
-        return bitCount (mask & lowTwelveBits);
+        return juce::countNumberOfBits ((juce::uint32) (mask & lowTwelveBits));
     }
 
     int toggleScaleStep (int mask, int semitones)
