@@ -697,9 +697,8 @@ namespace MusicTheory
 
     const ScaleInfo& getScaleInfo (const juce::String& scaleId)
     {
-        if (hasCustomScalePrefix (scaleId))
-            if (const auto mask = parseCustomScaleId (scaleId))
-                return getCustomScaleInfo (*mask);
+        if (const auto mask = parseCustomScaleId (scaleId))
+            return getCustomScaleInfo (*mask);
 
         const auto& catalogue = getScaleCatalogue();
 
