@@ -148,8 +148,8 @@ const std::vector<DiatonicChord>& getDiatonicChords (const juce::String& scaleId
 
 std::pair<juce::String, juce::String> splitLeadingNumeralSigns (const juce::String& numeral)
 {
-    constexpr juce::juce_wchar flatSign = 0x266D;
-    constexpr juce::juce_wchar sharpSign = 0x266F;
+    const auto flatSign = TheorySymbols::flat[0];
+    const auto sharpSign = TheorySymbols::sharp[0];
 
     juce::String signs;
     auto rest = numeral.getCharPointer();

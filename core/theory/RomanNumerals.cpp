@@ -14,8 +14,6 @@ namespace MusicTheory
 
 namespace
 {
-    const juce::juce_wchar degreeSign = 0x00B0; // "°"
-
     int intervalInKey (const juce::String& noteName, const KeyInfo& key) noexcept
     {
         return wrapPitchClass (noteNameToPitchClass (noteName) - noteNameToPitchClass (key.tonic));
@@ -105,7 +103,7 @@ namespace
                      "chromatic", false, false };
 
         auto [signs, rest] = splitLeadingNumeralSigns (scaleNumeral);
-        if (rest.getLastCharacter() == degreeSign)
+        if (rest.getLastCharacter() == TheorySymbols::diminished[0])
             rest = rest.dropLastCharacters (1);
         rest = minorLike ? AsciiCase::toLower (rest) : AsciiCase::toUpper (rest);
 
