@@ -116,22 +116,7 @@ bool Pattern::isEmpty() const noexcept
 
 void Pattern::copyAssign (const Pattern& other)
 {
-    notes = other.notes;
-    ccs = other.ccs;
-    totalBeats = other.totalBeats;
-    bpm = other.bpm;
-    tsNum = other.tsNum;
-    tsDen = other.tsDen;
-    metronome = other.metronome;
-    preCount = other.preCount;
-    recordFromDaw = other.recordFromDaw;
-    bars = other.bars;
-    grouping = other.grouping;
-    softQuantize = other.softQuantize;
-    strict = other.strict;
-    ref = other.ref;
-    refId = other.refId;
-    droppedNoteCount = other.droppedNoteCount;
+    *this = other;
 }
 
 void Pattern::moveAssign (Pattern& other)
@@ -167,8 +152,7 @@ int PatternBank::resolveSlot (int slotIndex) const noexcept
 
 void PatternBank::copyAssign (const PatternBank& other)
 {
-    for (size_t i = 0; i < slots.size(); ++i)
-        slots[i].copyAssign (other.slots[i]);
+    slots = other.slots;
 }
 
 void PatternBank::moveAssign (PatternBank& other)
