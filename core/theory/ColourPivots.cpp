@@ -19,11 +19,6 @@ namespace ostinel
 
 namespace
 {
-    bool isSet (const std::atomic<bool>* cancel)
-    {
-        return cancel != nullptr && cancel->load();
-    }
-
     bool isPlainRootPositionChord (const ChordSuggestion& s)
     {
         return s.upperRoot.isEmpty() && s.bass.isEmpty() && s.inversion == 0 && ! s.insertBefore && s.root.isNotEmpty();
@@ -128,7 +123,7 @@ namespace
             {
                 if (tabId == "polychord")
                     continue;
-                if (isSet (cancel))
+                if (isCancelRequested (cancel))
                     return std::nullopt;
 
                 for (const auto& s : MusicTheory::getSuggestions (progression, to, tabId))

@@ -130,11 +130,6 @@ namespace
             }
         }
     }
-
-    bool isSet (const std::atomic<bool>* cancel)
-    {
-        return cancel != nullptr && cancel->load();
-    }
 }
 
 OfferedChordIndex initOfferedChordIndex (const std::vector<Chord>& progression)
@@ -177,7 +172,7 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
             continue;
 
         // One run of the suggestion engine is the unit of work a cancel waits for.
-        if (isSet (cancel))
+        if (isCancelRequested (cancel))
             return nullptr;
 
         addSuggestionsOfTab (offered, MusicTheory::getSuggestions (input, key, tabId), tabId);

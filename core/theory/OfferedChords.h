@@ -25,6 +25,12 @@ struct OfferedChord
     juce::String tabId;
 };
 
+// True once a search's cancel flag (may be null) has been set.
+inline bool isCancelRequested (const std::atomic<bool>* cancel)
+{
+    return cancel != nullptr && cancel->load();
+}
+
 // (root pitch class, pitch-class mask [+ cadentialSixFourBit]).
 using OfferedChordKey = std::pair<int, int>;
 using OfferedChordMap = std::map<OfferedChordKey, OfferedChord>;

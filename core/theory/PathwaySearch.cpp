@@ -17,11 +17,6 @@ namespace ostinel
 
 namespace
 {
-    bool isSet (const std::atomic<bool>* cancel)
-    {
-        return cancel != nullptr && cancel->load();
-    }
-
     int pitchClassOf (const juce::String& noteName)
     {
         return MusicTheory::noteNameToPitchClass (noteName);
@@ -239,7 +234,7 @@ namespace MusicTheory
             || (sourceTonic == targetTonic && from.mode == to.mode))
             return {};
 
-        if (isSet (cancel))
+        if (isCancelRequested (cancel))
             return {};
 
         const int sourceMask = scaleMask (from);
@@ -284,7 +279,7 @@ namespace MusicTheory
         const ChordSuggestion* currentPivot = nullptr;
         for (const auto& route : routes)
         {
-            if (isSet (cancel))
+            if (isCancelRequested (cancel))
                 return {};
 
             // Routes come grouped by their pivot chord; the next pivot's routes
@@ -311,7 +306,7 @@ namespace MusicTheory
             priorities.push_back (route.priority);
         }
 
-        if (stopAtFirst || isSet (cancel))
+        if (stopAtFirst || isCancelRequested (cancel))
             return {};
 
         return rankModulationPathways (std::move (candidates), to, priorities);
