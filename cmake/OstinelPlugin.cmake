@@ -16,12 +16,13 @@ juce_add_plugin(Ostinel
     PLUGIN_CODE Ostn
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# Processor and views. processor/voicing/ is not globbed here: it is engine code
-# and already inside the ostinel_core objects.
+# Processor and views. processor/voicing/, processor/playback/ and ui/*/logic/ are not
+# taken here: they are engine code and already inside the ostinel_core objects.
 file(GLOB OSTINEL_PROCESSOR_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp)
 file(GLOB_RECURSE OSTINEL_UI_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+list(FILTER OSTINEL_UI_SOURCES EXCLUDE REGEX "/ui/[^/]+/logic/")
 
 # The engine objects are compiled once (ostinel_core) and only linked in here.
 # The JUCE modules below compile into this target alone; ostinel_engine and its
@@ -39,20 +40,16 @@ set_source_files_properties(${OSTINEL_PROCESSOR_SOURCES} ${OSTINEL_UI_SOURCES}
 target_compile_definitions(Ostinel PUBLIC
     JUCE_PLUGINHOST_VST3=1)
 
+# The twelve JUCE modules of the product; tests that link `Ostinel` take their headers.
+set(OSTINEL_PRODUCT_JUCE_MODULES
+    juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
+    juce_audio_basics juce_audio_devices juce_audio_formats juce_audio_processors juce_audio_utils
+    juce_dsp)
+list(TRANSFORM OSTINEL_PRODUCT_JUCE_MODULES PREPEND "juce::" OUTPUT_VARIABLE OSTINEL_PRODUCT_JUCE_TARGETS)
+
 target_link_libraries(Ostinel
     PRIVATE
-        juce::juce_core
-        juce::juce_events
-        juce::juce_data_structures
-        juce::juce_graphics
-        juce::juce_gui_basics
-        juce::juce_gui_extra
-        juce::juce_audio_basics
-        juce::juce_audio_devices
-        juce::juce_audio_formats
-        juce::juce_audio_processors
-        juce::juce_audio_utils
-        juce::juce_dsp
+        ${OSTINEL_PRODUCT_JUCE_TARGETS}
     PUBLIC
         ostinel_juce_config
         juce::juce_recommended_config_flags)
