@@ -15,7 +15,7 @@ namespace
     const char* const twelveRoots[] = { "C", "Db", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
 
     // Every quality on every root: 276 chords, each searched afresh (the strip caches
-    // per spec, so this is the cost of a progression that only has new chords).
+    // per chord description, so this is the cost of a progression that only has new chords).
     void candidatesForEveryChord (benchmark::State& state)
     {
         std::vector<Chord> chords;

@@ -120,14 +120,15 @@ TEST (StaffLayout, NotesFarOutTakeAnOctaveClef)
         int ottava;
         int displayPosition;
         size_t ledgerLines;
+        juce::juce_wchar clef;
     };
     const Row rows[] = {
-        { "A5, one line above", note (A, 5), 0, 40, 1 },
-        { "E6, three lines above", note (E, 6), 0, 44, 3 },
-        { "G6 needs four lines: 8va", note (G, 6), 1, 39, 0 },
-        { "A7 needs eight, still four under 8va: 15ma", note (A, 7), 3, 40, 1 },
-        { "C1 needs five below the bass: 8vb", note (C, 1), 2, 14, 2 },
-        { "C0 needs eight below: 15mb", note (C, 0), 4, 14, 2 },
+        { "A5, one line above", note (A, 5), 0, 40, 1, 0xE050 },
+        { "E6, three lines above", note (E, 6), 0, 44, 3, 0xE050 },
+        { "G6 needs four lines: 8va", note (G, 6), 1, 39, 0, 0xE053 },
+        { "A7 needs eight, still four under 8va: 15ma", note (A, 7), 3, 40, 1, 0xE054 },
+        { "C1 needs five below the bass: 8vb", note (C, 1), 2, 14, 2, 0xE064 },
+        { "C0 needs eight below: 15mb", note (C, 0), 4, 14, 2, 0xE063 },
     };
 
     for (const auto& row : rows)
@@ -139,6 +140,7 @@ TEST (StaffLayout, NotesFarOutTakeAnOctaveClef)
         EXPECT_EQ (layout.ledgerLines.size(), row.ledgerLines) << row.name;
         EXPECT_EQ (layout.maxLedgerLines, (int) row.ledgerLines) << row.name;
         EXPECT_EQ (layout.droppedNotes, 0) << row.name;
+        EXPECT_EQ (clefGlyph (layout.staffKind == 0, layout.ottava[0]).codePoint, row.clef) << row.name;
     }
 }
 

@@ -39,7 +39,7 @@ namespace
     }
 
     //==============================================================================
-    // The spec
+    // Describing the chord
 
     using LabelsByPitchClass = std::array<juce::StringArray, 12>;
 
@@ -471,7 +471,7 @@ namespace
     //==============================================================================
     // Search
 
-    // The spec's tones less every tone of the groups up to and including lastGroup.
+    // The chord's tones less every tone of the groups up to and including lastGroup.
     PitchClassMask requiredShapeTones (const GuitarChordSpec& spec, size_t lastGroup)
     {
         PitchClassMask required = maskOf (spec.tones);

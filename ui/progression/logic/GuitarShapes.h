@@ -12,7 +12,7 @@ namespace ostinel
 
 // Guitar shapes for a chord on six strings, numbered 0 (the low E string) to 5
 // (the high E string). Pure functions of their arguments; the guitar view calls
-// them on the message thread and caches the candidates per spec.
+// them on the message thread and caches the candidates per chord description.
 
 constexpr int guitarStringCount = 6;
 
@@ -42,7 +42,7 @@ struct GuitarChordSpec
 };
 
 // One playable shape. Two shapes are the same shape when their frets are equal;
-// everything else follows from the frets and the spec.
+// everything else follows from the frets and the chord.
 struct GuitarShape
 {
     GuitarFrets frets { -1, -1, -1, -1, -1, -1 };

@@ -7,7 +7,7 @@ namespace
 {
     // Copied from Bravura's bravura_metadata.json: "glyphAdvanceWidths" gives the
     // advance, "glyphBBoxes" the box (bBoxSW = left, bottom; bBoxNE = right, top).
-    //                                    code     advance  left    right  bottom   top         metadata name
+    //                                    code     advance  left    right   bottom   top       name in the metadata
     constexpr MusicGlyph doubleFlat     { 0xE264,  1.652f,  0.0f,   1.644f, -0.7f,   1.748f }; // accidentalDoubleFlat
     constexpr MusicGlyph flat           { 0xE260,  0.904f,  0.0f,   0.904f, -0.7f,   1.756f }; // accidentalFlat
     constexpr MusicGlyph natural        { 0xE261,  0.672f,  0.0f,   0.672f, -1.34f,  1.364f }; // accidentalNatural
