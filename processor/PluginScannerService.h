@@ -65,7 +65,7 @@ namespace ostinel
         void loadKnownPlugins();
         void saveKnownPlugins();
 
-        // For the instrument chooser and the tests: the whole list, blacklist included.
+        // Every known plug-in and the blacklist. Read it only while no scan runs.
         const juce::KnownPluginList& getKnownPlugins() const noexcept { return knownList; }
 
     private:

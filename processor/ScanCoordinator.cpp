@@ -71,9 +71,19 @@ public:
 
         const long maxDescriptors = sysconf (_SC_OPEN_MAX);
 
+        // Closed by a successful exec; a failed one writes its errno here, so a worker
+        // that cannot run is known at once instead of after the pipe's time-out.
+        int execStatus[2];
+        if (pipe2 (execStatus, O_CLOEXEC) != 0)
+            return false;
+
         const pid_t child = fork();
         if (child < 0)
+        {
+            close (execStatus[0]);
+            close (execStatus[1]);
             return false;
+        }
 
         if (child == 0)
         {
@@ -93,16 +103,37 @@ public:
             }
 
             // The host's descriptors (other workers' pipes among them) stay out of the worker.
-            if (syscall (SYS_close_range, 3u, ~0u, 0u) != 0)
-                for (long fd = 3; fd < maxDescriptors; ++fd)
-                    close ((int) fd);
+            const int keep = execStatus[1];
+            for (long fd = 3; fd < maxDescriptors; ++fd)
+            {
+                if (fd == keep)
+                    continue;
+                if (fd > keep && syscall (SYS_close_range, (unsigned) fd, ~0u, 0u) == 0)
+                    break;
+                close ((int) fd);
+            }
 
             execv (argv[0], argv.data());
+            const int error = errno;
+            [[maybe_unused]] const auto written = write (keep, &error, sizeof (error));
             _exit (127);
         }
 
+        close (execStatus[1]);
         setpgid (child, child);
         pid = child;
+
+        int error = 0;
+        ssize_t got = 0;
+        while ((got = read (execStatus[0], &error, sizeof (error))) < 0 && errno == EINTR) {}
+        close (execStatus[0]);
+
+        if (got != 0)
+        {
+            end();
+            return false;
+        }
+
         return true;
     }
 

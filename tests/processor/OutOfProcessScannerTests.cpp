@@ -30,7 +30,7 @@ TEST (OutOfProcessScanner, ACrashOrAHangCostsOnlyThatFileAndTheNextFileIsScanned
 
     juce::VST3PluginFormat format;
     {
-        ostinel::OutOfProcessScanner scanner (scanWorkerFile.getFullPathName(), 3000);
+        ostinel::OutOfProcessScanner scanner (scanWorkerFile.getFullPathName(), scanReplyTimeoutMs);
 
         for (const auto& step : steps)
         {
@@ -53,15 +53,22 @@ TEST (OutOfProcessScanner, ACrashOrAHangCostsOnlyThatFileAndTheNextFileIsScanned
     }
 }
 
-TEST (OutOfProcessScanner, AMissingWorkerFailsTheFileWithoutHanging)
+TEST (OutOfProcessScanner, AWorkerThatCannotRunFailsTheFileAndLeavesNothingBehind)
 {
     const auto installed = installPlugins ({ twoClassBundle });
-    juce::VST3PluginFormat format;
-    ostinel::OutOfProcessScanner scanner (userVst3Folder().getChildFile ("NoWorkerHere").getFullPathName(), 3000);
+    const auto notAProgram = userVst3Folder().getSiblingFile ("OstinelScanWorker.txt");
+    ASSERT_TRUE (notAProgram.replaceWithText ("not a program"));
 
-    juce::OwnedArray<juce::PluginDescription> found;
-    EXPECT_FALSE (scanner.findPluginTypesFor (format, found, installed[0]));
-    EXPECT_TRUE (found.isEmpty());
+    for (const auto& worker : { userVst3Folder().getSiblingFile ("NoWorkerHere"), notAProgram })
+    {
+        juce::VST3PluginFormat format;
+        ostinel::OutOfProcessScanner scanner (worker.getFullPathName(), scanReplyTimeoutMs);
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        EXPECT_FALSE (scanner.findPluginTypesFor (format, found, installed[0])) << worker.getFileName();
+        EXPECT_TRUE (found.isEmpty());
+        EXPECT_TRUE (liveScanWorkers().empty());
+    }
 }
 
 } // namespace

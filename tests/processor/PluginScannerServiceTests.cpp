@@ -17,7 +17,7 @@ TEST (PluginScannerService, FindsEveryGoodPluginAndBlacklistsTheOnesThatCrashOrH
     const auto installed = installPlugins ({ fixtureSynthBundle, twoClassBundle, crashBundle, hangBundle });
     MemorySettings settings;
     {
-        PluginScannerService service (settings.callbacks(), withWorker (3000));
+        PluginScannerService service (settings.callbacks(), withWorker());
         EXPECT_FALSE (service.hasScanned());
 
         EXPECT_EQ (scanAndWait (service), 3);
@@ -46,35 +46,51 @@ TEST (PluginScannerService, TheKnownListSurvivesARestartAndForgetsPluginsThatWer
     const auto installed = installPlugins ({ fixtureSynthBundle, twoClassBundle, crashBundle });
     MemorySettings settings;
     {
-        PluginScannerService first (settings.callbacks(), withWorker (3000));
+        PluginScannerService first (settings.callbacks(), withWorker());
         ASSERT_EQ (scanAndWait (first), 3);
     }
 
-    // Without the worker: the list comes back from the settings, the crashing file stays
-    // blacklisted and so is never loaded into this process.
+    // Without the worker the crashing file stays blacklisted, so it is never loaded
+    // into this process (which would end the test).
     {
         PluginScannerService restarted (settings.callbacks(), withoutWorker());
         EXPECT_TRUE (restarted.hasScanned());
         EXPECT_EQ (namesOf (restarted.getInstrumentList()), allThreeInstruments);
         EXPECT_EQ (scanAndWait (restarted), 3);
-        EXPECT_TRUE (restarted.getKnownPlugins().getBlacklistedFiles().contains (installed[2]));
+        EXPECT_EQ (restarted.getKnownPlugins().getBlacklistedFiles(), juce::StringArray { installed[2] });
     }
 
-    // With the worker: a removed bundle leaves the list as the scan starts, and the
-    // blacklisted file is tried again (and fails again).
+    // A removed bundle leaves the list as soon as the next scan starts.
     juce::File (installed[1]).deleteRecursively();
     {
-        PluginScannerService restarted (settings.callbacks(), withWorker (3000));
+        PluginScannerService restarted (settings.callbacks(), withoutWorker());
         EXPECT_EQ (namesOf (restarted.getInstrumentList()), allThreeInstruments);
 
         bool finished = false;
         restarted.startScan ([&finished] (int) { finished = true; });
         EXPECT_EQ (namesOf (restarted.getInstrumentList()), juce::StringArray { "FixtureSynth" });
-        EXPECT_TRUE (restarted.getKnownPlugins().getBlacklistedFiles().isEmpty());
-
         ASSERT_TRUE (pumpMessagesUntil ([&] { return finished; }, 120000));
-        EXPECT_EQ (restarted.getKnownPlugins().getBlacklistedFiles(), juce::StringArray { installed[2] });
     }
+    EXPECT_TRUE (liveScanWorkers().empty());
+}
+
+TEST (PluginScannerService, WithTheWorkerEveryFileThatFailedBeforeIsTriedAgain)
+{
+    const auto installed = installPlugins ({ fixtureSynthBundle, twoClassBundle });
+    const auto brokenWorker = userVst3Folder().getSiblingFile ("BrokenWorker");
+    ASSERT_TRUE (brokenWorker.replaceWithText ("not a program"));
+    MemorySettings settings;
+    {
+        auto options = withWorker();
+        options.workerFile = brokenWorker;
+        PluginScannerService failing (settings.callbacks(), options);
+        EXPECT_EQ (scanAndWait (failing), 0);
+        EXPECT_EQ (failing.getKnownPlugins().getBlacklistedFiles().size(), 2);
+    }
+
+    PluginScannerService service (settings.callbacks(), withWorker());
+    EXPECT_EQ (scanAndWait (service), 3);
+    EXPECT_TRUE (service.getKnownPlugins().getBlacklistedFiles().isEmpty());
     EXPECT_TRUE (liveScanWorkers().empty());
 }
 

@@ -26,6 +26,10 @@ namespace ostinel::testing
     inline const juce::File crashBundle { OSTINEL_FIXTURE_CRASH_BUNDLE };
     inline const juce::File hangBundle { OSTINEL_FIXTURE_HANG_BUNDLE };
 
+    // How long the tests give a file in the worker: ample for the fixtures on a busy
+    // machine, and what the hanging fixture costs each test that scans it.
+    inline constexpr int scanReplyTimeoutMs = 6000;
+
     // ~/.vst3, where the scanner looks first; HOME is the test run's own folder.
     inline juce::File userVst3Folder()
     {
@@ -124,7 +128,7 @@ namespace ostinel::testing
         }
     };
 
-    inline ScanWorkerOptions withWorker (int replyTimeoutMs = 90000)
+    inline ScanWorkerOptions withWorker (int replyTimeoutMs = scanReplyTimeoutMs)
     {
         ScanWorkerOptions options;
         options.workerFile = scanWorkerFile;
