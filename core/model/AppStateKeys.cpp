@@ -8,8 +8,8 @@
 #include "core/theory/KeyEstimation.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
-#include "core/theory/SuggestionDriver.h"
-#include "core/theory/SuggestionTabs.h"
+#include "core/theory/suggestions/SuggestionDriver.h"
+#include "core/theory/suggestions/SuggestionTabs.h"
 
 #include <algorithm>
 #include <cmath>

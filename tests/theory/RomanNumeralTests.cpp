@@ -1,6 +1,6 @@
 #include <core/theory/Notes.h>
 #include <core/theory/RomanNumerals.h>
-#include <core/theory/TransitionTables.h>
+#include <core/theory/suggestions/TransitionTables.h>
 
 #include <gtest/gtest.h>
 
