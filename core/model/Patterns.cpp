@@ -161,11 +161,6 @@ void PatternBank::moveAssign (PatternBank& other)
         slots[i].moveAssign (other.slots[i]);
 }
 
-bool hasCapturedVoicingOnly (const Chord& chord) noexcept
-{
-    return ! chord.capturedMidi.empty() && chord.voicingNotes.empty();
-}
-
 int effectivePatternSlot (const std::vector<Chord>& chords, int index)
 {
     int k = std::min (index, (int) chords.size() - 1);

@@ -94,9 +94,6 @@ struct PatternBank
     void moveAssign (PatternBank& other);
 };
 
-// A chord whose notes are those captured from MIDI, with no explicit voicing.
-bool hasCapturedVoicingOnly (const Chord& chord) noexcept;
-
 // The pattern slot in force at chords[index]: tied repeats share the slot of the
 // chord they continue, -2 inherits from the chord before, slot A (0) at the start.
 // An index past the end is the last chord; no chords (or a negative index) give 0.

@@ -2,7 +2,6 @@
 
 #include "ChordVoicing.h"
 
-#include "core/model/Patterns.h"
 #include "core/theory/ChordQualities.h"
 #include "core/theory/Notes.h"
 #include "core/theory/TheorySymbols.h"
