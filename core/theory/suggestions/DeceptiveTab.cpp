@@ -2,11 +2,13 @@
 
 #include "PolychordTab.h"
 
+#include "core/theory/DeceptiveResolutions.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/TheorySymbols.h"
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -27,27 +29,6 @@ namespace
             return std::tie (root, quality, inversion) < std::tie (other.root, other.quality, other.inversion);
         }
     };
-
-    struct RelativeDeceptiveRow
-    {
-        int offset;
-        const char* quality;
-    };
-
-    // Where a dominant seventh may turn instead of its target, measured from the target.
-    const std::vector<RelativeDeceptiveRow>& relativeDeceptiveRows()
-    {
-        static const std::vector<RelativeDeceptiveRow> rows {
-            { 9,  "min7" },
-            { 4,  "min7" },
-            { 6,  "m7b5" },
-            { 1,  "maj7" },
-            { 8,  "maj7" },
-            { 3,  "maj7" },
-            { 10, "maj7" },
-        };
-        return rows;
-    }
 
     class DeceptiveResolutionList
     {
@@ -115,14 +96,16 @@ namespace
 
         if (key.mode == "major")
         {
-            list.addDeceptiveResolution (9,  "min7", "vi7",                                 0,  "diatonic",  0);
-            list.addDeceptiveResolution (4,  "min7", "iii7",                                0,  "diatonic",  0);
-            list.addDeceptiveResolution (6,  "m7b5", TheorySymbols::sharp + "iv"
-                                                         + TheorySymbols::halfDiminished + "7", +1, "chromatic", 0);
-            list.addDeceptiveResolution (1,  "maj7", flat + "IImaj7",                       -1, "chromatic", 0);
-            list.addDeceptiveResolution (8,  "maj7", flat + "VImaj7",                       -1, "chromatic", 0);
-            list.addDeceptiveResolution (3,  "maj7", flat + "IIImaj7",                      -1, "chromatic", 0);
-            list.addDeceptiveResolution (10, "maj7", flat + "VIImaj7",                      -1, "chromatic", 0);
+            // V7's target is the tonic: a turn on a degree of the scale (vi7, iii7) is the key's own chord.
+            const auto& degrees = MusicTheory::getMajorDiatonicChords();
+            for (const auto& row : MusicTheory::getDeceptiveTurnsFromTarget())
+            {
+                const bool onDegree = std::any_of (degrees.begin(), degrees.end(),
+                                                   [&] (const DiatonicChord& degree) { return degree.semitones == row.offset; });
+                const auto named = numeralForSemitone (row.offset, row.quality);
+                list.addDeceptiveResolution (row.offset, row.quality, named.numeral, named.sign,
+                                             onDegree ? "diatonic" : "chromatic", 0);
+            }
             return;
         }
 
@@ -174,7 +157,7 @@ namespace
             return;
 
         const auto u = targetRow->semitones;
-        for (const auto& row : relativeDeceptiveRows())
+        for (const auto& row : MusicTheory::getDeceptiveTurnsFromTarget())
             list.addDeceptiveChordAt (u + row.offset, row.quality);
 
         list.addDeceptiveChordAt (u + 8, "maj");
