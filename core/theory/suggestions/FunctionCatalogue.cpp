@@ -97,49 +97,61 @@ namespace
         {  3, "augmaj7", "♭III+(maj7)",  "dominant",    -1 },
     };
 
-    constexpr FixedRow phrygianDominantRows[] = {
-        {  0, "maj",   "I",     "tonic",        0 },
-        {  0, "7",     "I7",    "tonic",        0 },
-        {  5, "min",   "iv",    "subdominant",  0 },
-        {  1, "maj",   "♭II",   "ostinel",     -1 },
-        { 10, "min",   "♭vii",  "ostinel",     -1 },
-        {  4, "dim",   "iii°",  "supporting",   0 },
-        {  4, "dim7",  "iii°7", "supporting",   0 },
-        {  3, "maj",   "♭III",  "supporting",  -1 },
-        {  8, "maj",   "♭VI",   "supporting",  -1 },
-        {  7, "dim7",  "v°7",   "supporting",   0 },
-        {  7, "dim",   "v°",    "supporting",   0 },
+    // A chord of a fixed list whose function is its degree's function word in the
+    // scale catalogue, so the word is written once. Columns: semitones above the
+    // tonic, quality, numeral, hint.
+    struct DegreeRow
+    {
+        int semitones;
+        const char* quality;
+        const char* numeral;
+        int hint;
+        const char* extensions = "";
     };
 
-    constexpr FixedRow harmonicMajorRows[] = {
-        {  0, "maj",     "I",           "tonic",        0 },
-        {  0, "maj7",    "Imaj7",       "tonic",        0 },
-        {  4, "min",     "iii",         "tonic",        0 },
-        {  4, "min7",    "iii7",        "tonic",        0 },
-        {  2, "dim",     "ii°",         "subdominant",  0 },
-        {  2, "m7b5",    "iiø7",        "subdominant",  0 },
-        {  5, "min",     "iv",          "subdominant",  0 },
-        {  5, "minmaj7", "iv(maj7)",    "subdominant",  0 },
-        {  8, "aug",     "♭VI+",        "subdominant", -1 },
-        {  8, "augmaj7", "♭VI+(maj7)",  "subdominant", -1 },
-        {  7, "maj",     "V",           "dominant",     0 },
-        {  7, "7",       "V7",          "dominant",     0 },
-        { 11, "dim",     "vii°",        "dominant",     0 },
-        { 11, "dim7",    "vii°7",       "dominant",     0 },
+    constexpr DegreeRow phrygianDominantRows[] = {
+        {  0, "maj",   "I",      0 },
+        {  0, "7",     "I7",     0 },
+        {  5, "min",   "iv",     0 },
+        {  1, "maj",   "♭II",   -1 },
+        { 10, "min",   "♭vii",  -1 },
+        {  4, "dim",   "iii°",   0 },
+        {  4, "dim7",  "iii°7",  0 },
+        {  3, "maj",   "♭III",  -1 },
+        {  8, "maj",   "♭VI",   -1 },
+        {  7, "dim7",  "v°7",    0 },
+        {  7, "dim",   "v°",     0 },
     };
 
-    constexpr FixedRow doubleHarmonicMajorRows[] = {
-        {  0, "maj",     "I",           "tonic",        0 },
-        {  0, "maj7",    "Imaj7",       "tonic",        0 },
-        {  4, "min",     "iii",         "tonic",        0 },
-        {  5, "min",     "iv",          "subdominant",  0 },
-        {  5, "minmaj7", "iv(maj7)",    "subdominant",  0 },
-        {  8, "aug",     "♭VI+",        "subdominant", -1 },
-        {  8, "augmaj7", "♭VI+(maj7)",  "subdominant", -1 },
-        {  7, "7b5",     "V7♭5",        "dominant",     0 },
-        {  1, "maj",     "♭II",         "dominant",    -1 },
-        {  1, "7",       "♭II7",        "dominant",    -1 },
-        {  1, "maj7",    "♭IImaj7",     "dominant",    -1 },
+    constexpr DegreeRow harmonicMajorRows[] = {
+        {  0, "maj",     "I",           0 },
+        {  0, "maj7",    "Imaj7",       0 },
+        {  4, "min",     "iii",         0 },
+        {  4, "min7",    "iii7",        0 },
+        {  2, "dim",     "ii°",         0 },
+        {  2, "m7b5",    "iiø7",        0 },
+        {  5, "min",     "iv",          0 },
+        {  5, "minmaj7", "iv(maj7)",    0 },
+        {  8, "aug",     "♭VI+",       -1 },
+        {  8, "augmaj7", "♭VI+(maj7)", -1 },
+        {  7, "maj",     "V",           0 },
+        {  7, "7",       "V7",          0 },
+        { 11, "dim",     "vii°",        0 },
+        { 11, "dim7",    "vii°7",       0 },
+    };
+
+    constexpr DegreeRow doubleHarmonicMajorRows[] = {
+        {  0, "maj",     "I",           0 },
+        {  0, "maj7",    "Imaj7",       0 },
+        {  4, "min",     "iii",         0 },
+        {  5, "min",     "iv",          0 },
+        {  5, "minmaj7", "iv(maj7)",    0 },
+        {  8, "aug",     "♭VI+",       -1 },
+        {  8, "augmaj7", "♭VI+(maj7)", -1 },
+        {  7, "7b5",     "V7♭5",        0 },
+        {  1, "maj",     "♭II",        -1 },
+        {  1, "7",       "♭II7",       -1 },
+        {  1, "maj7",    "♭IImaj7",    -1 },
     };
 
     constexpr FixedRow lydianDominantRows[] = {
@@ -287,16 +299,25 @@ namespace
         return juce::StringArray::fromTokens (spaceSeparated, " ", "");
     }
 
-    template <size_t N>
-    FixedList makeFixedList (const char* scaleId, RootSpelling spelling, const FixedRow (&rows)[N])
+    juce::String functionOf (const FixedRow& row, const char*) { return row.function; }
+
+    juce::String functionOf (const DegreeRow& row, const char* scaleId)
+    {
+        const auto* degree = MusicTheory::getScaleInfo (scaleId).findDegree (row.semitones);
+        jassert (degree != nullptr);
+        return degree != nullptr ? degree->function : juce::String();
+    }
+
+    template <typename Row, size_t N>
+    FixedList makeFixedList (const char* scaleId, RootSpelling spelling, const Row (&rows)[N])
     {
         FixedList list;
         list.scaleId = scaleId;
         list.spelling = spelling;
 
         for (const auto& row : rows)
-            list.rows.push_back ({ row.semitones, row.quality, juce::String::fromUTF8 (row.numeral), row.function,
-                                   row.hint, extensionList (row.extensions) });
+            list.rows.push_back ({ row.semitones, row.quality, juce::String::fromUTF8 (row.numeral),
+                                   functionOf (row, scaleId), row.hint, extensionList (row.extensions) });
 
         for (const auto& variant : characteristicTonicVariants)
             if (list.scaleId == variant.scaleId)
