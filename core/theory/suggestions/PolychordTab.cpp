@@ -3,6 +3,7 @@
 #include "SecondaryTab.h"
 
 #include "core/theory/DiatonicTables.h"
+#include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/TheorySymbols.h"
@@ -88,14 +89,6 @@ namespace
         const int upperPitchClass = MusicTheory::noteNameToPitchClass (lower.root) + row.semitonesAboveRoot;
         const auto upperRoot = MusicTheory::noteNameForSign (upperPitchClass, row.flatNames ? -1 : 1);
         addPolychord (suggestions, lower.root, row.lowerQuality, upperRoot, row.upperQuality, row.numeral);
-    }
-
-    bool isOneOf (const juce::String& text, const std::vector<const char*>& candidates)
-    {
-        for (auto* candidate : candidates)
-            if (text == candidate)
-                return true;
-        return false;
     }
 
     // Whether a dominant seventh at the end of the progression acts as one, and

@@ -14,6 +14,7 @@
 
 #include "core/theory/CustomScales.h"
 #include "core/theory/DiatonicTables.h"
+#include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
@@ -30,16 +31,6 @@ namespace ostinel
 namespace
 {
     enum TabIndex { diatonicTab, secondaryTab, modalTab, chromaticTab, tritoneTab, deceptiveTab, polychordTab };
-
-    bool isOneOf (const juce::String& text, std::initializer_list<const char*> ids)
-    {
-        return std::any_of (ids.begin(), ids.end(), [&] (const char* id) { return text == id; });
-    }
-
-    bool isOneOf (const juce::String& text, const std::vector<juce::String>& texts)
-    {
-        return std::find (texts.begin(), texts.end(), text) != texts.end();
-    }
 
     // Scales whose catalogue chords start from 0.6 rather than 0.4: their few
     // chords are all characteristic.
