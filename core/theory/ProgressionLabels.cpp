@@ -132,7 +132,7 @@ void labelAugmentedSixthChords (std::vector<Chord>& progression, const KeyInfo& 
         if (nextInterval != 7 && nextInterval != 0)
             continue;
 
-        const auto augmentedSixth = TheorySymbols::superscriptPlus + TheorySymbols::superscriptSix;
+        const auto& augmentedSixth = TheorySymbols::augmentedSixth;
         juce::String quality, numeral;
         if (hasSharpFourth)  { quality = "fr6";  numeral = "Fr" + augmentedSixth; }
         else if (hasFifth)   { quality = "ger6"; numeral = "Ger" + augmentedSixth; }

@@ -198,10 +198,9 @@ namespace
         // of the new key.
         void addSixFourRoutes (const RouteStep& P, const ChordSuggestion& pivot)
         {
-            static const juce::String augmentedSixth = TheorySymbols::superscriptPlus + TheorySymbols::superscriptSix;
             const auto newKeySide = targetSideOfNumeral (pivot.numeral);
 
-            if ((newKeySide != "N" && ! newKeySide.contains (augmentedSixth)) || degrees.empty())
+            if ((newKeySide != "N" && ! newKeySide.contains (TheorySymbols::augmentedSixth)) || degrees.empty())
                 return;
 
             const juce::String tonicNumeral = triadFamily (tonicQuality) == "min" ? "i" : "I";

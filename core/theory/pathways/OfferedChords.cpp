@@ -223,11 +223,10 @@ void respellRootForKey (ChordSuggestion& suggestion, const KeyInfo& key)
     if (suggestion.root.isEmpty())
         return;
 
-    static const juce::String augmentedSixth = TheorySymbols::superscriptPlus + TheorySymbols::superscriptSix;
     const auto newKeySide = targetSideOfNumeral (suggestion.numeral);
 
     int direction = 0;
-    if (newKeySide.startsWith (TheorySymbols::flat) || newKeySide == "N" || newKeySide.contains (augmentedSixth))
+    if (newKeySide.startsWith (TheorySymbols::flat) || newKeySide == "N" || newKeySide.contains (TheorySymbols::augmentedSixth))
         direction = -1;
     else if (newKeySide.startsWith (TheorySymbols::sharp))
         direction = +1;

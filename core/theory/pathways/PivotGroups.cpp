@@ -226,7 +226,7 @@ std::vector<SuggestionGroup> getChromaticPivotGroups (const KeyInfo& from, const
         const int p = MusicTheory::wrapPitchClass (F + 8);
         if (! keys.isDiatonicChordOfKey (p, "7") && to.mode == "major" && p == MusicTheory::wrapPitchClass (T + 7))
             chords.push_back (makeChromaticPivotSuggestion (
-                p, "7", -1, "Ger" + TheorySymbols::superscriptPlus + TheorySymbols::superscriptSix + arrow + "V7",
+                p, "7", -1, "Ger" + TheorySymbols::augmentedSixth + arrow + "V7",
                 "augmented_sixth"));
         addGroupIfAny (groups, "Ger+6", std::move (chords));
     }

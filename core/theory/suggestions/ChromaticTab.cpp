@@ -264,7 +264,7 @@ namespace MusicTheory
 
         const auto augmentedSixthScore = key.isMinorFamily() ? 0.7 : 0.45;
         const auto augmentedSixthRoot = noteNameAbove (key.tonic, 8, flatNames);
-        const auto augmentedSuffix = TheorySymbols::superscriptPlus + TheorySymbols::superscriptSix;
+        const auto& augmentedSuffix = TheorySymbols::augmentedSixth;
         for (const auto& [quality, name] : { std::pair<const char*, const char*> { "it6", "It" },
                                              std::pair<const char*, const char*> { "fr6", "Fr" },
                                              std::pair<const char*, const char*> { "ger6", "Ger" } })

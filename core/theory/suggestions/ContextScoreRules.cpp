@@ -2,6 +2,7 @@
 
 #include "FollowUps.h"
 
+#include "core/theory/ChordQualities.h"
 #include "core/theory/TheorySymbols.h"
 
 #include <algorithm>
@@ -235,7 +236,7 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
     }
 
     // 3. Both resolve to the dominant or the cadential six-four.
-    if (numeral == "N" || current.quality == "it6" || current.quality == "fr6" || current.quality == "ger6")
+    if (numeral == "N" || MusicTheory::isAugmentedSixthQuality (current.quality))
         raiseScoresByNumeral (suggestions, { "V", "V7", "I(6-4)", "i(6-4)", leadingToneTarget }, 0.95);
 
     // 4. Chromatic mediants.
