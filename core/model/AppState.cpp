@@ -113,20 +113,19 @@ void AppState::setVoiceLeading (bool enabled)
 
 void AppState::setDupBassOctave (int octaves)
 {
-    const int stored = (octaves == -1 || octaves == 1 || octaves == 2) ? octaves : 1;
-    if (storeIfChanged (dupBassOct, stored))
+    if (storeIfChanged (dupBassOct, bassOctaveInRange (octaves)))
         sendChangeMessage();
 }
 
 void AppState::setLowRootOctave (int octaves)
 {
-    if (storeIfChanged (lowRootOct, juce::jlimit (1, 2, octaves)))
+    if (storeIfChanged (lowRootOct, lowRootOctaveInRange (octaves)))
         sendChangeMessage();
 }
 
 void AppState::setMaxHoldBars (int bars)
 {
-    if (storeIfChanged (maxHoldBars, juce::jlimit (0, 4, bars)))
+    if (storeIfChanged (maxHoldBars, holdBarsInRange (bars)))
         sendChangeMessage();
 }
 

@@ -329,15 +329,7 @@ void AppState::captureIntoSaved (SavedProgression& entry, const juce::String& na
     entry.keyChanges = keyChanges;
     entry.meterNum = meterNum;
     entry.meterDen = meterDen;
-    entry.equalVoices = equalVoices;
-    entry.dupBass = dupBass;
-    entry.dupBassOct = dupBassOct;
-    entry.lowRoot = lowRoot;
-    entry.lowRootOct = lowRootOct;
-    entry.openVoicingEnabled = openVoicingEnabled;
-    entry.voiceLeading = voiceLeading;
-    entry.holdCommon = holdCommon;
-    entry.maxHoldBars = maxHoldBars;
+    entry.voicingSettings() = voicingSettings();
 }
 
 void AppState::saveAsNew (const juce::String& name, const juce::String& folderName)
@@ -425,15 +417,8 @@ void AppState::loadSaved (const juce::String& id)
     keyChanges = entry.keyChanges;
     meterNum = entry.meterNum;
     meterDen = entry.meterDen;
-    equalVoices = entry.equalVoices;
-    dupBass = entry.dupBass;
-    lowRoot = entry.lowRoot;
-    openVoicingEnabled = entry.openVoicingEnabled;
-    voiceLeading = entry.voiceLeading;
-    holdCommon = entry.holdCommon;
-    dupBassOct = (entry.dupBassOct == -1 || entry.dupBassOct == 1 || entry.dupBassOct == 2) ? entry.dupBassOct : 1;
-    lowRootOct = juce::jlimit (1, 2, entry.lowRootOct);
-    maxHoldBars = juce::jlimit (0, 4, entry.maxHoldBars);
+    voicingSettings() = entry.voicingSettings();
+    keepVoicingInRange();
     activeId = id;
 
     if (entry.bpm > 0.0f && setTempoHook)

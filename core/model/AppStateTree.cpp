@@ -10,20 +10,11 @@ namespace
 {
     // Everything a restore replaces, read in full before any member changes, so that
     // a damaged tree cannot leave the open work half old and half new.
-    struct StateTreeContents
+    struct StateTreeContents : VoicingSettings
     {
         juce::String filter;
         juce::String viewMode;
         juce::String activeId;
-        bool openVoicingEnabled = false;
-        bool voiceLeading = false;
-        bool equalVoices = false;
-        bool dupBass = false;
-        int dupBassOct = 1;
-        bool lowRoot = false;
-        int lowRootOct = 1;
-        bool holdCommon = false;
-        int maxHoldBars = 0;
         bool keyboardTriggerEnabled = false;
         juce::String triggerRootNote;
         int chordVelocity = 100;
@@ -73,14 +64,12 @@ namespace
         contents.voiceLeading = readBool (tree, StateIds::voiceLeading);
         contents.equalVoices = readBool (tree, StateIds::equalVoices);
         contents.dupBass = readBool (tree, StateIds::dupBass);
-
-        const int dupBassOct = readInt (tree, StateIds::dupBassOct, 1);
-        contents.dupBassOct = (dupBassOct == -1 || dupBassOct == 1 || dupBassOct == 2) ? dupBassOct : 1;
-
+        contents.dupBassOct = readInt (tree, StateIds::dupBassOct, 1);
         contents.lowRoot = readBool (tree, StateIds::lowRoot);
-        contents.lowRootOct = juce::jlimit (1, 2, readInt (tree, StateIds::lowRootOct, 1));
+        contents.lowRootOct = readInt (tree, StateIds::lowRootOct, 1);
         contents.holdCommon = readBool (tree, StateIds::holdCommon);
-        contents.maxHoldBars = juce::jlimit (0, 4, readInt (tree, StateIds::maxHoldBars, 0));
+        contents.maxHoldBars = readInt (tree, StateIds::maxHoldBars, 0);
+        contents.keepVoicingInRange();
         contents.keyboardTriggerEnabled = readBool (tree, StateIds::keyboardTriggerEnabled);
         contents.triggerRootNote = readText (tree, StateIds::triggerRootNote, "C3");
 
@@ -177,15 +166,7 @@ void AppState::fromValueTree (const juce::ValueTree& tree)
     filter = std::move (contents.filter);
     viewMode = std::move (contents.viewMode);
     activeId = std::move (contents.activeId);
-    openVoicingEnabled = contents.openVoicingEnabled;
-    voiceLeading = contents.voiceLeading;
-    equalVoices = contents.equalVoices;
-    dupBass = contents.dupBass;
-    dupBassOct = contents.dupBassOct;
-    lowRoot = contents.lowRoot;
-    lowRootOct = contents.lowRootOct;
-    holdCommon = contents.holdCommon;
-    maxHoldBars = contents.maxHoldBars;
+    voicingSettings() = contents.voicingSettings();
     keyboardTriggerEnabled = contents.keyboardTriggerEnabled;
     triggerRootNote = std::move (contents.triggerRootNote);
     chordVelocity = contents.chordVelocity;

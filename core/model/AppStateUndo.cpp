@@ -23,18 +23,10 @@ EditSnapshot AppState::makeSnapshot (SnapshotParts parts) const
     if (parts.settings)
     {
         SnapshotWorkSettings settings;
+        settings.voicingSettings() = voicingSettings();
         settings.activeId = activeId;
         settings.meterNum = meterNum;
         settings.meterDen = meterDen;
-        settings.equalVoices = equalVoices;
-        settings.dupBass = dupBass;
-        settings.dupBassOct = dupBassOct;
-        settings.lowRoot = lowRoot;
-        settings.lowRootOct = lowRootOct;
-        settings.openVoicingEnabled = openVoicingEnabled;
-        settings.voiceLeading = voiceLeading;
-        settings.holdCommon = holdCommon;
-        settings.maxHoldBars = maxHoldBars;
         settings.melodyMuted = melodyMuted;
         snapshot.settings = settings;
     }
@@ -93,18 +85,10 @@ void AppState::restoreSnapshot (const EditSnapshot& snapshot)
     if (snapshot.settings.has_value())
     {
         const auto& settings = *snapshot.settings;
+        voicingSettings() = settings.voicingSettings();
         activeId = settings.activeId;
         meterNum = settings.meterNum;
         meterDen = settings.meterDen;
-        equalVoices = settings.equalVoices;
-        dupBass = settings.dupBass;
-        dupBassOct = settings.dupBassOct;
-        lowRoot = settings.lowRoot;
-        lowRootOct = settings.lowRootOct;
-        openVoicingEnabled = settings.openVoicingEnabled;
-        voiceLeading = settings.voiceLeading;
-        holdCommon = settings.holdCommon;
-        maxHoldBars = settings.maxHoldBars;
 
         if (melodyMuted != settings.melodyMuted)
         {
