@@ -84,7 +84,7 @@ namespace
     void putEntry (std::vector<SavedProgression>& entries, const SavedProgression& entry)
     {
         if (auto* existing = findEntry (entries, entry.id))
-            copySavedProgression (*existing, entry);
+            *existing = entry;
         else
             entries.push_back (entry);
     }
@@ -369,8 +369,7 @@ void AppState::updateActiveSaved (const juce::String& name)
         return;
     }
 
-    SavedProgression captured;
-    copySavedProgression (captured, *active);
+    SavedProgression captured = *active;
     captureIntoSaved (captured, name);
 
     // Replayed later, the entry keeps the folder it has then; if another instance deleted
@@ -380,7 +379,7 @@ void AppState::updateActiveSaved (const juce::String& name)
         if (auto* existing = findEntry (saved, captured.id))
         {
             const auto folder = existing->folder;
-            copySavedProgression (*existing, captured);
+            *existing = captured;
             existing->folder = folder;
         }
         else
@@ -402,8 +401,7 @@ void AppState::loadSaved (const juce::String& id)
     if (found == nullptr)
         return;
 
-    SavedProgression entry;
-    copySavedProgression (entry, *found);
+    SavedProgression entry = *found;
 
     // The load replaces the open work; one undo step brings all of it back.
     pushUndoBeforeLoad();
@@ -457,8 +455,7 @@ void AppState::duplicateSaved (const juce::String& id, const juce::String& newNa
         return;
     }
 
-    SavedProgression copy;
-    copySavedProgression (copy, *source);
+    SavedProgression copy = *source;
     copy.id = newEntryId();
     copy.name = newName;
 

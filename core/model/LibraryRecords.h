@@ -33,13 +33,6 @@ struct SavedProgression : VoicingSettings
     SavedProgression() = default;
 };
 
-// Every field, in order; a plain copy.
-void copySavedProgression (SavedProgression& target, const SavedProgression& source);
-
-// Takes strings, lists and the key from source (left empty there), moves the pattern
-// slots one by one and copies the scalars.
-void moveSavedProgression (SavedProgression& target, SavedProgression& source);
-
 // One folder of the library.
 struct Folder
 {

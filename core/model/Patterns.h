@@ -77,6 +77,8 @@ struct Pattern
     // No notes, or no length: such a pattern is never written and never played.
     bool isEmpty() const noexcept;
 
+    // The member-wise assignments. A move leaves other without notes and with this
+    // pattern's old texts: juce::String's move assignment swaps.
     void copyAssign (const Pattern& other);
     void moveAssign (Pattern& other);
 };
