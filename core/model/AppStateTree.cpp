@@ -38,46 +38,30 @@ namespace
         return written && ! (progression && saved && keyChanges);
     }
 
-    juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name, const juce::String& fallback)
-    {
-        const auto* value = tree.getPropertyPointer (name);
-        return value != nullptr ? value->toString() : fallback;
-    }
-
-    int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
-    {
-        return tree.getProperty (name, fallback);
-    }
-
-    bool readBool (const juce::ValueTree& tree, const juce::Identifier& name)
-    {
-        return tree.getProperty (name, false);
-    }
-
     StateTreeContents readContents (const juce::ValueTree& tree, int currentChordVelocity, int currentMelodyVelocity)
     {
         StateTreeContents contents;
         contents.filter = readText (tree, StateIds::filter, "diatonic");
         contents.viewMode = readText (tree, StateIds::viewMode, "type");
         contents.activeId = readText (tree, StateIds::activeId, {});
-        contents.openVoicingEnabled = readBool (tree, StateIds::openVoicingEnabled);
-        contents.voiceLeading = readBool (tree, StateIds::voiceLeading);
-        contents.equalVoices = readBool (tree, StateIds::equalVoices);
-        contents.dupBass = readBool (tree, StateIds::dupBass);
+        contents.openVoicingEnabled = readFlag (tree, StateIds::openVoicingEnabled);
+        contents.voiceLeading = readFlag (tree, StateIds::voiceLeading);
+        contents.equalVoices = readFlag (tree, StateIds::equalVoices);
+        contents.dupBass = readFlag (tree, StateIds::dupBass);
         contents.dupBassOct = readInt (tree, StateIds::dupBassOct, 1);
-        contents.lowRoot = readBool (tree, StateIds::lowRoot);
+        contents.lowRoot = readFlag (tree, StateIds::lowRoot);
         contents.lowRootOct = readInt (tree, StateIds::lowRootOct, 1);
-        contents.holdCommon = readBool (tree, StateIds::holdCommon);
+        contents.holdCommon = readFlag (tree, StateIds::holdCommon);
         contents.maxHoldBars = readInt (tree, StateIds::maxHoldBars, 0);
         contents.keepVoicingInRange();
-        contents.keyboardTriggerEnabled = readBool (tree, StateIds::keyboardTriggerEnabled);
+        contents.keyboardTriggerEnabled = readFlag (tree, StateIds::keyboardTriggerEnabled);
         contents.triggerRootNote = readText (tree, StateIds::triggerRootNote, "C3");
 
         // Only the velocities keep their current values when the tree has none.
         contents.chordVelocity = juce::jlimit (0, 127, readInt (tree, StateIds::chordVelocity, currentChordVelocity));
         contents.melodyVelocity = juce::jlimit (0, 127, readInt (tree, StateIds::melodyVelocity, currentMelodyVelocity));
 
-        if (readBool (tree, StateIds::keyOverride))
+        if (readFlag (tree, StateIds::keyOverride))
             contents.keyOverride = KeyInfo (readText (tree, StateIds::keyRoot, "C"), readText (tree, StateIds::keyMode, "major"), 1.0);
 
         contents.meterNum = readInt (tree, StateIds::meterNum, 0);
