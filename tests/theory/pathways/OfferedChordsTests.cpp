@@ -12,14 +12,7 @@ namespace ostinel
 namespace
 {
     using pathwaytest::utf8;
-
-    Chord chordWith (const char* root, const char* quality, const char* numeral, const char* type)
-    {
-        Chord chord (root, quality);
-        chord.numeral = numeral;
-        chord.type = type;
-        return chord;
-    }
+    using testing::chordOf;
 }
 
 TEST (OfferedChords, PitchClassMasksHoldTheChordTonesAsBits)
@@ -63,8 +56,8 @@ TEST (OfferedChords, TheMemoKeyNamesTheKeyAndEveryChosenChord)
 {
     const KeyInfo cMajor ("C", "major");
     EXPECT_EQ (offeredChordKeyText ({}, cMajor), "C|major");
-    EXPECT_EQ (offeredChordKeyText ({ chordWith ("G", "maj", "V", "diatonic") }, cMajor), "C|major|G:maj:V:diatonic");
-    EXPECT_EQ (offeredChordKeyText ({ chordWith ("G", "7", "V7", "diatonic"), chordWith ("C", "maj", "I", "") },
+    EXPECT_EQ (offeredChordKeyText ({ chordOf ("G", "maj", "diatonic", "V") }, cMajor), "C|major|G:maj:V:diatonic");
+    EXPECT_EQ (offeredChordKeyText ({ chordOf ("G", "7", "diatonic", "V7"), chordOf ("C", "maj", "", "I") },
                                     KeyInfo ("F#", "dorian")),
                "F#|dorian|G:7:V7:diatonic|C:maj:I:");
 }
@@ -186,7 +179,7 @@ TEST (OfferedChords, TheMemoRunsTheEngineOncePerKeyAndChosenChords)
     const std::vector<Chord> progression { Chord ("C", "maj") };
     auto index = initOfferedChordIndex (progression);
     const KeyInfo cMajor ("C", "major"), gMajor ("G", "major");
-    const std::vector<Chord> chosen { chordWith ("D", "7", "V7", "secondary") };
+    const std::vector<Chord> chosen { chordOf ("D", "7", "secondary", "V7") };
 
     const auto* first = &getOfferedChords (index, chosen, gMajor);
     EXPECT_EQ (&getOfferedChords (index, chosen, gMajor), first);
@@ -216,12 +209,12 @@ TEST (OfferedChords, ForgettingChosenPrefixesKeepsTheOffersWithNothingChosen)
     const std::vector<Chord> progression { Chord ("C", "maj") };
     auto index = initOfferedChordIndex (progression);
     const KeyInfo cMajor ("C", "major"), gMajor ("G", "major");
-    const std::vector<Chord> chosen { chordWith ("D", "7", "V7", "secondary") };
+    const std::vector<Chord> chosen { chordOf ("D", "7", "secondary", "V7") };
 
     getOfferedChords (index, {}, cMajor);
     getOfferedChords (index, {}, gMajor);
     getOfferedChords (index, chosen, gMajor);
-    getOfferedChords (index, { chosen.front(), chordWith ("G", "maj", "I", "diatonic") }, gMajor);
+    getOfferedChords (index, { chosen.front(), chordOf ("G", "maj", "diatonic", "I") }, gMajor);
     ASSERT_EQ (index.memo.size(), 4u);
 
     forgetChosenPrefixes (index);

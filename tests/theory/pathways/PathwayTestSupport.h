@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestChords.h"
+
 #include <core/theory/ChordQualities.h>
 #include <core/theory/Notes.h>
 #include <core/theory/ScaleCatalogue.h>
@@ -11,7 +13,7 @@
 
 namespace ostinel::pathwaytest
 {
-    inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+    using testing::utf8;
 
     // Pitch classes of a chord, worked out here from the interval table alone.
     inline int pitchContent (const juce::String& root, const juce::String& quality)

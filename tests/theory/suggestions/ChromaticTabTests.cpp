@@ -1,5 +1,6 @@
 #include <core/theory/suggestions/ChromaticTab.h>
 #include <core/theory/TheorySymbols.h>
+#include "support/TestChords.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,12 @@ namespace ostinel
 {
 namespace
 {
-    juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+    using testing::chordOf;
+    using testing::utf8;
 
     juce::String symbol (const juce::String& root, const juce::String& quality)
     {
         return MusicTheory::buildChordSymbol (root, quality, {});
-    }
-
-    Chord chord (const juce::String& root, const juce::String& quality)
-    {
-        Chord c;
-        c.root = root;
-        c.quality = quality;
-        return c;
     }
 
     struct Expected
@@ -41,7 +35,7 @@ namespace
         {
             const auto& s = actual[i];
             const auto& e = expected[i];
-            SCOPED_TRACE (testing::Message() << "entry " << i << ": " << s.display << " " << s.numeral);
+            SCOPED_TRACE (::testing::Message() << "entry " << i << ": " << s.display << " " << s.numeral);
             EXPECT_EQ (s.root, e.root);
             EXPECT_EQ (s.quality, e.quality);
             EXPECT_EQ (s.numeral, utf8 (e.numeral));
@@ -105,7 +99,7 @@ TEST (ChromaticTab, ProgressionEndingInARestOffersWhatAnEmptyOneDoes)
 {
     Chord rest;
     rest.quality = "7"; // a rest's quality must not produce mediants or planing
-    const auto list = MusicTheory::getChromaticSuggestions (KeyInfo ("C", "major"), { chord ("G", "7"), rest });
+    const auto list = MusicTheory::getChromaticSuggestions (KeyInfo ("C", "major"), { chordOf ("G", "7"), rest });
     expectEntries (list, emptyProgressionInCMajor);
 }
 
@@ -126,7 +120,7 @@ TEST (ChromaticTab, HybridChordsAreWrittenOverTheirBass)
 
 TEST (ChromaticTab, NonHybridEntriesShowTheirPlainSymbol)
 {
-    for (const auto& s : MusicTheory::getChromaticSuggestions (KeyInfo ("C", "major"), { chord ("G", "7") }))
+    for (const auto& s : MusicTheory::getChromaticSuggestions (KeyInfo ("C", "major"), { chordOf ("G", "7") }))
         if (! s.category.startsWith ("hybrid"))
         {
             EXPECT_EQ (s.display, symbol (s.root, s.quality)) << s.numeral;
@@ -204,13 +198,13 @@ TEST (ChromaticTab, TonicMediantsOfferTheirSeventhForms)
 TEST (ChromaticTab, OnlyThePlainTonicTriadLiftsTheTonicMediants)
 {
     struct Case { KeyInfo key; Chord current; double mediantScore; };
-    for (const auto& c : { Case { { "C", "major" }, chord ("C", "maj"),  0.55 },
-                           Case { { "C", "major" }, chord ("C", "maj7"), 0.45 },
-                           Case { { "A", "minor" }, chord ("A", "min"),  0.55 },
-                           Case { { "A", "minor" }, chord ("A", "min7"), 0.45 },
-                           Case { { "A", "minor" }, chord ("A", "maj"),  0.45 },
-                           Case { { "D", "dorian" }, chord ("D", "min"), 0.55 },
-                           Case { { "C", "major" }, chord ("G", "maj"),  0.45 } })
+    for (const auto& c : { Case { { "C", "major" }, chordOf ("C", "maj"),  0.55 },
+                           Case { { "C", "major" }, chordOf ("C", "maj7"), 0.45 },
+                           Case { { "A", "minor" }, chordOf ("A", "min"),  0.55 },
+                           Case { { "A", "minor" }, chordOf ("A", "min7"), 0.45 },
+                           Case { { "A", "minor" }, chordOf ("A", "maj"),  0.45 },
+                           Case { { "D", "dorian" }, chordOf ("D", "min"), 0.55 },
+                           Case { { "C", "major" }, chordOf ("G", "maj"),  0.45 } })
     {
         const auto list = MusicTheory::getChromaticSuggestions (c.key, { c.current });
         const auto mediants = inCategory (list, "chromatic_mediant");
@@ -223,13 +217,13 @@ TEST (ChromaticTab, OnlyThePlainTonicTriadLiftsTheTonicMediants)
 TEST (ChromaticTab, ATonicChordOfTheTonicTriadQualityHasNoMediantsOfItsOwn)
 {
     struct Case { KeyInfo key; Chord current; size_t currentMediants; };
-    for (const auto& c : { Case { { "C", "major" }, chord ("C", "maj"),  0 },
-                           Case { { "C", "major" }, chord ("C", "maj7"), 0 },
-                           Case { { "C", "major" }, chord ("C", "7"),    0 },
-                           Case { { "C", "major" }, chord ("C", "min"),  4 },
-                           Case { { "A", "minor" }, chord ("A", "min7"), 0 },
-                           Case { { "A", "minor" }, chord ("A", "maj"),  4 },
-                           Case { { "D", "dorian" }, chord ("D", "m7b5"), 0 } })
+    for (const auto& c : { Case { { "C", "major" }, chordOf ("C", "maj"),  0 },
+                           Case { { "C", "major" }, chordOf ("C", "maj7"), 0 },
+                           Case { { "C", "major" }, chordOf ("C", "7"),    0 },
+                           Case { { "C", "major" }, chordOf ("C", "min"),  4 },
+                           Case { { "A", "minor" }, chordOf ("A", "min7"), 0 },
+                           Case { { "A", "minor" }, chordOf ("A", "maj"),  4 },
+                           Case { { "D", "dorian" }, chordOf ("D", "m7b5"), 0 } })
     {
         const auto list = MusicTheory::getChromaticSuggestions (c.key, { c.current });
         EXPECT_EQ (inCategory (list, "chromatic_mediant_current").size(), c.currentMediants)
@@ -240,7 +234,7 @@ TEST (ChromaticTab, ATonicChordOfTheTonicTriadQualityHasNoMediantsOfItsOwn)
 
 TEST (ChromaticTab, AfterG7InCMajorMediantsOfGAndPlaningFollow)
 {
-    const auto list = MusicTheory::getChromaticSuggestions (KeyInfo ("C", "major"), { chord ("G", "7") });
+    const auto list = MusicTheory::getChromaticSuggestions (KeyInfo ("C", "major"), { chordOf ("G", "7") });
     ASSERT_EQ (list.size(), 31u);
 
     // Numerals as the function analysis names these roots in C major: a flat seventh, the
@@ -271,7 +265,7 @@ TEST (ChromaticTab, AfterG7InCMajorMediantsOfGAndPlaningFollow)
 
 TEST (ChromaticTab, MinorCurrentChordGetsMinorMediantsWithMinorSevenths)
 {
-    const auto list = MusicTheory::getChromaticSuggestions (KeyInfo ("C", "major"), { chord ("D", "min7") });
+    const auto list = MusicTheory::getChromaticSuggestions (KeyInfo ("C", "major"), { chordOf ("D", "min7") });
     const auto mediants = inCategory (list, "chromatic_mediant_current");
     ASSERT_EQ (mediants.size(), 4u);
     const char* roots[] = { "F", "F#", "Bb", "B" };
@@ -290,7 +284,7 @@ TEST (ChromaticTab, MinorCurrentChordGetsMinorMediantsWithMinorSevenths)
 
 TEST (ChromaticTab, PlaningKeepsTheQualityButDropsExtensions)
 {
-    Chord ninth = chord ("D", "min7");
+    Chord ninth = chordOf ("D", "min7");
     ninth.extensions = { "9" };
     const auto planing = inCategory (MusicTheory::getChromaticSuggestions (KeyInfo ("F", "major"), { ninth }), "planing");
     ASSERT_EQ (planing.size(), 2u);

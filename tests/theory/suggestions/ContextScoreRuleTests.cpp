@@ -57,7 +57,7 @@ TEST (ContextScoreRules, TheDominantOfTheNeapolitanLeadsToTheFirstNeapolitan)
         { "Db", "maj", "N", "chromatic", "neapolitan", 0.3 },
         { "Db", "maj", "N", "diatonic",  "subdominant", 0.3 },
     };
-    const auto ab7 = makeChord ("Ab", "7", "secondary_dominant", "V7/N");
+    const auto ab7 = chordOf ("Ab", "7", "secondary_dominant", "V7/N");
     EXPECT_EQ (scoresAfter (ab7, { "C", "minor" }, entries), (std::vector<double> { 0.98, 0.88, 0.3 }));
     EXPECT_EQ (scoresAfter (ab7, cMajor, entries), (std::vector<double> { 0.98, 0.65, 0.3 }));
 }
@@ -71,33 +71,33 @@ TEST (ContextScoreRules, AfterTheTonicSeventhInMajorTheColourChordsRise)
 
     // Neapolitan 0.65, augmented sixth untouched, mediants of the tonic 0.85, the
     // diminished sevenths that leave I 0.92.
-    EXPECT_EQ (scoresAfter (makeChord ("C", "maj7", "diatonic", "Imaj7"), cMajor, entries),
+    EXPECT_EQ (scoresAfter (chordOf ("C", "maj7", "diatonic", "Imaj7"), cMajor, entries),
                (std::vector<double> { 0.65, 0.3, 0.85, 0.85, 0.3, 0.3, 0.3, 0.92, 0.92, 0.45 }));
 }
 
 TEST (ContextScoreRules, AChromaticMediantLeadsHomeAndToTheOtherMediants)
 {
-    const auto abMajor = makeChord ("Ab", "maj", "chromatic", "♭VI");
+    const auto abMajor = chordOf ("Ab", "maj", "chromatic", "♭VI");
     EXPECT_EQ (scoresAfter (abMajor, cMajor, chromaticAndDiatonic ("I", "ii", "IV")),
                (std::vector<double> { 0.3, 0.6, 0.75, 0.3, 0.9, 0.65, 0.65 }));
 
-    const auto fMajor = makeChord ("F", "maj", "chromatic", "♭VI");
+    const auto fMajor = chordOf ("F", "maj", "chromatic", "♭VI");
     EXPECT_EQ (scoresAfter (fMajor, aMinor, chromaticAndDiatonic ("i", "ii°", "iv")),
                (std::vector<double> { 0.88, 0.85, 0.75, 0.3, 0.9, 0.65, 0.65 }));
 
     // The same numeral as a diatonic chord is no chromatic mediant.
-    EXPECT_EQ (scoresAfter (makeChord ("F", "maj", "diatonic", "♭VI"), aMinor, chromaticAndDiatonic ("i", "ii°", "iv")),
+    EXPECT_EQ (scoresAfter (chordOf ("F", "maj", "diatonic", "♭VI"), aMinor, chromaticAndDiatonic ("i", "ii°", "iv")),
                (std::vector<double> { 0.88, 0.85, 0.3, 0.3, 0.3, 0.3, 0.3 }));
 }
 
 TEST (ContextScoreRules, HarmonicMajorTakesTheBranchOfTheOtherScales)
 {
     const KeyInfo cHarmonicMajor { "C", "harmonic_major" };
-    const auto cMajorTriad = makeChord ("C", "maj", "diatonic", "I");
+    const auto cMajorTriad = chordOf ("C", "maj", "diatonic", "I");
 
     // Tonic numeral "i": after I the Neapolitan is not raised, the tonic mediants are not either.
     EXPECT_EQ (scoresAfter (cMajorTriad, cHarmonicMajor, chromaticAndDiatonic ("I", "ii", "IV")), (std::vector<double> (7, 0.3)));
-    EXPECT_EQ (scoresAfter (makeChord ("C", "min", "diatonic", "i"), cHarmonicMajor, chromaticAndDiatonic ("I", "ii", "IV")),
+    EXPECT_EQ (scoresAfter (chordOf ("C", "min", "diatonic", "i"), cHarmonicMajor, chromaticAndDiatonic ("I", "ii", "IV")),
                (std::vector<double> { 0.88, 0.3, 0.85, 0.85, 0.3, 0.3, 0.3 }));
 
     const std::vector<Entry> resolutions {
@@ -106,7 +106,7 @@ TEST (ContextScoreRules, HarmonicMajorTakesTheBranchOfTheOtherScales)
         { "G", "7",     "V7",     "modal",    "mixolydian", 0.3 },
         { "E", "min7",  "iii7",   "diatonic", "tonic",    0.3 },
     };
-    const auto fSharpDim7 = makeChord ("F#", "dim7", "chromatic", "♯iv°7");
+    const auto fSharpDim7 = chordOf ("F#", "dim7", "chromatic", "♯iv°7");
     EXPECT_EQ (scoresAfter (fSharpDim7, cMajor, resolutions), (std::vector<double> { 0.95, 0.3, 0.3, 0.3 }));
     EXPECT_EQ (scoresAfter (fSharpDim7, cHarmonicMajor, resolutions), (std::vector<double> { 0.3, 0.92, 0.3, 0.3 }));
 }
@@ -123,10 +123,10 @@ TEST (ContextScoreRules, NeapolitansAndAugmentedSixthsResolveToTheDominant)
     };
 
     // A German sixth needs no numeral.
-    EXPECT_EQ (scoresAfter (makeChord ("Ab", "ger6"), cMajor, entries), (std::vector<double> { 0.95, 0.95, 0.95, 0.95, 0.3, 0.97 }));
-    EXPECT_EQ (scoresAfter (makeChord ("Db", "maj", "chromatic", "N"), { "C", "minor" }, entries),
+    EXPECT_EQ (scoresAfter (chordOf ("Ab", "ger6"), cMajor, entries), (std::vector<double> { 0.95, 0.95, 0.95, 0.95, 0.3, 0.97 }));
+    EXPECT_EQ (scoresAfter (chordOf ("Db", "maj", "chromatic", "N"), { "C", "minor" }, entries),
                (std::vector<double> { 0.95, 0.95, 0.95, 0.3, 0.95, 0.97 }));
-    EXPECT_EQ (scoresAfter (makeChord ("Ab", "maj7", "chromatic", "Ger"), cMajor, entries), (std::vector<double> { 0.3, 0.3, 0.3, 0.3, 0.3, 0.97 }));
+    EXPECT_EQ (scoresAfter (chordOf ("Ab", "maj7", "chromatic", "Ger"), cMajor, entries), (std::vector<double> { 0.3, 0.3, 0.3, 0.3, 0.3, 0.97 }));
 }
 
 TEST (ContextScoreRules, AfterE7OfViTheMediantsOnViRise)
@@ -136,7 +136,7 @@ TEST (ContextScoreRules, AfterE7OfViTheMediantsOnViRise)
         { "A",  "maj", "VI",   "chromatic", "chromatic_mediant", 0.3 },
         { "Eb", "maj", "♭III", "chromatic", "chromatic_mediant", 0.3 },
     };
-    const auto e7 = makeChord ("E", "7", "secondary_dominant", "V7/vi");
+    const auto e7 = chordOf ("E", "7", "secondary_dominant", "V7/vi");
     EXPECT_EQ (scoresAfter (e7, cMajor, entries), (std::vector<double> { 0.92, 0.92, 0.3 }));
 }
 
@@ -153,11 +153,11 @@ TEST (ContextScoreRules, MajorKeysFollowRaisedSubdominantsAndTheBorrowedMinorTon
         { "F",  "min7", "iv7",      "modal",              "aeolian",   0.3 },
     };
 
-    EXPECT_EQ (scoresAfter (makeChord ("F#", "m7b5", "chromatic", "♯ivø7"), cMajor, entries),
+    EXPECT_EQ (scoresAfter (chordOf ("F#", "m7b5", "chromatic", "♯ivø7"), cMajor, entries),
                (std::vector<double> { 0.9, 0.95, 0.92, 0.88, 0.88, 0.3, 0.3, 0.9 }));
-    EXPECT_EQ (scoresAfter (makeChord ("C", "min", "modal", "i"), cMajor, entries),
+    EXPECT_EQ (scoresAfter (chordOf ("C", "min", "modal", "i"), cMajor, entries),
                (std::vector<double> { 0.85, 0.9, 0.3, 0.3, 0.88, 0.88, 0.82, 0.9 }));
-    EXPECT_EQ (scoresAfter (makeChord ("C", "min", "modal", "i"), { "C", "mixolydian" }, entries),
+    EXPECT_EQ (scoresAfter (chordOf ("C", "min", "modal", "i"), { "C", "mixolydian" }, entries),
                (std::vector<double> { 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.88, 0.3 }));
 }
 
@@ -188,7 +188,7 @@ TEST (ContextScoreRules, DiminishedSeventhsPassBetweenAndResolveToDiatonicChords
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (scoresAfter (makeChord ("C", "dim7", "diatonic", c.current), c.key, entries), c.scores)
+        EXPECT_EQ (scoresAfter (chordOf ("C", "dim7", "diatonic", c.current), c.key, entries), c.scores)
             << c.current << " in " << c.key.mode;
 }
 

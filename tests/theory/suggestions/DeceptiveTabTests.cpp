@@ -1,5 +1,6 @@
 #include <core/theory/suggestions/DeceptiveTab.h>
 #include <core/theory/TheorySymbols.h>
+#include "support/TestChords.h"
 
 #include <gtest/gtest.h>
 
@@ -9,27 +10,13 @@ namespace ostinel
 {
 namespace
 {
-    juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
-    Chord chord (const juce::String& root, const juce::String& quality,
-                 const juce::String& type = {}, const char* numeral = "")
-    {
-        Chord c;
-        c.root = root;
-        c.quality = quality;
-        c.type = type;
-        c.numeral = utf8 (numeral);
-        return c;
-    }
-
-    Chord secondaryDominant (const juce::String& root, const char* numeral)
-    {
-        return chord (root, "7", "secondary_dominant", numeral);
-    }
+    using testing::chordOf;
+    using testing::secondaryDominant;
+    using testing::utf8;
 
     Chord tritoneSubstitute (const juce::String& root, const char* numeral)
     {
-        return chord (root, "7", "tritone_sub", numeral);
+        return chordOf (root, "7", "tritone_sub", numeral);
     }
 
     struct Expected
@@ -48,7 +35,7 @@ namespace
         {
             const auto& s = actual[i];
             const auto& e = expected[i];
-            SCOPED_TRACE (testing::Message() << "entry " << i << ": " << s.display << " " << s.numeral);
+            SCOPED_TRACE (::testing::Message() << "entry " << i << ": " << s.display << " " << s.numeral);
             EXPECT_EQ (s.root, e.root);
             EXPECT_EQ (s.quality, e.quality);
             EXPECT_EQ (s.numeral, utf8 (e.numeral));
@@ -68,13 +55,13 @@ namespace
 
     std::vector<ChordSuggestion> after (const Chord& current, const KeyInfo& key)
     {
-        return MusicTheory::getDeceptiveResolutions ({ chord ("C", "maj"), current }, key);
+        return MusicTheory::getDeceptiveResolutions ({ chordOf ("C", "maj"), current }, key);
     }
 }
 
 TEST (DeceptiveTab, G7InCMajorTurnsToSevenChordsOtherThanTheTonic)
 {
-    expectResolutions (after (chord ("G", "7"), KeyInfo ("C", "major")), {
+    expectResolutions (after (chordOf ("G", "7"), KeyInfo ("C", "major")), {
         { "A",  "min7", "vi7",      "diatonic" },
         { "E",  "min7", "iii7",     "diatonic" },
         { "F#", "m7b5", "♯ivø7",    "chromatic" },
@@ -96,7 +83,7 @@ TEST (DeceptiveTab, DominantInOtherScalesTurnsToFlatSixOrTheMajorTonic)
                            Case { { "C", "harmonic_major" }, "G", "Ab", "C" } })
     {
         SCOPED_TRACE (c.key.tonic + " " + c.key.mode);
-        expectResolutions (after (chord (c.dominant, "7"), c.key), {
+        expectResolutions (after (chordOf (c.dominant, "7"), c.key), {
             { c.flatSix, "maj",  "♭VI",     "diatonic" },
             { c.flatSix, "maj7", "♭VImaj7", "diatonic" },
             { c.tonic,   "maj",  "I",       "chromatic" },
@@ -288,12 +275,12 @@ TEST (DeceptiveTab, ChordsThatExpectNoResolutionOfferNothing)
 {
     const KeyInfo cMajor ("C", "major");
     EXPECT_TRUE (MusicTheory::getDeceptiveResolutions ({}, cMajor).empty());
-    EXPECT_TRUE (after (chord ("G", "maj7"), cMajor).empty());
-    EXPECT_TRUE (after (chord ("G", "7b5"), cMajor).empty());
-    EXPECT_TRUE (after (chord ("G", "maj"), cMajor).empty());
-    EXPECT_TRUE (after (chord ("Bb", "7"), cMajor).empty()) << "the flat-seven dominant is not V7";
-    EXPECT_TRUE (after (chord ("C", "7"), cMajor).empty());
-    EXPECT_TRUE (after (chord ("A", "maj7", "secondary_dominant", "V7/ii"), cMajor).empty());
+    EXPECT_TRUE (after (chordOf ("G", "maj7"), cMajor).empty());
+    EXPECT_TRUE (after (chordOf ("G", "7b5"), cMajor).empty());
+    EXPECT_TRUE (after (chordOf ("G", "maj"), cMajor).empty());
+    EXPECT_TRUE (after (chordOf ("Bb", "7"), cMajor).empty()) << "the flat-seven dominant is not V7";
+    EXPECT_TRUE (after (chordOf ("C", "7"), cMajor).empty());
+    EXPECT_TRUE (after (chordOf ("A", "maj7", "secondary_dominant", "V7/ii"), cMajor).empty());
 }
 
 TEST (DeceptiveTab, AProgressionEndingInARestOffersNothing)
@@ -301,10 +288,10 @@ TEST (DeceptiveTab, AProgressionEndingInARestOffersNothing)
     // In F major an unreadable root would count as C, the dominant: a rest must still give nothing.
     Chord rest;
     rest.quality = "7";
-    EXPECT_TRUE (MusicTheory::getDeceptiveResolutions ({ chord ("C", "7"), rest }, KeyInfo ("F", "major")).empty());
-    EXPECT_TRUE (MusicTheory::getDeceptiveResolutions ({ chord ("C", "7"), Chord() }, KeyInfo ("F", "major")).empty());
+    EXPECT_TRUE (MusicTheory::getDeceptiveResolutions ({ chordOf ("C", "7"), rest }, KeyInfo ("F", "major")).empty());
+    EXPECT_TRUE (MusicTheory::getDeceptiveResolutions ({ chordOf ("C", "7"), Chord() }, KeyInfo ("F", "major")).empty());
     // The dominant before the rest is what the list would follow without it.
-    EXPECT_EQ (MusicTheory::getDeceptiveResolutions ({ chord ("C", "7") }, KeyInfo ("F", "major")).size(), 7u);
+    EXPECT_EQ (MusicTheory::getDeceptiveResolutions ({ chordOf ("C", "7") }, KeyInfo ("F", "major")).size(), 7u);
 }
 
 TEST (DeceptiveTab, NumeralForSemitoneNamesEveryDegreeWithItsSign)

@@ -62,7 +62,7 @@ TEST (FollowUps, AnEmptyContextChordChangesNothing)
 TEST (FollowUps, AfterE7OfViInTheSecondaryTabTheChainMovesOnToA7)
 {
     auto list = makeList (afterEInCMajor());
-    addSecondaryDominantFollowUps (list, makeChord ("E", "7", "secondary_dominant", "V7/vi"), cMajor, "secondary");
+    addSecondaryDominantFollowUps (list, chordOf ("E", "7", "secondary_dominant", "V7/vi"), cMajor, "secondary");
 
     // Other secondary dominants capped at 0.4, except the next link; vi resolves at
     // 0.98; the continuations IV, ii7 and ♭IIImaj7 rise to 0.92; the minor target
@@ -73,7 +73,7 @@ TEST (FollowUps, AfterE7OfViInTheSecondaryTabTheChainMovesOnToA7)
 
 TEST (FollowUps, AMissingNextLinkIsAppendedOnlyInTheSecondaryTab)
 {
-    const auto e7 = makeChord ("E", "7", "secondary_dominant", "V7/vi");
+    const auto e7 = chordOf ("E", "7", "secondary_dominant", "V7/vi");
     auto entries = afterEInCMajor();
     entries.erase (entries.begin());
 
@@ -97,7 +97,7 @@ TEST (FollowUps, AMissingNextLinkIsAppendedOnlyInTheSecondaryTab)
 
 TEST (FollowUps, AfterD7OfVTheDominantResolvesAndG7FollowsAsTheKeysOwnDominant)
 {
-    const auto d7 = makeChord ("D", "7", "secondary_dominant", "V7/V");
+    const auto d7 = chordOf ("D", "7", "secondary_dominant", "V7/V");
     const std::vector<Entry> entries {
         { "G",  "maj",  "V",        "diatonic",           "dominant", 0.99 },
         { "G",  "maj",  "V",        "diatonic",           "dominant", 0.4 },
@@ -133,7 +133,7 @@ TEST (FollowUps, AfterD7OfVTheDominantResolvesAndG7FollowsAsTheKeysOwnDominant)
 TEST (FollowUps, InFMajorTheLinkAfterF7OfIVIsNamedWithSharps)
 {
     auto list = makeList ({ { "C", "7", "V7/V", "secondary_dominant", "secondary", 0.85 } });
-    addSecondaryDominantFollowUps (list, makeChord ("F", "7", "secondary_dominant", "V7/IV"), { "F", "major" }, "secondary");
+    addSecondaryDominantFollowUps (list, chordOf ("F", "7", "secondary_dominant", "V7/IV"), { "F", "major" }, "secondary");
 
     ASSERT_EQ (list.size(), 2u);
     EXPECT_DOUBLE_EQ (list[0].score, 0.4);
@@ -149,7 +149,7 @@ TEST (FollowUps, ATargetOutsideTheDiatonicTableOnlyCapsTheOtherDominants)
         { "A", "maj", "VI",   "modal",              "lydian",    0.5 },
     };
     auto list = makeList (entries);
-    addSecondaryDominantFollowUps (list, makeChord ("Eb", "7", "secondary_dominant", "V7/♭VI"), cMajor, "secondary");
+    addSecondaryDominantFollowUps (list, chordOf ("Eb", "7", "secondary_dominant", "V7/♭VI"), cMajor, "secondary");
     EXPECT_EQ (scoresOf (list), (std::vector<double> { 0.4, 0.5, 0.5 }));
     EXPECT_EQ (list.size(), entries.size());
 }
@@ -160,14 +160,14 @@ TEST (FollowUps, TheContinuationsOfASecondaryDominantBelongToMajorOnly)
     for (const auto& c : { Case { cMajor, 0.92 }, Case { { "C", "mixolydian" }, 0.3 }, Case { { "C", "ionian" }, 0.3 } })
     {
         auto list = makeList ({ { "F", "min7", "iv7", "diatonic", "subdominant", 0.3 } });
-        addSecondaryDominantFollowUps (list, makeChord ("C", "7", "secondary_dominant", "V7/IV"), c.key, "diatonic");
+        addSecondaryDominantFollowUps (list, chordOf ("C", "7", "secondary_dominant", "V7/IV"), c.key, "diatonic");
         EXPECT_DOUBLE_EQ (list[0].score, c.borrowedIv7) << c.key.mode;
     }
 }
 
 TEST (FollowUps, TheNeighboursOfG7RaiseListedChordsAndAreListedInTheChromaticTab)
 {
-    const auto g7 = makeChord ("G", "7", "diatonic", "V7");
+    const auto g7 = chordOf ("G", "7", "diatonic", "V7");
 
     auto diatonic = makeList ({
         { "A", "min7", "vi7", "diatonic", "tonic", 0.5 },
@@ -207,7 +207,7 @@ TEST (FollowUps, TheNeighboursOfG7RaiseListedChordsAndAreListedInTheChromaticTab
 TEST (FollowUps, ANeighbourOnTheLeadingToneKeepsItsDegreeSign)
 {
     std::vector<ChordSuggestion> list;
-    addChromaticNeighbors (list, makeChord ("C", "7"), cMajor, "chromatic");
+    addChromaticNeighbors (list, chordOf ("C", "7"), cMajor, "chromatic");
 
     ASSERT_EQ (list.size(), 8u);
     EXPECT_EQ (list[0].root, "Bb");
@@ -224,7 +224,7 @@ TEST (FollowUps, OnlyDominantSeventhsHaveNeighbours)
     for (const char* quality : { "maj7", "min7", "dim7", "" })
     {
         std::vector<ChordSuggestion> list;
-        addChromaticNeighbors (list, makeChord ("G", quality), cMajor, "chromatic");
+        addChromaticNeighbors (list, chordOf ("G", quality), cMajor, "chromatic");
         EXPECT_TRUE (list.empty()) << quality;
     }
 }
@@ -255,7 +255,7 @@ TEST (FollowUps, ADominantAndItsLeadingToneSeventhRaiseEachOther)
     for (const auto& c : cases)
     {
         auto list = makeList (entries);
-        raiseDominantPartners (list, makeChord ("G", "7", "diatonic", c.context));
+        raiseDominantPartners (list, chordOf ("G", "7", "diatonic", c.context));
         EXPECT_EQ (scoresOf (list), c.scores) << "after " << c.context;
         EXPECT_EQ (list.size(), entries.size());
     }

@@ -1,4 +1,5 @@
 #include "core/theory/MusicTheory.h"
+#include "support/TestChords.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace ostinel;
 
 namespace
 {
-    juce::String u8 (const char* text) { return juce::String::fromUTF8 (text); }
+    using ostinel::testing::utf8;
 
     std::vector<FunctionCatalogEntry> catalogOf (const char* tonic, const char* mode)
     {
@@ -111,10 +112,10 @@ TEST (FunctionCatalogue, everyEntryOfEveryScaleIsInKeyAndBuiltFromTheScaleExcept
     // The "minor" list mixes natural minor with harmonic, melodic and dorian
     // chords, all marked in key.
     const std::set<ScaleAndNumeral> borrowedIntoMinor {
-        { "minor", "i6" }, { "minor", "i(maj7)" }, { "minor", u8 ("viø7") }, { "minor", "iv(maj7)" },
-        { "minor", u8 ("♭IImaj7") }, { "minor", "ii" }, { "minor", "ii7" }, { "minor", "IV" }, { "minor", "IV7" },
-        { "minor", u8 ("♭VIImaj7") }, { "minor", "V" }, { "minor", "V7" }, { "minor", u8 ("vii°7") },
-        { "minor", u8 ("♭III+") }, { "minor", u8 ("♭III+(maj7)") },
+        { "minor", "i6" }, { "minor", "i(maj7)" }, { "minor", utf8 ("viø7") }, { "minor", "iv(maj7)" },
+        { "minor", utf8 ("♭IImaj7") }, { "minor", "ii" }, { "minor", "ii7" }, { "minor", "IV" }, { "minor", "IV7" },
+        { "minor", utf8 ("♭VIImaj7") }, { "minor", "V" }, { "minor", "V7" }, { "minor", utf8 ("vii°7") },
+        { "minor", utf8 ("♭III+") }, { "minor", utf8 ("♭III+(maj7)") },
     };
 
     std::set<ScaleAndNumeral> outsideTheScale;
@@ -165,10 +166,10 @@ TEST (FunctionCatalogue, everyNumeralIsFoundInItsScalesTransitionTableOrIsAKnown
     // "♭IImaj7" in minor reaches the table only as "II" once the driver drops
     // the flat; a half-diminished "viø7" is tried as "vi", not "vi°".
     const std::set<ScaleAndNumeral> knownGaps {
-        { "minor", u8 ("♭IImaj7") },
-        { "melodic_minor", u8 ("viø7") }, { "melodic_minor", u8 ("viiø7") },
-        { "mixolydian_b6", u8 ("iii°") }, { "mixolydian_b6", u8 ("iiø7") }, { "mixolydian_b6", u8 ("iiiø7") },
-        { "mixolydian_b6", u8 ("I7(♭13)") },
+        { "minor", utf8 ("♭IImaj7") },
+        { "melodic_minor", utf8 ("viø7") }, { "melodic_minor", utf8 ("viiø7") },
+        { "mixolydian_b6", utf8 ("iii°") }, { "mixolydian_b6", utf8 ("iiø7") }, { "mixolydian_b6", utf8 ("iiiø7") },
+        { "mixolydian_b6", utf8 ("I7(♭13)") },
     };
 
     std::set<ScaleAndNumeral> notFound;
@@ -294,7 +295,7 @@ TEST (FunctionCatalogue, cMajorIsEachTriadThenItsSeventhWithNoSeventhOnTheLeadin
     {
         EXPECT_EQ (catalog[i].root, expected[i].root) << i;
         EXPECT_EQ (catalog[i].quality, expected[i].quality) << i;
-        EXPECT_EQ (catalog[i].numeral, u8 (expected[i].numeral)) << i;
+        EXPECT_EQ (catalog[i].numeral, utf8 (expected[i].numeral)) << i;
         EXPECT_EQ (catalog[i].function, expected[i].function) << i;
         EXPECT_TRUE (catalog[i].variants.empty());
         EXPECT_TRUE (catalog[i].extensions.isEmpty());
@@ -367,7 +368,7 @@ TEST (FunctionCatalogue, theKeysDirectionWinsOverTheRowHint)
     for (const auto& c : cases)
     {
         const auto catalog = catalogOf (c.tonic, c.mode);
-        const auto* entry = findByNumeral (catalog, u8 (c.numeral));
+        const auto* entry = findByNumeral (catalog, utf8 (c.numeral));
         ASSERT_NE (entry, nullptr) << c.tonic << " " << c.mode << " " << c.numeral;
         EXPECT_EQ (entry->root, c.root) << c.tonic << " " << c.mode << " " << c.numeral;
     }
@@ -395,7 +396,7 @@ TEST (FunctionCatalogue, characteristicTonicsCarryTheirColourAndOfferItsForms)
         const auto& tonic = catalog.back();
         EXPECT_EQ (tonic.function, "characteristic_tonic") << c.mode;
         EXPECT_EQ (tonic.root, "Eb");
-        EXPECT_EQ (tonic.numeral, u8 (c.entry.numeral));
+        EXPECT_EQ (tonic.numeral, utf8 (c.entry.numeral));
         EXPECT_EQ (tonic.quality, c.entry.quality);
         EXPECT_EQ (tonic.extensions, tokens (c.entry.extensions));
 
@@ -403,7 +404,7 @@ TEST (FunctionCatalogue, characteristicTonicsCarryTheirColourAndOfferItsForms)
         for (size_t i = 0; i < c.variants.size(); ++i)
         {
             const auto& v = tonic.variants[i];
-            EXPECT_EQ (v.numeral, u8 (c.variants[i].numeral)) << c.mode << " " << i;
+            EXPECT_EQ (v.numeral, utf8 (c.variants[i].numeral)) << c.mode << " " << i;
             EXPECT_EQ (v.quality, c.variants[i].quality);
             EXPECT_EQ (v.extensions, tokens (c.variants[i].extensions));
             EXPECT_EQ (v.display, MusicTheory::buildChordSymbol ("Eb", v.quality, v.extensions));
@@ -453,7 +454,7 @@ TEST (FunctionCatalogue, wholeToneSpellsOddTonicsInFlatsAndEvenOnesInSharps)
             EXPECT_EQ (catalog[i].root, c.roots[i % 6]) << c.tonic << " " << i;
             EXPECT_EQ (catalog[i].quality, triad ? "aug" : "aug7");
             EXPECT_EQ (catalog[i].function, triad ? "triads" : "tetrachords");
-            EXPECT_EQ (catalog[i].numeral, u8 (numerals[i % 6]) + (triad ? "" : "7"));
+            EXPECT_EQ (catalog[i].numeral, utf8 (numerals[i % 6]) + (triad ? "" : "7"));
         }
     }
 }
@@ -596,12 +597,12 @@ TEST (FunctionCatalogue, cDorianOffersEachDegreeWithItsSixthAndSeventhForms)
         const auto& entry = catalog[i];
         EXPECT_EQ (entry.root, expected[i].root) << i;
         EXPECT_EQ (entry.quality, expected[i].quality) << i;
-        EXPECT_EQ (entry.numeral, u8 (expected[i].numeral)) << i;
+        EXPECT_EQ (entry.numeral, utf8 (expected[i].numeral)) << i;
         EXPECT_EQ (entry.function, expected[i].function) << i;
         ASSERT_EQ (entry.variants.size(), expected[i].variants.size()) << i;
         for (size_t v = 0; v < entry.variants.size(); ++v)
         {
-            EXPECT_EQ (entry.variants[v].numeral, u8 (expected[i].variants[v].numeral)) << i << "/" << v;
+            EXPECT_EQ (entry.variants[v].numeral, utf8 (expected[i].variants[v].numeral)) << i << "/" << v;
             EXPECT_EQ (entry.variants[v].quality, expected[i].variants[v].quality) << i << "/" << v;
             EXPECT_EQ (entry.variants[v].display, MusicTheory::buildChordSymbol (entry.root, entry.variants[v].quality, {}));
             EXPECT_TRUE (entry.variants[v].extensions.isEmpty());
@@ -648,7 +649,7 @@ TEST (FunctionCatalogue, ionianAndLocrianHaveNoNumeralsSoTheirSeventhFormsAreBar
             EXPECT_TRUE (catalog[i].numeral.isEmpty());
             EXPECT_TRUE (catalog[i].function.isEmpty());
             ASSERT_EQ (catalog[i].variants.size(), 2u);
-            EXPECT_EQ (catalog[i].variants[0].numeral, u8 (c.sevenths[i])) << c.mode << " " << i;
+            EXPECT_EQ (catalog[i].variants[0].numeral, utf8 (c.sevenths[i])) << c.mode << " " << i;
             EXPECT_EQ (catalog[i].variants[1].numeral, juce::String());
             EXPECT_EQ (catalog[i].variants[1].quality, catalog[i].quality);
         }
@@ -702,7 +703,7 @@ TEST (FunctionCatalogue, aCustomMajorPitchSetOffersItsTriadsWithTheirRicherForms
         {
             EXPECT_EQ (catalog[i].function, "custom_scale");
             EXPECT_EQ (catalog[i].root, roots[i]);
-            EXPECT_EQ (catalog[i].numeral, u8 (numerals[i]));
+            EXPECT_EQ (catalog[i].numeral, utf8 (numerals[i]));
             EXPECT_TRUE (catalog[i].bass.isEmpty());
         }
 
@@ -726,8 +727,8 @@ TEST (FunctionCatalogue, aCustomMajorPitchSetOffersItsTriadsWithTheirRicherForms
         const auto& leadingTone = catalog[6];
         ASSERT_EQ (leadingTone.variants.size(), 2u);
         EXPECT_EQ (leadingTone.variants[0].quality, "m7b5");
-        EXPECT_EQ (leadingTone.variants[0].numeral, u8 ("viiø7"));
-        EXPECT_EQ (leadingTone.variants[1].numeral, u8 ("vii°"));
+        EXPECT_EQ (leadingTone.variants[0].numeral, utf8 ("viiø7"));
+        EXPECT_EQ (leadingTone.variants[1].numeral, utf8 ("vii°"));
     }
 }
 
@@ -744,13 +745,13 @@ TEST (FunctionCatalogue, withoutAChordOnTheTonicACustomScaleOffersItsChordsOverT
     {
         EXPECT_EQ (catalog[i].function, functions[i]) << i;
         EXPECT_EQ (catalog[i].root, roots[i]) << i;
-        EXPECT_EQ (catalog[i].numeral, u8 (numerals[i])) << i;
+        EXPECT_EQ (catalog[i].numeral, utf8 (numerals[i])) << i;
         EXPECT_EQ (catalog[i].bass, i < 2 ? "E" : "") << i;
     }
 
     // F major with its major seventh; the displays of the bass entry keep the slash.
     ASSERT_EQ (catalog[0].variants.size(), 2u);
-    EXPECT_EQ (catalog[0].variants[0].numeral, u8 ("♭IImaj7"));
+    EXPECT_EQ (catalog[0].variants[0].numeral, utf8 ("♭IImaj7"));
     EXPECT_EQ (catalog[0].variants[0].display, MusicTheory::buildChordSymbol ("F", "maj7", {}) + "/E");
     EXPECT_EQ (catalog[0].variants[1].display, MusicTheory::buildChordSymbol ("F", "maj", {}) + "/E");
     EXPECT_EQ (catalog[2].variants[0].display, MusicTheory::buildChordSymbol ("F", "maj7", {}));
@@ -767,10 +768,10 @@ TEST (FunctionCatalogue, aSevenFlatFiveWithoutATriadStandsAloneAndOtherwiseJoins
     ASSERT_EQ (alone.size(), 2u);
     EXPECT_EQ (alone[0].root, "C");
     EXPECT_EQ (alone[0].quality, "7b5");
-    EXPECT_EQ (alone[0].numeral, u8 ("I7♭5"));
+    EXPECT_EQ (alone[0].numeral, utf8 ("I7♭5"));
     EXPECT_TRUE (alone[0].variants.empty());
     EXPECT_EQ (alone[1].root, "Gb");
-    EXPECT_EQ (alone[1].numeral, u8 ("♭V7♭5"));
+    EXPECT_EQ (alone[1].numeral, utf8 ("♭V7♭5"));
     EXPECT_EQ (alone[0].function, "custom_scale");
 
     // Whole tone: each augmented triad takes "aug7" and then "7b5" as extras.
@@ -784,7 +785,7 @@ TEST (FunctionCatalogue, aSevenFlatFiveWithoutATriadStandsAloneAndOtherwiseJoins
         EXPECT_EQ (entry.variants[1].quality, "7b5");
         EXPECT_EQ (entry.variants[2].quality, "aug");
     }
-    EXPECT_EQ (wholeTone[0].variants[1].numeral, u8 ("I7♭5"));
+    EXPECT_EQ (wholeTone[0].variants[1].numeral, utf8 ("I7♭5"));
 }
 
 TEST (FunctionCatalogue, aCustomRootWithTwoTriadsGivesOneGroupEach)
@@ -828,7 +829,7 @@ TEST (FunctionCatalogue, variantNumeralsPutTheFormsSuffixOnThePlainNumeral)
         { "IV", "7", "IV7" },           { "", "7", "7" },        { "vii°", "dim7", "vii°7" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (variantNumeral (u8 (c.numeral), c.quality), u8 (c.expected)) << c.numeral << " " << c.quality;
+        EXPECT_EQ (variantNumeral (utf8 (c.numeral), c.quality), utf8 (c.expected)) << c.numeral << " " << c.quality;
 }
 
 TEST (FunctionCatalogue, catalogsBuiltOnTwoThreadsAtOnceAgree)

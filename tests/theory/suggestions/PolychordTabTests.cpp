@@ -12,13 +12,7 @@ namespace
     using testing::expectSuggestions;
     using testing::expectVariants;
 
-    Chord chord (const char* root, const char* quality, const char* type = "", const char* numeral = "")
-    {
-        Chord c (root, quality);
-        c.type = type;
-        c.numeral = utf8 (numeral);
-        return c;
-    }
+    using testing::chordOf;
 
     Chord rest()
     {
@@ -58,7 +52,7 @@ namespace
 
 TEST (PolychordTab, OverTheDominantSeventhOfCMajorSevenUpperTriadsAreOffered)
 {
-    const auto list = MusicTheory::getPolychordSuggestions ({ chord ("C", "maj"), chord ("G", "7") }, KeyInfo ("C", "major"));
+    const auto list = MusicTheory::getPolychordSuggestions ({ chordOf ("C", "maj"), chordOf ("G", "7") }, KeyInfo ("C", "major"));
 
     expectSuggestions (list, {
         { "G", "7", "Abm | G7", "♭ii|V7", "polychord", 0.85 },
@@ -76,7 +70,7 @@ TEST (PolychordTab, OverTheDominantSeventhOfCMajorSevenUpperTriadsAreOffered)
 
 TEST (PolychordTab, ADominantWithAMinorTargetEndsOnTheDiminishedUpperTriad)
 {
-    expectSuggestions (MusicTheory::getPolychordSuggestions ({ chord ("G", "7") }, KeyInfo ("C", "minor")), {
+    expectSuggestions (MusicTheory::getPolychordSuggestions ({ chordOf ("G", "7") }, KeyInfo ("C", "minor")), {
         { "G", "7", "Abm | G7", "♭ii|V7", "polychord", 0.85 },
         { "G", "7", "Em | G7",  "vi|V7",  "polychord", 0.85 },
         { "G", "7", "E | G7",   "VI|V7",  "polychord", 0.85 },
@@ -86,7 +80,7 @@ TEST (PolychordTab, ADominantWithAMinorTargetEndsOnTheDiminishedUpperTriad)
     }, "C minor after G7");
 
     // V7/vi resolves to a minor chord of the key.
-    const auto list = MusicTheory::getPolychordSuggestions ({ chord ("E", "7", "secondary_dominant", "V7/vi") }, KeyInfo ("C", "major"));
+    const auto list = MusicTheory::getPolychordSuggestions ({ chordOf ("E", "7", "secondary_dominant", "V7/vi") }, KeyInfo ("C", "major"));
     ASSERT_EQ (list.size(), 6u);
     EXPECT_EQ (list.back().display, utf8 ("B° | E7"));
     EXPECT_EQ (list.back().numeral, utf8 ("v°|V7"));
@@ -102,30 +96,30 @@ TEST (PolychordTab, OverNonDominantChordsTheRowsFollowTheAnalysedNumeral)
         std::vector<testing::ExpectedSuggestion> expected;
     };
     const Case cases[] = {
-        { "C", "major", chord ("C", "maj7"), {
+        { "C", "major", chordOf ("C", "maj7"), {
             { "C", "maj7", "G | Cmaj7", "V|Imaj7", "polychord", 0.85 },
             { "C", "6",    "G | C6",    "V|I6",    "polychord", 0.85 } } },
         // The stored numeral is ignored: the chord is analysed afresh.
-        { "C", "major", chord ("C", "maj", "diatonic", "IV"), {
+        { "C", "major", chordOf ("C", "maj", "diatonic", "IV"), {
             { "C", "maj7", "G | Cmaj7", "V|Imaj7", "polychord", 0.85 },
             { "C", "6",    "G | C6",    "V|I6",    "polychord", 0.85 } } },
-        { "C", "major", chord ("F", "maj"), {
+        { "C", "major", chordOf ("F", "maj"), {
             { "F", "maj7", "G | Fmaj7", "II|IVmaj7", "polychord", 0.85 } } },
-        { "C", "major", chord ("D", "min7"), {
+        { "C", "major", chordOf ("D", "min7"), {
             { "D", "min7", "Am | Dm7", "v|ii7", "polychord", 0.85 } } },
-        { "Bb", "major", chord ("Bb", "maj"), {
+        { "Bb", "major", chordOf ("Bb", "maj"), {
             { "Bb", "maj7", "F | Bbmaj7", "V|Imaj7", "polychord", 0.85 },
             { "Bb", "6",    "F | Bb6",    "V|I6",    "polychord", 0.85 } } },
-        { "A", "minor", chord ("A", "min"), {
+        { "A", "minor", chordOf ("A", "min"), {
             { "A", "min7", "Em | Am7", "v|i7",      "polychord", 0.85 },
             { "A", "min7", "G | Am7",  "♭VII|i7",   "polychord", 0.85 } } },
-        { "A", "minor", chord ("D", "min7"), {
+        { "A", "minor", chordOf ("D", "min7"), {
             { "D", "min7", "Em | Dm7", "ii|iv7", "polychord", 0.85 } } },
         // The upper roots take each row's own names, not the key's: E flat minor keeps D#.
-        { "Eb", "minor", chord ("Eb", "min"), {
+        { "Eb", "minor", chordOf ("Eb", "min"), {
             { "Eb", "min7", "A#m | Ebm7", "v|i7",    "polychord", 0.85 },
             { "Eb", "min7", "Db | Ebm7",  "♭VII|i7", "polychord", 0.85 } } },
-        { "D", "dorian", chord ("D", "min7"), {
+        { "D", "dorian", chordOf ("D", "min7"), {
             { "D", "min7", "Am | Dm7", "v|i7",    "polychord", 0.85 },
             { "D", "min7", "C | Dm7",  "♭VII|i7", "polychord", 0.85 } } },
     };
@@ -137,23 +131,23 @@ TEST (PolychordTab, OverNonDominantChordsTheRowsFollowTheAnalysedNumeral)
 
 TEST (PolychordTab, OnlyTheMajorScaleHasTheMajorTonicRows)
 {
-    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chord ("G", "maj") }, KeyInfo ("G", "mixolydian")).empty());
-    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chord ("C", "maj7") }, KeyInfo ("C", "ionian")).empty());
-    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chord ("C", "maj") }, KeyInfo ("C", "harmonic_major")).empty());
-    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chord ("E", "min") }, KeyInfo ("C", "major")).empty());
+    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chordOf ("G", "maj") }, KeyInfo ("G", "mixolydian")).empty());
+    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chordOf ("C", "maj7") }, KeyInfo ("C", "ionian")).empty());
+    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chordOf ("C", "maj") }, KeyInfo ("C", "harmonic_major")).empty());
+    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chordOf ("E", "min") }, KeyInfo ("C", "major")).empty());
 }
 
 TEST (PolychordTab, ASeventhChordThatIsNoDominantOfTheKeyGetsNoDominantRows)
 {
     // B♭7 on the lowered seventh degree of C major.
-    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chord ("Bb", "7") }, KeyInfo ("C", "major")).empty());
+    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chordOf ("Bb", "7") }, KeyInfo ("C", "major")).empty());
     // A "V7/" numeral without the secondary-dominant type does not count.
-    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chord ("D", "7", "diatonic", "V7/V") }, KeyInfo ("C", "major")).empty());
+    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chordOf ("D", "7", "diatonic", "V7/V") }, KeyInfo ("C", "major")).empty());
 }
 
 TEST (PolychordTab, TheNeapolitansDominantCountsAsHavingAMajorTarget)
 {
-    const auto list = MusicTheory::getPolychordSuggestions ({ chord ("Ab", "7", "secondary_dominant", "V7/N") }, KeyInfo ("C", "major"));
+    const auto list = MusicTheory::getPolychordSuggestions ({ chordOf ("Ab", "7", "secondary_dominant", "V7/N") }, KeyInfo ("C", "major"));
 
     expectSuggestions (list, {
         { "Ab", "7", "Am | Ab7",  "♭ii|V7", "polychord", 0.85 },
@@ -178,7 +172,7 @@ TEST (PolychordTab, ADominantWrittenAsAPolychordIsReadByTheChordItResolvesTo)
 
     for (const auto& c : cases)
     {
-        auto last = chord (c.root, "7", "polychord");
+        auto last = chordOf (c.root, "7", "polychord");
         last.upperRoot = "C";
         last.upperQuality = "maj";
 
@@ -193,7 +187,7 @@ TEST (PolychordTab, NothingIsWrittenOverAnEmptyProgressionOrARest)
 {
     const KeyInfo cMajor ("C", "major");
     EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({}, cMajor).empty());
-    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chord ("G", "7"), rest() }, cMajor).empty());
+    EXPECT_TRUE (MusicTheory::getPolychordSuggestions ({ chordOf ("G", "7"), rest() }, cMajor).empty());
 }
 
 // ---- tritone substitutes ----------------------------------------------------
@@ -202,15 +196,15 @@ TEST (TritoneTab, TheSubstituteOfADominantSeventhLiesATritoneAwayAndIsSpelledWit
 {
     struct Case { const char* tonic; const char* scale; Chord last; const char* root; const char* display; const char* numeral; };
     const Case cases[] = {
-        { "C", "major",  chord ("G", "7"),                                  "Db", "Db7", "SubV7"    },
-        { "G", "major",  chord ("D", "7"),                                  "Ab", "Ab7", "SubV7"    },
-        { "E", "major",  chord ("B", "7"),                                  "F",  "F7",  "SubV7"    },
-        { "A", "minor",  chord ("E", "7"),                                  "Bb", "Bb7", "SubV7"    },
-        { "C", "major",  chord ("E", "7", "secondary_dominant", "V7/vi"),   "Bb", "Bb7", "SubV7/vi" },
-        { "C", "major",  chord ("Ab", "7", "secondary_dominant", "V7/N"),   "D",  "D7",  "SubV7/N"  },
-        { "D", "dorian", chord ("B", "7", "secondary_dominant", "V7/ii"),   "F",  "F7",  "SubV7/ii" },
+        { "C", "major",  chordOf ("G", "7"),                                  "Db", "Db7", "SubV7"    },
+        { "G", "major",  chordOf ("D", "7"),                                  "Ab", "Ab7", "SubV7"    },
+        { "E", "major",  chordOf ("B", "7"),                                  "F",  "F7",  "SubV7"    },
+        { "A", "minor",  chordOf ("E", "7"),                                  "Bb", "Bb7", "SubV7"    },
+        { "C", "major",  chordOf ("E", "7", "secondary_dominant", "V7/vi"),   "Bb", "Bb7", "SubV7/vi" },
+        { "C", "major",  chordOf ("Ab", "7", "secondary_dominant", "V7/N"),   "D",  "D7",  "SubV7/N"  },
+        { "D", "dorian", chordOf ("B", "7", "secondary_dominant", "V7/ii"),   "F",  "F7",  "SubV7/ii" },
         // A secondary dominant that resolves to the tonic is the plain V7.
-        { "C", "major",  chord ("G", "7", "secondary_dominant", "V7/I"),    "Db", "Db7", "SubV7"    },
+        { "C", "major",  chordOf ("G", "7", "secondary_dominant", "V7/I"),    "Db", "Db7", "SubV7"    },
     };
 
     for (const auto& c : cases)
@@ -232,12 +226,12 @@ TEST (TritoneTab, ChordsThatAreNoDominantOfTheKeyHaveNoSubstitute)
 {
     struct Case { const char* tonic; const char* scale; Chord last; };
     const Case cases[] = {
-        { "C", "major", chord ("Bb", "7") },
-        { "C", "major", chord ("G", "maj") },
-        { "C", "major", chord ("G", "min7") },
+        { "C", "major", chordOf ("Bb", "7") },
+        { "C", "major", chordOf ("G", "maj") },
+        { "C", "major", chordOf ("G", "min7") },
         // Marked as a secondary dominant away from the tonic, but without a "V7/" numeral.
-        { "C", "major", chord ("D", "7", "secondary_dominant", "") },
-        { "C", "major", chord ("B", "dim7", "secondary_dominant", "vii°7/vi") },
+        { "C", "major", chordOf ("D", "7", "secondary_dominant", "") },
+        { "C", "major", chordOf ("B", "dim7", "secondary_dominant", "vii°7/vi") },
     };
 
     for (const auto& c : cases)
@@ -256,24 +250,24 @@ TEST (TritoneTab, AfterASubstituteItsRelatedIiIsOfferedToGoBeforeIt)
         std::vector<testing::ExpectedVariant> variants;
     };
     const Case cases[] = {
-        { "C", "major", chord ("Db", "7", "tritone_sub", "SubV7"),
+        { "C", "major", chordOf ("Db", "7", "tritone_sub", "SubV7"),
           { "Ab", "min7", "Abm7", "ii7", "sub_related_ii7", 0.8 },
           { { "min", "Abm", "ii" }, { "min7", "Abm7", "ii7" } } },
         // In a minor key the substitute resolves to a minor tonic.
-        { "C", "minor", chord ("Db", "7", "tritone_sub", "SubV7"),
+        { "C", "minor", chordOf ("Db", "7", "tritone_sub", "SubV7"),
           { "Ab", "m7b5", "Abm7♭5", "iiø7", "sub_related_ii7", 0.8 },
           { { "dim", "Ab°", "ii°" }, { "m7b5", "Abm7♭5", "iiø7" } } },
-        { "D", "dorian", chord ("Eb", "7", "tritone_sub", "SubV7"),
+        { "D", "dorian", chordOf ("Eb", "7", "tritone_sub", "SubV7"),
           { "Bb", "m7b5", "Bbm7♭5", "iiø7", "sub_related_ii7", 0.8 },
           { { "dim", "Bb°", "ii°" }, { "m7b5", "Bbm7♭5", "iiø7" } } },
-        { "C", "major", chord ("Bb", "7", "tritone_sub", "SubV7/vi"),
+        { "C", "major", chordOf ("Bb", "7", "tritone_sub", "SubV7/vi"),
           { "F", "m7b5", "Fm7♭5", "iiø7", "sub_related_ii7", 0.8 },
           { { "dim", "F°", "ii°" }, { "m7b5", "Fm7♭5", "iiø7" } } },
-        { "C", "major", chord ("Eb", "7", "tritone_sub", "SubV7/V"),
+        { "C", "major", chordOf ("Eb", "7", "tritone_sub", "SubV7/V"),
           { "Bb", "min7", "Bbm7", "ii7", "sub_related_ii7", 0.8 },
           { { "min", "Bbm", "ii" }, { "min7", "Bbm7", "ii7" } } },
         // Without a readable target the ii is minor seventh; a sharp root keeps sharp names.
-        { "C", "major", chord ("C#", "7", "tritone_sub", ""),
+        { "C", "major", chordOf ("C#", "7", "tritone_sub", ""),
           { "G#", "min7", "G#m7", "ii7", "sub_related_ii7", 0.8 },
           { { "min", "G#m", "ii" }, { "min7", "G#m7", "ii7" } } },
     };
@@ -295,7 +289,7 @@ TEST (TritoneTab, AfterASubstituteItsRelatedIiIsOfferedToGoBeforeIt)
 TEST (TritoneTab, ASubstituteThatIsAlsoTheKeysDominantGetsBothEntries)
 {
     // D♭7 marked as a substitute in G♭ major is also that key's V7.
-    const auto list = MusicTheory::getTritoneSubstitutions ({ chord ("Db", "7", "tritone_sub", "SubV7") }, KeyInfo ("Gb", "major"));
+    const auto list = MusicTheory::getTritoneSubstitutions ({ chordOf ("Db", "7", "tritone_sub", "SubV7") }, KeyInfo ("Gb", "major"));
 
     expectSuggestions (list, {
         { "G",  "7",    "G7",   "SubV7", "tritone_sub",     0.85 },
@@ -307,7 +301,7 @@ TEST (TritoneTab, NothingFollowsAnEmptyProgressionOrARest)
 {
     const KeyInfo cMajor ("C", "major");
     EXPECT_TRUE (MusicTheory::getTritoneSubstitutions ({}, cMajor).empty());
-    EXPECT_TRUE (MusicTheory::getTritoneSubstitutions ({ chord ("G", "7"), rest() }, cMajor).empty());
+    EXPECT_TRUE (MusicTheory::getTritoneSubstitutions ({ chordOf ("G", "7"), rest() }, cMajor).empty());
 }
 
 // ---- secondary dominants away from the tonic ---------------------------------
@@ -316,20 +310,20 @@ TEST (SecondaryDominantResolution, OnlyMarkedSecondaryDominantsThatMissTheTonicC
 {
     struct Case { const char* tonic; const char* scale; Chord chord; bool away; };
     const Case cases[] = {
-        { "C", "major", chord ("G",  "7",    "secondary_dominant"), false },
-        { "C", "major", chord ("D",  "7",    "secondary_dominant"), true  },
-        { "C", "major", chord ("B",  "dim7", "secondary_dominant"), false },
-        { "C", "major", chord ("C#", "dim7", "secondary_dominant"), true  },
-        { "C", "major", chord ("F#", "m7b5", "secondary_dominant"), true  },
-        { "C", "major", chord ("G",  "maj",  "secondary_dominant"), true  },
-        { "C", "major", chord ("D",  "7",    "diatonic"),           false },
-        { "C", "major", chord ("D",  "7"),                          false },
-        { "C", "major", chord ("D",  "7",    "tritone_sub"),        false },
-        { "A", "minor", chord ("E",  "7",    "secondary_dominant"), false },
-        { "A", "minor", chord ("G#", "dim7", "secondary_dominant"), false },
-        { "Eb", "major", chord ("Bb", "7",   "secondary_dominant"), false },
-        { "Eb", "major", chord ("A#", "7",   "secondary_dominant"), false }, // spelling does not matter
-        { "Eb", "major", chord ("F",  "7",   "secondary_dominant"), true  },
+        { "C", "major", chordOf ("G",  "7",    "secondary_dominant"), false },
+        { "C", "major", chordOf ("D",  "7",    "secondary_dominant"), true  },
+        { "C", "major", chordOf ("B",  "dim7", "secondary_dominant"), false },
+        { "C", "major", chordOf ("C#", "dim7", "secondary_dominant"), true  },
+        { "C", "major", chordOf ("F#", "m7b5", "secondary_dominant"), true  },
+        { "C", "major", chordOf ("G",  "maj",  "secondary_dominant"), true  },
+        { "C", "major", chordOf ("D",  "7",    "diatonic"),           false },
+        { "C", "major", chordOf ("D",  "7"),                          false },
+        { "C", "major", chordOf ("D",  "7",    "tritone_sub"),        false },
+        { "A", "minor", chordOf ("E",  "7",    "secondary_dominant"), false },
+        { "A", "minor", chordOf ("G#", "dim7", "secondary_dominant"), false },
+        { "Eb", "major", chordOf ("Bb", "7",   "secondary_dominant"), false },
+        { "Eb", "major", chordOf ("A#", "7",   "secondary_dominant"), false }, // spelling does not matter
+        { "Eb", "major", chordOf ("F",  "7",   "secondary_dominant"), true  },
     };
 
     for (const auto& c : cases)

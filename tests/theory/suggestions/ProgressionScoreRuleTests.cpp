@@ -39,7 +39,7 @@ TEST (ProgressionScoreRules, DMinorSeventhLeadsToTheNeapolitanSeventhOnlyAsAPlai
         { "Db", "maj7", "SubV7",   "tritone_sub",        "tritone_sub", 0.3 },
         { "Db", "maj7", "V7/♭V",   "secondary_dominant", "secondary",   0.3 },
     };
-    EXPECT_EQ (scoresAfter (makeChord ("D", "min7"), cMajor, entries), (std::vector<double> { 0.6, 0.3, 0.3, 0.3, 0.3 }));
+    EXPECT_EQ (scoresAfter (chordOf ("D", "min7"), cMajor, entries), (std::vector<double> { 0.6, 0.3, 0.3, 0.3, 0.3 }));
 }
 
 TEST (ProgressionScoreRules, E7OfViResolvesOnlyWhenItsNumeralIsWrittenExactly)
@@ -52,11 +52,11 @@ TEST (ProgressionScoreRules, E7OfViResolvesOnlyWhenItsNumeralIsWrittenExactly)
         { "F", "maj",  "IV",  "diatonic", "subdominant", 0.3 },
     };
 
-    EXPECT_EQ (scoresAfter (makeChord ("E", "7", "secondary_dominant", "V7/vi"), cMajor, entries),
+    EXPECT_EQ (scoresAfter (chordOf ("E", "7", "secondary_dominant", "V7/vi"), cMajor, entries),
                (std::vector<double> { 0.8, 0.8, 0.8, 0.8, 0.3 }));
 
     for (const char* written : { "V7/VI", "v7/vi", "V/vi", "V7/♭vi" })
-        EXPECT_EQ (scoresAfter (makeChord ("E", "7", "secondary_dominant", written), cMajor, entries),
+        EXPECT_EQ (scoresAfter (chordOf ("E", "7", "secondary_dominant", written), cMajor, entries),
                    (std::vector<double> (5, 0.3))) << written;
 }
 
@@ -73,17 +73,17 @@ TEST (ProgressionScoreRules, ResolutionRowsFollowTheirKeyFamily)
         { "G", "7",    "♭VII7",    "diatonic", "subdominant", 0.3 },
     };
 
-    const auto g7OfIII = makeChord ("G", "7", "secondary_dominant", "V7/♭III");
+    const auto g7OfIII = chordOf ("G", "7", "secondary_dominant", "V7/♭III");
     EXPECT_EQ (scoresAfter (g7OfIII, aMinor, entries), (std::vector<double> { 0.8, 0.8, 0.6, 0.6, 0.6, 0.3, 0.3, 0.3 }));
 
     // "V7/♭III" resolves so in "minor" alone; "V7/iv" in the whole minor family.
     const KeyInfo aHarmonicMinor { "A", "harmonic_minor" };
     EXPECT_EQ (scoresAfter (g7OfIII, aHarmonicMinor, entries), (std::vector<double> (8, 0.3)));
-    EXPECT_EQ (scoresAfter (makeChord ("A", "7", "secondary_dominant", "V7/iv"), aHarmonicMinor, entries),
+    EXPECT_EQ (scoresAfter (chordOf ("A", "7", "secondary_dominant", "V7/iv"), aHarmonicMinor, entries),
                (std::vector<double> { 0.3, 0.3, 0.3, 0.3, 0.3, 0.8, 0.6, 0.6 }));
 
     // A tritone substitute resolves like the dominant it replaces.
-    EXPECT_EQ (scoresAfter (makeChord ("Gb", "7", "tritone_sub", "SubV7/IV"), cMajor,
+    EXPECT_EQ (scoresAfter (chordOf ("Gb", "7", "tritone_sub", "SubV7/IV"), cMajor,
                             { { "F", "maj", "IV", "diatonic", "subdominant", 0.3 } }),
                (std::vector<double> { 0.8 }));
 }
@@ -101,17 +101,17 @@ TEST (ProgressionScoreRules, AfterAnInScaleChordInMajorOtherInScaleChordsRise)
         { "Eb", "maj", "♭III",  "modal",              "aeolian",     0.3 },
     };
 
-    EXPECT_EQ (scoresAfter (makeChord ("F", "maj"), cMajor, entries),
+    EXPECT_EQ (scoresAfter (chordOf ("F", "maj"), cMajor, entries),
                (std::vector<double> { 0.6, 0.6, 0.6, 0.6, 0.3, 0.3, 0.3, 0.3 }));
 
     // Only in "major", and only after a chord in the scale.
-    EXPECT_EQ (scoresAfter (makeChord ("F", "maj"), { "C", "ionian" }, entries), (std::vector<double> (8, 0.3)));
-    EXPECT_EQ (scoresAfter (makeChord ("F", "min"), cMajor, entries), (std::vector<double> (8, 0.3)));
+    EXPECT_EQ (scoresAfter (chordOf ("F", "maj"), { "C", "ionian" }, entries), (std::vector<double> (8, 0.3)));
+    EXPECT_EQ (scoresAfter (chordOf ("F", "min"), cMajor, entries), (std::vector<double> (8, 0.3)));
 }
 
 TEST (ProgressionScoreRules, TheTonicSixFourLeadsToTheDominant)
 {
-    const auto sixFour = makeChord ("C", "maj", "diatonic", "I(6-4)", 2);
+    const auto sixFour = chordOf ("C", "maj", "diatonic", "I(6-4)", 2);
     const std::vector<Entry> entries {
         { "C", "maj",  "I",    "diatonic",           "tonic",    0.9 },
         { "C", "7",    "V7/IV", "secondary_dominant", "secondary", 0.75 },
@@ -125,15 +125,15 @@ TEST (ProgressionScoreRules, TheTonicSixFourLeadsToTheDominant)
     EXPECT_EQ (scoresAfter (sixFour, cMajor, entries), (std::vector<double> { 0.45, 0.45, 0.8, 0.8, 0.7, 0.6 }));
 
     // Without the inversion or the "(6-4)" numeral the C chord is a plain tonic.
-    EXPECT_EQ (scoresAfter (makeChord ("C", "maj", "diatonic", "I(6-4)", 0), cMajor, entries),
+    EXPECT_EQ (scoresAfter (chordOf ("C", "maj", "diatonic", "I(6-4)", 0), cMajor, entries),
                (std::vector<double> { 0.9, 0.75, 0.6, 0.6, 0.7, 0.6 }));
-    EXPECT_EQ (scoresAfter (makeChord ("C", "maj", "diatonic", "I", 2), cMajor, entries),
+    EXPECT_EQ (scoresAfter (chordOf ("C", "maj", "diatonic", "I", 2), cMajor, entries),
                (std::vector<double> { 0.9, 0.75, 0.6, 0.6, 0.7, 0.6 }));
 }
 
 TEST (ProgressionScoreRules, InMinorTheSixFourPinsThePredominantsAtPointSix)
 {
-    const auto sixFour = makeChord ("A", "min", "diatonic", "i(6-4)", 2);
+    const auto sixFour = chordOf ("A", "min", "diatonic", "i(6-4)", 2);
     const std::vector<Entry> entries {
         { "E", "maj",  "V",    "diatonic", "dominant", 0.3 },
         { "E", "7",    "V7",   "diatonic", "dominant", 0.3 },
@@ -161,12 +161,12 @@ TEST (ProgressionScoreRules, SeveralRowsGiveTheHighestFloorAndNeverLowerAScore)
         { "G", "7",    "V7",  "diatonic", "dominant",   0.97 },
         { "A", "min7", "vi7", "diatonic", "tonic",      0.3 },
     };
-    EXPECT_EQ (scoresAfter (makeChord ("Bb", "maj"), cMajor, entries), (std::vector<double> { 0.6, 0.6, 0.97, 0.3 }));
+    EXPECT_EQ (scoresAfter (chordOf ("Bb", "maj"), cMajor, entries), (std::vector<double> { 0.6, 0.6, 0.97, 0.3 }));
 
     // After Fm, Bb7 rises to 0.8 in major and the minor family, not in a mode.
-    EXPECT_EQ (scoresAfter (makeChord ("F", "min"), cMajor, { { "Bb", "7", "♭VII7", "modal", "aeolian", 0.5 } }),
+    EXPECT_EQ (scoresAfter (chordOf ("F", "min"), cMajor, { { "Bb", "7", "♭VII7", "modal", "aeolian", 0.5 } }),
                (std::vector<double> { 0.8 }));
-    EXPECT_EQ (scoresAfter (makeChord ("F", "min"), { "C", "dorian" }, { { "Bb", "7", "♭VII7", "modal", "aeolian", 0.5 } }),
+    EXPECT_EQ (scoresAfter (chordOf ("F", "min"), { "C", "dorian" }, { { "Bb", "7", "♭VII7", "modal", "aeolian", 0.5 } }),
                (std::vector<double> { 0.5 }));
 }
 

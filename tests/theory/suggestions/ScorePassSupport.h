@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestChords.h"
+
 #include <core/theory/Chord.h>
 #include <core/theory/ChordSuggestion.h>
 
@@ -9,7 +11,8 @@
 
 namespace ostinel::scorepasses
 {
-    inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+    using testing::chordOf;
+    using testing::utf8;
 
     // One list entry as the score passes read it.
     struct Entry
@@ -34,17 +37,6 @@ namespace ostinel::scorepasses
             list.push_back (std::move (s));
         }
         return list;
-    }
-
-    // A chord of the progression with the labels a suggestion would have given it.
-    inline Chord makeChord (const char* root, const char* quality, const char* type = "", const char* numeral = "",
-                            int inversion = 0)
-    {
-        Chord chord (root, quality);
-        chord.type = type;
-        chord.numeral = utf8 (numeral);
-        chord.inversion = inversion;
-        return chord;
     }
 
     inline std::vector<double> scoresOf (const std::vector<ChordSuggestion>& list)

@@ -12,13 +12,7 @@ namespace
     using testing::expectSuggestions;
     using testing::expectVariants;
 
-    Chord secondaryDominant (const char* root, const char* numeral)
-    {
-        Chord chord (root, "7");
-        chord.type = "secondary_dominant";
-        chord.numeral = utf8 (numeral);
-        return chord;
-    }
+    using testing::secondaryDominant;
 
     void expectEverySecondaryEntryIsOfferedOutOfKey (const std::vector<ChordSuggestion>& list)
     {

@@ -85,17 +85,17 @@ TEST (SuggestionDriver, TheColourScalesOpenOnTheirCharacteristicTonics)
     EXPECT_DOUBLE_EQ (scoreOf (opening, "II"), 0.55);
 
     // The characteristic tonic keeps 0.9 after any chord.
-    const auto afterII = suggest ({ makeChord ("D", "maj", "diatonic", "II") }, lydianAugmented, "diatonic");
+    const auto afterII = suggest ({ chordOf ("D", "maj", "diatonic", "II") }, lydianAugmented, "diatonic");
     EXPECT_DOUBLE_EQ (scoreOf (afterII, "I+(maj7)"), 0.9);
     EXPECT_DOUBLE_EQ (scoreOf (afterII, "I+"), 0.6);
 
-    const auto lydianDominant = suggest ({ makeChord ("G", "min", "diatonic", "v") }, { "C", "lydian_dominant" }, "diatonic");
+    const auto lydianDominant = suggest ({ chordOf ("G", "min", "diatonic", "v") }, { "C", "lydian_dominant" }, "diatonic");
     EXPECT_DOUBLE_EQ (scoreOf (lydianDominant, "I7(♯11)"), 0.9);
 }
 
 TEST (SuggestionDriver, AfterTheTonicTheTransitionTableScoresTheCatalogue)
 {
-    const auto list = suggest ({ makeChord ("C", "maj", "diatonic", "I") }, cMajor, "diatonic");
+    const auto list = suggest ({ chordOf ("C", "maj", "diatonic", "I") }, cMajor, "diatonic");
     EXPECT_DOUBLE_EQ (scoreOf (list, "IV"), 0.95);
     EXPECT_DOUBLE_EQ (scoreOf (list, "vii°"), 0.72);
     // The chord just played: 0.4 - 0.5, stored as 0; nothing lifts it above the repeat cap.
@@ -106,13 +106,13 @@ TEST (SuggestionDriver, AfterTheTonicTheTransitionTableScoresTheCatalogue)
 TEST (SuggestionDriver, ScalesWithoutATableScoreTheirChordsFromTheBase)
 {
     // Whole tone has no transition weights: 0.6 for every chord, 0.1 for the one just played.
-    const auto wholeTone = suggest ({ makeChord ("C", "aug", "diatonic", "I+") }, { "C", "whole_tone" }, "diatonic");
+    const auto wholeTone = suggest ({ chordOf ("C", "aug", "diatonic", "I+") }, { "C", "whole_tone" }, "diatonic");
     ASSERT_EQ (wholeTone.size(), 12u);
     for (const auto& s : wholeTone)
         EXPECT_DOUBLE_EQ (s.score, s.numeral == "I+" ? 0.1 : 0.6) << s.numeral;
 
     // Dorian has its own table.
-    const auto dorian = suggest ({ makeChord ("D", "min", "diatonic", "i") }, { "D", "dorian" }, "diatonic");
+    const auto dorian = suggest ({ chordOf ("D", "min", "diatonic", "i") }, { "D", "dorian" }, "diatonic");
     EXPECT_DOUBLE_EQ (scoreOf (dorian, "IV"), 0.85);
     EXPECT_DOUBLE_EQ (scoreOf (dorian, "ii"), 0.82);
     EXPECT_DOUBLE_EQ (scoreOf (dorian, "v"), 0.6);
@@ -121,7 +121,7 @@ TEST (SuggestionDriver, ScalesWithoutATableScoreTheirChordsFromTheBase)
 TEST (SuggestionDriver, AHalfDiminishedSupertonicReadsTheDiminishedRow)
 {
     // Row ii° of the minor table; "vii°7" is found as "vii°", "i7" as "i".
-    const auto list = suggest ({ makeChord ("B", "m7b5", "diatonic", "iiø7") }, aMinor, "diatonic");
+    const auto list = suggest ({ chordOf ("B", "m7b5", "diatonic", "iiø7") }, aMinor, "diatonic");
     EXPECT_DOUBLE_EQ (scoreOf (list, "V7"), 0.9);
     EXPECT_DOUBLE_EQ (scoreOf (list, "V"), 0.85);
     EXPECT_DOUBLE_EQ (scoreOf (list, "vii°7"), 0.75);
@@ -138,25 +138,25 @@ TEST (SuggestionDriver, WithoutAProgressionNoSecondaryDominantScoresAboveThreeQu
 
 TEST (SuggestionDriver, AfterTheTritoneSubstituteOfTheDominantTheTonicIsStrong)
 {
-    const auto list = suggest ({ makeChord ("Db", "7", "tritone_sub", "SubV7") }, cMajor, "diatonic");
+    const auto list = suggest ({ chordOf ("Db", "7", "tritone_sub", "SubV7") }, cMajor, "diatonic");
     EXPECT_GE (scoreOf (list, "I"), 0.95);
     EXPECT_EQ (list.front().numeral, "I");
 
     // As the substitute of E7 it resolves like E7: to vi.
-    const auto ofVi = suggest ({ makeChord ("Bb", "7", "tritone_sub", "SubV7/vi") }, cMajor, "diatonic");
+    const auto ofVi = suggest ({ chordOf ("Bb", "7", "tritone_sub", "SubV7/vi") }, cMajor, "diatonic");
     EXPECT_DOUBLE_EQ (scoreOf (ofVi, "vi"), 0.98);
 }
 
 TEST (SuggestionDriver, AfterFlatSixInMinorThePredominantsAndTheTonicRise)
 {
-    const auto list = suggest ({ makeChord ("F", "maj", "diatonic", "♭VI") }, aMinor, "diatonic");
+    const auto list = suggest ({ chordOf ("F", "maj", "diatonic", "♭VI") }, aMinor, "diatonic");
     for (const char* numeral : { "iv", "iv7", "iv6", "iiø7" })
         EXPECT_GE (scoreOf (list, numeral, "diatonic"), 0.8) << numeral;
     EXPECT_GE (scoreOf (list, "i", "diatonic"), 0.65);
     EXPECT_GE (scoreOf (list, "i7", "diatonic"), 0.65);
 
     // Only in "minor": harmonic minor keeps its base 0.6 for the tonic.
-    const auto harmonic = suggest ({ makeChord ("F", "maj", "diatonic", "♭VI") }, { "A", "harmonic_minor" }, "diatonic");
+    const auto harmonic = suggest ({ chordOf ("F", "maj", "diatonic", "♭VI") }, { "A", "harmonic_minor" }, "diatonic");
     EXPECT_DOUBLE_EQ (scoreOf (harmonic, "i"), 0.6);
 }
 
@@ -184,7 +184,7 @@ TEST (SuggestionDriver, ASecondaryDominantWrittenAnotherWayIsFollowedAsItsDomina
 {
     // C#°7 leading to ii is restated as A7 (V7/ii): the chain goes on to D7 and the
     // related ii of A7 is offered; the chord itself is capped as a repeat.
-    const auto list = suggest ({ makeChord ("C#", "dim7", "secondary_dominant", "vii°7/ii") }, cMajor, "secondary");
+    const auto list = suggest ({ chordOf ("C#", "dim7", "secondary_dominant", "vii°7/ii") }, cMajor, "secondary");
     ASSERT_FALSE (list.empty());
     EXPECT_EQ (list.front().numeral, "V7/V");
     EXPECT_DOUBLE_EQ (list.front().score, 0.92);
@@ -197,20 +197,20 @@ TEST (SuggestionDriver, ASecondaryDominantWrittenAnotherWayIsFollowedAsItsDomina
     EXPECT_LE (scoreOf (list, "vii°7/ii"), 0.45);
 
     // Without the secondary tab no related ii is added.
-    EXPECT_EQ (find (suggest ({ makeChord ("E", "7", "secondary_dominant", "V7/vi") }, cMajor, "diatonic"), "iiø7",
+    EXPECT_EQ (find (suggest ({ chordOf ("E", "7", "secondary_dominant", "V7/vi") }, cMajor, "diatonic"), "iiø7",
                      "related_ii7"), nullptr);
 }
 
 TEST (SuggestionDriver, ADominantSeventhUnderAPolychordIsFollowedAsTheDominant)
 {
-    auto g7 = makeChord ("G", "7", "polychord", "♭ii|V7");
+    auto g7 = chordOf ("G", "7", "polychord", "♭ii|V7");
     g7.upperRoot = "Ab";
     g7.upperQuality = "min";
     const auto afterG7 = suggest ({ g7 }, cMajor, "diatonic");
     EXPECT_DOUBLE_EQ (scoreOf (afterG7, "vii°"), 0.85);
     EXPECT_DOUBLE_EQ (scoreOf (afterG7, "I"), 0.98);
 
-    auto e7 = makeChord ("E", "7", "polychord", "vi|V7");
+    auto e7 = chordOf ("E", "7", "polychord", "vi|V7");
     e7.upperRoot = "C#";
     e7.upperQuality = "min";
     EXPECT_DOUBLE_EQ (scoreOf (suggest ({ e7 }, cMajor, "diatonic"), "vi"), 0.98);
@@ -220,7 +220,7 @@ TEST (SuggestionDriver, EachSecondaryDominantStandsBeforeItsLeadingToneSeventh)
 {
     // After E7 of vi, A7 (V7/ii) scores 0.92 and C#°7 (vii°7/ii) 0.4, with stronger
     // entries between them by score.
-    const auto list = suggest ({ makeChord ("E", "7", "secondary_dominant", "V7/vi") }, cMajor, "secondary");
+    const auto list = suggest ({ chordOf ("E", "7", "secondary_dominant", "V7/vi") }, cMajor, "secondary");
     ASSERT_GE (list.size(), 2u);
     EXPECT_EQ (list[0].numeral, "V7/ii");
     EXPECT_EQ (list[1].numeral, utf8 ("vii°7/ii"));
@@ -233,7 +233,7 @@ TEST (SuggestionDriver, EachSecondaryDominantStandsBeforeItsLeadingToneSeventh)
 TEST (SuggestionDriver, ACustomScaleScoresEverySuggestionAlike)
 {
     const KeyInfo custom { "C", "custom:101011010100" };
-    for (const auto& chords : { std::vector<Chord> {}, std::vector<Chord> { makeChord ("F", "maj", "diatonic", "IV") } })
+    for (const auto& chords : { std::vector<Chord> {}, std::vector<Chord> { chordOf ("F", "maj", "diatonic", "IV") } })
     {
         const auto list = suggest (chords, custom, "diatonic");
         ASSERT_EQ (list.size(), 4u);
@@ -244,18 +244,18 @@ TEST (SuggestionDriver, ACustomScaleScoresEverySuggestionAlike)
     }
 
     for (const char* tab : { "secondary", "modal", "chromatic", "tritone", "deceptive", "polychord" })
-        EXPECT_TRUE (suggest ({ makeChord ("G", "7") }, custom, tab).empty()) << tab;
+        EXPECT_TRUE (suggest ({ chordOf ("G", "7") }, custom, tab).empty()) << tab;
 }
 
 TEST (SuggestionDriver, ATabTheScaleDoesNotOfferIsEmptyAndAnUnknownTabIsDiatonic)
 {
-    const std::vector<Chord> afterI { makeChord ("C", "min", "diatonic", "i") };
+    const std::vector<Chord> afterI { chordOf ("C", "min", "diatonic", "i") };
     EXPECT_TRUE (suggest (afterI, { "C", "melodic_minor" }, "polychord").empty());
-    EXPECT_FALSE (suggest ({ makeChord ("A", "min", "diatonic", "i") }, aMinor, "polychord").empty());
+    EXPECT_FALSE (suggest ({ chordOf ("A", "min", "diatonic", "i") }, aMinor, "polychord").empty());
     EXPECT_TRUE (suggest ({}, { "C", "ionian" }, "diatonic").empty());
     EXPECT_TRUE (suggest (afterI, { "D", "dorian" }, "tritone").empty());
 
-    const std::vector<Chord> iiV { makeChord ("D", "min7", "diatonic", "ii7"), makeChord ("G", "7", "diatonic", "V7") };
+    const std::vector<Chord> iiV { chordOf ("D", "min7", "diatonic", "ii7"), chordOf ("G", "7", "diatonic", "V7") };
     for (const char* unknown : { "strength", "Diatonic", "" })
         EXPECT_EQ (describe (suggest (iiV, cMajor, unknown)), describe (suggest (iiV, cMajor, "diatonic"))) << unknown;
 }
@@ -264,10 +264,10 @@ TEST (SuggestionDriver, EveryKeyAndTabGivesASortedListOfItsOwnCategories)
 {
     const std::vector<std::vector<Chord>> progressions {
         {},
-        { makeChord ("C", "maj", "diatonic", "I"), makeChord ("G", "7", "diatonic", "V7") },
-        { makeChord ("A", "7", "secondary_dominant", "V7/ii") },
-        { makeChord ("Db", "7", "tritone_sub", "SubV7") },
-        { makeChord ("E", "min"), Chord() },
+        { chordOf ("C", "maj", "diatonic", "I"), chordOf ("G", "7", "diatonic", "V7") },
+        { chordOf ("A", "7", "secondary_dominant", "V7/ii") },
+        { chordOf ("Db", "7", "tritone_sub", "SubV7") },
+        { chordOf ("E", "min"), Chord() },
     };
 
     for (const auto& key : everyCatalogueKey())
@@ -311,14 +311,14 @@ TEST (SuggestionDriver, TwoThreadsAskingForDifferentKeysGetTheSameAnswersAsOne)
 {
     // Custom masks no other test uses, so their cache entries are built while both threads run.
     const std::vector<std::pair<std::vector<Chord>, KeyInfo>> jobsA {
-        { { makeChord ("D", "min7", "diatonic", "ii7"), makeChord ("G", "7", "diatonic", "V7") }, cMajor },
-        { { makeChord ("C", "maj", "diatonic", "I") }, { "C", "custom:110110110110" } },
-        { { makeChord ("E", "7", "secondary_dominant", "V7/vi") }, { "Eb", "harmonic_minor" } },
+        { { chordOf ("D", "min7", "diatonic", "ii7"), chordOf ("G", "7", "diatonic", "V7") }, cMajor },
+        { { chordOf ("C", "maj", "diatonic", "I") }, { "C", "custom:110110110110" } },
+        { { chordOf ("E", "7", "secondary_dominant", "V7/vi") }, { "Eb", "harmonic_minor" } },
     };
     const std::vector<std::pair<std::vector<Chord>, KeyInfo>> jobsB {
-        { { makeChord ("A", "min", "diatonic", "i"), makeChord ("F", "maj", "diatonic", "♭VI") }, aMinor },
-        { { makeChord ("D", "7", "secondary_dominant", "V7/V") }, { "F#", "custom:101101011010" } },
-        { { makeChord ("G", "7", "diatonic", "IV7") }, { "D", "dorian" } },
+        { { chordOf ("A", "min", "diatonic", "i"), chordOf ("F", "maj", "diatonic", "♭VI") }, aMinor },
+        { { chordOf ("D", "7", "secondary_dominant", "V7/V") }, { "F#", "custom:101101011010" } },
+        { { chordOf ("G", "7", "diatonic", "IV7") }, { "D", "dorian" } },
     };
 
     constexpr int rounds = 500;
