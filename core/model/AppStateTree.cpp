@@ -99,6 +99,7 @@ namespace
 
 juce::ValueTree AppState::toValueTree() const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     juce::ValueTree tree (StateIds::ostinelStateElement);
     tree.setProperty (StateIds::filter, filter, nullptr);
     tree.setProperty (StateIds::viewMode, viewMode, nullptr);
@@ -142,6 +143,7 @@ juce::ValueTree AppState::toValueTree() const
 
 void AppState::fromValueTree (const juce::ValueTree& tree)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! tree.isValid() || ! tree.hasType (StateIds::ostinelStateElement) || lostItsEnd (tree))
         return;
 
