@@ -1,7 +1,7 @@
 #include "AllocationCounter.h"
 
-#include "core/theory/ColourPivots.h"
-#include "core/theory/PathwaySearch.h"
+#include "core/theory/pathways/ColourPivots.h"
+#include "core/theory/pathways/PathwaySearch.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "AllocationCounter.h"
 
-#include "core/theory/SuggestionDriver.h"
-#include "core/theory/SuggestionTabs.h"
+#include "core/theory/suggestions/SuggestionDriver.h"
+#include "core/theory/suggestions/SuggestionTabs.h"
 
 #include <vector>
 

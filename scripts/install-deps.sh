@@ -6,13 +6,15 @@ set -euo pipefail
 packages=(
     # Toolchain
     g++ make cmake pkg-config ccache
-    # JUCE 7 from Debian, and the system libraries its Linux build compiles against
+    # JUCE 7 from Debian, and the system libraries its Linux build compiles against.
+    # No curl development package: nothing uses JUCE's curl support (JUCE_USE_CURL=0),
+    # and juce-modules-source already brings libcurl4-gnutls-dev, which any other
+    # curl package would make apt remove.
     juce-modules-source
     libasound2-dev
     libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libgl1-mesa-dev
-    libcurl4-openssl-dev
     libpng-dev libjpeg-dev zlib1g-dev
     # Tests and benchmarks
     libgtest-dev libbenchmark-dev

@@ -32,12 +32,14 @@ AppState::~AppState() = default;
 //==============================================================================
 void AppState::postStatus (const juce::String& text)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     statusText = text;
     sendChangeMessage();
 }
 
 juce::String AppState::takeStatusText()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     juce::String text;
     text.swapWith (statusText);
     return text;
@@ -46,24 +48,28 @@ juce::String AppState::takeStatusText()
 //==============================================================================
 void AppState::setTriggerRootNote (const juce::String& noteName)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (triggerRootNote, noteName))
         sendChangeMessage();
 }
 
 void AppState::setKeyboardTriggerEnabled (bool enabled)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (keyboardTriggerEnabled, enabled))
         sendChangeMessage();
 }
 
 void AppState::setPrecisionCaptureEnabled (bool enabled)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (precisionCaptureEnabled, enabled))
         sendChangeMessage();
 }
 
 void AppState::setMidiListenEnabled (bool enabled)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! storeIfChanged (midiListenEnabled, enabled))
         return;
 
@@ -77,95 +83,110 @@ void AppState::setMidiListenEnabled (bool enabled)
 
 void AppState::setOpenVoicingEnabled (bool enabled)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (openVoicingEnabled, enabled))
         sendChangeMessage();
 }
 
 void AppState::setEqualVoices (bool enabled)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (equalVoices, enabled))
         sendChangeMessage();
 }
 
 void AppState::setDupBass (bool enabled)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (dupBass, enabled))
         sendChangeMessage();
 }
 
 void AppState::setLowRoot (bool enabled)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (lowRoot, enabled))
         sendChangeMessage();
 }
 
 void AppState::setHoldCommon (bool enabled)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (holdCommon, enabled))
         sendChangeMessage();
 }
 
 void AppState::setVoiceLeading (bool enabled)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (voiceLeading, enabled))
         sendChangeMessage();
 }
 
 void AppState::setDupBassOctave (int octaves)
 {
-    const int stored = (octaves == -1 || octaves == 1 || octaves == 2) ? octaves : 1;
-    if (storeIfChanged (dupBassOct, stored))
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    if (storeIfChanged (dupBassOct, bassOctaveInRange (octaves)))
         sendChangeMessage();
 }
 
 void AppState::setLowRootOctave (int octaves)
 {
-    if (storeIfChanged (lowRootOct, juce::jlimit (1, 2, octaves)))
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    if (storeIfChanged (lowRootOct, lowRootOctaveInRange (octaves)))
         sendChangeMessage();
 }
 
 void AppState::setMaxHoldBars (int bars)
 {
-    if (storeIfChanged (maxHoldBars, juce::jlimit (0, 4, bars)))
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    if (storeIfChanged (maxHoldBars, holdBarsInRange (bars)))
         sendChangeMessage();
 }
 
 void AppState::setChordVelocity (int velocity)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (chordVelocity, juce::jlimit (0, 127, velocity)))
         sendChangeMessage();
 }
 
 void AppState::setMelodyVelocity (int velocity)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (melodyVelocity, juce::jlimit (0, 127, velocity)))
         sendChangeMessage();
 }
 
 void AppState::setHeldPitchClasses (const std::vector<int>& pitchClasses)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (heldPitchClasses, pitchClasses))
         sendChangeMessage();
 }
 
 void AppState::setHeldNotes (const std::vector<int>& notes)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (storeIfChanged (heldNotes, notes))
         sendChangeMessage();
 }
 
 void AppState::setLowestHeldPitchClass (int pitchClass)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     lowestHeldPitchClass = pitchClass;
 }
 
 void AppState::setPlayingChordIndex (std::optional<int> index)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     playingChordIndex = index;
 }
 
 void AppState::clearChordToneFilterAndInsertPoint()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     insertPosition.reset();
     chordToneFilter.clear();
 }

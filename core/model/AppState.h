@@ -4,6 +4,7 @@
 #include "LibraryRecords.h"
 #include "Patterns.h"
 #include "Records.h"
+#include "VoicingSettings.h"
 
 #include "core/theory/Chord.h"
 #include "core/theory/ChordSuggestion.h"
@@ -30,10 +31,13 @@ struct SuggestionContext
 
 // The one model of the open work. Views read its members and call its operations
 // on the message thread; every change is announced through the change broadcast
-// (listeners run later, on the message thread). It reaches the processor and the
-// editor only through the eight hooks they install; a hook that is not installed
-// is skipped by its caller.
-class AppState : public juce::ChangeBroadcaster
+// (listeners run later, on the message thread). Debug builds assert in each
+// operation that it runs on the message thread or under a juce::MessageManagerLock
+// (a host saving or restoring the plug-in state on a thread of its own). It
+// reaches the processor and the editor only through the eight hooks they install;
+// a hook that is not installed is skipped by its caller.
+class AppState : public juce::ChangeBroadcaster,
+                 public VoicingSettings
 {
 public:
     AppState();
@@ -67,16 +71,7 @@ public:
     std::optional<int> insertPosition;             // absent: suggestions are appended
     juce::String statusText;
 
-    // Voicing options
-    bool openVoicingEnabled = false;
-    bool equalVoices = false;
-    bool dupBass = false;
-    int dupBassOct = 1;                            // -1, 1 or 2
-    bool lowRoot = false;
-    int lowRootOct = 1;                            // 1 or 2
-    bool holdCommon = false;
-    int maxHoldBars = 0;                           // 0 to 4
-    bool voiceLeading = false;
+    // The voicing options are the members of VoicingSettings.
 
     // Menu options, written directly by the editor without a broadcast
     bool includeMelodyOnExport = false;

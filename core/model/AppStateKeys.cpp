@@ -8,8 +8,8 @@
 #include "core/theory/KeyEstimation.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
-#include "core/theory/SuggestionDriver.h"
-#include "core/theory/SuggestionTabs.h"
+#include "core/theory/suggestions/SuggestionDriver.h"
+#include "core/theory/suggestions/SuggestionTabs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +95,7 @@ namespace
 //==============================================================================
 KeyInfo AppState::getEffectiveKey() const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (keyOverride.has_value())
         return *keyOverride;
     if (chords.empty())
@@ -104,6 +105,7 @@ KeyInfo AppState::getEffectiveKey() const
 
 const KeyChange* AppState::findKeyChange (const juce::String& chordIdText) const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     for (auto& change : keyChanges)
         if (change.afterChordId == chordIdText)
             return &change;
@@ -112,6 +114,7 @@ const KeyChange* AppState::findKeyChange (const juce::String& chordIdText) const
 
 KeyInfo AppState::getKeyAfterChord (int index) const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     auto key = getEffectiveKey();
     for (int j = 0; j <= index && j < (int) chords.size(); ++j)
         if (const auto* change = findKeyChange (chordIdText (chords[(size_t) j])))
@@ -138,6 +141,7 @@ std::vector<KeyInfo> AppState::keysInForceAtChords() const
 //==============================================================================
 void AppState::setKeyChange (const juce::String& chordIdText, const KeyInfo& key)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     pushUndo (false);
 
     auto existing = std::find_if (keyChanges.begin(), keyChanges.end(),
@@ -153,6 +157,7 @@ void AppState::setKeyChange (const juce::String& chordIdText, const KeyInfo& key
 
 void AppState::removeKeyChange (const juce::String& chordIdText)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     auto anchoredHere = [&] (const KeyChange& change) { return change.afterChordId == chordIdText; };
     if (std::none_of (keyChanges.begin(), keyChanges.end(), anchoredHere))
         return;
@@ -165,6 +170,7 @@ void AppState::removeKeyChange (const juce::String& chordIdText)
 bool AppState::insertModulation (const juce::String& anchorChordIdText, const std::vector<Chord>& pathway,
                                  int pivotIndex, const KeyInfo& targetKey)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     auto anchor = std::find_if (chords.begin(), chords.end(),
                                 [&] (const Chord& c) { return chordIdText (c) == anchorChordIdText; });
     if (anchor == chords.end() || pathway.empty() || pivotIndex < 0 || pivotIndex >= (int) pathway.size())
@@ -240,6 +246,7 @@ void transposeNoteListInRange (std::vector<int>& notes, int semitones)
 
 void AppState::transposeToKey (const KeyInfo& newKey)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (chords.empty())
     {
         setKeyOverride (newKey);
@@ -309,6 +316,7 @@ void AppState::transposeToKey (const KeyInfo& newKey)
 //==============================================================================
 void AppState::setKeyOverride (const std::optional<KeyInfo>& key)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! sameOverride (keyOverride, key))
         pushUndo (false);
     setKeyOverrideNoUndo (key);
@@ -316,12 +324,14 @@ void AppState::setKeyOverride (const std::optional<KeyInfo>& key)
 
 void AppState::setKeyOverrideNoUndo (const std::optional<KeyInfo>& key)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     keyOverride = key;
     sendChangeMessage();
 }
 
 void AppState::setMeter (int numerator, int denominator)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const bool valid = numerator >= 1 && denominator >= 1;
     const int num = valid ? numerator : 0;
     const int den = valid ? denominator : 0;
@@ -336,6 +346,7 @@ void AppState::setMeter (int numerator, int denominator)
 //==============================================================================
 SuggestionContext AppState::buildSuggestionContext (const juce::String& tabId) const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     std::vector<int> indices; // positions in `chords` of the chords the next one follows
     const int count = (int) chords.size();
 
@@ -372,11 +383,13 @@ SuggestionContext AppState::buildSuggestionContext (const juce::String& tabId) c
 
 bool AppState::isCustomScaleActive() const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     return MusicTheory::parseCustomScaleId (buildSuggestionContext ("diatonic").key.mode).has_value();
 }
 
 std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const auto context = buildSuggestionContext (filter);
 
     std::vector<ChordSuggestion> suggestions;
@@ -405,6 +418,7 @@ std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
 
 void AppState::setFilter (const juce::String& newFilter)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (filter == newFilter)
         return;
     filter = newFilter;
@@ -413,6 +427,7 @@ void AppState::setFilter (const juce::String& newFilter)
 
 void AppState::setViewMode (const juce::String& newViewMode)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (viewMode == newViewMode)
         return;
     viewMode = newViewMode;
@@ -422,12 +437,14 @@ void AppState::setViewMode (const juce::String& newViewMode)
 
 void AppState::setChordToneFilter (const juce::StringArray& noteNames)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     chordToneFilter = noteNames;
     sendChangeMessage();
 }
 
 void AppState::clearChordToneFilter()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (chordToneFilter.isEmpty())
         return;
     chordToneFilter.clear();

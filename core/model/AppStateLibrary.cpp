@@ -84,7 +84,7 @@ namespace
     void putEntry (std::vector<SavedProgression>& entries, const SavedProgression& entry)
     {
         if (auto* existing = findEntry (entries, entry.id))
-            copySavedProgression (*existing, entry);
+            *existing = entry;
         else
             entries.push_back (entry);
     }
@@ -190,11 +190,13 @@ LibraryWriteResult saveLibraryFile (AppState& state)
 
 void AppState::recordLibraryFileStamp()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     recordStamp (*this, readLibraryFileStamp (getLibraryFile()));
 }
 
 void AppState::loadLibraryAtStart()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     savedProgressions.clear();
     folders.clear();
 
@@ -237,6 +239,7 @@ void AppState::loadLibraryAtStart()
 
 void AppState::installDefaultLibraryIfEmpty()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! savedProgressions.empty())
         return;
 
@@ -274,11 +277,13 @@ void AppState::installDefaultLibraryIfEmpty()
 
 void AppState::reloadLibrary()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     reloadFromFile (*this);
 }
 
 void AppState::checkLibraryFileChanged()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const auto path = getLibraryFile();
     const bool hasPending = ! librarySync.pendingEdits.empty();
 
@@ -310,11 +315,13 @@ void AppState::checkLibraryFileChanged()
 //==============================================================================
 juce::String AppState::ensureFolder (const juce::String& folderName)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     return ostinel::ensureFolder (folders, folderName);
 }
 
 void AppState::captureIntoSaved (SavedProgression& entry, const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     entry.name = name.isEmpty() ? juce::String ("Untitled") : name;
     entry.chords = chords;
     entry.bpm = getTempoHook ? getTempoHook() : 0.0f;
@@ -329,19 +336,12 @@ void AppState::captureIntoSaved (SavedProgression& entry, const juce::String& na
     entry.keyChanges = keyChanges;
     entry.meterNum = meterNum;
     entry.meterDen = meterDen;
-    entry.equalVoices = equalVoices;
-    entry.dupBass = dupBass;
-    entry.dupBassOct = dupBassOct;
-    entry.lowRoot = lowRoot;
-    entry.lowRootOct = lowRootOct;
-    entry.openVoicingEnabled = openVoicingEnabled;
-    entry.voiceLeading = voiceLeading;
-    entry.holdCommon = holdCommon;
-    entry.maxHoldBars = maxHoldBars;
+    entry.voicingSettings() = voicingSettings();
 }
 
 void AppState::saveAsNew (const juce::String& name, const juce::String& folderName)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -364,6 +364,7 @@ void AppState::saveAsNew (const juce::String& name, const juce::String& folderNa
 
 void AppState::updateActiveSaved (const juce::String& name)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -377,8 +378,7 @@ void AppState::updateActiveSaved (const juce::String& name)
         return;
     }
 
-    SavedProgression captured;
-    copySavedProgression (captured, *active);
+    SavedProgression captured = *active;
     captureIntoSaved (captured, name);
 
     // Replayed later, the entry keeps the folder it has then; if another instance deleted
@@ -388,7 +388,7 @@ void AppState::updateActiveSaved (const juce::String& name)
         if (auto* existing = findEntry (saved, captured.id))
         {
             const auto folder = existing->folder;
-            copySavedProgression (*existing, captured);
+            *existing = captured;
             existing->folder = folder;
         }
         else
@@ -406,12 +406,12 @@ void AppState::updateActiveSaved (const juce::String& name)
 
 void AppState::loadSaved (const juce::String& id)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const auto* found = findEntry (savedProgressions, id);
     if (found == nullptr)
         return;
 
-    SavedProgression entry;
-    copySavedProgression (entry, *found);
+    SavedProgression entry = *found;
 
     // The load replaces the open work; one undo step brings all of it back.
     pushUndoBeforeLoad();
@@ -425,15 +425,8 @@ void AppState::loadSaved (const juce::String& id)
     keyChanges = entry.keyChanges;
     meterNum = entry.meterNum;
     meterDen = entry.meterDen;
-    equalVoices = entry.equalVoices;
-    dupBass = entry.dupBass;
-    lowRoot = entry.lowRoot;
-    openVoicingEnabled = entry.openVoicingEnabled;
-    voiceLeading = entry.voiceLeading;
-    holdCommon = entry.holdCommon;
-    dupBassOct = (entry.dupBassOct == -1 || entry.dupBassOct == 1 || entry.dupBassOct == 2) ? entry.dupBassOct : 1;
-    lowRootOct = juce::jlimit (1, 2, entry.lowRootOct);
-    maxHoldBars = juce::jlimit (0, 4, entry.maxHoldBars);
+    voicingSettings() = entry.voicingSettings();
+    keepVoicingInRange();
     activeId = id;
 
     if (entry.bpm > 0.0f && setTempoHook)
@@ -461,6 +454,7 @@ void AppState::loadSaved (const juce::String& id)
 
 void AppState::duplicateSaved (const juce::String& id, const juce::String& newName, const juce::String& folderName)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -472,8 +466,7 @@ void AppState::duplicateSaved (const juce::String& id, const juce::String& newNa
         return;
     }
 
-    SavedProgression copy;
-    copySavedProgression (copy, *source);
+    SavedProgression copy = *source;
     copy.id = newEntryId();
     copy.name = newName;
 
@@ -490,6 +483,7 @@ void AppState::duplicateSaved (const juce::String& id, const juce::String& newNa
 
 void AppState::moveSavedToFolder (const juce::String& id, const juce::String& folderName)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -521,6 +515,7 @@ void AppState::moveSavedToFolder (const juce::String& id, const juce::String& fo
 
 void AppState::deleteSaved (const juce::String& id)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -557,6 +552,7 @@ void AppState::deleteSaved (const juce::String& id)
 
 void AppState::setAllFoldersCollapsed (bool collapsed)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -587,6 +583,7 @@ void AppState::setAllFoldersCollapsed (bool collapsed)
 
 void AppState::setFolderCollapsed (const juce::String& folderName, bool collapsed)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -608,18 +605,21 @@ void AppState::setFolderCollapsed (const juce::String& folderName, bool collapse
 
 juce::String AppState::getActiveFolder() const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const auto* entry = activeId.isNotEmpty() ? findEntry (savedProgressions, activeId) : nullptr;
     return entry != nullptr ? entry->folder : juce::String();
 }
 
 juce::String AppState::getActiveName() const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const auto* entry = activeId.isNotEmpty() ? findEntry (savedProgressions, activeId) : nullptr;
     return entry != nullptr ? entry->name : juce::String();
 }
 
 bool AppState::hasActiveSaved() const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     return activeId.isNotEmpty() && findEntry (savedProgressions, activeId) != nullptr;
 }
 

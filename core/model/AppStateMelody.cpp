@@ -71,6 +71,7 @@ namespace
 
 void AppState::layerMelody (const std::vector<SavedMelodyEvent>& events, float cellBeats)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     pushUndo (true);
     clearChordToneFilterAndInsertPoint();
 
@@ -118,6 +119,7 @@ void AppState::layerMelody (const std::vector<SavedMelodyEvent>& events, float c
 
 void AppState::removeMelody()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     pushUndo (true);
 
     for (auto& chord : chords)
@@ -133,11 +135,13 @@ void AppState::removeMelody()
 
 bool AppState::hasAnyMelodyNote() const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     return std::any_of (chords.begin(), chords.end(), [] (const Chord& c) { return c.melodyNote.isNotEmpty(); });
 }
 
 void AppState::setMelodyMuted (bool muted)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (melodyMuted == muted)
         return;
 
@@ -149,6 +153,7 @@ void AppState::setMelodyMuted (bool muted)
 
 void AppState::refreshMelodyNoteNames()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! getMelodyHook)
         return;
 

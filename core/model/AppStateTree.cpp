@@ -10,20 +10,11 @@ namespace
 {
     // Everything a restore replaces, read in full before any member changes, so that
     // a damaged tree cannot leave the open work half old and half new.
-    struct StateTreeContents
+    struct StateTreeContents : VoicingSettings
     {
         juce::String filter;
         juce::String viewMode;
         juce::String activeId;
-        bool openVoicingEnabled = false;
-        bool voiceLeading = false;
-        bool equalVoices = false;
-        bool dupBass = false;
-        int dupBassOct = 1;
-        bool lowRoot = false;
-        int lowRootOct = 1;
-        bool holdCommon = false;
-        int maxHoldBars = 0;
         bool keyboardTriggerEnabled = false;
         juce::String triggerRootNote;
         int chordVelocity = 100;
@@ -47,48 +38,30 @@ namespace
         return written && ! (progression && saved && keyChanges);
     }
 
-    juce::String readText (const juce::ValueTree& tree, const juce::Identifier& name, const juce::String& fallback)
-    {
-        const auto* value = tree.getPropertyPointer (name);
-        return value != nullptr ? value->toString() : fallback;
-    }
-
-    int readInt (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
-    {
-        return tree.getProperty (name, fallback);
-    }
-
-    bool readBool (const juce::ValueTree& tree, const juce::Identifier& name)
-    {
-        return tree.getProperty (name, false);
-    }
-
     StateTreeContents readContents (const juce::ValueTree& tree, int currentChordVelocity, int currentMelodyVelocity)
     {
         StateTreeContents contents;
         contents.filter = readText (tree, StateIds::filter, "diatonic");
         contents.viewMode = readText (tree, StateIds::viewMode, "type");
         contents.activeId = readText (tree, StateIds::activeId, {});
-        contents.openVoicingEnabled = readBool (tree, StateIds::openVoicingEnabled);
-        contents.voiceLeading = readBool (tree, StateIds::voiceLeading);
-        contents.equalVoices = readBool (tree, StateIds::equalVoices);
-        contents.dupBass = readBool (tree, StateIds::dupBass);
-
-        const int dupBassOct = readInt (tree, StateIds::dupBassOct, 1);
-        contents.dupBassOct = (dupBassOct == -1 || dupBassOct == 1 || dupBassOct == 2) ? dupBassOct : 1;
-
-        contents.lowRoot = readBool (tree, StateIds::lowRoot);
-        contents.lowRootOct = juce::jlimit (1, 2, readInt (tree, StateIds::lowRootOct, 1));
-        contents.holdCommon = readBool (tree, StateIds::holdCommon);
-        contents.maxHoldBars = juce::jlimit (0, 4, readInt (tree, StateIds::maxHoldBars, 0));
-        contents.keyboardTriggerEnabled = readBool (tree, StateIds::keyboardTriggerEnabled);
+        contents.openVoicingEnabled = readFlag (tree, StateIds::openVoicingEnabled);
+        contents.voiceLeading = readFlag (tree, StateIds::voiceLeading);
+        contents.equalVoices = readFlag (tree, StateIds::equalVoices);
+        contents.dupBass = readFlag (tree, StateIds::dupBass);
+        contents.dupBassOct = readInt (tree, StateIds::dupBassOct, 1);
+        contents.lowRoot = readFlag (tree, StateIds::lowRoot);
+        contents.lowRootOct = readInt (tree, StateIds::lowRootOct, 1);
+        contents.holdCommon = readFlag (tree, StateIds::holdCommon);
+        contents.maxHoldBars = readInt (tree, StateIds::maxHoldBars, 0);
+        contents.keepVoicingInRange();
+        contents.keyboardTriggerEnabled = readFlag (tree, StateIds::keyboardTriggerEnabled);
         contents.triggerRootNote = readText (tree, StateIds::triggerRootNote, "C3");
 
         // Only the velocities keep their current values when the tree has none.
         contents.chordVelocity = juce::jlimit (0, 127, readInt (tree, StateIds::chordVelocity, currentChordVelocity));
         contents.melodyVelocity = juce::jlimit (0, 127, readInt (tree, StateIds::melodyVelocity, currentMelodyVelocity));
 
-        if (readBool (tree, StateIds::keyOverride))
+        if (readFlag (tree, StateIds::keyOverride))
             contents.keyOverride = KeyInfo (readText (tree, StateIds::keyRoot, "C"), readText (tree, StateIds::keyMode, "major"), 1.0);
 
         contents.meterNum = readInt (tree, StateIds::meterNum, 0);
@@ -126,6 +99,7 @@ namespace
 
 juce::ValueTree AppState::toValueTree() const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     juce::ValueTree tree (StateIds::ostinelStateElement);
     tree.setProperty (StateIds::filter, filter, nullptr);
     tree.setProperty (StateIds::viewMode, viewMode, nullptr);
@@ -169,6 +143,7 @@ juce::ValueTree AppState::toValueTree() const
 
 void AppState::fromValueTree (const juce::ValueTree& tree)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! tree.isValid() || ! tree.hasType (StateIds::ostinelStateElement) || lostItsEnd (tree))
         return;
 
@@ -177,15 +152,7 @@ void AppState::fromValueTree (const juce::ValueTree& tree)
     filter = std::move (contents.filter);
     viewMode = std::move (contents.viewMode);
     activeId = std::move (contents.activeId);
-    openVoicingEnabled = contents.openVoicingEnabled;
-    voiceLeading = contents.voiceLeading;
-    equalVoices = contents.equalVoices;
-    dupBass = contents.dupBass;
-    dupBassOct = contents.dupBassOct;
-    lowRoot = contents.lowRoot;
-    lowRootOct = contents.lowRootOct;
-    holdCommon = contents.holdCommon;
-    maxHoldBars = contents.maxHoldBars;
+    voicingSettings() = contents.voicingSettings();
     keyboardTriggerEnabled = contents.keyboardTriggerEnabled;
     triggerRootNote = std::move (contents.triggerRootNote);
     chordVelocity = contents.chordVelocity;

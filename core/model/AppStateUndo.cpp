@@ -5,6 +5,7 @@ namespace ostinel
 
 EditSnapshot AppState::makeSnapshot (bool includeMelody) const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     SnapshotParts parts;
     parts.melody = includeMelody;
     return makeSnapshot (parts);
@@ -23,18 +24,10 @@ EditSnapshot AppState::makeSnapshot (SnapshotParts parts) const
     if (parts.settings)
     {
         SnapshotWorkSettings settings;
+        settings.voicingSettings() = voicingSettings();
         settings.activeId = activeId;
         settings.meterNum = meterNum;
         settings.meterDen = meterDen;
-        settings.equalVoices = equalVoices;
-        settings.dupBass = dupBass;
-        settings.dupBassOct = dupBassOct;
-        settings.lowRoot = lowRoot;
-        settings.lowRootOct = lowRootOct;
-        settings.openVoicingEnabled = openVoicingEnabled;
-        settings.voiceLeading = voiceLeading;
-        settings.holdCommon = holdCommon;
-        settings.maxHoldBars = maxHoldBars;
         settings.melodyMuted = melodyMuted;
         snapshot.settings = settings;
     }
@@ -68,11 +61,13 @@ void AppState::pushSnapshot (EditSnapshot snapshot)
 
 void AppState::pushUndo (bool includeMelody)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     pushSnapshot (makeSnapshot (includeMelody));
 }
 
 void AppState::pushUndoBeforeLoad()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     SnapshotParts parts;
     parts.melody = true;
     parts.settings = true;
@@ -83,6 +78,7 @@ void AppState::pushUndoBeforeLoad()
 
 void AppState::restoreSnapshot (const EditSnapshot& snapshot)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     chords = snapshot.chords;
     keyChanges = snapshot.keyChanges;
     keyOverride = snapshot.keyOverride;
@@ -93,18 +89,10 @@ void AppState::restoreSnapshot (const EditSnapshot& snapshot)
     if (snapshot.settings.has_value())
     {
         const auto& settings = *snapshot.settings;
+        voicingSettings() = settings.voicingSettings();
         activeId = settings.activeId;
         meterNum = settings.meterNum;
         meterDen = settings.meterDen;
-        equalVoices = settings.equalVoices;
-        dupBass = settings.dupBass;
-        dupBassOct = settings.dupBassOct;
-        lowRoot = settings.lowRoot;
-        lowRootOct = settings.lowRootOct;
-        openVoicingEnabled = settings.openVoicingEnabled;
-        voiceLeading = settings.voiceLeading;
-        holdCommon = settings.holdCommon;
-        maxHoldBars = settings.maxHoldBars;
 
         if (melodyMuted != settings.melodyMuted)
         {
@@ -139,11 +127,13 @@ void AppState::stepHistory (std::vector<EditSnapshot>& takeFrom, std::vector<Edi
 
 void AppState::undo()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     stepHistory (undoStack, redoStack);
 }
 
 void AppState::redo()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     stepHistory (redoStack, undoStack);
 }
 

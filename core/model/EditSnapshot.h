@@ -2,6 +2,7 @@
 
 #include "Patterns.h"
 #include "Records.h"
+#include "VoicingSettings.h"
 
 #include "core/theory/Chord.h"
 #include "core/theory/KeyInfo.h"
@@ -17,20 +18,11 @@ namespace ostinel
 // What a load of a saved progression replaces beyond chords, keys and melody:
 // meter, voicing options, the active entry and the mute flag. Only the undo step
 // recorded before a load holds these, so that undoing the load gives all of it back.
-struct SnapshotWorkSettings
+struct SnapshotWorkSettings : VoicingSettings
 {
     juce::String activeId;
     int meterNum = 0;
     int meterDen = 0;
-    bool equalVoices = false;
-    bool dupBass = false;
-    int dupBassOct = 1;
-    bool lowRoot = false;
-    int lowRootOct = 1;
-    bool openVoicingEnabled = false;
-    bool voiceLeading = false;
-    bool holdCommon = false;
-    int maxHoldBars = 0;
     bool melodyMuted = false;
 };
 

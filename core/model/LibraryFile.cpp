@@ -213,17 +213,14 @@ namespace
 
         entry.equalVoices = readFlag (element, StateIds::equalVoices);
         entry.dupBass = readFlag (element, StateIds::dupBass);
-
         entry.dupBassOct = readInt (element, StateIds::dupBassOct, 1);
-        if (entry.dupBassOct != -1 && entry.dupBassOct != 1 && entry.dupBassOct != 2)
-            entry.dupBassOct = 1;
-
         entry.lowRoot = readFlag (element, StateIds::lowRoot);
-        entry.lowRootOct = juce::jlimit (1, 2, readInt (element, StateIds::lowRootOct, 1));
+        entry.lowRootOct = readInt (element, StateIds::lowRootOct, 1);
         entry.openVoicingEnabled = readFlag (element, StateIds::openVoicingEnabled);
         entry.voiceLeading = readFlag (element, StateIds::voiceLeading);
         entry.holdCommon = readFlag (element, StateIds::holdCommon);
-        entry.maxHoldBars = juce::jlimit (0, 4, readInt (element, StateIds::maxHoldBars, 0));
+        entry.maxHoldBars = readInt (element, StateIds::maxHoldBars, 0);
+        entry.keepVoicingInRange();
 
         if (element.hasProperty (StateIds::keyRoot))
             entry.key = KeyInfo (readText (element, StateIds::keyRoot, "C"), readText (element, StateIds::keyMode, "major"), 0.0);

@@ -121,22 +121,7 @@ void Pattern::copyAssign (const Pattern& other)
 
 void Pattern::moveAssign (Pattern& other)
 {
-    notes = std::move (other.notes);
-    ccs = std::move (other.ccs);
-    totalBeats = other.totalBeats;
-    bpm = other.bpm;
-    tsNum = other.tsNum;
-    tsDen = other.tsDen;
-    metronome = other.metronome;
-    preCount = other.preCount;
-    recordFromDaw = other.recordFromDaw;
-    bars = other.bars;
-    grouping = other.grouping;
-    softQuantize = other.softQuantize;
-    strict = other.strict;
-    ref.swapWith (other.ref);
-    refId.swapWith (other.refId);
-    droppedNoteCount = other.droppedNoteCount;
+    *this = std::move (other);
 }
 
 int PatternBank::resolveSlot (int slotIndex) const noexcept
@@ -157,13 +142,7 @@ void PatternBank::copyAssign (const PatternBank& other)
 
 void PatternBank::moveAssign (PatternBank& other)
 {
-    for (size_t i = 0; i < slots.size(); ++i)
-        slots[i].moveAssign (other.slots[i]);
-}
-
-bool hasCapturedVoicingOnly (const Chord& chord) noexcept
-{
-    return ! chord.capturedMidi.empty() && chord.voicingNotes.empty();
+    slots = std::move (other.slots);
 }
 
 int effectivePatternSlot (const std::vector<Chord>& chords, int index)

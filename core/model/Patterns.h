@@ -77,6 +77,8 @@ struct Pattern
     // No notes, or no length: such a pattern is never written and never played.
     bool isEmpty() const noexcept;
 
+    // The member-wise assignments. A move leaves other without notes and with this
+    // pattern's old texts: juce::String's move assignment swaps.
     void copyAssign (const Pattern& other);
     void moveAssign (Pattern& other);
 };
@@ -93,9 +95,6 @@ struct PatternBank
     void copyAssign (const PatternBank& other);
     void moveAssign (PatternBank& other);
 };
-
-// A chord whose notes are those captured from MIDI, with no explicit voicing.
-bool hasCapturedVoicingOnly (const Chord& chord) noexcept;
 
 // The pattern slot in force at chords[index]: tied repeats share the slot of the
 // chord they continue, -2 inherits from the chord before, slot A (0) at the start.

@@ -37,6 +37,11 @@ bool Chord::isTiedToPrevious (const Chord& previous) const
     return tied && root.isNotEmpty() && previous.root.isNotEmpty() && isSameChordAs (previous);
 }
 
+bool hasCapturedVoicingOnly (const Chord& chord) noexcept
+{
+    return ! chord.capturedMidi.empty() && chord.voicingNotes.empty();
+}
+
 namespace MusicTheory
 {
 

@@ -48,6 +48,9 @@ struct Chord
     bool isTiedToPrevious (const Chord& previous) const;
 };
 
+// A chord whose notes are those captured from MIDI, with no explicit voicing.
+bool hasCapturedVoicingOnly (const Chord& chord) noexcept;
+
 namespace MusicTheory
 {
     juce::String buildChordSymbol (const juce::String& root, const juce::String& quality, const juce::StringArray& extensions);

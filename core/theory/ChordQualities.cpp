@@ -110,9 +110,9 @@ const std::vector<ChordQualityInfo>& getChordQualityTable()
         { "dim",  "dim",  TheorySymbols::diminished },
         { "m7b5", "m7b5", "m7" + TheorySymbols::flat + "5" },
         { "dim7", "dim7", TheorySymbols::diminished + "7" },
-        { "it6",  "It+6", TheorySymbols::superscriptPlus + TheorySymbols::superscriptSix },
-        { "fr6",  "Fr+6", TheorySymbols::superscriptPlus + TheorySymbols::superscriptSix },
-        { "ger6", "Ger+6", TheorySymbols::superscriptPlus + TheorySymbols::superscriptSix },
+        { "it6",  "It+6", TheorySymbols::augmentedSixth },
+        { "fr6",  "Fr+6", TheorySymbols::augmentedSixth },
+        { "ger6", "Ger+6", TheorySymbols::augmentedSixth },
     };
     return table;
 }
@@ -139,6 +139,11 @@ const std::vector<juce::StringArray>& getExclusiveExtensionGroups()
         { "13", "b13" },
     };
     return groups;
+}
+
+bool isAugmentedSixthQuality (const juce::String& quality) noexcept
+{
+    return quality == "it6" || quality == "fr6" || quality == "ger6";
 }
 
 } // namespace MusicTheory

@@ -69,6 +69,10 @@ namespace MusicTheory
     const std::vector<ChordQualityInfo>& getChordQualityTable();
     const std::vector<ExtensionLabel>& getExtensionLabels();
     const std::vector<juce::StringArray>& getExclusiveExtensionGroups();
+
+    // The Italian, French and German sixths: spelled with an augmented sixth above
+    // the bass, never a minor seventh.
+    bool isAugmentedSixthQuality (const juce::String& quality) noexcept;
 }
 
 } // namespace ostinel

@@ -1,5 +1,6 @@
 #include "KeyInfo.h"
 
+#include "IdMatching.h"
 #include "Notes.h"
 #include "ScaleCatalogue.h"
 #include "TheorySymbols.h"
@@ -12,14 +13,6 @@ namespace ostinel
 
 namespace
 {
-    bool isOneOf (const juce::String& text, std::initializer_list<const char*> names)
-    {
-        for (auto* name : names)
-            if (text == name)
-                return true;
-        return false;
-    }
-
     // Key signatures by the tonic of the parent major scale: Db, Eb, F, Ab and
     // Bb are written with flats.
     constexpr bool flatParentKey[12]    = { false, true, false, true, false, true, false, false, true, false, true, false };

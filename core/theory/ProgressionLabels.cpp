@@ -1,4 +1,6 @@
 #include "ProgressionLabels.h"
+
+#include "DeceptiveResolutions.h"
 #include "Notes.h"
 #include "TheorySymbols.h"
 
@@ -12,13 +14,6 @@ namespace MusicTheory
 
 namespace
 {
-    // A resolution measured from the secondary dominant's target.
-    struct TargetResolution
-    {
-        int offset;
-        juce::String quality;
-    };
-
     // A resolution measured from the secondary dominant's own root.
     struct RootResolution
     {
@@ -26,20 +21,6 @@ namespace
         juce::String quality;
         juce::String secondQuality; // empty: none
     };
-
-    const std::vector<TargetResolution>& getTargetResolutions()
-    {
-        static const std::vector<TargetResolution> rows {
-            { 9,  "min7" },
-            { 4,  "min7" },
-            { 6,  "m7b5" },
-            { 1,  "maj7" },
-            { 8,  "maj7" },
-            { 3,  "maj7" },
-            { 10, "maj7" },
-        };
-        return rows;
-    }
 
     const std::vector<RootResolution>& getRootResolutions()
     {
@@ -76,7 +57,7 @@ namespace
         if (nextInterval == target)
             return true;
 
-        for (const auto& row : getTargetResolutions())
+        for (const auto& row : getDeceptiveTurnsFromTarget())
             if (nextInterval == (target + row.offset) % 12 && next.quality == row.quality)
                 return true;
 
@@ -151,7 +132,7 @@ void labelAugmentedSixthChords (std::vector<Chord>& progression, const KeyInfo& 
         if (nextInterval != 7 && nextInterval != 0)
             continue;
 
-        const auto augmentedSixth = TheorySymbols::superscriptPlus + TheorySymbols::superscriptSix;
+        const auto& augmentedSixth = TheorySymbols::augmentedSixth;
         juce::String quality, numeral;
         if (hasSharpFourth)  { quality = "fr6";  numeral = "Fr" + augmentedSixth; }
         else if (hasFifth)   { quality = "ger6"; numeral = "Ger" + augmentedSixth; }

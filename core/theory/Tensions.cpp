@@ -2,6 +2,7 @@
 
 #include "ChordQualities.h"
 #include "CustomScales.h"
+#include "IdMatching.h"
 #include "Notes.h"
 #include "ScaleCatalogue.h"
 
@@ -26,11 +27,6 @@ namespace
         for (const auto& entry : entries)
             result[entry.id] = entry.group;
         return result;
-    }
-
-    bool isOneOf (const juce::String& text, std::initializer_list<const char*> options)
-    {
-        return std::any_of (options.begin(), options.end(), [&] (const char* option) { return text == option; });
     }
 
     TensionMap fromTableRow (const JazzNumeralTensions& row, TensionMap result = {})

@@ -12,6 +12,7 @@ namespace TheorySymbols
     const juce::String arrow             = juce::String::fromUTF8 (" \xe2\x86\x92 ");
     const juce::String superscriptPlus   = juce::String::fromUTF8 ("\xe2\x81\xba");
     const juce::String superscriptSix    = juce::String::fromUTF8 ("\xe2\x81\xb6");
+    const juce::String augmentedSixth    = juce::String::fromUTF8 ("\xe2\x81\xba\xe2\x81\xb6");
     const juce::String customScalePrefix = "custom:";
 }
 

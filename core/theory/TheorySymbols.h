@@ -16,6 +16,7 @@ namespace TheorySymbols
     extern const juce::String arrow;            // " → "
     extern const juce::String superscriptPlus;  // "⁺"
     extern const juce::String superscriptSix;   // "⁶"
+    extern const juce::String augmentedSixth;   // "⁺⁶", the mark of It, Fr and Ger chords and numerals
     extern const juce::String customScalePrefix; // "custom:"
 }
 

@@ -175,7 +175,7 @@ namespace MusicTheory
         {
             // Augmented sixths are sixths, not flat sevenths; the French sixth's
             // third tone is an augmented fourth; a diminished seventh is a double-flat 7.
-            if (b == 10 && (quality == "it6" || quality == "fr6" || quality == "ger6"))
+            if (b == 10 && MusicTheory::isAugmentedSixthQuality (quality))
                 return { 1, "+6" };
             if (b == 6 && quality == "fr6")
                 return { 1, TheorySymbols::sharp + "4" };

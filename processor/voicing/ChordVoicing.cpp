@@ -1,6 +1,5 @@
 #include "ChordVoicing.h"
 
-#include "core/model/Patterns.h"
 #include "core/theory/ChordQualities.h"
 #include "core/theory/Notes.h"
 

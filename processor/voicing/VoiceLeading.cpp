@@ -2,7 +2,6 @@
 
 #include "ChordVoicing.h"
 
-#include "core/model/Patterns.h"
 #include "core/theory/ChordQualities.h"
 #include "core/theory/Notes.h"
 #include "core/theory/TheorySymbols.h"
@@ -36,18 +35,12 @@ namespace
 
     bool isAugmentedSixth (const Chord& chord)
     {
-        return chord.quality == "it6" || chord.quality == "fr6" || chord.quality == "ger6";
-    }
-
-    const juce::String& augmentedSixthMark()
-    {
-        static const juce::String mark = TheorySymbols::superscriptPlus + TheorySymbols::superscriptSix;
-        return mark;
+        return MusicTheory::isAugmentedSixthQuality (chord.quality);
     }
 
     bool hasAugmentedSixthMark (const Chord& chord)
     {
-        return chord.numeral.contains (augmentedSixthMark());
+        return chord.numeral.contains (TheorySymbols::augmentedSixth);
     }
 
     bool hasBassOrUpper (const Chord& chord)

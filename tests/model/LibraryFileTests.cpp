@@ -33,7 +33,7 @@ namespace
         entry.id = "0123456789abcdef0123456789abcdef";
         entry.name = juce::String::fromUTF8 ("B") + TheorySymbols::flat + " blues";
         entry.folder = "Jazz";
-        entry.chords = { chord ("Bb", "7"), chord ("Eb", "7"), chord ("F", "7") };
+        entry.chords = { Chord ("Bb", "7"), Chord ("Eb", "7"), Chord ("F", "7") };
         entry.chords[1].duration = 2.0f;
         entry.chords[2].tied = true;
         entry.chords[2].melodyNote = "A";

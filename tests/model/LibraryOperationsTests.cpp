@@ -57,7 +57,7 @@ TEST_F (LibraryOperations, aLibraryEmptiedByTheUserGetsTheDefaultsBackAtTheNextS
 
 TEST_F (LibraryOperations, saveAsNewStoresTheOpenWorkUnderANewIdAndMakesItActive)
 {
-    state->chords = { chord ("D", "min7"), chord ("G", "7") };
+    state->chords = { Chord ("D", "min7"), Chord ("G", "7") };
     state->meterNum = 3;
     state->meterDen = 4;
     state->getTempoHook = [] { return 101.0f; };
@@ -115,7 +115,7 @@ TEST_F (LibraryOperations, saveAsNewNamesAndFilesItsEntry)
 TEST_F (LibraryOperations, updateWritesOverTheActiveEntryKeepingItsIdAndFolder)
 {
     const auto id = saveNew ("Sketch", "Ideas");
-    state->chords.push_back (chord ("F", "maj7"));
+    state->chords.push_back (Chord ("F", "maj7"));
     state->updateActiveSaved ("Sketch 2");
     EXPECT_EQ (state->takeStatusText(), "Sketch 2 updated");
 
@@ -232,7 +232,7 @@ TEST_F (LibraryOperations, collapsingWritesOnlyWhenAFlagChanges)
 
 TEST_F (LibraryOperations, loadingReplacesTheWorkAndUndoBringsItBack)
 {
-    const std::vector<Chord> before { chord ("E", "min"), chord ("B", "7") };
+    const std::vector<Chord> before { Chord ("E", "min"), Chord ("B", "7") };
     state->chords = before;
     state->keyOverride = KeyInfo ("E", "minor", 1.0);
     state->meterNum = 6;
@@ -272,7 +272,7 @@ TEST_F (LibraryOperations, loadingKeepsWhatTheEntryDoesNotStoreAndRepairsItsOpti
     entry.id = "0000000000000000000000000000abcd";
     entry.name = "Odd";
     entry.folder = "Default";
-    entry.chords = { chord ("G", "maj") };
+    entry.chords = { Chord ("G", "maj") };
     entry.dupBassOct = 5;
     entry.lowRootOct = 0;
     entry.maxHoldBars = 12;

@@ -28,7 +28,7 @@ namespace
         mine.id = "feedfacefeedfacefeedfacefeedface";
         mine.name = "Precious";
         mine.folder = ensureFolder (folders, "Mine");
-        mine.chords = { chord ("D", "min9"), chord ("G", "13"), chord ("C", "maj9") };
+        mine.chords = { Chord ("D", "min9"), Chord ("G", "13"), Chord ("C", "maj9") };
         entries.push_back (mine);
 
         EXPECT_TRUE (writeLibraryFile (file, entries, folders, {}).written);

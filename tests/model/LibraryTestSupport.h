@@ -168,9 +168,4 @@ struct BroadcastCounter : juce::ChangeListener
     int count = 0;
 };
 
-inline Chord chord (const juce::String& root, const juce::String& quality)
-{
-    return Chord (root, quality, {}, {});
-}
-
 } // namespace ostinel::testing

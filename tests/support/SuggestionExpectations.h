@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestChords.h"
+
 #include <core/theory/ChordSuggestion.h>
 
 #include <gtest/gtest.h>
@@ -10,8 +12,6 @@
 
 namespace ostinel::testing
 {
-    inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
     // One suggestion as a musician reads it off a card, in list order.
     struct ExpectedSuggestion
     {

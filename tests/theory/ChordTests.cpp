@@ -1,5 +1,6 @@
 #include <core/theory/Chord.h>
 #include <core/theory/TheorySymbols.h>
+#include "support/TestChords.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace ostinel;
 
 namespace
 {
-    juce::String withGlyphs (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+    using ostinel::testing::utf8;
 }
 
 TEST (ChordSymbols, SymbolsOnCForEveryQuality)
@@ -19,10 +20,10 @@ TEST (ChordSymbols, SymbolsOnCForEveryQuality)
     const struct { const char* quality; juce::String symbol; } cases[] {
         { "maj", "C" }, { "min", "Cm" }, { "7", "C7" }, { "maj7", "Cmaj7" }, { "min7", "Cm7" },
         { "sus4", "Csus4" }, { "sus2", "Csus2" }, { "6", "C6" }, { "aug", "C+" },
-        { "dim", withGlyphs ("C\xc2\xb0") }, { "m7b5", withGlyphs ("Cm7\xe2\x99\xad" "5") },
-        { "dim7", withGlyphs ("C\xc2\xb0" "7") }, { "it6", withGlyphs ("C\xe2\x81\xba\xe2\x81\xb6") },
+        { "dim", utf8 ("C\xc2\xb0") }, { "m7b5", utf8 ("Cm7\xe2\x99\xad" "5") },
+        { "dim7", utf8 ("C\xc2\xb0" "7") }, { "it6", utf8 ("C\xe2\x81\xba\xe2\x81\xb6") },
         { "min6", "Cm6" }, { "minmaj7", "Cm(maj7)" }, { "augmaj7", "C+(maj7)" },
-        { "7b5", withGlyphs ("C7\xe2\x99\xad" "5") }, { "aug7", "C+7" },
+        { "7b5", utf8 ("C7\xe2\x99\xad" "5") }, { "aug7", "C+7" },
         { "min9", "C" }, { "add9", "C" }, { "unknown", "C" },
     };
 
@@ -38,17 +39,17 @@ TEST (ChordSymbols, ExtensionsEitherReplaceTheSeventhOrAreListed)
         { "C",  "7",    { "13" },        "C13" },
         { "C",  "maj7", { "11" },        "Cmaj11" },
         { "C",  "min7", { "9" },         "Cm9" },
-        { "G",  "7",    { "b9" },        withGlyphs ("G7(\xe2\x99\xad" "9)") },
+        { "G",  "7",    { "b9" },        utf8 ("G7(\xe2\x99\xad" "9)") },
         { "G",  "7",    { "9", "13" },   "G7(9,13)" },
         { "C",  "7",    { "13", "9" },   "C7(13,9)" },
-        { "C",  "7",    { "b9", "#11" }, withGlyphs ("C7(\xe2\x99\xad" "9,\xe2\x99\xaf" "11)") },
+        { "C",  "7",    { "b9", "#11" }, utf8 ("C7(\xe2\x99\xad" "9,\xe2\x99\xaf" "11)") },
         { "C",  "maj",  { "9" },         "C(9)" },
         { "C",  "min",  { "11" },        "Cm(11)" },
-        { "C",  "maj7", { "#11" },       withGlyphs ("Cmaj7(\xe2\x99\xaf" "11)") },
-        { "C",  "min7", { "b13" },       withGlyphs ("Cm7(\xe2\x99\xad" "13)") },
+        { "C",  "maj7", { "#11" },       utf8 ("Cmaj7(\xe2\x99\xaf" "11)") },
+        { "C",  "min7", { "b13" },       utf8 ("Cm7(\xe2\x99\xad" "13)") },
         { "C",  "sus4", { "x" },         "Csus4(x)" },
         { "",   "min",  {},              "m" },
-        { "Ab", "ger6", {},              withGlyphs ("Ab\xe2\x81\xba\xe2\x81\xb6") },
+        { "Ab", "ger6", {},              utf8 ("Ab\xe2\x81\xba\xe2\x81\xb6") },
     };
 
     for (const auto& c : cases)
@@ -64,7 +65,7 @@ TEST (ChordRecord, DefaultsAndConstructorSymbol)
     EXPECT_EQ (rest.inversion, 0);
 
     const Chord g7 ("G", "7", { "b9" });
-    EXPECT_EQ (g7.display, withGlyphs ("G7(\xe2\x99\xad" "9)"));
+    EXPECT_EQ (g7.display, utf8 ("G7(\xe2\x99\xad" "9)"));
     EXPECT_NE (g7.id, rest.id);
 
     const Chord named ("C", "maj", {}, "Tonic");
@@ -133,7 +134,7 @@ TEST (ChordSpelling, ToneNamesFollowTheDegreeLetter)
         { "Bb", 12, 1, "Bb" }, { "Cb", 9, 7, "B" }, { "", 4, 3, "" }, { "C", 4, 0, "" },
         { "H", 4, 3, "" }, { "C", 14, 9, "D" }, { "C", 21, 13, "A" }, { "Eb", 3, 3, "Gb" },
         { "Db", 3, 3, "Fb" }, { "F", 6, 5, "Cb" }, { "Fb", 3, 3, "Abb" },
-        { withGlyphs ("E\xe2\x99\xad"), 4, 3, "G#" }, // the glyph is ignored: the root reads as E
+        { utf8 ("E\xe2\x99\xad"), 4, 3, "G#" }, // the glyph is ignored: the root reads as E
         { "c", 7, 5, "G" },
     };
 

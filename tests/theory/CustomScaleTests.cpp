@@ -1,5 +1,6 @@
 #include <core/theory/CustomScales.h>
 #include <core/theory/ScaleCatalogue.h>
+#include "support/TestChords.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace ostinel;
 
 namespace
 {
-    juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+    using ostinel::testing::utf8;
 
     constexpr int majorMask = 0xAB5;
     constexpr int wholeToneMask = 0x555;

@@ -1,6 +1,7 @@
 #include <core/theory/CustomScales.h>
 #include <core/theory/DiatonicTables.h>
 #include <core/theory/ScaleCatalogue.h>
+#include "support/TestChords.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using namespace ostinel;
 
 namespace
 {
-    juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+    using ostinel::testing::utf8;
 
     struct Row
     {

@@ -1,6 +1,7 @@
 #include <core/theory/KeyInfo.h>
 #include <core/theory/Notes.h>
 #include <core/theory/ScaleCatalogue.h>
+#include "support/TestChords.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ using namespace ostinel;
 
 namespace
 {
-    juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+    using ostinel::testing::utf8;
 }
 
 TEST (KeySpelling, TheFifteenMajorKeySignatures)

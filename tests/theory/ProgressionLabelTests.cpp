@@ -1,5 +1,6 @@
 #include <core/theory/ProgressionLabels.h>
 #include <core/theory/TheorySymbols.h>
+#include "support/TestChords.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ using namespace ostinel;
 
 namespace
 {
-    juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+    using ostinel::testing::utf8;
 
     std::vector<Chord> pair (Chord first, Chord second) { return { std::move (first), std::move (second) }; }
 

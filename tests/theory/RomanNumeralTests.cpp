@@ -1,6 +1,7 @@
 #include <core/theory/Notes.h>
 #include <core/theory/RomanNumerals.h>
-#include <core/theory/TransitionTables.h>
+#include <core/theory/suggestions/TransitionTables.h>
+#include "support/TestChords.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,12 @@ using namespace ostinel;
 
 namespace
 {
-    juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+    using ostinel::testing::chordOf;
+    using ostinel::testing::utf8;
 
     ChordAnalysis expected (const char* numeral, const char* label, bool inScale, bool chromatic)
     {
         return { utf8 (numeral), label, inScale, chromatic };
-    }
-
-    Chord chordOf (const char* root, const char* quality, const char* type = "", const char* numeral = "", int inversion = 0)
-    {
-        Chord chord (utf8 (root), quality);
-        chord.type = type;
-        chord.numeral = utf8 (numeral);
-        chord.inversion = inversion;
-        return chord;
     }
 
     // One degree of a key with its triad and seventh chord as the analysis names them.

@@ -30,11 +30,6 @@ namespace
         return names;
     }
 
-    Chord chordOf (juce::String root, juce::String quality, juce::StringArray extensions = {})
-    {
-        return Chord (std::move (root), std::move (quality), std::move (extensions));
-    }
-
     Chord withBass (Chord chord, juce::String bass)
     {
         chord.bass = std::move (bass);
@@ -88,20 +83,20 @@ TEST (SpellVoicing, ChordTonesAreSpelledFromTheChordAndOtherNotesFromTheKey)
 {
     struct Case { const char* what; Chord chord; std::vector<int> notes; KeyInfo key; juce::StringArray expected; };
     const Case cases[] {
-        { "C major in C",                    chordOf ("C", "maj"),  { 60, 64, 67 },     { "C", "major" },  { "C4", "E4", "G4" } },
-        { "a foreign note in a flat key",    chordOf ("C", "maj"),  { 60, 61, 64, 67 }, { "F", "major" },  { "C4", "Db4", "E4", "G4" } },
-        { "a foreign note in a sharp key",   chordOf ("C", "maj"),  { 60, 61, 64, 67 }, { "G", "major" },  { "C4", "C#4", "E4", "G4" } },
-        { "Ab French sixth",                 chordOf ("Ab", "fr6"), { 56, 60, 62, 66 }, { "C", "minor" },  { "Ab3", "C4", "D4", "F#4" } },
-        { "diminished seventh on B",         chordOf ("B", "dim7"), { 59, 62, 65, 68 }, { "C", "minor" },  { "B3", "D4", "F4", "Ab4" } },
-        { "B# belongs to the octave below",  chordOf ("G#", "maj"), { 56, 60, 63 },     { "C#", "minor" }, { "G#3", "B#3", "D#4" } },
-        { "Cb belongs to the octave above",  chordOf ("Ab", "min"), { 56, 59, 63 },     { "Eb", "minor" }, { "Ab3", "Cb4", "Eb4" } },
-        { "the augmented fifth of G#",       chordOf ("G#", "aug"), { 56, 60, 64 },     { "C", "major" },  { "G#3", "B#3", "Dx4" } },
-        { "extensions take their degree",    chordOf ("C", "7", { "#9", "b13" }), { 48, 52, 58, 63, 68 }, { "C", "major" }, { "C3", "E3", "Bb3", "D#4", "Ab4" } },
+        { "C major in C",                    Chord ("C", "maj"),  { 60, 64, 67 },     { "C", "major" },  { "C4", "E4", "G4" } },
+        { "a foreign note in a flat key",    Chord ("C", "maj"),  { 60, 61, 64, 67 }, { "F", "major" },  { "C4", "Db4", "E4", "G4" } },
+        { "a foreign note in a sharp key",   Chord ("C", "maj"),  { 60, 61, 64, 67 }, { "G", "major" },  { "C4", "C#4", "E4", "G4" } },
+        { "Ab French sixth",                 Chord ("Ab", "fr6"), { 56, 60, 62, 66 }, { "C", "minor" },  { "Ab3", "C4", "D4", "F#4" } },
+        { "diminished seventh on B",         Chord ("B", "dim7"), { 59, 62, 65, 68 }, { "C", "minor" },  { "B3", "D4", "F4", "Ab4" } },
+        { "B# belongs to the octave below",  Chord ("G#", "maj"), { 56, 60, 63 },     { "C#", "minor" }, { "G#3", "B#3", "D#4" } },
+        { "Cb belongs to the octave above",  Chord ("Ab", "min"), { 56, 59, 63 },     { "Eb", "minor" }, { "Ab3", "Cb4", "Eb4" } },
+        { "the augmented fifth of G#",       Chord ("G#", "aug"), { 56, 60, 64 },     { "C", "major" },  { "G#3", "B#3", "Dx4" } },
+        { "extensions take their degree",    Chord ("C", "7", { "#9", "b13" }), { 48, 52, 58, 63, 68 }, { "C", "major" }, { "C3", "E3", "Bb3", "D#4", "Ab4" } },
         { "no root and no bass: the key",    Chord(),               { 61, 63 },         { "Bb", "major" }, { "Db4", "Eb4" } },
         { "no root in a sharp key",          Chord(),               { 61, 63 },         { "E", "major" },  { "C#4", "D#4" } },
-        { "a slash bass keeps its own name", withBass (chordOf ("C", "maj"), "Bb"), { 46, 60, 64, 67 }, { "G", "major" }, { "Bb2", "C4", "E4", "G4" } },
-        { "a chord-tone bass keeps the chord's name", withBass (chordOf ("C", "maj"), "Fb"), { 52, 60, 67 }, { "C", "major" }, { "E3", "C4", "G4" } },
-        { "lowest and highest octaves",      chordOf ("C", "maj"),  { 0, 127 },         { "C", "major" },  { "C-1", "G9" } },
+        { "a slash bass keeps its own name", withBass (Chord ("C", "maj"), "Bb"), { 46, 60, 64, 67 }, { "G", "major" }, { "Bb2", "C4", "E4", "G4" } },
+        { "a chord-tone bass keeps the chord's name", withBass (Chord ("C", "maj"), "Fb"), { 52, 60, 67 }, { "C", "major" }, { "E3", "C4", "G4" } },
+        { "lowest and highest octaves",      Chord ("C", "maj"),  { 0, 127 },         { "C", "major" },  { "C-1", "G9" } },
     };
 
     for (const auto& c : cases)
@@ -112,7 +107,7 @@ TEST (SpellVoicing, AnUpperStructureIsSpelledFromItsOwnRoot)
 {
     // C7(#9) under an Eb major triad: the same pitch class is D# in the lower
     // chord and Eb in the upper structure.
-    const auto chord = withUpper (chordOf ("C", "7", { "#9" }), "Eb", "maj");
+    const auto chord = withUpper (Chord ("C", "7", { "#9" }), "Eb", "maj");
     const std::vector<int> notes { 48, 51, 52, 58, 63, 67, 70 };
 
     EXPECT_EQ (namesOf (MusicTheory::spellVoicing (chord, notes, { "C", "major" })),
@@ -120,7 +115,7 @@ TEST (SpellVoicing, AnUpperStructureIsSpelledFromItsOwnRoot)
 
     // A lower note that only the upper chord names borrows its spelling; a note
     // outside both chords falls back to the key.
-    const auto polychord = withUpper (chordOf ("C", "maj"), "Db", "maj");
+    const auto polychord = withUpper (Chord ("C", "maj"), "Db", "maj");
     EXPECT_EQ (namesOf (MusicTheory::spellVoicing (polychord, { 48, 53, 64, 61, 65, 68 }, { "G", "major" })),
                juce::StringArray ({ "C3", "F3", "E4", "Db4", "F4", "Ab4" }));
     EXPECT_EQ (namesOf (MusicTheory::spellVoicing (polychord, { 48, 54, 61, 65, 68 }, { "G", "major" })),
@@ -171,7 +166,7 @@ TEST (DescribeInterval, NamesEachNotesRoleAndInterval)
 
 TEST (UpperStructurePitches, AreTheTopNotesThatSoundTheUpperChord)
 {
-    const auto c7OverD = withUpper (chordOf ("C", "7"), "D", "maj");
+    const auto c7OverD = withUpper (Chord ("C", "7"), "D", "maj");
 
     const struct { const char* what; Chord chord; std::vector<int> notes; std::vector<int> expected; } cases[] {
         { "D major over C7",                 c7OverD,              { 48, 52, 58, 62, 66, 69 },     { 69, 66, 62 } },
@@ -179,7 +174,7 @@ TEST (UpperStructurePitches, AreTheTopNotesThatSoundTheUpperChord)
         { "notes given in any order",        c7OverD,              { 69, 48, 62, 58, 66, 52 },     { 69, 66, 62 } },
         { "top note outside the upper",      c7OverD,              { 48, 52, 62, 66, 69, 70 },     {} },
         { "a doubled upper tone ends it",    c7OverD,              { 48, 52, 58, 66, 69, 78 },     { 78, 69 } },
-        { "no upper structure",              chordOf ("C", "7"),   { 48, 52, 58, 62, 66, 69 },     {} },
+        { "no upper structure",              Chord ("C", "7"),   { 48, 52, 58, 62, 66, 69 },     {} },
     };
 
     for (const auto& c : cases)
@@ -188,7 +183,7 @@ TEST (UpperStructurePitches, AreTheTopNotesThatSoundTheUpperChord)
 
 TEST (DescribeVoicing, ASlashBassOutsideTheChordIsMarkedAsBass)
 {
-    const auto overD = MusicTheory::describeVoicing (withBass (chordOf ("C", "maj"), "D"), { 50, 60, 64, 67 }, false);
+    const auto overD = MusicTheory::describeVoicing (withBass (Chord ("C", "maj"), "D"), { 50, 60, 64, 67 }, false);
     ASSERT_EQ (overD.size(), 4u);
     EXPECT_EQ (overD[0].midiNote, 50);
     EXPECT_EQ (overD[0].layer, 2);
@@ -198,7 +193,7 @@ TEST (DescribeVoicing, ASlashBassOutsideTheChordIsMarkedAsBass)
     EXPECT_FALSE (overD[1].isBass);
 
     // A bass that is a chord tone stays a chord tone.
-    const auto overE = MusicTheory::describeVoicing (withBass (chordOf ("C", "maj"), "E"), { 52, 60, 64, 67 }, false);
+    const auto overE = MusicTheory::describeVoicing (withBass (Chord ("C", "maj"), "E"), { 52, 60, 64, 67 }, false);
     ASSERT_EQ (overE.size(), 4u);
     EXPECT_EQ (overE[0].layer, 1);
     EXPECT_EQ (overE[0].intervalLabel, "3");
@@ -209,7 +204,7 @@ TEST (DescribeVoicing, ASlashBassOutsideTheChordIsMarkedAsBass)
 TEST (DescribeVoicing, AnUpperStructureSplitsTheNotesIntoLowerAndUpper)
 {
     // The slash bass plays no part once there is an upper structure.
-    auto chord = withUpper (chordOf ("C", "7"), "D", "maj");
+    auto chord = withUpper (Chord ("C", "7"), "D", "maj");
     chord.bass = "Db";
     const auto notes = MusicTheory::describeVoicing (chord, { 48, 49, 52, 58, 62, 66, 69 }, false);
 
@@ -235,7 +230,7 @@ TEST (DescribeVoicing, AnUpperStructureSplitsTheNotesIntoLowerAndUpper)
 
 TEST (DescribeVoicing, MergingShowsOtherTonesWithTheExtensions)
 {
-    const auto chord = chordOf ("C", "maj7", { "9" });
+    const auto chord = Chord ("C", "maj7", { "9" });
     const std::vector<int> notes { 48, 52, 59, 62, 66 };
 
     const auto separate = MusicTheory::describeVoicing (chord, notes, false);

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/theory/Chord.h"
+#include "core/theory/ChordSuggestion.h"
+#include "core/theory/KeyInfo.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace ostinel
+{
+
+// Bit 12 of an offered-chord key: the chord is the cadential 6-4, which never
+// matches a root-position chord of the same notes.
+constexpr int cadentialSixFourBit = 4096;
+
+// A chord the suggestion engine would offer, and the tab that offered it.
+struct OfferedChord
+{
+    ChordSuggestion chord; // variants emptied
+    juce::String tabId;
+};
+
+// True once a search's cancel flag (may be null) has been set.
+inline bool isCancelRequested (const std::atomic<bool>* cancel)
+{
+    return cancel != nullptr && cancel->load();
+}
+
+// (root pitch class, pitch-class mask [+ cadentialSixFourBit]).
+using OfferedChordKey = std::pair<int, int>;
+using OfferedChordMap = std::map<OfferedChordKey, OfferedChord>;
+
+// The memo of one pathway search: offered chords per (key, chosen chords so
+// far). It runs the suggestion engine once per distinct prefix of a route, so
+// the many routes that share a pivot share its lookups. It belongs to one
+// search on one thread and is not locked.
+struct OfferedChordIndex
+{
+    const std::vector<Chord>* progression = nullptr; // not owned; outlives the search
+    std::map<juce::String, OfferedChordMap> memo;
+};
+
+OfferedChordIndex initOfferedChordIndex (const std::vector<Chord>& progression);
+
+// The chords the suggestion engine offers in the key after the bound
+// progression and the chosen chords, by pitch content. The reference stays
+// valid as long as the index lives.
+const OfferedChordMap& getOfferedChords (OfferedChordIndex& index, const std::vector<Chord>& chosenChords, const KeyInfo& key);
+
+// As above, but gives up between two runs of the suggestion engine once the
+// flag is set: then returns null and remembers nothing for this prefix.
+const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::vector<Chord>& chosenChords,
+                                         const KeyInfo& key, const std::atomic<bool>* cancel);
+
+// Drops the offers that follow chosen chords, keeping those with nothing chosen.
+// The search calls it when it moves on to the next pivot chord, whose routes
+// share no prefix with the last one's: the memo then stays small, and so does
+// the work of freeing it when a cancelled search returns.
+void forgetChosenPrefixes (OfferedChordIndex& index);
+
+// The memo's key text: "<tonic>|<scale id>" then "|<root>:<quality>:<numeral>:<type>"
+// per chosen chord.
+juce::String offeredChordKeyText (const std::vector<Chord>& chosenChords, const KeyInfo& key);
+
+// Pitch classes of a chord as bits 0..11 (C = bit 0); an unknown quality reads
+// as the major triad.
+int chordPitchClassMask (int rootPitchClass, const juce::String& quality);
+
+// "aug", "dim", "maj", "min" or empty ("sus4", "sus2"): the triad a quality is
+// built on, by which the pathway engine compares chords.
+juce::String triadFamily (const juce::String& quality);
+
+// Spells a suggestion's root for the key it is played in: the new-key side of a
+// pivot numeral decides first (a flat or "N" or an augmented sixth: flats; a
+// sharp: sharps), then the key's signature. Leaves it alone when neither decides.
+void respellRootForKey (ChordSuggestion& suggestion, const KeyInfo& key);
+
+// The text after the last " → " of a numeral, the whole numeral without one.
+juce::String targetSideOfNumeral (const juce::String& numeral);
+
+} // namespace ostinel

@@ -1,0 +1,234 @@
+#include "PathwayRanking.h"
+
+#include "OfferedChords.h"
+
+#include "core/theory/ChordQualities.h"
+#include "core/theory/Notes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace ostinel
+{
+
+namespace
+{
+    bool isAccepted (const ModulationPathway& candidate)
+    {
+        return candidate.rejectionReason.isEmpty();
+    }
+
+    int rootPitchClassOf (const ChordSuggestion& chord)
+    {
+        return MusicTheory::noteNameToPitchClass (chord.root);
+    }
+
+    int priorityOf (const ModulationPathway& candidate, const PathwayPriorityMap& priorities)
+    {
+        const auto found = priorities.find (&candidate);
+        return found == priorities.end() ? 0 : found->second;
+    }
+
+    enum class StepRole { pivot, dominant, other };
+
+    StepRole roleOfStep (const juce::String& kind, int step)
+    {
+        if (kind.startsWith ("pivot") && step == 0)
+            return StepRole::pivot;
+
+        struct DominantStep { const char* kind; int step; };
+        static const DominantStep dominantSteps[] = {
+            { "pivot_dominant",      1 },
+            { "pivot_ii_v",          2 },
+            { "direct_dominant",     0 },
+            { "direct_ii_v",         1 },
+            { "pivot_backdoor",      1 },
+            { "pivot_backdoor_ii_v", 2 },
+            { "pivot_aeolian",       2 },
+            { "pivot_six_four",      2 },
+        };
+
+        for (const auto& row : dominantSteps)
+            if (kind == row.kind && step == row.step)
+                return StepRole::dominant;
+        return StepRole::other;
+    }
+}
+
+int pathwayOwnLength (const PathwaySummary& pathway)
+{
+    return (int) pathway.chords.size() - (pathway.endsOnNewTonic ? 1 : 0);
+}
+
+double meanStepScore (const ModulationPathway& candidate)
+{
+    if (candidate.stepScores.empty())
+        return 0.0;
+    return std::accumulate (candidate.stepScores.begin(), candidate.stepScores.end(), 0.0)
+         / (double) candidate.stepScores.size();
+}
+
+juce::String pathwayChordText (const ModulationPathway& candidate)
+{
+    juce::String text;
+    for (const auto& chord : candidate.chords)
+    {
+        const int root = rootPitchClassOf (chord);
+        text << juce::String (root).paddedLeft ('0', 2) << ":" << chordPitchClassMask (root, chord.quality) << ";";
+    }
+    return text;
+}
+
+bool endsWithDominantIntoTonic (const ModulationPathway& candidate, const KeyInfo& to)
+{
+    const auto count = candidate.chords.size();
+    if (! candidate.endsOnNewTonic || count < 2)
+        return false;
+
+    const auto& beforeTonic = candidate.chords[count - 2];
+    const int dominant = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (to.tonic) + 7);
+    return rootPitchClassOf (beforeTonic) == dominant && triadFamily (beforeTonic.quality) == "maj";
+}
+
+juce::String pathwayChordSignature (const ModulationPathway& candidate)
+{
+    juce::String signature;
+    for (const auto& chord : candidate.chords)
+        signature << rootPitchClassOf (chord) << triadFamily (chord.quality) << ";";
+    return signature;
+}
+
+std::pair<int, int> countRouteChordShapes (const ModulationPathway& candidate)
+{
+    std::pair<int, int> shapes { 0, 0 };
+    const int ownLength = pathwayOwnLength (candidate);
+
+    for (int i = 0; i < ownLength; ++i)
+    {
+        const auto toneCount = MusicTheory::getChordIntervals (candidate.chords[(size_t) i].quality, {}).size();
+        switch (roleOfStep (candidate.kind, i))
+        {
+            case StepRole::pivot:    if (toneCount > 3)  ++shapes.first;  break;
+            case StepRole::dominant: if (toneCount <= 3) ++shapes.second; break;
+            case StepRole::other:    break;
+        }
+    }
+    return shapes;
+}
+
+long long pathwayScoreBucket (double score)
+{
+    return std::llround (score * 1.0e9);
+}
+
+bool comparePathways (const ModulationPathway& a, const ModulationPathway& b, const KeyInfo& to,
+                      const PathwayPriorityMap& priorities)
+{
+    const bool aAccepted = isAccepted (a), bAccepted = isAccepted (b);
+    if (aAccepted != bAccepted)
+        return aAccepted;
+    if (! aAccepted)
+        return false;
+
+    // Every rule compares one derived key of each side, so the whole is a
+    // lexicographic order and stays a strict weak ordering.
+    const auto aScore = pathwayScoreBucket (a.score), bScore = pathwayScoreBucket (b.score);
+    if (aScore != bScore)
+        return aScore > bScore;
+
+    const int aLength = pathwayOwnLength (a), bLength = pathwayOwnLength (b);
+    if (aLength != bLength)
+        return aLength < bLength;
+
+    const bool aCadence = endsWithDominantIntoTonic (a, to), bCadence = endsWithDominantIntoTonic (b, to);
+    if (aCadence != bCadence)
+        return aCadence;
+
+    if (a.commonTones != b.commonTones)
+        return a.commonTones > b.commonTones;
+
+    const auto aMean = pathwayScoreBucket (meanStepScore (a)), bMean = pathwayScoreBucket (meanStepScore (b));
+    if (aMean != bMean)
+        return aMean > bMean;
+
+    const int aPriority = priorityOf (a, priorities), bPriority = priorityOf (b, priorities);
+    if (aPriority != bPriority)
+        return aPriority < bPriority;
+
+    return pathwayChordText (a) < pathwayChordText (b);
+}
+
+MusicTheory::ModulationPathwaysResult rankModulationPathways (std::vector<ModulationPathway> candidates,
+                                                              const KeyInfo& to, const std::vector<int>& routePriorities)
+{
+    PathwayPriorityMap priorities;
+    for (size_t i = 0; i < candidates.size() && i < routePriorities.size(); ++i)
+        priorities.emplace (&candidates[i], routePriorities[i]);
+
+    std::vector<size_t> rank (candidates.size());
+    std::iota (rank.begin(), rank.end(), size_t { 0 });
+    std::stable_sort (rank.begin(), rank.end(), [&] (size_t a, size_t b) {
+        return comparePathways (candidates[a], candidates[b], to, priorities);
+    });
+
+    // Of the pathways that play the same chords in substance, prefer the one
+    // whose pivot is a plain triad and whose dominant is a seventh.
+    std::vector<juce::String> signatures (rank.size());
+    std::map<juce::String, size_t> preferredBySignature;
+    for (size_t r = 0; r < rank.size(); ++r)
+    {
+        const auto& current = candidates[rank[r]];
+        if (! isAccepted (current))
+            continue;
+
+        signatures[r] = pathwayChordSignature (current);
+        auto [entry, isNew] = preferredBySignature.try_emplace (signatures[r], r);
+        if (isNew)
+            continue;
+
+        const auto& preferred = candidates[rank[entry->second]];
+        const auto currentShapes = countRouteChordShapes (current);
+        const auto preferredShapes = countRouteChordShapes (preferred);
+
+        if (currentShapes < preferredShapes
+            || (currentShapes == preferredShapes && current.commonTones > preferred.commonTones))
+            entry->second = r;
+    }
+
+    MusicTheory::ModulationPathwaysResult result;
+    result.candidates.reserve (candidates.size());
+
+    for (size_t r = 0; r < rank.size(); ++r)
+    {
+        auto& candidate = candidates[rank[r]];
+        if (isAccepted (candidate))
+        {
+            if (preferredBySignature.at (signatures[r]) == r)
+            {
+                candidate.group = (int) (result.pathways.size() / 10) + 1;
+                result.pathways.push_back (static_cast<const PathwaySummary&> (candidate));
+            }
+            else
+            {
+                candidate.rejectionReason = duplicateTwinReason;
+            }
+        }
+        result.candidates.push_back (std::move (candidate));
+    }
+
+    // The popup shows pages of ten: within a page the shorter pathways come first.
+    for (size_t start = 0; start < result.pathways.size(); start += 10)
+    {
+        const auto end = std::min (start + 10, result.pathways.size());
+        std::stable_sort (result.pathways.begin() + (std::ptrdiff_t) start, result.pathways.begin() + (std::ptrdiff_t) end,
+                          [] (const PathwaySummary& a, const PathwaySummary& b) {
+                              return pathwayOwnLength (a) < pathwayOwnLength (b);
+                          });
+    }
+
+    std::stable_partition (result.candidates.begin(), result.candidates.end(), isAccepted);
+    return result;
+}
+
+} // namespace ostinel

@@ -1,0 +1,307 @@
+#include "ChromaticTab.h"
+
+#include "core/theory/Notes.h"
+#include "core/theory/RomanNumerals.h"
+#include "core/theory/ScaleCatalogue.h"
+#include "core/theory/TheorySymbols.h"
+
+namespace ostinel
+{
+
+namespace
+{
+    constexpr int flatNames = -1;
+    constexpr int sharpNames = +1;
+
+    struct MediantRow
+    {
+        int offset;
+        int spelling;
+    };
+
+    // Upper chord of a hybrid, measured from the hybrid's bass.
+    struct HybridRow
+    {
+        int offset;
+        const char* quality;
+    };
+
+    struct HybridGroup
+    {
+        int bassOffset;
+        const char* numeral;
+        const char* category;
+        const std::vector<HybridRow>& rows;
+        bool flatSeventhOverBass; // the rows a minor seventh above the bass always take flat names
+    };
+
+    const std::vector<HybridRow>& hybridDominantRows()
+    {
+        static const std::vector<HybridRow> rows {
+            { 2,  "min"  },
+            { 7,  "min"  },
+            { 7,  "min7" },
+            { 10, "maj"  },
+            { 10, "maj7" },
+        };
+        return rows;
+    }
+
+    const std::vector<HybridRow>& hybridSubdominantRows()
+    {
+        static const std::vector<HybridRow> rows {
+            { 7,  "maj"  },
+            { 11, "min"  },
+            { 2,  "maj"  },
+            { 7,  "maj7" },
+            { 11, "min7" },
+        };
+        return rows;
+    }
+
+    int keySpelling (const KeyInfo& key)
+    {
+        return key.getSignatureDirection() < 0 ? flatNames : sharpNames;
+    }
+
+    ChordSuggestion makeChromaticEntry (const juce::String& root, const juce::String& quality,
+                                        const juce::String& numeral, const juce::String& category, double score,
+                                        const std::vector<ChordVariant>& variants = {}, const juce::String& bass = {})
+    {
+        return MusicTheory::makeSuggestion (root, quality, numeral, category, "chromatic", score, false,
+                                            {}, variants, {}, {}, bass);
+    }
+
+    ChordVariant triadAndSeventhVariant (const juce::String& root, const juce::String& quality, const juce::String& numeral)
+    {
+        return { quality, MusicTheory::buildChordSymbol (root, quality, {}), numeral, {} };
+    }
+
+    ChordSuggestion makeDiminishedSeventh (const juce::String& root, const juce::String& numeral, const juce::String& category)
+    {
+        auto entry = makeChromaticEntry (root, "dim7", numeral, category, 0.45);
+        addDiminishedVariants (entry);
+        return entry;
+    }
+
+    void append (std::vector<ChordSuggestion>& list, std::vector<ChordSuggestion>&& group)
+    {
+        for (auto& entry : group)
+            list.push_back (std::move (entry));
+    }
+
+    void addHybridChords (std::vector<ChordSuggestion>& list, const KeyInfo& key, const HybridGroup& group)
+    {
+        const auto bass = noteNameAbove (key.tonic, group.bassOffset, keySpelling (key));
+        const auto upperSpelling = keySpelling (KeyInfo (bass, "major"));
+
+        for (const auto& row : group.rows)
+        {
+            const auto spelling = group.flatSeventhOverBass && row.offset == 10 ? flatNames : upperSpelling;
+            list.push_back (makeChromaticEntry (noteNameAbove (bass, row.offset, spelling), row.quality,
+                                                group.numeral, group.category, 0.55, {}, bass));
+        }
+    }
+}
+
+bool keyHasMinorTonic (const KeyInfo& key)
+{
+    if (key.isMinorFamily())
+        return true;
+
+    const auto& scale = MusicTheory::getScaleInfo (key.mode);
+    return scale.kind == 1 && ! scale.hasMajorTonic();
+}
+
+juce::String mediantTriadQuality (const juce::String& quality)
+{
+    static const juce::StringArray minorQualities { "min", "min7", "min6", "minmaj7", "min9", "m9", "m7b5", "dim", "dim7" };
+    return minorQualities.contains (quality) ? "min" : "maj";
+}
+
+juce::String noteNameAbove (const juce::String& noteName, int semitones, int sign)
+{
+    const auto pitchClass = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (noteName) + semitones);
+    const auto& names = sign < 0 ? MusicTheory::getFlatNoteNames() : MusicTheory::getSharpNoteNames();
+    return names[(size_t) pitchClass];
+}
+
+std::vector<ChordSuggestion> getTonicChromaticMediants (const KeyInfo& key)
+{
+    struct TonicMediantRow
+    {
+        int offset;
+        juce::String majorTonicNumeral;
+        juce::String minorTonicNumeral;
+        int spelling;
+    };
+
+    static const std::vector<TonicMediantRow> rows {
+        { 3, TheorySymbols::flat + "III", TheorySymbols::flat + "iii", flatNames  },
+        { 4, "III",                       "iii",                       sharpNames },
+        { 8, TheorySymbols::flat + "VI",  TheorySymbols::flat + "vi",  flatNames  },
+        { 9, "VI",                        "vi",                        sharpNames },
+    };
+
+    const auto minorTonic = keyHasMinorTonic (key);
+    const juce::String triad = minorTonic ? "min" : "maj";
+    const juce::String seventh = minorTonic ? "min7" : "maj7";
+    const juce::String seventhSuffix = minorTonic ? "7" : "maj7";
+
+    std::vector<ChordSuggestion> list;
+    for (const auto& row : rows)
+    {
+        const auto root = noteNameAbove (key.tonic, row.offset, row.spelling);
+        const auto& numeral = minorTonic ? row.minorTonicNumeral : row.majorTonicNumeral;
+        list.push_back (makeChromaticEntry (root, triad, numeral, "chromatic_mediant", 0.45,
+                                            { triadAndSeventhVariant (root, triad, numeral),
+                                              triadAndSeventhVariant (root, seventh, numeral + seventhSuffix) }));
+    }
+    return list;
+}
+
+std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, const KeyInfo& key)
+{
+    static const std::vector<MediantRow> rows {
+        { 3, flatNames  },
+        { 4, sharpNames },
+        { 8, flatNames  },
+        { 9, sharpNames },
+    };
+
+    const auto triad = mediantTriadQuality (current.quality);
+    const juce::String seventh = triad == "maj" ? "maj7" : "min7";
+    const juce::String seventhSuffix = triad == "maj" ? "maj7" : "7";
+
+    std::vector<ChordSuggestion> list;
+    for (const auto& row : rows)
+    {
+        Chord mediant;
+        mediant.root = noteNameAbove (current.root, row.offset, row.spelling);
+        mediant.quality = triad;
+        const auto numeral = MusicTheory::analyzeChordFunction (mediant, key).numeral;
+
+        list.push_back (makeChromaticEntry (mediant.root, triad, numeral, "chromatic_mediant_current", 0.55,
+                                            { triadAndSeventhVariant (mediant.root, triad, numeral),
+                                              triadAndSeventhVariant (mediant.root, seventh, numeral + seventhSuffix) }));
+    }
+    return list;
+}
+
+std::vector<ChordSuggestion> getAscendingDiminishedChords (const KeyInfo& key)
+{
+    struct Row
+    {
+        int offset;
+        juce::String numeral;
+    };
+
+    const auto& sharp = TheorySymbols::sharp;
+    const auto& dim = TheorySymbols::diminished;
+    static const std::vector<Row> rows {
+        { 1, sharp + "i" + dim + "7"  },
+        { 3, sharp + "ii" + dim + "7" },
+        { 6, sharp + "iv" + dim + "7" },
+        { 8, sharp + "v" + dim + "7"  },
+    };
+
+    std::vector<ChordSuggestion> list;
+    for (const auto& row : rows)
+        list.push_back (makeDiminishedSeventh (noteNameAbove (key.tonic, row.offset, sharpNames), row.numeral,
+                                               "diminished_ascending"));
+    return list;
+}
+
+std::vector<ChordSuggestion> getDescendingDiminishedChord (const KeyInfo& key)
+{
+    static const juce::String numeral = TheorySymbols::flat + "iii" + TheorySymbols::diminished + "7";
+    return { makeDiminishedSeventh (noteNameAbove (key.tonic, 3, flatNames), numeral, "diminished_descending") };
+}
+
+std::vector<ChordSuggestion> getEmbellishingDiminishedChords (const KeyInfo& key)
+{
+    static const juce::String tonicNumeral = "i" + TheorySymbols::diminished + "7";
+    static const juce::String dominantNumeral = "v" + TheorySymbols::diminished + "7";
+
+    const auto spelling = keySpelling (key);
+    return { makeDiminishedSeventh (noteNameAbove (key.tonic, 0, spelling), tonicNumeral, "diminished_embellishing"),
+             makeDiminishedSeventh (noteNameAbove (key.tonic, 7, spelling), dominantNumeral, "diminished_embellishing") };
+}
+
+std::vector<ChordSuggestion> getPlaningChords (const Chord& current, const KeyInfo& key)
+{
+    const auto spelling = keySpelling (key);
+    return { makeChromaticEntry (noteNameAbove (current.root, 1, spelling), current.quality, {}, "planing", 0.5),
+             makeChromaticEntry (noteNameAbove (current.root, 11, spelling), current.quality, {}, "planing", 0.5) };
+}
+
+std::vector<ChordSuggestion> getHybridChords (const KeyInfo& key)
+{
+    std::vector<ChordSuggestion> list;
+    addHybridChords (list, key, { 7, "Hyb V7", "hybrid_v7", hybridDominantRows(), true });
+    addHybridChords (list, key, { 5, "Hyb IV", "hybrid_iv", hybridSubdominantRows(), false });
+    return list;
+}
+
+void addDiminishedVariants (ChordSuggestion& entry)
+{
+    entry.variants = {
+        { "dim",  MusicTheory::buildChordSymbol (entry.root, "dim", {}), entry.numeral.dropLastCharacters (1), {} },
+        { "dim7", entry.display,                                         entry.numeral,                        {} },
+    };
+}
+
+namespace MusicTheory
+{
+    std::vector<ChordSuggestion> getChromaticSuggestions (const KeyInfo& key, const std::vector<Chord>& progression)
+    {
+        std::vector<ChordSuggestion> list;
+
+        auto neapolitan = makeChromaticEntry (noteNameAbove (key.tonic, 1, flatNames), "maj", "N", "neapolitan",
+                                              key.isMinorFamily() ? 0.75 : 0.5);
+        neapolitan.inversion = 1;
+        list.push_back (std::move (neapolitan));
+
+        const auto augmentedSixthScore = key.isMinorFamily() ? 0.7 : 0.45;
+        const auto augmentedSixthRoot = noteNameAbove (key.tonic, 8, flatNames);
+        const auto& augmentedSuffix = TheorySymbols::augmentedSixth;
+        for (const auto& [quality, name] : { std::pair<const char*, const char*> { "it6", "It" },
+                                             std::pair<const char*, const char*> { "fr6", "Fr" },
+                                             std::pair<const char*, const char*> { "ger6", "Ger" } })
+            list.push_back (makeChromaticEntry (augmentedSixthRoot, quality, juce::String (name) + augmentedSuffix,
+                                                "augmented_sixth", augmentedSixthScore));
+
+        const Chord* current = progression.empty() || progression.back().root.isEmpty() ? nullptr : &progression.back();
+        bool currentIsPlainTonicTriad = false;
+
+        if (current != nullptr)
+        {
+            const auto tonicPitchClass = noteNameToPitchClass (key.tonic);
+            const auto currentPitchClass = noteNameToPitchClass (current->root);
+            const juce::String tonicTriad = keyHasMinorTonic (key) ? "min" : "maj";
+
+            if (currentPitchClass != tonicPitchClass || mediantTriadQuality (current->quality) != tonicTriad)
+                append (list, getCurrentChordMediants (*current, key));
+
+            currentIsPlainTonicTriad = currentPitchClass == tonicPitchClass && current->quality == tonicTriad;
+        }
+
+        auto tonicMediants = getTonicChromaticMediants (key);
+        if (currentIsPlainTonicTriad)
+            for (auto& mediant : tonicMediants)
+                mediant.score = 0.55;
+        append (list, std::move (tonicMediants));
+
+        append (list, getAscendingDiminishedChords (key));
+        append (list, getDescendingDiminishedChord (key));
+        append (list, getEmbellishingDiminishedChords (key));
+
+        if (current != nullptr)
+            append (list, getPlaningChords (*current, key));
+
+        append (list, getHybridChords (key));
+        return list;
+    }
+}
+
+} // namespace ostinel

@@ -1,0 +1,300 @@
+#include "ModalTab.h"
+
+#include "core/theory/DiatonicTables.h"
+#include "core/theory/Notes.h"
+#include "core/theory/RomanNumerals.h"
+#include "core/theory/ScaleCatalogue.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ostinel
+{
+
+namespace
+{
+    constexpr int majorScaleSteps[7] = { 0, 2, 4, 5, 7, 9, 11 };
+
+    using QualityList = std::vector<const char*>;
+
+    bool contains (const QualityList& qualities, const juce::String& quality)
+    {
+        return std::any_of (qualities.begin(), qualities.end(), [&quality] (const char* q) { return quality == q; });
+    }
+
+    // A borrowed chord by its distance above the tonic and its display quality.
+    struct BorrowedChordWeight
+    {
+        int semitones;
+        QualityList qualities;
+        double score;
+    };
+
+    // First matching row wins; anything else scores 0.35.
+    const std::vector<BorrowedChordWeight>& majorLikeWeights()
+    {
+        static const std::vector<BorrowedChordWeight> rows {
+            { 5,  { "min", "min7", "min6" }, 0.7  },
+            { 8,  { "maj", "maj7" },         0.7  },
+            { 2,  { "m7b5" },                0.65 },
+            { 2,  { "dim" },                 0.6  },
+            { 3,  { "maj", "maj7" },         0.65 },
+            { 10, { "maj", "maj7" },         0.6  },
+            { 5,  { "7" },                   0.6  },
+            { 0,  { "7" },                   0.55 },
+            { 1,  { "maj", "maj7" },         0.5  },
+            { 2,  { "maj", "7" },            0.5  },
+            { 10, { "7" },                   0.5  },
+            { 6,  { "m7b5" },                0.45 },
+        };
+        return rows;
+    }
+
+    const std::vector<BorrowedChordWeight>& minorLikeWeights()
+    {
+        static const std::vector<BorrowedChordWeight> rows {
+            { 0,  { "maj", "maj7" }, 0.55 },
+            { 4,  { "maj", "maj7" }, 0.55 },
+            { 5,  { "maj", "maj7" }, 0.55 },
+            { 9,  { "min", "min7" }, 0.55 },
+            { 11, { "maj", "maj7" }, 0.5  },
+        };
+        return rows;
+    }
+
+    constexpr double otherBorrowedChordScore = 0.35;
+
+    // A chord as its distance above the tonic and its quality id.
+    using ChordInKey = std::pair<int, const char*>;
+
+    // Raises entries that follow the last chord well to at least the value.
+    struct ModalContextRule
+    {
+        bool majorLike;
+        std::vector<ChordInKey> lastChords;
+        std::vector<ChordInKey> entries;
+        double atLeast;
+    };
+
+    const std::vector<ModalContextRule>& modalContextRules()
+    {
+        static const std::vector<ChordInKey> tonicChords { { 0, "maj" }, { 0, "maj7" }, { 0, "6" }, { 0, "7" } };
+
+        static const std::vector<ModalContextRule> rules {
+            { true,  tonicChords,
+                     { { 5, "min" }, { 5, "min7" }, { 5, "min6" }, { 2, "m7b5" }, { 2, "dim" }, { 8, "maj" }, { 8, "maj7" } }, 0.8 },
+            { true,  tonicChords,
+                     { { 3, "maj" }, { 3, "maj7" } }, 0.75 },
+            { true,  tonicChords,
+                     { { 5, "7" } }, 0.75 },
+            { true,  { { 5, "maj" }, { 5, "maj7" }, { 2, "min7" }, { 2, "min" } },
+                     { { 5, "min7" }, { 5, "min6" } }, 0.8 },
+            { true,  { { 5, "min7" }, { 5, "min6" }, { 5, "min" } },
+                     { { 8, "maj7" }, { 2, "m7b5" } }, 0.75 },
+            { true,  { { 7, "7" } },
+                     { { 8, "maj7" }, { 1, "maj7" }, { 3, "maj7" }, { 10, "maj7" } }, 0.85 },
+            { false, { { 7, "maj" }, { 7, "7" } },
+                     { { 0, "maj" }, { 0, "maj7" } }, 0.7 },
+        };
+        return rules;
+    }
+
+    bool containsChord (const std::vector<ChordInKey>& chords, int semitones, const juce::String& quality)
+    {
+        return std::any_of (chords.begin(), chords.end(),
+                            [&] (const ChordInKey& c) { return c.first == semitones && quality == c.second; });
+    }
+
+    bool isBorrowedBy (const ScaleInfo& scale, const juce::String& modeId)
+    {
+        return std::find (scale.borrowModes.begin(), scale.borrowModes.end(), modeId) != scale.borrowModes.end();
+    }
+
+    double scoreInRows (const std::vector<BorrowedChordWeight>& rows, int semitones, const juce::String& quality)
+    {
+        const int s = MusicTheory::wrapPitchClass (semitones);
+
+        for (const auto& row : rows)
+            if (row.semitones == s && contains (row.qualities, quality))
+                return row.score;
+
+        return otherBorrowedChordScore;
+    }
+
+    // One degree chord of a borrowable mode as it stands on any tonic: only the
+    // root name and the symbols depend on the key, so the numerals and scores
+    // are worked out once per mode rather than on every request.
+    struct BorrowedDegreeForm
+    {
+        int semitones = 0;
+        bool lowered = false; // spelled with flats: lowered against the major scale
+        juce::String quality;
+        juce::String numeral;
+        double majorLikeScore = 0.0;
+        double minorLikeScore = 0.0;
+        std::vector<std::pair<juce::String, juce::String>> variants; // quality, numeral
+    };
+
+    struct BorrowedModeForms
+    {
+        juce::String modeId;
+        std::vector<BorrowedDegreeForm> degrees;
+    };
+
+    BorrowedDegreeForm makeDegreeForm (int position, const HarmonicFunctionEntry& degree)
+    {
+        BorrowedDegreeForm form;
+        form.semitones = degree.semitones;
+        form.lowered = MusicTheory::wrapPitchClass (degree.semitones - majorScaleSteps[position]) == 11;
+        form.quality = degree.seventhQuality.isNotEmpty() ? degree.seventhQuality : degree.triadQuality;
+        form.numeral = romanNumeralForDegree (position, degree.semitones, form.quality);
+        form.majorLikeScore = scoreInRows (majorLikeWeights(), degree.semitones, form.quality);
+        form.minorLikeScore = scoreInRows (minorLikeWeights(), degree.semitones, form.quality);
+
+        const auto addVariant = [&] (const juce::String& quality)
+        {
+            form.variants.emplace_back (quality, romanNumeralForDegree (position, degree.semitones, quality));
+        };
+
+        addVariant (degree.triadQuality);
+
+        if (degree.sixthQuality.isNotEmpty())
+            addVariant (degree.sixthQuality);
+
+        if (degree.seventhQuality.isNotEmpty())
+            addVariant (degree.seventhQuality);
+        else if (degree.altSeventhQuality.isNotEmpty())
+            addVariant (degree.altSeventhQuality);
+
+        return form;
+    }
+
+    // In borrowable-mode order, degrees in scale order.
+    const std::vector<BorrowedModeForms>& borrowedModeForms()
+    {
+        static const std::vector<BorrowedModeForms> forms = []
+        {
+            std::vector<BorrowedModeForms> all;
+            for (const auto& mode : MusicTheory::getBorrowableModes())
+            {
+                BorrowedModeForms modeForms { mode.id, {} };
+                const auto& degrees = MusicTheory::getScaleInfo (mode.id).degrees;
+                for (size_t i = 0; i < degrees.size(); ++i)
+                    modeForms.degrees.push_back (makeDegreeForm ((int) (i % 7), degrees[i]));
+                all.push_back (std::move (modeForms));
+            }
+            return all;
+        }();
+        return forms;
+    }
+
+    ChordSuggestion makeBorrowedChord (const juce::String& root, const BorrowedDegreeForm& form,
+                                       const juce::String& modeId, bool majorLike)
+    {
+        std::vector<ChordVariant> variants;
+        variants.reserve (form.variants.size());
+        for (const auto& [quality, numeral] : form.variants)
+            variants.push_back ({ quality, MusicTheory::buildChordSymbol (root, quality, {}), numeral, {} });
+
+        return MusicTheory::makeSuggestion (root, form.quality, form.numeral, modeId, "modal",
+                                            majorLike ? form.majorLikeScore : form.minorLikeScore,
+                                            false, {}, std::move (variants), {}, {}, {});
+    }
+
+    // Chords the key's own mode also holds on that step are at home in it.
+    void raiseChordsOfTheKeysMode (std::vector<ChordSuggestion>& suggestions, const ScaleInfo& keyScale, int tonic)
+    {
+        for (auto& entry : suggestions)
+        {
+            const int semitones = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (entry.root) - tonic);
+            const auto* degree = keyScale.findDegree (semitones);
+            if (degree == nullptr)
+                continue;
+
+            const auto& q = entry.quality;
+            if (q == degree->triadQuality || q == degree->seventhQuality
+                || q == degree->sixthQuality || q == degree->altSeventhQuality)
+                entry.score = std::max (entry.score, 0.6);
+        }
+    }
+}
+
+namespace MusicTheory
+{
+    std::vector<ChordSuggestion> getModalSuggestions (const std::vector<Chord>& progression, const KeyInfo& key)
+    {
+        const auto& keyScale = getScaleInfo (key.mode);
+        if (keyScale.borrowModes.empty())
+            return {};
+
+        const int tonic = noteNameToPitchClass (key.tonic);
+        std::vector<ChordSuggestion> suggestions;
+
+        const bool majorLike = isMajorLikeScale (key.mode);
+
+        for (const auto& mode : borrowedModeForms())
+        {
+            if (! isBorrowedBy (keyScale, mode.modeId))
+                continue;
+
+            for (const auto& form : mode.degrees)
+            {
+                const auto root = noteNameForSign (tonic + form.semitones, form.lowered ? -1 : 1);
+                suggestions.push_back (makeBorrowedChord (root, form, mode.modeId, majorLike));
+            }
+        }
+
+        applyModalContextRules (suggestions, progression, key);
+
+        if (keyScale.kind == 1)
+            raiseChordsOfTheKeysMode (suggestions, keyScale, tonic);
+
+        return suggestions;
+    }
+}
+
+bool isMajorLikeScale (const juce::String& scaleId)
+{
+    if (scaleId == "major")
+        return true;
+
+    const auto& scale = MusicTheory::getScaleInfo (scaleId);
+    return scale.kind == 1 && scale.hasMajorTonic();
+}
+
+double borrowedChordScore (int semitones, const juce::String& quality, const juce::String& scaleId)
+{
+    return scoreInRows (isMajorLikeScale (scaleId) ? majorLikeWeights() : minorLikeWeights(), semitones, quality);
+}
+
+void applyModalContextRules (std::vector<ChordSuggestion>& suggestions,
+                             const std::vector<Chord>& progression,
+                             const KeyInfo& key)
+{
+    if (progression.empty() || progression.back().root.isEmpty())
+        return;
+
+    const auto& last = progression.back();
+    const int tonic = MusicTheory::noteNameToPitchClass (key.tonic);
+    const int lastSemitones = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (last.root) - tonic);
+    const bool majorLike = isMajorLikeScale (key.mode);
+
+    std::vector<const ModalContextRule*> applicable;
+    for (const auto& rule : modalContextRules())
+        if (rule.majorLike == majorLike && containsChord (rule.lastChords, lastSemitones, last.quality))
+            applicable.push_back (&rule);
+
+    if (applicable.empty())
+        return;
+
+    for (auto& entry : suggestions)
+    {
+        const int semitones = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (entry.root) - tonic);
+
+        for (const auto* rule : applicable)
+            if (containsChord (rule->entries, semitones, entry.quality))
+                entry.score = std::max (entry.score, rule->atLeast);
+    }
+}
+
+} // namespace ostinel

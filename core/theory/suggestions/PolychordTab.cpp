@@ -1,0 +1,236 @@
+#include "PolychordTab.h"
+
+#include "SecondaryTab.h"
+
+#include "core/theory/DiatonicTables.h"
+#include "core/theory/IdMatching.h"
+#include "core/theory/Notes.h"
+#include "core/theory/RomanNumerals.h"
+#include "core/theory/TheorySymbols.h"
+
+namespace ostinel
+{
+
+namespace
+{
+    // A triad written above the last chord's root, spelled from its own name
+    // table (not the key's), over the last root in the lower quality.
+    struct UpperStructure
+    {
+        juce::String numeral;
+        int semitonesAboveRoot;
+        bool flatNames;
+        const char* upperQuality;
+        const char* lowerQuality;
+    };
+
+    // Over a non-dominant chord, by the analysed numeral of the last chord.
+    struct TonicPolychordRow
+    {
+        bool majorScale; // the key's scale id is exactly "major"; false: any other scale id
+        std::vector<const char*> analysedNumerals;
+        UpperStructure structure;
+    };
+
+    const std::vector<TonicPolychordRow>& nonDominantRows()
+    {
+        static const std::vector<TonicPolychordRow> rows = []
+        {
+            const auto& b = TheorySymbols::flat;
+            return std::vector<TonicPolychordRow> {
+                { true,  { "I", "Imaj7", "I6" }, { "V|Imaj7",        7,  false, "maj", "maj7" } },
+                { true,  { "I", "Imaj7", "I6" }, { "V|I6",           7,  false, "maj", "6"    } },
+                { true,  { "IV", "IVmaj7" },     { "II|IVmaj7",      2,  false, "maj", "maj7" } },
+                { true,  { "ii", "ii7" },        { "v|ii7",          7,  false, "min", "min7" } },
+                { false, { "i", "i7" },          { "v|i7",           7,  false, "min", "min7" } },
+                { false, { "i", "i7" },          { b + "VII|i7",     10, true,  "maj", "min7" } },
+                { false, { "iv", "iv7" },        { "ii|iv7",         2,  false, "min", "min7" } },
+            };
+        }();
+        return rows;
+    }
+
+    // Over a dominant seventh; the last one or two depend on the dominant's target.
+    const std::vector<UpperStructure>& dominantRows()
+    {
+        static const std::vector<UpperStructure> rows = []
+        {
+            const auto& b = TheorySymbols::flat;
+            return std::vector<UpperStructure> {
+                { b + "ii|V7", 1, true,  "min", "7" },
+                { "vi|V7",     9, false, "min", "7" },
+                { "VI|V7",     9, false, "maj", "7" },
+                { b + "VI|V7", 8, true,  "maj", "7" },
+                { b + "V|V7",  6, true,  "maj", "7" },
+            };
+        }();
+        return rows;
+    }
+
+    const std::vector<UpperStructure>& minorTargetDominantRows()
+    {
+        static const std::vector<UpperStructure> rows {
+            { "v" + TheorySymbols::diminished + "|V7", 7, false, "dim", "7" },
+        };
+        return rows;
+    }
+
+    const std::vector<UpperStructure>& majorTargetDominantRows()
+    {
+        static const std::vector<UpperStructure> rows {
+            { "v|V7",  7, false, "min", "7" },
+            { "II|V7", 2, false, "maj", "7" },
+        };
+        return rows;
+    }
+
+    void addUpperStructure (std::vector<ChordSuggestion>& suggestions, const Chord& lower, const UpperStructure& row)
+    {
+        const int upperPitchClass = MusicTheory::noteNameToPitchClass (lower.root) + row.semitonesAboveRoot;
+        const auto upperRoot = MusicTheory::noteNameForSign (upperPitchClass, row.flatNames ? -1 : 1);
+        addPolychord (suggestions, lower.root, row.lowerQuality, upperRoot, row.upperQuality, row.numeral);
+    }
+
+    // Whether a dominant seventh at the end of the progression acts as one, and
+    // whether what it resolves to is minor.
+    struct DominantReading
+    {
+        bool isDominant = false;
+        bool minorTarget = false;
+    };
+
+    DominantReading readDominant (const Chord& last, const juce::String& analysedNumeral, const KeyInfo& key)
+    {
+        if (last.quality != "7")
+            return {};
+
+        if (last.type == "secondary_dominant" && last.numeral.startsWith ("V7/"))
+            return { true, isMinorDominantTarget (last.numeral.substring (3), key) };
+
+        if (analysedNumeral == "V7")
+            return { true, key.mode != "major" };
+
+        if (last.type == "polychord")
+        {
+            const int tonic = MusicTheory::noteNameToPitchClass (key.tonic);
+            const int target = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (last.root) - tonic - 7);
+
+            if (target == 0)
+                return { true, key.mode != "major" };
+
+            for (const auto& degree : MusicTheory::getDiatonicChords (key.mode))
+                if (degree.semitones == target)
+                    return { true, degree.quality == "min" || degree.quality == "dim" };
+
+            return { true, false };
+        }
+
+        return {};
+    }
+
+    // Nothing sounds over a rest, so a progression ending in one offers nothing here.
+    const Chord* lastSoundingChord (const std::vector<Chord>& progression)
+    {
+        if (progression.empty() || progression.back().isRest())
+            return nullptr;
+        return &progression.back();
+    }
+}
+
+namespace MusicTheory
+{
+    std::vector<ChordSuggestion> getPolychordSuggestions (const std::vector<Chord>& progression, const KeyInfo& key)
+    {
+        const auto* last = lastSoundingChord (progression);
+        if (last == nullptr)
+            return {};
+
+        std::vector<ChordSuggestion> suggestions;
+        const auto analysedNumeral = getRomanNumeral (*last, key).numeral;
+        const bool majorScale = key.mode == "major";
+
+        for (const auto& row : nonDominantRows())
+            if (row.majorScale == majorScale && isOneOf (analysedNumeral, row.analysedNumerals))
+                addUpperStructure (suggestions, *last, row.structure);
+
+        const auto dominant = readDominant (*last, analysedNumeral, key);
+        if (dominant.isDominant)
+        {
+            for (const auto& row : dominantRows())
+                addUpperStructure (suggestions, *last, row);
+
+            for (const auto& row : dominant.minorTarget ? minorTargetDominantRows() : majorTargetDominantRows())
+                addUpperStructure (suggestions, *last, row);
+        }
+
+        return suggestions;
+    }
+
+    std::vector<ChordSuggestion> getTritoneSubstitutions (const std::vector<Chord>& progression, const KeyInfo& key)
+    {
+        const auto* last = lastSoundingChord (progression);
+        if (last == nullptr)
+            return {};
+
+        std::vector<ChordSuggestion> suggestions;
+
+        if (last->quality == "7")
+        {
+            juce::String numeral;
+
+            if (isSecondaryDominantAwayFromTonic (*last, key) && last->numeral.startsWith ("V7/"))
+                numeral = "SubV7/" + last->numeral.substring (3);
+            else if (getRomanNumeral (*last, key).numeral == "V7")
+                numeral = "SubV7";
+
+            if (numeral.isNotEmpty())
+            {
+                // A substitute is always spelled with flats (D♭7 for G7).
+                const auto root = noteNameForSign (noteNameToPitchClass (last->root) + 6, -1);
+                suggestions.push_back (makeSuggestion (root, "7", numeral, "tritone_sub", "tritone_sub",
+                                                       0.85, false, {}, {}, {}, {}, {}));
+            }
+        }
+
+        if (last->type == "tritone_sub")
+        {
+            juce::String target;
+            if (last->numeral == "SubV7")
+                target = key.mode == "major" ? "I" : "i";
+            else if (last->numeral.startsWith ("SubV7/"))
+                target = last->numeral.substring (6);
+
+            suggestions.push_back (makeRelatedIiEntry (last->root, isMinorDominantTarget (target, key), "sub_related_ii7"));
+        }
+
+        return suggestions;
+    }
+}
+
+bool isSecondaryDominantAwayFromTonic (const Chord& chord, const KeyInfo& key)
+{
+    if (chord.type != "secondary_dominant")
+        return false;
+
+    const int root = MusicTheory::noteNameToPitchClass (chord.root);
+    const int tonic = MusicTheory::noteNameToPitchClass (key.tonic);
+
+    if (chord.quality == "7")
+        return MusicTheory::wrapPitchClass (root + 5) != tonic;
+    if (chord.quality == "dim7")
+        return MusicTheory::wrapPitchClass (root + 1) != tonic;
+    return true;
+}
+
+void addPolychord (std::vector<ChordSuggestion>& suggestions,
+                   const juce::String& lowerRoot,
+                   const juce::String& lowerQuality,
+                   const juce::String& upperRoot,
+                   const juce::String& upperQuality,
+                   const juce::String& numeral)
+{
+    suggestions.push_back (MusicTheory::makeSuggestion (lowerRoot, lowerQuality, numeral, "polychord", "polychord",
+                                                        0.85, false, {}, {}, upperRoot, upperQuality, {}));
+}
+
+} // namespace ostinel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/theory/Chord.h"
+#include "core/theory/ChordSuggestion.h"
+#include "core/theory/KeyInfo.h"
+
+#include <juce_core/juce_core.h>
+#include <vector>
+
+namespace ostinel
+{
+
+namespace MusicTheory
+{
+    // Candidates of the "secondary" tab: per target chord of the key's scale, the
+    // dominant seventh a fifth above it ("V7/x") and the diminished seventh a
+    // semitone below it ("vii°7/x"), with fixed weights; then, for most scales,
+    // the dominant of the Neapolitan ("V7/N"). Reads no progression.
+    std::vector<ChordSuggestion> getSecondarySuggestions (const KeyInfo& key);
+
+    // The ii chord that goes before a secondary dominant (insertBefore set):
+    // "iiø7" when the dominant's target is minor, else "ii7". The context chord's
+    // numeral must begin with "V7/".
+    ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const KeyInfo& key);
+}
+
+// Whether the chord a dominant resolves to ("ii", "♭VI", "N" ...) is minor: the
+// first row of the key's diatonic table with that numeral, both read without a
+// leading accidental, has a minor or diminished triad. "N", an empty target and
+// a numeral outside the table count as major.
+bool isMinorDominantTarget (const juce::String& targetNumeral, const KeyInfo& key);
+
+// The ii seventh a fifth above a dominant's root, offered to go before it
+// (score 0.8): "iiø7" (m7b5) for a minor target, else "ii7" (min7), with its
+// triad and seventh forms as variants. Flat names when the root is spelled with "b".
+ChordSuggestion makeRelatedIiEntry (const juce::String& dominantRoot, bool minorTarget, const juce::String& categoryAndType);
+
+} // namespace ostinel

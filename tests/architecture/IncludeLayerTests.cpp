@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+// Includes point down only. Every source file of a checked folder is read as text
+// and each of its includes is held against the table of what its layer may see, so
+// a file added tomorrow is checked the day it lands.
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Which layer a path of the tree belongs to: the first row whose pattern is a prefix
+// wins; "*" stands for one folder name. Paths that match no row are not checked.
+struct LayerRow
+{
+    const char* pattern;
+    const char* layer;
+};
+
+const std::vector<LayerRow> layerOfPath {
+    { "core/theory/MusicTheory.h",  "theory umbrella" },
+    { "core/theory/suggestions/",   "suggestions" },
+    { "core/theory/pathways/",      "pathways" },
+    { "core/theory/",               "theory" },
+    { "core/model/",                "model" },
+    { "midi/",                      "midi" },
+    { "processor/voicing/",         "voicing" },
+    { "processor/playback/",        "playback" },
+    { "processor/",                 "processor" },
+    { "ui/*/logic/",                "view logic" },
+    { "ui/",                        "ui" },
+    { "platform/",                  "platform" },
+    { "scanworker/",                "scanworker" },
+};
+
+// What each checked layer may include besides itself, and the JUCE modules it may see.
+// The engine sees the four modules of ostinel_core; platform/ sees juce_core alone.
+struct LayerRule
+{
+    const char* layer;
+    std::set<std::string> mayInclude;
+    std::set<std::string> juceModules;
+};
+
+const std::set<std::string> engineModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics" };
+
+const std::vector<LayerRule> layerRules {
+    { "theory",          {},                                                                                                      engineModules },
+    { "theory umbrella", { "theory", "suggestions", "pathways" },                                                                 engineModules },
+    { "suggestions",     { "theory" },                                                                                            engineModules },
+    { "pathways",        { "theory", "suggestions" },                                                                             engineModules },
+    { "voicing",         { "theory" },                                                                                            engineModules },
+    { "model",           { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "platform" },                       engineModules },
+    { "midi",            { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "platform" },              engineModules },
+    { "playback",        { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "platform" },              engineModules },
+    { "view logic",      { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "midi", "playback", "platform" }, engineModules },
+    { "platform",        {},                                                                                                      { "juce_core" } },
+};
+
+bool matchesPattern (const std::string& path, const std::string& pattern)
+{
+    size_t p = 0, i = 0;
+    while (p < pattern.size())
+    {
+        if (pattern[p] == '*')
+        {
+            const auto slash = path.find ('/', i);
+            if (slash == std::string::npos || slash == i)
+                return false;
+            i = slash;
+            ++p;
+            continue;
+        }
+        if (i >= path.size() || path[i] != pattern[p])
+            return false;
+        ++i;
+        ++p;
+    }
+    return true;
+}
+
+std::string layerOf (const std::string& path)
+{
+    for (const auto& row : layerOfPath)
+        if (matchesPattern (path, row.pattern))
+            return row.layer;
+    return {};
+}
+
+const LayerRule* ruleFor (const std::string& layer)
+{
+    for (const auto& rule : layerRules)
+        if (layer == rule.layer)
+            return &rule;
+    return nullptr;
+}
+
+// A quoted include is looked up beside the including file first, as the compiler
+// does; anything else is relative to the top of the tree (the include root).
+std::string resolveInclude (const std::string& fromPath, const std::string& name, bool quoted,
+                            const std::function<bool (const std::string&)>& existsInTree)
+{
+    if (quoted)
+    {
+        const auto besideFile = (fs::path (fromPath).parent_path() / name).lexically_normal().generic_string();
+        if (existsInTree (besideFile))
+            return besideFile;
+    }
+    return fs::path (name).lexically_normal().generic_string();
+}
+
+// Empty when the include is allowed, else what is wrong with it.
+std::string layerViolation (const std::string& fromPath, const std::string& includedPath)
+{
+    const auto* rule = ruleFor (layerOf (fromPath));
+    if (rule == nullptr)
+        return {};
+
+    if (includedPath == "JuceHeader.h")
+        return "includes JuceHeader.h; include the module headers it needs";
+
+    if (includedPath.rfind ("juce_", 0) == 0)
+    {
+        const auto module = includedPath.substr (0, includedPath.find ('/'));
+        if (rule->juceModules.count (module) == 0)
+            return "includes the JUCE module " + module + ", which layer \"" + rule->layer + "\" may not see";
+        return {};
+    }
+
+    const auto target = layerOf (includedPath);
+    if (target.empty() || target == rule->layer || rule->mayInclude.count (target) > 0)
+        return {};
+    return "includes " + includedPath + " (layer \"" + target + "\"), above layer \"" + rule->layer + "\"";
+}
+
+struct Include
+{
+    std::string name;
+    bool quoted = false;
+};
+
+std::vector<Include> includesOf (const fs::path& file)
+{
+    static const std::regex includeLine (R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::vector<Include> includes;
+    std::ifstream in (file);
+    std::string line;
+    std::smatch match;
+    while (std::getline (in, line))
+        if (std::regex_search (line, match, includeLine))
+            includes.push_back ({ match[2].str(), match[1].str() == "\"" });
+    return includes;
+}
+
+const char* const checkedFolders[] { "core", "midi", "processor", "ui", "platform", "scanworker" };
+
+std::vector<std::string> sourceFilesOfTree (const fs::path& root)
+{
+    std::vector<std::string> files;
+    for (const auto* folder : checkedFolders)
+    {
+        if (! fs::is_directory (root / folder))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator (root / folder))
+        {
+            const auto extension = entry.path().extension();
+            if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
+                files.push_back (entry.path().lexically_relative (root).generic_string());
+        }
+    }
+    return files;
+}
+
+} // namespace
+
+TEST (IncludeLayers, EveryIncludeOfTheEnginePointsDown)
+{
+    const fs::path root (OSTINEL_SOURCE_DIR);
+    const auto files = sourceFilesOfTree (root);
+    const std::set<std::string> scanned (files.begin(), files.end());
+    ASSERT_EQ (scanned.count ("core/theory/Chord.h"), 1u) << "the tree was not found at " << root;
+    ASSERT_EQ (scanned.count ("core/model/AppState.h"), 1u);
+
+    const auto existsInTree = [&] (const std::string& path) { return fs::is_regular_file (root / path); };
+    for (const auto& file : files)
+        for (const auto& include : includesOf (root / file))
+        {
+            const auto violation = layerViolation (file, resolveInclude (file, include.name, include.quoted, existsInTree));
+            EXPECT_EQ (violation, "") << file << " #include " << include.name;
+        }
+}
+
+TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
+{
+    const std::set<std::string> tree { "core/theory/suggestions/PolychordTab.h", "core/model/Patterns.h", "ui/theme/Theme.h" };
+    const auto existsInTree = [&] (const std::string& path) { return tree.count (path) > 0; };
+
+    struct Case
+    {
+        const char* file;
+        const char* include;
+        bool quoted;
+        bool allowed;
+    };
+    const Case cases[] {
+        { "core/theory/Chord.h",                         "core/model/Patterns.h",                     true,  false },
+        { "core/theory/Chord.h",                         "../model/Patterns.h",                       true,  false },
+        { "core/theory/RomanNumerals.cpp",               "core/theory/suggestions/SuggestionDriver.h", true, false },
+        { "core/theory/MusicTheory.h",                   "core/theory/pathways/PathwaySearch.h",      true,  true  },
+        { "core/theory/suggestions/DeceptiveTab.cpp",    "PolychordTab.h",                            true,  true  },
+        { "core/theory/suggestions/SuggestionDriver.cpp", "core/theory/pathways/OfferedChords.h",     true,  false },
+        { "core/theory/pathways/ColourPivots.cpp",       "core/theory/suggestions/SuggestionDriver.h", true, true  },
+        { "processor/voicing/ChordVoicing.cpp",          "core/model/Patterns.h",                     true,  false },
+        { "core/model/AppStateEdits.cpp",                "processor/voicing/VoiceLeading.h",          true,  true  },
+        { "core/model/AppState.h",                       "processor/playback/PlaybackEngine.h",       true,  false },
+        { "midi/ChordDetection.cpp",                     "core/model/AppState.h",                     false, true  },
+        { "midi/ChordDetection.cpp",                     "processor/OstinelAudioProcessor.h",         true,  false },
+        { "processor/playback/PlaybackEngine.cpp",       "midi/ChordDetection.h",                     true,  false },
+        { "ui/progression/logic/CardLayout.cpp",         "processor/playback/PlaybackEngine.h",       true,  true  },
+        { "ui/progression/logic/CardLayout.cpp",         "ui/library/logic/FolderRules.h",            true,  true  },
+        { "ui/progression/logic/CardLayout.cpp",         "ui/theme/Theme.h",                          true,  false },
+        { "ui/progression/logic/CardLayout.cpp",         "../../theme/Theme.h",                       true,  false },
+        { "core/model/AppState.cpp",                     "ui/theme/Theme.h",                          true,  false },
+        { "platform/PlatformPaths.cpp",                  "core/theory/Notes.h",                       true,  false },
+        { "core/model/AppState.cpp",                     "juce_gui_basics/juce_gui_basics.h",         false, false },
+        { "midi/MidiInput.cpp",                          "juce_audio_devices/juce_audio_devices.h",   false, false },
+        { "processor/playback/PlaybackEngine.cpp",       "juce_audio_processors/juce_audio_processors.h", false, false },
+        { "processor/playback/PlaybackEngine.cpp",       "juce_dsp/juce_dsp.h",                       false, false },
+        { "processor/voicing/ChordVoicing.h",            "juce_audio_basics/juce_audio_basics.h",     false, true  },
+        { "platform/PlatformPaths.cpp",                  "juce_events/juce_events.h",                 false, false },
+        { "core/model/AppState.cpp",                     "JuceHeader.h",                              true,  false },
+        { "core/model/AppState.cpp",                     "vector",                                    false, true  },
+        { "processor/OstinelAudioProcessor.cpp",         "ui/OstinelEditor.h",                        true,  true  }, // above the engine
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto violation = layerViolation (c.file, resolveInclude (c.file, c.include, c.quoted, existsInTree));
+        EXPECT_EQ (violation.empty(), c.allowed) << c.file << " #include " << c.include << ": " << violation;
+    }
+}

@@ -1,0 +1,233 @@
+#include <core/theory/suggestions/SecondaryTab.h>
+
+#include "support/SuggestionExpectations.h"
+
+#include <gtest/gtest.h>
+
+namespace ostinel
+{
+namespace
+{
+    using testing::utf8;
+    using testing::expectSuggestions;
+    using testing::expectVariants;
+
+    using testing::secondaryDominant;
+
+    void expectEverySecondaryEntryIsOfferedOutOfKey (const std::vector<ChordSuggestion>& list)
+    {
+        for (const auto& s : list)
+        {
+            EXPECT_EQ (s.type, "secondary_dominant") << s.numeral;
+            EXPECT_FALSE (s.inKey) << s.numeral;
+            EXPECT_FALSE (s.insertBefore) << s.numeral;
+            EXPECT_TRUE (s.variants.empty()) << s.numeral;
+            EXPECT_TRUE (s.extensions.isEmpty()) << s.numeral;
+            EXPECT_TRUE (s.upperRoot.isEmpty()) << s.numeral;
+        }
+    }
+}
+
+TEST (SecondaryTab, CMajorOffersTheDominantAndDiminishedSeventhOfEachTargetThenTheNeapolitansDominant)
+{
+    const auto list = MusicTheory::getSecondarySuggestions (KeyInfo ("C", "major"));
+
+    expectSuggestions (list, {
+        { "A",  "7",    "A7",   "V7/ii",    "secondary", 0.7  },
+        { "C#", "dim7", "C#°7", "vii°7/ii",  "secondary", 0.6  },
+        { "B",  "7",    "B7",   "V7/iii",   "secondary", 0.5  },
+        { "D#", "dim7", "D#°7", "vii°7/iii", "secondary", 0.5  },
+        { "C",  "7",    "C7",   "V7/IV",    "secondary", 0.75 },
+        { "E",  "dim7", "E°7",  "vii°7/IV",  "secondary", 0.65 },
+        { "D",  "7",    "D7",   "V7/V",     "secondary", 0.85 },
+        { "F#", "dim7", "F#°7", "vii°7/V",   "secondary", 0.75 },
+        { "E",  "7",    "E7",   "V7/vi",    "secondary", 0.8  },
+        { "G#", "dim7", "G#°7", "vii°7/vi",  "secondary", 0.7  },
+        { "Ab", "7",    "Ab7",  "V7/N",     "secondary", 0.7  },
+    }, "C major");
+    expectEverySecondaryEntryIsOfferedOutOfKey (list);
+}
+
+TEST (SecondaryTab, AFlatKeySpellsEveryRootWithFlats)
+{
+    expectSuggestions (MusicTheory::getSecondarySuggestions (KeyInfo ("F", "major")), {
+        { "D",  "7",    "D7",   "V7/ii",    "secondary", 0.7  },
+        { "Gb", "dim7", "Gb°7", "vii°7/ii",  "secondary", 0.6  },
+        { "E",  "7",    "E7",   "V7/iii",   "secondary", 0.5  },
+        { "Ab", "dim7", "Ab°7", "vii°7/iii", "secondary", 0.5  },
+        { "F",  "7",    "F7",   "V7/IV",    "secondary", 0.75 },
+        { "A",  "dim7", "A°7",  "vii°7/IV",  "secondary", 0.65 },
+        { "G",  "7",    "G7",   "V7/V",     "secondary", 0.85 },
+        { "B",  "dim7", "B°7",  "vii°7/V",   "secondary", 0.75 },
+        { "A",  "7",    "A7",   "V7/vi",    "secondary", 0.8  },
+        { "Db", "dim7", "Db°7", "vii°7/vi",  "secondary", 0.7  },
+        { "Db", "7",    "Db7",  "V7/N",     "secondary", 0.7  },
+    }, "F major");
+}
+
+TEST (SecondaryTab, AMinorTargetsTheNaturalMinorChordsAndLeansHardestOnTheMinorDominant)
+{
+    const auto list = MusicTheory::getSecondarySuggestions (KeyInfo ("A", "minor"));
+
+    expectSuggestions (list, {
+        { "G",  "7",    "G7",   "V7/♭III",    "secondary", 0.75 },
+        { "B",  "dim7", "B°7",  "vii°7/♭III",  "secondary", 0.65 },
+        { "A",  "7",    "A7",   "V7/iv",      "secondary", 0.75 },
+        { "C#", "dim7", "C#°7", "vii°7/iv",    "secondary", 0.65 },
+        { "B",  "7",    "B7",   "V7/v",       "secondary", 0.8  },
+        { "D#", "dim7", "D#°7", "vii°7/v",     "secondary", 0.7  },
+        { "C",  "7",    "C7",   "V7/♭VI",     "secondary", 0.7  },
+        { "E",  "dim7", "E°7",  "vii°7/♭VI",   "secondary", 0.6  },
+        { "D",  "7",    "D7",   "V7/♭VII",    "secondary", 0.65 },
+        { "F#", "dim7", "F#°7", "vii°7/♭VII",  "secondary", 0.55 },
+        { "F",  "7",    "F7",   "V7/N",       "secondary", 0.7  },
+    }, "A minor");
+    expectEverySecondaryEntryIsOfferedOutOfKey (list);
+}
+
+TEST (SecondaryTab, DDorianTargetsItsOwnChordsInTheModesOrderWithoutTheNeapolitan)
+{
+    expectSuggestions (MusicTheory::getSecondarySuggestions (KeyInfo ("D", "dorian")), {
+        { "D",  "7",    "D7",   "V7/IV",     "secondary", 0.7  },
+        { "F#", "dim7", "F#°7", "vii°7/IV",   "secondary", 0.6  },
+        { "E",  "7",    "E7",   "V7/v",      "secondary", 0.65 },
+        { "G#", "dim7", "G#°7", "vii°7/v",    "secondary", 0.55 },
+        { "B",  "7",    "B7",   "V7/ii",     "secondary", 0.6  },
+        { "D#", "dim7", "D#°7", "vii°7/ii",   "secondary", 0.5  },
+        { "C",  "7",    "C7",   "V7/♭III",   "secondary", 0.55 },
+        { "E",  "dim7", "E°7",  "vii°7/♭III", "secondary", 0.45 },
+    }, "D dorian");
+}
+
+TEST (SecondaryTab, InAKeyWithoutAccidentalsEachRowsHintSpellsItsRoot)
+{
+    // A altered dominant has no signature: V7/♭V takes flat names, V7/III sharp ones.
+    expectSuggestions (MusicTheory::getSecondarySuggestions (KeyInfo ("A", "altered_dominant")), {
+        { "G",  "7",    "G7",   "V7/♭iii",   "secondary", 0.72 },
+        { "B",  "dim7", "B°7",  "vii°7/♭iii", "secondary", 0.62 },
+        { "G#", "7",    "G#7",  "V7/III",    "secondary", 0.7  },
+        { "C",  "dim7", "C°7",  "vii°7/III",  "secondary", 0.6  },
+        { "Bb", "7",    "Bb7",  "V7/♭V",     "secondary", 0.68 },
+        { "D",  "dim7", "D°7",  "vii°7/♭V",   "secondary", 0.58 },
+        { "C",  "7",    "C7",   "V7/♭VI",    "secondary", 0.66 },
+        { "E",  "dim7", "E°7",  "vii°7/♭VI",  "secondary", 0.56 },
+    }, "A altered dominant");
+}
+
+TEST (SecondaryTab, IonianAndLocrianOfferNoSecondaryDominants)
+{
+    EXPECT_TRUE (MusicTheory::getSecondarySuggestions (KeyInfo ("C", "ionian")).empty());
+    EXPECT_TRUE (MusicTheory::getSecondarySuggestions (KeyInfo ("B", "locrian")).empty());
+}
+
+TEST (SecondaryTab, TheNeapolitansDominantClosesTheListOnlyInScalesWithoutTheirOwnMaterialForIt)
+{
+    struct Case { const char* tonic; const char* scale; const char* neapolitanDominantRoot; size_t rows; };
+    const Case cases[] = {
+        { "C", "major",                 "Ab", 5 },
+        { "D", "major",                 "A#", 5 }, // a sharp signature keeps sharp names
+        { "A", "minor",                 "F",  5 },
+        { "C", "harmonic_minor",        "Ab", 3 },
+        { "C", "whole_tone",            "Ab", 5 },
+        { "C", "octatonic_hw",          "Ab", 5 },
+        { "C", "custom:101011010101",   "Ab", 5 },
+        { "C", "melodic_minor",         "",   3 },
+        { "C", "phrygian_dominant",     "",   6 },
+        { "C", "harmonic_major",        "",   5 },
+        { "C", "double_harmonic_major", "",   5 },
+        { "C", "lydian_dominant",       "",   3 },
+        { "C", "lydian_augmented",      "",   3 },
+        { "C", "mixolydian_b6",         "",   2 },
+        { "G", "mixolydian",            "",   4 },
+        { "E", "phrygian",              "",   4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.tonic) + " " + c.scale);
+        const auto list = MusicTheory::getSecondarySuggestions (KeyInfo (c.tonic, c.scale));
+        const bool hasNeapolitanDominant = juce::String (c.neapolitanDominantRoot).isNotEmpty();
+
+        ASSERT_EQ (list.size(), c.rows * 2 + (hasNeapolitanDominant ? 1 : 0));
+        if (hasNeapolitanDominant)
+        {
+            EXPECT_EQ (list.back().numeral, "V7/N");
+            EXPECT_EQ (list.back().root, c.neapolitanDominantRoot);
+            EXPECT_EQ (list.back().quality, "7");
+            EXPECT_DOUBLE_EQ (list.back().score, 0.7);
+        }
+        else
+        {
+            for (const auto& s : list)
+                EXPECT_NE (s.numeral, "V7/N");
+        }
+    }
+}
+
+TEST (SecondaryTab, TheRelatedIiGoesBeforeTheDominantAsIi7OrIiHalfDiminishedByItsTarget)
+{
+    struct Case
+    {
+        const char* tonic;
+        const char* scale;
+        const char* dominantRoot;
+        const char* dominantNumeral;
+        testing::ExpectedSuggestion ii;
+        std::vector<testing::ExpectedVariant> variants;
+    };
+    const Case cases[] = {
+        { "C", "major", "D", "V7/V",
+          { "A", "min7", "Am7", "ii7", "related_ii7", 0.8 },
+          { { "min", "Am", "ii" }, { "min7", "Am7", "ii7" } } },
+        { "C", "major", "E", "V7/vi",
+          { "B", "m7b5", "Bm7♭5", "iiø7", "related_ii7", 0.8 },
+          { { "dim", "B°", "ii°" }, { "m7b5", "Bm7♭5", "iiø7" } } },
+        // "Ab" contains "b", so the ii is spelled Eb.
+        { "C", "major", "Ab", "V7/N",
+          { "Eb", "min7", "Ebm7", "ii7", "related_ii7", 0.8 },
+          { { "min", "Ebm", "ii" }, { "min7", "Ebm7", "ii7" } } },
+        // "♭VI" stripped is "VI", which is not the table's "vi": a major target.
+        { "C", "major", "Eb", "V7/♭VI",
+          { "Bb", "min7", "Bbm7", "ii7", "related_ii7", 0.8 },
+          { { "min", "Bbm", "ii" }, { "min7", "Bbm7", "ii7" } } },
+        // The capital B is not a flat sign.
+        { "A", "minor", "B", "V7/v",
+          { "F#", "m7b5", "F#m7♭5", "iiø7", "related_ii7", 0.8 },
+          { { "dim", "F#°", "ii°" }, { "m7b5", "F#m7♭5", "iiø7" } } },
+        { "A", "minor", "G", "V7/♭III",
+          { "D", "min7", "Dm7", "ii7", "related_ii7", 0.8 },
+          { { "min", "Dm", "ii" }, { "min7", "Dm7", "ii7" } } },
+        { "D", "dorian", "E", "V7/v",
+          { "B", "m7b5", "Bm7♭5", "iiø7", "related_ii7", 0.8 },
+          { { "dim", "B°", "ii°" }, { "m7b5", "Bm7♭5", "iiø7" } } },
+        { "D", "dorian", "D", "V7/IV",
+          { "A", "min7", "Am7", "ii7", "related_ii7", 0.8 },
+          { { "min", "Am", "ii" }, { "min7", "Am7", "ii7" } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto context = std::string (c.tonic) + " " + c.scale + " after " + c.dominantRoot + "7 " + c.dominantNumeral;
+        const auto ii = MusicTheory::getRelatedIiSuggestion (secondaryDominant (c.dominantRoot, c.dominantNumeral),
+                                                             KeyInfo (c.tonic, c.scale));
+
+        expectSuggestions ({ ii }, { c.ii }, context);
+        SCOPED_TRACE (context);
+        EXPECT_EQ (ii.type, "related_ii7");
+        EXPECT_TRUE (ii.insertBefore);
+        EXPECT_FALSE (ii.inKey);
+        EXPECT_EQ (ii.inversion, 0);
+        expectVariants (ii, c.variants);
+    }
+}
+
+TEST (SecondaryTab, EveryCallDrawsFreshSuggestionIds)
+{
+    const auto first = MusicTheory::getSecondarySuggestions (KeyInfo ("C", "major"));
+    const auto second = MusicTheory::getSecondarySuggestions (KeyInfo ("C", "major"));
+    ASSERT_EQ (first.size(), second.size());
+    EXPECT_NE (first[0].id, second[0].id);
+    EXPECT_NE (first[0].id, first[1].id);
+}
+
+} // namespace ostinel
