@@ -47,6 +47,21 @@ namespace
         return juce::jlimit (1, 127, (int) std::round ((float) velocity * scale));
     }
 
+    // Hands every event from index on that falls before the sample end to
+    // send (message, sample), moving index past it.
+    template <typename Send>
+    void sendDueEvents (const std::vector<MelodyMidiEvent>& list, size_t& index, const BeatClock& clock,
+                        double samplesPerBeat, std::int64_t end, Send&& send) noexcept
+    {
+        for (; index < list.size(); ++index)
+        {
+            const auto at = sampleOf (clock.sampleAt (list[index].beat, samplesPerBeat));
+            if (at >= end)
+                return;
+            send (list[index].message, at);
+        }
+    }
+
     void keepNotes (SoundingNotes& into, const std::vector<int>& notes)
     {
         into.clear();
@@ -445,18 +460,13 @@ void PlaybackEngine::renderPatternAudition (std::int64_t blockStart, int numSamp
         return;
 
     const std::int64_t blockEnd = blockStart + numSamples;
-    while (auditionEventIndex < auditionEvents.size())
+    sendDueEvents (auditionEvents, auditionEventIndex, auditionClock, samplesPerBeat, blockEnd,
+                   [&] (const juce::MidiMessage& message, std::int64_t at)
     {
-        const auto& event = auditionEvents[auditionEventIndex];
-        const auto at = sampleOf (auditionClock.sampleAt (event.beat, samplesPerBeat));
-        if (at >= blockEnd)
-            break;
-
-        events.add (offsetIn (at, blockStart, 0), event.message);
-        auditionPatternNotes.track (event.message.getRawData(), event.message.getRawDataSize());
+        events.add (offsetIn (at, blockStart, 0), message);
+        auditionPatternNotes.track (message.getRawData(), message.getRawDataSize());
         auditionLastEventSample = std::max (auditionLastEventSample, at);
-        ++auditionEventIndex;
-    }
+    });
 
     // It ends at its length, once every event is out.
     const auto end = std::max (firstSampleAtOrAfter (auditionClock.sampleAt (auditionLengthBeats, samplesPerBeat)),
@@ -686,40 +696,31 @@ void PlaybackEngine::renderMelody (std::int64_t blockStart, int from, int to) no
     if (inLoopRest)
         return;
 
-    const auto& track = melodies.live().events;
-    const std::int64_t end = blockStart + to;
     const bool muted = melodyMuted.load();
     const int velocity = melodyVelocity.load();
 
-    while (melodyEventIndex < track.size())
+    sendDueEvents (melodies.live().events, melodyEventIndex, melodyClock, samplesPerBeat, blockStart + to,
+                   [&] (const juce::MidiMessage& message, std::int64_t at)
     {
-        const auto& event = track[melodyEventIndex];
-        const auto at = sampleOf (melodyClock.sampleAt (event.beat, samplesPerBeat));
-        if (at >= end)
-            break;
-        ++melodyEventIndex;
-
         if (muted)
-            continue;
+            return;
 
-        const auto& message = event.message;
         const auto* bytes = message.getRawData();
-        const int offset = offsetIn (at, blockStart, from);
         const int channel = bytes[0] & 0x0F;
+        const int offset = offsetIn (at, blockStart, from);
 
-        if (isNoteOnWithVelocity (message))
+        if (! isNoteOnWithVelocity (message))
         {
-            if (velocity == 0)
-                continue;
-            const int scaled = juce::jlimit (1, 127, (int) std::round (velocity / 127.0 * bytes[2]));
-            events.add (offset, 0x90 | channel, bytes[1], scaled);
-            melodyNotes[(size_t) channel].noteOn (bytes[1]);
-            continue;
+            events.add (offset, message);
+            melodyNotes[(size_t) channel].track (bytes, message.getRawDataSize());
+            return;
         }
 
-        events.add (offset, message);
-        melodyNotes[(size_t) channel].track (bytes, message.getRawDataSize());
-    }
+        if (velocity == 0)
+            return;
+        events.add (offset, 0x90 | channel, bytes[1], scaledVelocity (bytes[2], (float) velocity / 127.0f));
+        melodyNotes[(size_t) channel].noteOn (bytes[1]);
+    });
 }
 
 void PlaybackEngine::renderPattern (std::int64_t blockStart, int from, int to) noexcept
@@ -727,25 +728,17 @@ void PlaybackEngine::renderPattern (std::int64_t blockStart, int from, int to) n
     if (! patternActive || patternEvents == nullptr)
         return;
 
-    const auto& list = *patternEvents;
-    const std::int64_t end = blockStart + to;
-
-    while (patternEventIndex < list.size())
+    sendDueEvents (*patternEvents, patternEventIndex, patternClock, samplesPerBeat, blockStart + to,
+                   [&] (const juce::MidiMessage& message, std::int64_t at)
     {
-        const auto& event = list[patternEventIndex];
-        const auto at = sampleOf (patternClock.sampleAt (event.beat, samplesPerBeat));
-        if (at >= end)
-            break;
-        ++patternEventIndex;
-
-        const auto* bytes = event.message.getRawData();
+        const auto* bytes = message.getRawData();
         const int offset = offsetIn (at, blockStart, from);
-        if (isNoteOnWithVelocity (event.message))
+        if (isNoteOnWithVelocity (message))
             events.add (offset, bytes[0], bytes[1], scaledVelocity (bytes[2], patternVelocityScale));
         else
-            events.add (offset, event.message);
-        patternNotes.track (bytes, event.message.getRawDataSize());
-    }
+            events.add (offset, message);
+        patternNotes.track (bytes, message.getRawDataSize());
+    });
 }
 
 void PlaybackEngine::clearPattern() noexcept

@@ -431,12 +431,9 @@ TEST (PlaybackEngine, PreparingAgainReleasesWhatWasSoundingInsteadOfForgettingIt
     juce::MidiBuffer out;
     rig.engine.renderBlock (out, 256, {}, 96.0);
 
-    std::vector<Event> after;
-    for (const auto m : out)
-        after.push_back ({ rig.rendered + m.samplePosition, m.data[0], m.data[1], m.data[2] });
     NoteLedger ledger;
     ledger.add (rig.events);
-    ledger.add (after);
+    ledger.add (out, rig.rendered);
     EXPECT_EQ (ledger.stillHeld(), 0);
-    EXPECT_EQ (after.size(), 6u) << "two chord notes, the melody note and three audition notes";
+    EXPECT_EQ (out.getNumEvents(), 6) << "two chord notes, the melody note and three audition notes";
 }

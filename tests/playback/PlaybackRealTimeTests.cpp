@@ -59,48 +59,6 @@ namespace
         return melody;
     }
 
-    // A receiver's view of the stream, kept without allocating: holders per key and
-    // note-ons cut by a note-off at their own sample.
-    struct FixedLedger
-    {
-        std::array<int, 16 * 128> holders {};
-        std::array<std::int64_t, 16 * 128> struckAt {};
-        int cuts = 0;
-        std::int64_t noteOns = 0;
-
-        FixedLedger() { struckAt.fill (-1); }
-
-        void add (const juce::MidiBuffer& buffer, std::int64_t blockStart)
-        {
-            for (const auto event : buffer)
-            {
-                const auto message = event.getMessage();
-                if (! message.isNoteOnOrOff())
-                    continue;
-                const auto key = (size_t) ((message.getChannel() - 1) * 128 + message.getNoteNumber());
-                const auto sample = blockStart + event.samplePosition;
-                if (message.isNoteOn())
-                {
-                    ++holders[key];
-                    ++noteOns;
-                    struckAt[key] = sample;
-                    continue;
-                }
-                if (struckAt[key] == sample)
-                    ++cuts;
-                if (holders[key] > 0)
-                    --holders[key];
-            }
-        }
-
-        int stillHeld() const
-        {
-            int total = 0;
-            for (int count : holders)
-                total += count;
-            return total;
-        }
-    };
 }
 
 TEST (PlaybackRealTime, RenderingNeverAllocatesOrFreesThroughBoundariesLoopsAuditionsAndHandOvers)
@@ -115,7 +73,7 @@ TEST (PlaybackRealTime, RenderingNeverAllocatesOrFreesThroughBoundariesLoopsAudi
 
     juce::MidiBuffer out;
     out.ensureSize (BlockEvents::capacity * 16);
-    FixedLedger ledger;
+    NoteLedger ledger;
     ostinel::testing::AllocationCounts counted;
     int boundaries = 0, passes = 0, lastIndex = -1;
 
@@ -189,7 +147,7 @@ TEST (PlaybackRealTime, TheMessageThreadHandsOverWhileAnotherThreadRenders)
     std::atomic<bool> windDown { false }, finish { false };
     std::atomic<std::int64_t> blocksRendered { 0 };
     ostinel::testing::AllocationCounts renderThreadCounts;
-    FixedLedger ledger;
+    NoteLedger ledger;
 
     std::thread renderer ([&]
     {

@@ -114,32 +114,46 @@ namespace ostinel::playbacktest
     };
 
     // What a receiver that counts holders per key would still hold, and every place
-    // where a note-on was cut by a note-off of the same key at the same sample.
+    // where a note-on was cut by a note-off of the same key at the same sample. Never
+    // allocates, so a rendering thread can keep it.
     struct NoteLedger
     {
         std::array<int, 16 * 128> holders {};
+        std::array<std::int64_t, 16 * 128> struckAt;
         int cuts = 0;
+        std::int64_t noteOns = 0;
+
+        NoteLedger() { struckAt.fill (-1); }
+
+        void add (const Event& e)
+        {
+            if (! e.isNoteOn() && ! e.isNoteOff())
+                return;
+            const auto key = (size_t) ((e.channel() - 1) * 128 + e.first);
+            if (e.isNoteOn())
+            {
+                ++holders[key];
+                ++noteOns;
+                struckAt[key] = e.sample;
+                return;
+            }
+            if (struckAt[key] == e.sample)
+                ++cuts;
+            if (holders[key] > 0)
+                --holders[key];
+        }
 
         void add (const std::vector<Event>& events)
         {
-            std::array<std::int64_t, 16 * 128> struckAt;
-            struckAt.fill (-1);
             for (const auto& e : events)
-            {
-                if (! e.isNoteOn() && ! e.isNoteOff())
-                    continue;
-                const auto key = (size_t) ((e.channel() - 1) * 128 + e.first);
-                if (e.isNoteOn())
-                {
-                    ++holders[key];
-                    struckAt[key] = e.sample;
-                    continue;
-                }
-                if (struckAt[key] == e.sample)
-                    ++cuts;
-                if (holders[key] > 0)
-                    --holders[key];
-            }
+                add (e);
+        }
+
+        void add (const juce::MidiBuffer& buffer, std::int64_t blockStart)
+        {
+            for (const auto m : buffer)
+                add (Event { blockStart + m.samplePosition, m.data[0], m.numBytes > 1 ? m.data[1] : 0,
+                             m.numBytes > 2 ? m.data[2] : 0 });
         }
 
         int stillHeld() const
