@@ -135,8 +135,12 @@ TEST (PlaybackEngine, ATiedRepeatOfTheSameChordSoundsAsOneChordAndItsPatternRuns
     {
         // A three-beat pattern over the eight beats of the run: cycles at 0, 3 and 6
         // (cut at 8), not a new start at beat 4.
+        auto threeBeats = markerPattern (80);
+        threeBeats.totalBeats = 3.0;
+        threeBeats.notes[0].duration = 0.5;
+
         EngineRig rig;
-        rig.engine.setPatternBank (bankWith ({ { 0, [] { auto p = markerPattern (80); p.totalBeats = 3.0; p.notes[0].duration = 0.5; return p; }() } }));
+        rig.engine.setPatternBank (bankWith ({ { 0, threeBeats } }));
         rig.engine.setPatternsEnabled (true);
         rig.engine.setProgression ({ first, tied, make ({ "F", "maj" }) });
         rig.renderUntil (8 * beat);
