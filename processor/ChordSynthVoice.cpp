@@ -2,6 +2,7 @@
 
 #include "processor/playback/CurrentChordBeats.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ostinel
@@ -11,6 +12,21 @@ namespace
 {
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
     constexpr int melodyChannel = 2;
+
+    // sin (2 pi x) for x in cycles (-1000 < x < 1000): folded to a quarter cycle and a
+    // Taylor polynomial to z^11, accurate to about 1e-7, which is all a float output
+    // keeps. It has no branch and no library call, so a loop of them vectorises:
+    // several times faster than std::sin, and the voices need two per sample.
+    inline float sinCycles (float x) noexcept
+    {
+        const float r = x - ((float) (int) (x + 1000.5f) - 1000.0f);   // -0.5 .. 0.5
+        const float q = 0.25f - std::abs (std::abs (r) - 0.25f);        // 0 .. 0.25, same sine
+        const float z = (float) twoPi * q;
+        const float z2 = z * z;
+        const float s = z * (1.0f + z2 * (-1.0f / 6.0f + z2 * (1.0f / 120.0f + z2 * (-1.0f / 5040.0f
+                             + z2 * (1.0f / 362880.0f + z2 * (-1.0f / 39916800.0f))))));
+        return std::copysign (s, r);
+    }
 
     // Band-limiting step correction (polyBLEP) at a wrap of the phase p in cycles.
     inline double blep (double p, double dt) noexcept
@@ -47,7 +63,7 @@ namespace
                     half -= 1.0;
                 return (p < 0.5 ? 1.0 : -1.0) + blep (p, dt) - blep (half, dt);
             }
-            default: return std::sin (twoPi * p);
+            default: return sinCycles ((float) p);
         }
     }
 
@@ -56,6 +72,36 @@ namespace
         phase += increment;
         if (phase >= 1.0)
             phase -= std::floor (phase);
+    }
+
+    // The oscillators render this many samples at a time, ahead of the envelopes.
+    constexpr int oscillatorBlock = 32;
+
+    // The phases first (a running sum), then the shapes, which then vectorise.
+    template <int waveform>
+    void addWaveformOf (float* out, int count, float level, double& phase, double increment) noexcept
+    {
+        double phases[oscillatorBlock];
+        for (int i = 0; i < count; ++i)
+        {
+            phases[i] = phase;
+            advancePhase (phase, increment);
+        }
+
+        for (int i = 0; i < count; ++i)
+            out[i] += level * (float) waveformValue (waveform, phases[i], increment);
+    }
+
+    // Adds level x a waveform to count samples, advancing its phase.
+    void addWaveform (float* out, int count, int waveform, float level, double& phase, double increment) noexcept
+    {
+        switch (waveform)
+        {
+            case 1:  addWaveformOf<1> (out, count, level, phase, increment); break;
+            case 2:  addWaveformOf<2> (out, count, level, phase, increment); break;
+            case 3:  addWaveformOf<3> (out, count, level, phase, increment); break;
+            default: addWaveformOf<0> (out, count, level, phase, increment); break;
+        }
     }
 }
 
@@ -185,6 +231,7 @@ void ChordSynthVoice::startOscillators (int midiNoteNumber, float velocity)
 
     const double octaves = juce::jlimit (-1.0, 3.0, (midiNoteNumber - preset.baseNote) / 12.0);
     fmIndex = (float) (std::pow ((double) preset.fmIndexKeyScale, octaves) * preset.fmIndex);
+    fmIndexCycles = (float) (fmIndex / twoPi);
 
     double cutoff = preset.filterCutoff;
     if (cutoff > 0.0 && preset.cutoffKeyScale != 1.0f)
@@ -300,21 +347,51 @@ inline float ChordSynthVoice::renderStringSample() noexcept
     return y + (filtered - y) * bodyMix;
 }
 
-inline float ChordSynthVoice::renderOscillatorSample() noexcept
+// The oscillators of a few samples at once, before the envelope and the filter: the
+// samples do not depend on each other, so the processor overlaps their sines.
+void ChordSynthVoice::renderOscillators (float* out, int count) noexcept
 {
-    double sum;
     if (preset.fm)
-        sum = std::sin (twoPi * mainPhase + std::sin (twoPi * modulatorPhase) * (double) (fmEnvelope * fmIndex));
+    {
+        // Phases and envelope first (a running sum), then the sines, which vectorise.
+        float phase[oscillatorBlock], depth[oscillatorBlock];
+        for (int i = 0; i < count; ++i)
+        {
+            phase[i] = (float) modulatorPhase;
+            depth[i] = fmEnvelope * fmIndexCycles;
+            advancePhase (modulatorPhase, modulatorIncrement);
+            fmEnvelope *= fmDecayFactor;
+        }
+
+        for (int i = 0; i < count; ++i)
+            out[i] = sinCycles (phase[i]) * depth[i];
+
+        for (int i = 0; i < count; ++i)
+        {
+            phase[i] = (float) mainPhase + out[i];
+            advancePhase (mainPhase, mainIncrement);
+        }
+
+        for (int i = 0; i < count; ++i)
+            out[i] = sinCycles (phase[i]);
+    }
     else
-        sum = waveformValue (preset.waveform, mainPhase, mainIncrement);
+    {
+        double phase = mainPhase;
+        std::fill (out, out + count, 0.0f);
+        addWaveform (out, count, preset.waveform, 1.0f, phase, mainIncrement);
+
+        if (preset.subLevel > 0.0f)
+        {
+            phase = mainPhase;
+            addWaveform (out, count, preset.subWaveform, preset.subLevel, phase, mainIncrement);
+        }
+
+        mainPhase = phase;
+    }
 
     if (preset.osc2Level > 0.0f)
-        sum += preset.osc2Level * waveformValue (preset.waveform, osc2Phase, osc2Increment);
-
-    if (preset.subLevel > 0.0f)
-        sum += preset.subLevel * waveformValue (preset.subWaveform, mainPhase, mainIncrement);
-
-    return (float) sum;
+        addWaveform (out, count, preset.waveform, preset.osc2Level, osc2Phase, osc2Increment);
 }
 
 void ChordSynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
@@ -323,65 +400,69 @@ void ChordSynthVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, i
         return;
 
     const int channels = outputBuffer.getNumChannels();
+    auto* const* channelData = outputBuffer.getArrayOfWritePointers();
     const double secondsPerSample = 1.0 / noteSampleRate;
     const float gain = noteGain * preset.level;
 
-    for (int i = 0; i < numSamples; ++i)
+    constexpr int stride = oscillatorBlock;
+    float oscillators[stride];
+
+    for (int done = 0; done < numSamples; done += stride)
     {
-        const float envelope = ampEnvelope.getNextSample();
-        float sample;
-
-        if (preset.pluck)
-        {
-            sample = renderStringSample() * envelope * gain;
-        }
-        else
-        {
-            sample = renderOscillatorSample() * envelope * gain;
-
-            if (filterOn)
-            {
-                if (filterEnvelopeOn)
-                    setFilterCoefficients (baseCutoff * std::pow (2.0, filterEnvelope.getNextSample() * preset.filterEnvOctaves));
-
-                const float t = sample - s2;
-                const float m1 = a1 * s1 + a2 * t;
-                const float m2 = s2 + a2 * s1 + a3 * t;
-                s1 = 2.0f * m1 - s1;
-                s2 = 2.0f * m2 - s2;
-                sample = m2;
-            }
-        }
-
-        if (fadeCounter > 0)
-        {
-            sample += ((float) fadeCounter / (float) retriggerFadeSamples) * (fadeValue - sample);
-            --fadeCounter;
-        }
-
-        lastOutput = sample;
-        for (int c = 0; c < channels; ++c)
-            outputBuffer.addSample (c, startSample + i, sample);
-
+        const int count = juce::jmin (stride, numSamples - done);
         if (! preset.pluck)
+            renderOscillators (oscillators, count);
+
+        for (int j = 0; j < count; ++j)
         {
-            advancePhase (mainPhase, mainIncrement);
-            advancePhase (modulatorPhase, modulatorIncrement);
-            advancePhase (osc2Phase, osc2Increment);
-            fmEnvelope *= fmDecayFactor;
-        }
+            const int i = done + j;
+            const float envelope = ampEnvelope.getNextSample();
+            float sample;
 
-        elapsedSeconds += secondsPerSample;
+            if (preset.pluck)
+            {
+                sample = renderStringSample() * envelope * gain;
+            }
+            else
+            {
+                sample = oscillators[j] * envelope * gain;
 
-        // A note held past its time limit (a lost note-off, a key held down for ever)
-        // is released rather than cut, so it ends without a click.
-        if (! released && elapsedSeconds > timeLimitSeconds)
-            releaseEnvelopes();
+                if (filterOn)
+                {
+                    if (filterEnvelopeOn)
+                        setFilterCoefficients (baseCutoff * std::pow (2.0, filterEnvelope.getNextSample() * preset.filterEnvOctaves));
 
-        if (! ampEnvelope.isActive())
-        {
-            endNote();
-            return;
+                    const float t = sample - s2;
+                    const float m1 = a1 * s1 + a2 * t;
+                    const float m2 = s2 + a2 * s1 + a3 * t;
+                    s1 = 2.0f * m1 - s1;
+                    s2 = 2.0f * m2 - s2;
+                    sample = m2;
+                }
+            }
+
+            if (fadeCounter > 0)
+            {
+                sample += ((float) fadeCounter / (float) retriggerFadeSamples) * (fadeValue - sample);
+                --fadeCounter;
+            }
+
+            lastOutput = sample;
+            for (int c = 0; c < channels; ++c)
+                channelData[c][startSample + i] += sample;
+
+            elapsedSeconds += secondsPerSample;
+
+            // A note held past its time limit (a lost note-off, a key held down for
+            // ever) is released rather than cut, so it ends without a click.
+            if (! released && elapsedSeconds > timeLimitSeconds)
+                releaseEnvelopes();
+
+            if (! ampEnvelope.isActive())
+            {
+                endNote();
+                return;
+            }
         }
     }
 }

@@ -70,7 +70,7 @@ private:
     void startOscillators (int midiNoteNumber, float velocity);
     void setFilterCoefficients (double cutoff) noexcept;
     float renderStringSample() noexcept;
-    float renderOscillatorSample() noexcept;
+    void renderOscillators (float* out, int count) noexcept;
     void releaseEnvelopes();
     void endNote();
 
@@ -83,6 +83,7 @@ private:
     double osc2Ratio = 1.0;
 
     float fmIndex = 0.0f;
+    float fmIndexCycles = 0.0f; // the index as a phase offset in cycles
     float fmDecayFactor = 0.0f;
     float fmEnvelope = 1.0f;
 

@@ -191,6 +191,38 @@ TEST (ChordSynthVoice, ANoteHeldPastItsTimeLimitReleasesWhileTheKeyIsStillDown)
     }
 }
 
+// Amplitude of the partial at frequency in x[0, n): n must hold whole cycles of it.
+double partialAmplitude (const float* x, int n, double frequency)
+{
+    double re = 0.0, im = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double angle = juce::MathConstants<double>::twoPi * frequency * i / synthSampleRate;
+        re += x[i] * std::cos (angle);
+        im -= x[i] * std::sin (angle);
+    }
+    return 2.0 * std::sqrt (re * re + im * im) / n;
+}
+
+// The organ is two sines, the second an octave up at 0.55 of the first: A4 must be
+// 440 Hz and 880 Hz in that ratio, with no other partial (a flaw of the oscillator's
+// sine would add harmonics).
+TEST (ChordSynthVoice, TheOrganSoundsItsNoteAndTheOctaveAboveAtTheirLevelsAndNothingElse)
+{
+    ScopedSoundChoice choice (2, 2);
+    const auto out = SynthRig (1).render ({ noteOn (0, 69, 1.0f) }, seconds (1.0), dryEffects());
+    const auto* sustained = out.getReadPointer (0) + seconds (0.5);
+    const int n = seconds (0.5); // 220 cycles of A4
+
+    const double fundamental = partialAmplitude (sustained, n, 440.0);
+    const double expected = 1.0 * 0.2 * getSynthPreset (2).level; // velocity squared x 0.2 x level
+    EXPECT_NEAR (fundamental, expected, expected * 1.0e-3);
+    EXPECT_NEAR (partialAmplitude (sustained, n, 880.0) / fundamental, 0.55, 1.0e-3);
+
+    for (double other : { 220.0, 660.0, 1320.0, 1760.0, 2200.0 })
+        EXPECT_LT (partialAmplitude (sustained, n, other) / fundamental, 1.0e-5) << other << " Hz";
+}
+
 TEST (ChordSynthVoice, APresetIndexOutOfRangePlaysPresetZero)
 {
     EXPECT_EQ (&getSynthPreset (7), &getSynthPresets().front());
