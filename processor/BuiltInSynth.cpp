@@ -69,6 +69,7 @@ juce::SynthesiserVoice* BuiltInSynth::Voices::findVoiceToSteal (juce::Synthesise
 
     for (auto* voice : voices)
     {
+        // The list holds as many as addVoices reserved: it never grows here.
         if (! voice->canPlaySound (sound) || stealCandidates.size() == stealCandidates.capacity())
             continue;
 

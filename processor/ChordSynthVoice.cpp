@@ -165,7 +165,7 @@ void ChordSynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synth
     fmEnvelope = 1.0f;
 
     if (preset.pluck)
-        startString (velocity);
+        startString();
     else
         startOscillators (midiNoteNumber, velocity);
 
@@ -178,7 +178,7 @@ void ChordSynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synth
     ampEnvelope.noteOn();
 }
 
-void ChordSynthVoice::startString (float)
+void ChordSynthVoice::startString()
 {
     const double sr = noteSampleRate;
     const auto tuning = getPluckTuning (frequency, sr);
@@ -351,6 +351,8 @@ inline float ChordSynthVoice::renderStringSample() noexcept
 // samples do not depend on each other, so the processor overlaps their sines.
 void ChordSynthVoice::renderOscillators (float* out, int count) noexcept
 {
+    const double blockStartPhase = mainPhase;
+
     if (preset.fm)
     {
         // Phases and envelope first (a running sum), then the sines, which vectorise.
@@ -377,17 +379,14 @@ void ChordSynthVoice::renderOscillators (float* out, int count) noexcept
     }
     else
     {
-        double phase = mainPhase;
         std::fill (out, out + count, 0.0f);
-        addWaveform (out, count, preset.waveform, 1.0f, phase, mainIncrement);
+        addWaveform (out, count, preset.waveform, 1.0f, mainPhase, mainIncrement);
+    }
 
-        if (preset.subLevel > 0.0f)
-        {
-            phase = mainPhase;
-            addWaveform (out, count, preset.subWaveform, preset.subLevel, phase, mainIncrement);
-        }
-
-        mainPhase = phase;
+    if (preset.subLevel > 0.0f)
+    {
+        double subPhase = blockStartPhase; // the third component runs at the main phase
+        addWaveform (out, count, preset.subWaveform, preset.subLevel, subPhase, mainIncrement);
     }
 
     if (preset.osc2Level > 0.0f)

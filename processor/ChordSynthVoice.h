@@ -66,7 +66,7 @@ private:
         float process (float x) noexcept;
     };
 
-    void startString (float velocity);
+    void startString();
     void startOscillators (int midiNoteNumber, float velocity);
     void setFilterCoefficients (double cutoff) noexcept;
     float renderStringSample() noexcept;

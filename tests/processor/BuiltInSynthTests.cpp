@@ -19,18 +19,6 @@ std::vector<TimedMidi> sixteenNoteChord (int onSample, int offSample, float velo
     return events;
 }
 
-// The processor's limiter, as it is set up before playback.
-juce::AudioBuffer<float> throughLimiter (juce::AudioBuffer<float> audio)
-{
-    juce::dsp::Limiter<float> limiter;
-    limiter.prepare ({ synthSampleRate, (juce::uint32) audio.getNumSamples(), (juce::uint32) audio.getNumChannels() });
-    limiter.setThreshold (-3.0f);
-    limiter.setRelease (50.0f);
-    juce::dsp::AudioBlock<float> block (audio);
-    limiter.process (juce::dsp::ProcessContextReplacing<float> (block));
-    return audio;
-}
-
 TEST (BuiltInSynth, EveryPresetPlaysAFullChordAudiblyFiniteAndWithinFullScaleAfterTheLimiter)
 {
     for (int index = 0; index < (int) getSynthPresets().size(); ++index)
@@ -44,7 +32,8 @@ TEST (BuiltInSynth, EveryPresetPlaysAFullChordAudiblyFiniteAndWithinFullScaleAft
         ASSERT_TRUE (allFinite (dry));
         EXPECT_GT (peak (dry, 0, dry.getNumSamples()), 0.05f) << "a full chord at full velocity is clearly heard";
 
-        const auto limited = throughLimiter (dry);
+        auto limited = dry;
+        applyProcessorLimiter (limited);
         ASSERT_TRUE (allFinite (limited));
         EXPECT_LE (peak (limited, 0, limited.getNumSamples()), 1.0f);
     }

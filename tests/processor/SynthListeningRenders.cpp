@@ -29,16 +29,6 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio)
     return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
-void limit (juce::AudioBuffer<float>& audio)
-{
-    juce::dsp::Limiter<float> limiter;
-    limiter.prepare ({ synthSampleRate, (juce::uint32) audio.getNumSamples(), (juce::uint32) audio.getNumChannels() });
-    limiter.setThreshold (-3.0f);
-    limiter.setRelease (50.0f);
-    juce::dsp::AudioBlock<float> block (audio);
-    limiter.process (juce::dsp::ProcessContextReplacing<float> (block));
-}
-
 TEST (SynthListeningRenders, EachPresetRendersItsChordAndAMelodyLineToWavFiles)
 {
     const auto folder = juce::File (OSTINEL_TEST_OUTPUT_DIR).getChildFile ("synth");
@@ -73,11 +63,11 @@ TEST (SynthListeningRenders, EachPresetRendersItsChordAndAMelodyLineToWavFiles)
         const auto stem = juce::String (preset.name).toLowerCase().replaceCharacter (' ', '-');
 
         auto chordAudio = SynthRig (16).render (chord, seconds (5.0), preset);
-        limit (chordAudio);
+        applyProcessorLimiter (chordAudio);
         EXPECT_TRUE (writeWav (folder.getChildFile (stem + "-chord.wav"), chordAudio));
 
         auto melodyAudio = SynthRig (8).render (melody, seconds (6.0), preset);
-        limit (melodyAudio);
+        applyProcessorLimiter (melodyAudio);
         EXPECT_TRUE (writeWav (folder.getChildFile (stem + "-melody.wav"), melodyAudio));
     }
 }

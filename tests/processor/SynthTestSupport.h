@@ -120,6 +120,17 @@ namespace ostinel::testing
         double syncedTempo;
     };
 
+    // The processor's output limiter, as it is set up before playback, over a whole render.
+    inline void applyProcessorLimiter (juce::AudioBuffer<float>& audio)
+    {
+        juce::dsp::Limiter<float> limiter;
+        limiter.prepare ({ synthSampleRate, (juce::uint32) audio.getNumSamples(), (juce::uint32) audio.getNumChannels() });
+        limiter.setThreshold (-3.0f);
+        limiter.setRelease (50.0f);
+        juce::dsp::AudioBlock<float> block (audio);
+        limiter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
     // The effects of no preset: what a voice renders reaches the output unchanged.
     inline SynthPreset dryEffects() { return SynthPreset(); }
 
