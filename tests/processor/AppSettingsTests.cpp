@@ -110,6 +110,7 @@ TEST_F (AppSettings, ASavedSettingReadsBackAndLeavesEveryOtherKeyAlone)
 
 TEST_F (AppSettings, AnUnreadableFileReadsAsEmptyAndTheNextWriteMakesItWhole)
 {
+    ASSERT_TRUE (platform::getSettingsFolder().createDirectory());
     ASSERT_TRUE (platform::getSettingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"cut off"));
 
     EXPECT_EQ (loadAppSetting ("darkMode"), "");

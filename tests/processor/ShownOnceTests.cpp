@@ -60,6 +60,7 @@ TEST_F (ShownOnce, TheMarkerDecidesWhenItExistsElseTheKey)
     };
 
     const auto marker = getSharedDataFolder().getChildFile (".patternintro");
+    ASSERT_TRUE (getSharedDataFolder().createDirectory());
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
