@@ -38,7 +38,9 @@ set_source_files_properties(${OSTINEL_PROCESSOR_SOURCES} ${OSTINEL_UI_SOURCES}
     PROPERTIES COMPILE_OPTIONS "${OSTINEL_WARNING_FLAGS}")
 
 target_compile_definitions(Ostinel PUBLIC
-    JUCE_PLUGINHOST_VST3=1)
+    JUCE_PLUGINHOST_VST3=1
+    # The standalone program is ours (processor/StandaloneApp.cpp), for its settings file.
+    JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 
 # The twelve JUCE modules of the product; tests that link `Ostinel` take their headers.
 set(OSTINEL_PRODUCT_JUCE_MODULES

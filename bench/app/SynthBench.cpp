@@ -1,0 +1,78 @@
+#include "processor/BuiltInSynth.h"
+#include "processor/SynthPreset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+// The chord synthesiser with all 16 voices sounding, in 512-sample blocks at 48 kHz:
+// the cost of one block as a fraction of the block's own duration, at the median and
+// at the worst block. Goal: the most expensive preset under 0.02 at the median.
+
+namespace
+{
+    using namespace ostinel;
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int blocksPerRun = 20000;        // about 3.5 minutes of audio
+    constexpr int blocksBetweenChords = 188;   // a new chord every 2 s keeps every voice busy
+
+    // Sixteen notes of a C major chord spread from C2 to C7.
+    juce::MidiBuffer sixteenNoteOns (float velocity)
+    {
+        juce::MidiBuffer midi;
+        int count = 0;
+        for (int octave = 0; count < 16; ++octave)
+            for (int pc : { 0, 4, 7 })
+                if (count++ < 16)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 12 * octave + pc, velocity), 0);
+        return midi;
+    }
+
+    void BM_ChordSynthSixteenVoices (benchmark::State& state)
+    {
+        const int index = (int) state.range (0);
+        const auto& preset = getSynthPreset (index);
+        state.SetLabel (preset.name);
+        chordSoundIndex = index;
+
+        BuiltInSynth synth;
+        synth.addVoices (16);
+        synth.prepare ({ sampleRate, (juce::uint32) blockSize, 2 }, sampleRate);
+
+        const auto chord = sixteenNoteOns (0.8f);
+        const juce::MidiBuffer nothing;
+        juce::AudioBuffer<float> output (2, blockSize);
+
+        // As in the processor's block: denormals flushed to zero.
+        juce::ScopedNoDenormals noDenormals;
+        std::vector<double> blockSeconds;
+        blockSeconds.reserve ((size_t) blocksPerRun);
+        int block = 0;
+
+        for (auto _ : state)
+        {
+            output.clear();
+            const auto& midi = block % blocksBetweenChords == 0 ? chord : nothing;
+
+            const auto start = std::chrono::steady_clock::now();
+            renderSynthVoices (synth, midi, preset, output, blockSize, sampleRate, 120.0);
+            const auto end = std::chrono::steady_clock::now();
+
+            benchmark::DoNotOptimize (output.getReadPointer (0)[blockSize - 1]);
+            blockSeconds.push_back (std::chrono::duration<double> (end - start).count());
+            ++block;
+        }
+
+        const double blockDuration = blockSize / sampleRate;
+        std::sort (blockSeconds.begin(), blockSeconds.end());
+        state.counters["median_fraction"] = blockSeconds[blockSeconds.size() / 2] / blockDuration;
+        state.counters["worst_fraction"] = blockSeconds.back() / blockDuration;
+        chordSoundIndex = 0;
+    }
+}
+
+BENCHMARK (BM_ChordSynthSixteenVoices)->DenseRange (0, 3)->Iterations (blocksPerRun)->Unit (benchmark::kMicrosecond);

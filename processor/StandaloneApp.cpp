@@ -1,0 +1,64 @@
+#include "AppSettings.h"
+#include "SharedSettingsFile.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+namespace ostinel
+{
+
+// The standalone program: JUCE's standalone application with one change, its settings
+// object. JUCE's would open ~/.config/Ostinel.settings whatever $XDG_CONFIG_HOME says,
+// and write its whole copy back over keys that plug-in instances wrote meanwhile;
+// this one opens the file of makeSettingsFileOptions and writes key by key.
+class StandaloneApp : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override    { return juce::CharPointer_UTF8 (JucePlugin_Name); }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override          { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        settings = std::make_unique<SharedSettingsFile> (makeSettingsFileOptions());
+
+        const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings.get(), false);
+        mainWindow->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        mainWindow = nullptr;
+        settings = nullptr; // writes what is still pending
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (mainWindow != nullptr)
+            mainWindow->pluginHolder->savePluginState();
+
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay (100, []
+            {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
+            });
+        }
+        else
+        {
+            quit();
+        }
+    }
+
+private:
+    std::unique_ptr<SharedSettingsFile> settings;
+    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+};
+
+} // namespace ostinel
+
+START_JUCE_APPLICATION (ostinel::StandaloneApp)

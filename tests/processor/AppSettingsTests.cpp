@@ -1,0 +1,199 @@
+#include "processor/AppSettings.h"
+#include "processor/SharedSettingsFile.h"
+#include "platform/PlatformPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace ostinel;
+
+// Every test starts and ends without a settings file in the test home.
+class AppSettings : public ::testing::Test
+{
+protected:
+    void SetUp() override { platform::getSettingsFile().deleteFile(); }
+    void TearDown() override { platform::getSettingsFile().deleteFile(); }
+
+    static juce::String readFromDisk (const juce::String& key)
+    {
+        juce::PropertiesFile file (makeSettingsFileOptions());
+        return file.getValue (key);
+    }
+};
+
+// Sets an environment variable for a scope (or unsets it with nullptr).
+struct ScopedEnvironment
+{
+    ScopedEnvironment (const char* variable, const char* value) : name (variable)
+    {
+        if (const char* old = std::getenv (variable))
+            oldValue = std::make_unique<std::string> (old);
+
+        if (value != nullptr)
+            setenv (variable, value, 1);
+        else
+            unsetenv (variable);
+    }
+
+    ~ScopedEnvironment()
+    {
+        if (oldValue != nullptr)
+            setenv (name, oldValue->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+
+    const char* name;
+    std::unique_ptr<std::string> oldValue;
+};
+
+TEST_F (AppSettings, TheFileIsOstinelDotSettingsInTheUsersConfigFolderAsXdgSaysAndWhereJucesOwnProgramKeepsIt)
+{
+    const auto home = juce::File (juce::String::fromUTF8 (std::getenv ("HOME")));
+
+    struct Case
+    {
+        const char* name;
+        const char* xdgConfigHome;
+        juce::File expected;
+    };
+
+    const auto elsewhere = home.getChildFile ("elsewhere");
+    const auto elsewherePath = elsewhere.getFullPathName();
+    const Case cases[] = {
+        { "XDG_CONFIG_HOME unset", nullptr, home.getChildFile (".config/Ostinel.settings") },
+        { "XDG_CONFIG_HOME set", elsewherePath.toRawUTF8(), elsewhere.getChildFile ("Ostinel.settings") },
+        { "XDG_CONFIG_HOME relative: ignored", "relative/config", home.getChildFile (".config/Ostinel.settings") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScopedEnvironment xdg ("XDG_CONFIG_HOME", c.xdgConfigHome);
+        EXPECT_EQ (makeSettingsFileOptions().getDefaultFile(), c.expected);
+        EXPECT_EQ (platform::getSettingsFile(), c.expected);
+    }
+
+    // Where JUCE's own standalone program keeps its settings on Linux: the same file
+    // as long as XDG_CONFIG_HOME is the default, so existing settings carry over.
+    ScopedEnvironment xdg ("XDG_CONFIG_HOME", nullptr);
+    juce::PropertiesFile::Options jucesOwn;
+    jucesOwn.applicationName = "Ostinel";
+    jucesOwn.filenameSuffix = ".settings";
+    jucesOwn.folderName = "~/.config";
+    EXPECT_EQ (jucesOwn.getDefaultFile(), makeSettingsFileOptions().getDefaultFile());
+}
+
+TEST_F (AppSettings, ASavedSettingReadsBackAndLeavesEveryOtherKeyAlone)
+{
+    EXPECT_EQ (loadAppSetting ("editorScale"), "") << "absent keys read empty";
+
+    saveAppSetting ("editorScale", 1.5);
+    saveAppSetting ("darkMode", true);
+    saveAppSetting ("knownPluginsXml", "<KNOWNPLUGINS/>");
+    saveAppSetting ("editorScale", 2.0);
+
+    EXPECT_EQ (loadAppSetting ("editorScale"), "2.0");
+    EXPECT_EQ (loadAppSetting ("darkMode"), "1");
+    EXPECT_EQ (loadAppSetting ("knownPluginsXml"), "<KNOWNPLUGINS/>");
+    EXPECT_EQ (loadAppSetting ("EditorScale"), "") << "keys are case-sensitive";
+
+    juce::PropertiesFile file (makeSettingsFileOptions());
+    EXPECT_TRUE (file.getBoolValue ("darkMode", false));
+    EXPECT_TRUE (juce::XmlDocument::parse (platform::getSettingsFile())->hasTagName ("PROPERTIES")) << "stored as XML";
+}
+
+TEST_F (AppSettings, AnUnreadableFileReadsAsEmptyAndTheNextWriteMakesItWhole)
+{
+    ASSERT_TRUE (platform::getSettingsFolder().createDirectory());
+    ASSERT_TRUE (platform::getSettingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"cut off"));
+
+    EXPECT_EQ (loadAppSetting ("darkMode"), "");
+    saveAppSetting ("darkMode", true);
+    EXPECT_EQ (readFromDisk ("darkMode"), "1");
+}
+
+// The standalone program keeps its settings in memory and writes them later. What it
+// writes must be its own changes only, made on top of the file as it is then: a key
+// a plug-in wrote meanwhile must survive, whether the program holds an old copy of it
+// or none at all.
+TEST_F (AppSettings, TheStandaloneProgramWritesOnlyItsOwnChangesOverWhatPluginsWroteMeanwhile)
+{
+    writeSettingToFile ("shared", 1);
+    writeSettingToFile ("removedByProgram", "x");
+
+    SharedSettingsFile program (makeSettingsFileOptions());
+    EXPECT_EQ (program.getValue ("shared"), "1");
+
+    // A plug-in instance writes while the program runs.
+    writeSettingToFile ("shared", 2);
+    writeSettingToFile ("knownPluginsXml", "<KNOWNPLUGINS/>");
+
+    program.setValue ("filterState", "AAAA");
+    program.removeValue ("removedByProgram");
+    EXPECT_TRUE (program.saveIfNeeded());
+
+    EXPECT_EQ (readFromDisk ("filterState"), "AAAA");
+    EXPECT_EQ (readFromDisk ("removedByProgram"), "");
+    EXPECT_EQ (readFromDisk ("shared"), "2") << "the program's old copy does not overwrite it";
+    EXPECT_EQ (readFromDisk ("knownPluginsXml"), "<KNOWNPLUGINS/>");
+
+    EXPECT_EQ (program.getValue ("shared"), "2") << "the program now sees the plug-in's keys";
+    EXPECT_EQ (program.getValue ("knownPluginsXml"), "<KNOWNPLUGINS/>");
+
+    // What is still pending when the program ends is written then.
+    {
+        SharedSettingsFile closing (makeSettingsFileOptions());
+        closing.setValue ("windowX", 120);
+    }
+    EXPECT_EQ (readFromDisk ("windowX"), "120");
+    EXPECT_EQ (readFromDisk ("shared"), "2");
+}
+
+// Two plug-in instances in other hosts and the standalone program write their own keys
+// into the one file at the same time. Each write is a read-modify-write; without the
+// lock between them, one process saves over a key another has just written.
+TEST_F (AppSettings, KeysWrittenAtOnceByThreeProcessesAllSurvive)
+{
+    constexpr int keysEach = 100;
+    const juce::StringArray prefixes { "hostA_", "hostB_" };
+
+    std::vector<std::unique_ptr<juce::ChildProcess>> writers;
+    for (const auto& prefix : prefixes)
+    {
+        writers.push_back (std::make_unique<juce::ChildProcess>());
+        ASSERT_TRUE (writers.back()->start (juce::StringArray { OSTINEL_SETTINGS_WRITER_PATH, "write", prefix, juce::String (keysEach) },
+                                            juce::ChildProcess::wantStdOut));
+    }
+
+    {
+        SharedSettingsFile program (makeSettingsFileOptions());
+        for (int i = 0; i < keysEach; ++i)
+        {
+            program.setValue ("program_" + juce::String (i), i);
+            ASSERT_TRUE (program.saveIfNeeded());
+        }
+    }
+
+    for (auto& writer : writers)
+    {
+        EXPECT_TRUE (writer->readAllProcessOutput().contains ("done"));
+        ASSERT_TRUE (writer->waitForProcessToFinish (60000));
+        EXPECT_EQ (writer->getExitCode(), 0u);
+    }
+
+    juce::PropertiesFile file (makeSettingsFileOptions());
+    int missing = 0;
+    for (const auto& prefix : juce::StringArray { "hostA_", "hostB_", "program_" })
+        for (int i = 0; i < keysEach; ++i)
+            missing += file.getValue (prefix + juce::String (i)) == juce::String (i) ? 0 : 1;
+
+    EXPECT_EQ (missing, 0) << "of " << 3 * keysEach << " keys";
+}
+
+} // namespace
