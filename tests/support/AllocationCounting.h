@@ -4,9 +4,10 @@
 
 // Counts heap allocations and frees made by the current thread while a
 // CountAllocations scope is open on it. The test binaries replace the global
-// operator new and delete (AllocationCounting.cpp) so that a test can prove a
-// real-time path never touches the heap: open a scope on the thread that renders,
-// render, and expect both counts to stay zero.
+// operator new and delete and, outside sanitizer builds, the C allocator (malloc,
+// calloc, realloc, free: what JUCE's containers use) in AllocationCounting.cpp, so
+// that a test can prove a real-time path never touches the heap: open a scope on the
+// thread that renders, render, and expect both counts to stay zero.
 namespace ostinel::testing
 {
     struct AllocationCounts
