@@ -55,3 +55,32 @@ target_link_libraries(Ostinel
     PUBLIC
         ostinel_juce_config
         juce::juce_recommended_config_flags)
+
+# Embedded fonts and icons, compiled into the product and found by their file names
+# (ui/shell/EmbeddedResources.h). resources/fonts/ibm-plex/IBMPlexMono-*.ttf are only the
+# sources of Ostinel Mono (scripts/make-ostinel-mono.py) and are not embedded.
+juce_add_binary_data(OstinelResources
+    HEADER_NAME OstinelBinaryData.h
+    NAMESPACE OstinelBinaryData
+    SOURCES
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/instrument-serif/InstrumentSerif-Italic.ttf
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/geist/Geist-Regular.ttf
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/geist/Geist-Medium.ttf
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/jetbrains-mono/JetBrainsMono-Regular.ttf
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/jetbrains-mono/JetBrainsMono-Medium.ttf
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/space-grotesk/SpaceGrotesk-Medium.ttf
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/ibm-plex/IBMPlexSans-Regular.ttf
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/ibm-plex/IBMPlexSans-Medium.ttf
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/ostinel-mono/OstinelMono-Regular.ttf
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/ostinel-mono/OstinelMono-Medium.ttf
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/bravura/Bravura.otf
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/play.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/precision-capture.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-whole.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-half-dotted.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-half.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-quarter-dotted.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-quarter.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-eighth.svg)
+set_target_properties(OstinelResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_link_libraries(Ostinel PRIVATE OstinelResources)

@@ -18,6 +18,8 @@ packages=(
     libpng-dev libjpeg-dev zlib1g-dev
     # Tests and benchmarks
     libgtest-dev libbenchmark-dev
+    # Building and checking the Ostinel Mono font (scripts/make-ostinel-mono.py)
+    python3-fonttools
     # A virtual display for the tests that load the plug-in
     xvfb xauth
 )

@@ -1,0 +1,129 @@
+#pragma once
+
+// Helpers of the view tests: an editor of its own (each with its own look-and-feel, as
+// the product's editors have), running the message loop by hand, mouse events and PNGs.
+
+#include "ui/shell/OstinelDialogOverlay.h"
+#include "ui/shell/OstinelLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace juce
+{
+// JUCE's own step of the Linux message loop (what its plug-in wrapper calls).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace ostinel::testing
+{
+
+// Runs every message that is already waiting, and those they post, for up to maxMs.
+inline void runPendingMessages (int maxMs = 200)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maxMs;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            break;
+}
+
+// A processor that does nothing, for editors in tests.
+class StubProcessor : public juce::AudioProcessor
+{
+public:
+    StubProcessor() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())) {}
+
+    const juce::String getName() const override { return "Stub"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+// Built before the editor base that refers to it, destroyed after it.
+struct StubProcessorHolder
+{
+    StubProcessor processor;
+};
+
+// An editor the way the product's editor holds its look: its own OstinelLookAndFeel set
+// on itself, its dialogs closed when it goes.
+class TestEditor : private StubProcessorHolder,
+                   public juce::AudioProcessorEditor
+{
+public:
+    explicit TestEditor (theme::Mode mode = theme::Mode::light, int width = 1280, int height = 800)
+        : juce::AudioProcessorEditor (StubProcessorHolder::processor)
+    {
+        lookAndFeel.setMode (mode);
+        setLookAndFeel (&lookAndFeel);
+        setSize (width, height);
+    }
+
+    ~TestEditor() override;
+
+    void setMode (theme::Mode mode)
+    {
+        lookAndFeel.setMode (mode);
+        sendLookAndFeelChange();
+        repaint();
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (theme::background (*this)); }
+
+    OstinelLookAndFeel lookAndFeel;
+};
+
+// A mouse event on component at position (its own coordinates).
+inline juce::MouseEvent mouseEventOn (juce::Component& component, juce::Point<float> position,
+                                      bool dragged = false, juce::ModifierKeys modifiers = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1,
+                             dragged);
+}
+
+// Writes image to the tests' output folder (build tree) and returns the file.
+inline juce::File writeTestPng (const juce::Image& image, const juce::String& fileName)
+{
+    const juce::File folder (OSTINEL_TEST_OUTPUT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile (fileName);
+    file.deleteFile();
+
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    EXPECT_TRUE (stream.openedOk() && png.writeImageToStream (image, stream)) << file.getFullPathName();
+    return file;
+}
+
+// Close enough for colours that went through anti-aliased edges or alpha blending.
+inline bool coloursNear (juce::Colour a, juce::Colour b, int tolerance = 3)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+inline TestEditor::~TestEditor()
+{
+    OstinelDialogOverlay::closeAll (*this);
+    setLookAndFeel (nullptr);
+}
+
+} // namespace ostinel::testing

@@ -1,0 +1,368 @@
+#include "OstinelDialogOverlay.h"
+
+#include "Theme.h"
+#include "ui/shell/logic/OverlayGeometry.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace ostinel
+{
+
+namespace
+{
+    juce::Rectangle<int> toRectangle (const IntBox& box)
+    {
+        return { box.x, box.y, box.width, box.height };
+    }
+
+    int glyphWidth (const juce::Font& font, const juce::String& text)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+        return (int) std::ceil (glyphs.getBoundingBox (0, -1, true).getWidth());
+    }
+
+    juce::Colour alternateFill (const juce::Component& c)
+    {
+        return juce::Colour (theme::isDark (c) ? 0xffb682ed : 0xff8559b2);
+    }
+
+    // The editor a dialog opened from near belongs to: the editor that holds near, or the
+    // owner of the overlay that holds it (a dialog opened from another dialog's content,
+    // which can lie outside the editor), else near's top-level component.
+    juce::Component* findOwner (juce::Component& near)
+    {
+        for (auto* c = &near; c != nullptr; c = c->getParentComponent())
+        {
+            if (auto* overlay = dynamic_cast<OstinelDialogOverlay*> (c))
+                if (auto* owner = overlay->getOwner())
+                    return owner;
+
+            if (dynamic_cast<juce::AudioProcessorEditor*> (c) != nullptr)
+                return c;
+        }
+
+        return near.getTopLevelComponent();
+    }
+}
+
+//==============================================================================
+juce::Array<OstinelDialogOverlay*>& OstinelDialogOverlay::openOverlays()
+{
+    // Every overlay of the process, of every editor; message thread only.
+    static juce::Array<OstinelDialogOverlay*> overlays;
+    return overlays;
+}
+
+void OstinelDialogOverlay::showMessage (juce::Component* near, const juce::String& title, const juce::String& message,
+                                        std::vector<DialogButtonSpec> buttons, std::function<void (int)> onResult)
+{
+    if (near == nullptr)
+        return;
+
+    attachTo (new OstinelDialogOverlay (title, message, nullptr, std::move (buttons), std::move (onResult)), near);
+}
+
+OstinelDialogOverlay* OstinelDialogOverlay::showContent (juce::Component* near, const juce::String& title,
+                                                         std::unique_ptr<juce::Component> content,
+                                                         std::vector<DialogButtonSpec> buttons,
+                                                         std::function<void (int)> onResult)
+{
+    if (near == nullptr)
+        return nullptr;
+
+    auto* overlay = new OstinelDialogOverlay (title, {}, std::move (content), std::move (buttons), std::move (onResult));
+    attachTo (overlay, near);
+    return overlay;
+}
+
+void OstinelDialogOverlay::closeAll (const juce::Component& editor)
+{
+    const auto overlays = openOverlays();   // a copy: each deletion edits the list
+    for (auto* overlay : overlays)
+        if (overlay->getOwner() == &editor)
+            delete overlay;
+}
+
+void OstinelDialogOverlay::attachTo (OstinelDialogOverlay* overlay, juce::Component* near)
+{
+    if (overlay == nullptr || near == nullptr)
+        return;
+
+    overlay->owner = findOwner (*near);
+    // Outside the editor (over a standalone window's whole content) the overlay would
+    // otherwise draw with JUCE's default look and the light theme.
+    overlay->setLookAndFeel (&near->getLookAndFeel());
+
+    auto* top = near->getTopLevelComponent();
+    juce::Component* parent = top;
+    if (auto* window = dynamic_cast<juce::ResizableWindow*> (top))
+        if (auto* windowContent = window->getContentComponent())
+            parent = windowContent;
+
+    parent->addAndMakeVisible (overlay);
+    overlay->setBounds (parent->getLocalBounds());
+    overlay->grabKeyboardFocus();
+}
+
+//==============================================================================
+OstinelDialogOverlay::OstinelDialogOverlay (const juce::String& titleText, const juce::String& messageText,
+                                            std::unique_ptr<juce::Component> contentToShow,
+                                            std::vector<DialogButtonSpec> specs, std::function<void (int)> resultCallback)
+    : title (titleText),
+      message (messageText),
+      content (std::move (contentToShow)),
+      buttonSpecs (std::move (specs)),
+      onResult (std::move (resultCallback))
+{
+    openOverlays().add (this);
+    setInterceptsMouseClicks (true, true);
+    setWantsKeyboardFocus (true);
+
+    if (content != nullptr)
+    {
+        contentWidth = juce::jmax (content->getWidth(), 20);
+        contentHeight = juce::jmax (content->getHeight(), 20);
+        content->setSize (contentWidth, contentHeight);
+        bodyHeight = contentHeight + 24;
+        addAndMakeVisible (*content);
+    }
+
+    for (size_t i = 0; i < buttonSpecs.size(); ++i)
+    {
+        auto* button = buttons.add (new DialogButton (buttonSpecs[i]));
+        button->onClick = [this, index = (int) i] { finish (index); };
+        addAndMakeVisible (button);
+    }
+}
+
+OstinelDialogOverlay::~OstinelDialogOverlay()
+{
+    openOverlays().removeFirstMatchingValue (this);
+}
+
+//==============================================================================
+void OstinelDialogOverlay::finish (int index)
+{
+    if (finished)
+        return;
+
+    finished = true;
+
+    // The callback may close this overlay itself (closing its editor, say): it runs from
+    // a local, and nothing touches the overlay afterwards unless it still exists.
+    const juce::Component::SafePointer<OstinelDialogOverlay> self (this);
+    if (auto callback = std::move (onResult))
+        callback (index);
+
+    if (self != nullptr)
+        deleteSoon();
+}
+
+void OstinelDialogOverlay::deleteSoon()
+{
+    juce::MessageManager::callAsync ([overlay = juce::Component::SafePointer<OstinelDialogOverlay> (this)]
+    {
+        delete overlay.getComponent();
+    });
+}
+
+void OstinelDialogOverlay::pressButton (int index)
+{
+    if (auto* button = buttons[index]; button != nullptr && button->isEnabled())
+        finish (index);
+}
+
+void OstinelDialogOverlay::setButtonEnabled (int index, bool enabled)
+{
+    if (auto* button = buttons[index])
+        button->setEnabled (enabled);
+}
+
+//==============================================================================
+void OstinelDialogOverlay::mouseDown (const juce::MouseEvent& event)
+{
+    if (! cardBounds.contains (event.getEventRelativeTo (this).getPosition()))
+        finish (-1);
+}
+
+void OstinelDialogOverlay::parentHierarchyChanged()
+{
+    if (getParentComponent() != nullptr || finished)
+        return;
+
+    // Taken off its window by someone else: no result. If nobody puts it back before the
+    // next turn of the message loop, it goes.
+    finished = true;
+    juce::MessageManager::callAsync ([overlay = juce::Component::SafePointer<OstinelDialogOverlay> (this)]
+    {
+        if (overlay == nullptr)
+            return;
+
+        if (overlay->getParentComponent() != nullptr)
+            overlay->finished = false;
+        else
+            delete overlay.getComponent();
+    });
+}
+
+bool OstinelDialogOverlay::keyPressed (const juce::KeyPress& key)
+{
+    const bool plain = ! key.getModifiers().isAnyModifierKeyDown();
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && plain)
+    {
+        finish (-1);
+        return true;
+    }
+
+    if (key.getKeyCode() == juce::KeyPress::returnKey && plain)
+    {
+        const int last = buttons.size() - 1;
+        if (last >= 0 && buttons[last]->isEnabled())
+            finish (last);
+        return true;
+    }
+
+    return false;
+}
+
+void OstinelDialogOverlay::resized()
+{
+    const auto layout = layoutDialogCard (getWidth(), getHeight(), contentWidth, contentHeight, bodyHeight,
+                                          ! buttons.isEmpty());
+    cardBounds = toRectangle (layout.card);
+
+    if (content != nullptr)
+    {
+        content->setTransform (juce::AffineTransform::scale (layout.scale));
+        content->setBounds (toRectangle (layout.contentUnscaled));
+    }
+
+    const auto labelFont = theme::sansFont (*this, 16.0f * layout.scale);
+    std::vector<int> labelWidths;
+    for (auto* button : buttons)
+        labelWidths.push_back (glyphWidth (labelFont, button->label));
+
+    const auto boxes = layoutDialogButtons (layout, labelWidths);
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        buttons[i]->setBounds (toRectangle (boxes[(size_t) i]));
+        buttons[i]->scale = layout.scale;
+        buttons[i]->repaint();
+    }
+}
+
+void OstinelDialogOverlay::paint (juce::Graphics& g)
+{
+    const auto layout = layoutDialogCard (getWidth(), getHeight(), contentWidth, contentHeight, bodyHeight,
+                                          ! buttons.isEmpty());
+    const float s = layout.scale;
+    const float radius = 16.0f * s;
+    const auto card = cardBounds.toFloat();
+    const bool dark = theme::isDark (*this);
+
+    g.fillAll (juce::Colours::black.withAlpha (0.45f));
+
+    juce::Path cardShape;
+    cardShape.addRoundedRectangle (card, radius);
+    juce::DropShadow (juce::Colours::black.withAlpha (0.28f), 18, { 0, 6 }).drawForPath (g, cardShape);
+    g.setColour (juce::Colour (dark ? 0xff282a34 : 0xfff5efe6));
+    g.fillPath (cardShape);
+
+    const auto band = card.withHeight ((float) layout.titleHeight);
+    juce::Path bandShape;
+    bandShape.addRoundedRectangle (band.getX(), band.getY(), band.getWidth(), band.getHeight(),
+                                   radius, radius, true, true, false, false);
+    g.setColour (juce::Colour (dark ? 0xff522814 : 0xfffde8d8));
+    g.fillPath (bandShape);
+
+    const auto badge = toRectangle (layout.badge).toFloat();
+    g.setColour (theme::accentOrange (*this));
+    g.fillRoundedRectangle (badge, 6.0f * s);
+    g.setColour (juce::Colours::white);
+    g.setFont (theme::sansFont (*this, 20.0f * s));
+    g.drawText (juce::String::fromUTF8 ("\xe2\x99\xaa"), badge, juce::Justification::centred, false);
+
+    g.setColour (theme::text (*this));
+    g.setFont (theme::displayFont (*this, 26.0f * s));
+    g.drawText (title, toRectangle (layout.titleText), juce::Justification::centredLeft, true);
+
+    g.setColour (theme::border (*this));
+    g.fillRect (cardBounds.getX(), layout.titleSeparatorY, cardBounds.getWidth(), 1);
+    if (! buttons.isEmpty())
+        g.fillRect (cardBounds.getX(), layout.buttonSeparatorY, cardBounds.getWidth(), 1);
+
+    if (content == nullptr && message.isNotEmpty())
+    {
+        g.setColour (theme::textSecondary (*this));
+        g.setFont (theme::sansFont (*this, 18.0f * s));
+        g.drawFittedText (message, toRectangle (layout.messageArea), juce::Justification::centredLeft, 4);
+    }
+}
+
+//==============================================================================
+OstinelDialogOverlay::DialogButton::DialogButton (const DialogButtonSpec& spec)
+    : label (spec.label), primary (spec.primary), alternate (spec.alternate && ! spec.primary)
+{
+}
+
+void OstinelDialogOverlay::DialogButton::mouseEnter (const juce::MouseEvent&)
+{
+    hovered = isEnabled();
+    repaint();
+}
+
+void OstinelDialogOverlay::DialogButton::mouseExit (const juce::MouseEvent&)
+{
+    hovered = false;
+    repaint();
+}
+
+void OstinelDialogOverlay::DialogButton::mouseUp (const juce::MouseEvent& event)
+{
+    if (isEnabled() && getLocalBounds().contains (event.getPosition()) && onClick != nullptr)
+        onClick();
+}
+
+void OstinelDialogOverlay::DialogButton::paint (juce::Graphics& g)
+{
+    const float alpha = isEnabled() ? 1.0f : 0.38f;
+    const bool showHover = hovered && isEnabled();
+    const float corner = 8.0f * scale;
+    const auto bounds = getLocalBounds().toFloat();
+
+    juce::Colour fill, textColour;
+    if (primary)
+    {
+        fill = showHover ? theme::accentHover (*this) : theme::accent (*this);
+        textColour = theme::onAccent (*this);
+    }
+    else if (alternate)
+    {
+        fill = showHover ? alternateFill (*this).darker (0.12f) : alternateFill (*this);
+        textColour = juce::Colours::white;
+    }
+    else
+    {
+        fill = showHover ? theme::hover (*this) : theme::panel (*this);
+        textColour = theme::text (*this);
+    }
+
+    g.setColour (fill.withMultipliedAlpha (alpha));
+    g.fillRoundedRectangle (bounds, corner);
+
+    if (! primary && ! alternate)
+    {
+        g.setColour (theme::border (*this).withMultipliedAlpha (alpha));
+        g.drawRoundedRectangle (bounds.reduced (0.5f), corner, 1.0f);
+    }
+
+    g.setColour (textColour.withMultipliedAlpha (alpha));
+    g.setFont (theme::sansFont (*this, 16.0f * scale, primary || alternate ? juce::Font::bold : juce::Font::plain));
+    g.drawText (label, getLocalBounds(), juce::Justification::centred, true);
+}
+
+} // namespace ostinel
