@@ -20,13 +20,13 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace ostinel::testing
 {
 
-// Runs every message that is already waiting, and those they post, for up to maxMs.
-inline void runPendingMessages (int maxMs = 200)
+// Runs the message loop for milliseconds: posted calls, timers, window events.
+inline void runPendingMessages (int milliseconds = 50)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maxMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
-            break;
+            juce::Thread::sleep (1);
 }
 
 // A processor that does nothing, for editors in tests.

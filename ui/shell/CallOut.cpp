@@ -41,15 +41,27 @@ void launchCallOut (std::shared_ptr<std::unique_ptr<juce::Component>> holder,
     box.enterModalState (true, owner, false);
 }
 
+namespace
+{
+    void runNowOrWhenMouseUp (std::function<void()> action)
+    {
+        if (! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        {
+            if (action != nullptr)
+                action();
+            return;
+        }
+
+        // Not posted straight back: JUCE's Linux message queue runs every message posted
+        // while it drains, so a task that re-posts itself would never let the mouse-up
+        // event it waits for through.
+        juce::Timer::callAfterDelay (10, [action = std::move (action)]() mutable { runNowOrWhenMouseUp (std::move (action)); });
+    }
+}
+
 void runWhenMouseUp (std::function<void()> action)
 {
-    juce::MessageManager::callAsync ([action = std::move (action)]() mutable
-    {
-        if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
-            runWhenMouseUp (std::move (action));
-        else if (action != nullptr)
-            action();
-    });
+    juce::MessageManager::callAsync ([action = std::move (action)]() mutable { runNowOrWhenMouseUp (std::move (action)); });
 }
 
 float popupScaleFor (const juce::Component& caller)
