@@ -1,6 +1,8 @@
 #include "OstinelDialogOverlay.h"
 
+#include "NoteValueIcons.h"
 #include "Theme.h"
+#include "ui/shell/logic/NoteValueImages.h"
 #include "ui/shell/logic/OverlayGeometry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,6 +29,26 @@ namespace
     juce::Colour alternateFill (const juce::Component& c)
     {
         return juce::Colour (theme::isDark (c) ? 0xffb682ed : 0xff8559b2);
+    }
+
+    // The badge's white eighth note. None of the embedded interface faces has a glyph for
+    // U+266A and JUCE 7 does not fall back to another font per glyph, so the note is the
+    // embedded eighth-note image, as tall as the glyph of a 20 x s font would be.
+    void drawBadgeNote (juce::Graphics& g, juce::Rectangle<float> badge)
+    {
+        const auto* note = getNoteValueIcon (0.5f, juce::Colours::white);
+        if (note == nullptr)
+            return;
+
+        const auto anchor = noteHeadAnchor (NoteValueImage::eighth);
+        const auto bounds = note->getDrawableBounds();
+        const float height = badge.getHeight() * 0.56f;
+        const float width = height * bounds.getWidth() / juce::jmax (bounds.getHeight(), 1.0f);
+        const float glyphHeight = height * anchor.y / 1.4f;   // what drawNoteValueIcon scales by
+
+        drawNoteValueIcon (g, badge.getCentreX() - width / 2.0f + anchor.x * width,
+                           badge.getCentreY() - height / 2.0f + anchor.y * height,
+                           0.5f, juce::Colours::white, 0.0f, 0.0f, glyphHeight);
     }
 
     // The editor a dialog opened from near belongs to: the editor that holds near, or the
@@ -282,9 +304,7 @@ void OstinelDialogOverlay::paint (juce::Graphics& g)
     const auto badge = toRectangle (layout.badge).toFloat();
     g.setColour (theme::accentOrange (*this));
     g.fillRoundedRectangle (badge, 6.0f * s);
-    g.setColour (juce::Colours::white);
-    g.setFont (theme::sansFont (*this, 20.0f * s));
-    g.drawText (juce::String::fromUTF8 ("\xe2\x99\xaa"), badge, juce::Justification::centred, false);
+    drawBadgeNote (g, badge);
 
     g.setColour (theme::text (*this));
     g.setFont (theme::displayFont (*this, 26.0f * s));

@@ -149,6 +149,11 @@ juce::PopupMenu::Options OstinelLookAndFeel::getOptionsForComboBoxPopupMenu (juc
     return LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label).withParentComponent (editor);
 }
 
+juce::Font OstinelLookAndFeel::getComboBoxFont (juce::ComboBox& box)
+{
+    return theme::sansFont (mode, juce::jmin (16.0f, (float) box.getHeight() * 0.85f));
+}
+
 //==============================================================================
 void OstinelLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {

@@ -60,6 +60,9 @@ public:
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     // The menu opens inside the box's editor (and so at its scale), on the desktop outside one.
     juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
+    // JUCE's size for the box's text, in the theme's user-interface face instead of the
+    // platform's default one.
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
 
     // juce::PopupMenu::LookAndFeelMethods
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
