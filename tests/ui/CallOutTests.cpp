@@ -95,6 +95,21 @@ TEST_F (ShownEditor, ATargetNearTheBottomGetsItsBoxAbove)
     EXPECT_EQ (destroyed, 1);
 }
 
+TEST_F (ShownEditor, AWrappedPopupTravelsInAHolderOfItsOwnType)
+{
+    int destroyed = 0;
+    auto holder = std::make_shared<std::unique_ptr<ScaledPopupWrapper>> (
+        std::make_unique<ScaledPopupWrapper> (std::make_unique<CountedContent> (destroyed), popupScaleFor (editor)));
+    launchCallOut (holder, editor.localAreaToGlobal (juce::Rectangle<int> (100, 100, 60, 30)), &editor);
+
+    auto* box = findBox();
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (*holder, nullptr);
+    box->dismiss();
+    runPendingMessages();
+    EXPECT_EQ (destroyed, 1);
+}
+
 TEST_F (ShownEditor, AnEmptyHolderShowsNothing)
 {
     auto holder = std::make_shared<std::unique_ptr<juce::Component>>();

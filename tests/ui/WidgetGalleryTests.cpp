@@ -28,9 +28,7 @@ using theme::Mode;
 
 float textWidth (const juce::Font& font, const juce::String& text)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return glyphs.getBoundingBox (0, -1, true).getWidth();
+    return (float) theme::textGlyphWidth (font, text);
 }
 
 juce::String modeName (Mode mode)

@@ -10,7 +10,7 @@
 // in a shared holder and posts the launch, so that the popup never sees the end of the
 // click that opened it:
 //
-//     auto holder = std::make_shared<std::unique_ptr<juce::Component>> (
+//     auto holder = std::make_shared<std::unique_ptr<ScaledPopupWrapper>> (
 //         std::make_unique<ScaledPopupWrapper> (std::move (picker), popupScaleFor (*this)));
 //     runWhenMouseUp ([holder, area = getScreenBounds(), editor = juce::Component::SafePointer (editorComponent)]
 //                     { if (editor != nullptr) launchCallOut (holder, area, editor); });
@@ -28,6 +28,15 @@ namespace ostinel
 // Takes the content out of the holder; an empty holder does nothing.
 void launchCallOut (std::shared_ptr<std::unique_ptr<juce::Component>> content,
                     juce::Rectangle<int> targetArea, juce::Component* parent);
+
+// The same for a holder of a component type of its own (a ScaledPopupWrapper, say).
+template <typename ContentType>
+void launchCallOut (std::shared_ptr<std::unique_ptr<ContentType>> content,
+                    juce::Rectangle<int> targetArea, juce::Component* parent)
+{
+    if (content != nullptr)
+        launchCallOut (std::make_shared<std::unique_ptr<juce::Component>> (std::move (*content)), targetArea, parent);
+}
 
 // Runs action on a later turn of the message loop, the first one at which no mouse
 // button is held.

@@ -2,18 +2,11 @@
 
 #include "Theme.h"
 
-#include <cmath>
-
 namespace ostinel
 {
 
 namespace
 {
-    int ceilWidth (const juce::Font& font, const juce::String& text)
-    {
-        return (int) std::ceil (font.getStringWidthFloat (text));
-    }
-
     juce::Font captionFont (const juce::Component& chip)
     {
         return theme::sansFont (chip, 12.0f, juce::Font::bold);
@@ -57,7 +50,7 @@ ChipButton::Layout ChipButton::getLayout() const
 {
     const int w = getWidth();
     const int h = getHeight();
-    const int captionWidth = ceilWidth (captionFont (*this), caption);
+    const int captionWidth = theme::textAdvanceWidth (captionFont (*this), caption);
 
     Layout layout;
     layout.caption = { 12, 0, captionWidth + 2, h };
@@ -69,7 +62,7 @@ ChipButton::Layout ChipButton::getLayout() const
     if (hint.isNotEmpty())
     {
         const int valueWidth = juce::jmin (layout.value.getWidth(),
-                                           ceilWidth (theme::monoFont (*this, 14.0f, juce::Font::bold), value));
+                                           theme::textAdvanceWidth (theme::monoFont (*this, 14.0f, juce::Font::bold), value));
         const int hintX = captionWidth + valueWidth + 28;
         const int room = layout.chevronX - hintX - 6;
         if (room > 0)

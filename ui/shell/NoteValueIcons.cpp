@@ -9,9 +9,14 @@
 namespace ostinel
 {
 
+juce::String svgColourText (juce::Colour colour)
+{
+    return juce::String::formatted ("#%02x%02x%02x", colour.getRed(), colour.getGreen(), colour.getBlue());
+}
+
 juce::String recolourSvgText (const juce::String& svgText, juce::Colour colour)
 {
-    const auto hex = juce::String::formatted ("#%02x%02x%02x", colour.getRed(), colour.getGreen(), colour.getBlue());
+    const auto hex = svgColourText (colour);
 
     return svgText.replace ("#000000", hex)
                   .replace ("stroke=\"#000\"", "stroke=\"" + hex + "\"")

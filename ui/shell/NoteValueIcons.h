@@ -21,6 +21,9 @@ void drawNoteValueIcon (juce::Graphics& g, float x, float y, float beats, juce::
 // The cached drawable of beats in colour, parsed on first use; null when parsing failed.
 const juce::Drawable* getNoteValueIcon (float beats, juce::Colour colour);
 
+// A colour as SVG writes it, "#rrggbb" in lower case; the alpha is left out.
+juce::String svgColourText (juce::Colour colour);
+
 // The SVG text with its black written in colour ("#rrggbb", alpha ignored): every
 // "#000000", every stroke="#000", and a fill in front of every fill-rule="evenodd"
 // (such shapes are black by default).

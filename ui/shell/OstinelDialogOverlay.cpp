@@ -7,7 +7,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cmath>
 
 namespace ostinel
 {
@@ -17,13 +16,6 @@ namespace
     juce::Rectangle<int> toRectangle (const IntBox& box)
     {
         return { box.x, box.y, box.width, box.height };
-    }
-
-    int glyphWidth (const juce::Font& font, const juce::String& text)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-        return (int) std::ceil (glyphs.getBoundingBox (0, -1, true).getWidth());
     }
 
     juce::Colour alternateFill (const juce::Component& c)
@@ -266,7 +258,7 @@ void OstinelDialogOverlay::resized()
     const auto labelFont = theme::sansFont (*this, 16.0f * layout.scale);
     std::vector<int> labelWidths;
     for (auto* button : buttons)
-        labelWidths.push_back (glyphWidth (labelFont, button->label));
+        labelWidths.push_back (theme::textGlyphWidth (labelFont, button->label));
 
     const auto boxes = layoutDialogButtons (layout, labelWidths);
     for (int i = 0; i < buttons.size(); ++i)

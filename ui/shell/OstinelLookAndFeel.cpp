@@ -26,18 +26,6 @@ namespace
         return path;
     }
 
-    int ceilWidth (const juce::Font& font, const juce::String& text)
-    {
-        return (int) std::ceil (font.getStringWidthFloat (text));
-    }
-
-    // The width of a line's glyphs as laid out, the measure the tooltip box is sized by.
-    int glyphBoundsWidth (const juce::Font& font, const juce::String& line)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, line, 0.0f, 0.0f);
-        return (int) std::ceil (glyphs.getBoundingBox (0, -1, true).getWidth());
-    }
 }
 
 //==============================================================================
@@ -240,7 +228,7 @@ void OstinelLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bo
         return;
     }
 
-    idealWidth = ceilWidth (theme::sansFont (mode, 14.0f), text) + 52;
+    idealWidth = theme::textAdvanceWidth (theme::sansFont (mode, 14.0f), text) + 52;
     idealHeight = 28;
 }
 
@@ -261,7 +249,7 @@ juce::Rectangle<int> OstinelLookAndFeel::getTooltipBounds (const juce::String& t
 
     int textWidth = 0;
     for (const auto& line : lines)
-        textWidth = juce::jmax (textWidth, glyphBoundsWidth (font, line));
+        textWidth = juce::jmax (textWidth, theme::textGlyphWidth (font, line));
 
     const auto placed = placeTooltip (screenPos.x, screenPos.y, textWidth, lines.size(), tooltipLineHeight (font),
                                       { parentArea.getX(), parentArea.getY(), parentArea.getWidth(), parentArea.getHeight() });

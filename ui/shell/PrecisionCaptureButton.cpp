@@ -24,8 +24,7 @@ void PrecisionCaptureButton::paintButton (juce::Graphics& g, bool highlighted, b
         iconBuilt = true;
         iconColour = iconColourNow.getARGB();
         // Only "#000000" carries the icon's black; its other conventions are not used here.
-        const auto svg = resources::embeddedText ("precision-capture.svg").replace ("#000000",
-            juce::String::formatted ("#%02x%02x%02x", iconColourNow.getRed(), iconColourNow.getGreen(), iconColourNow.getBlue()));
+        const auto svg = resources::embeddedText ("precision-capture.svg").replace ("#000000", svgColourText (iconColourNow));
         icon = drawableFromSvgText (svg);
     }
 

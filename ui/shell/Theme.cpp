@@ -3,6 +3,8 @@
 #include "EmbeddedResources.h"
 #include "OstinelLookAndFeel.h"
 
+#include <cmath>
+
 namespace ostinel::theme
 {
 
@@ -238,6 +240,18 @@ juce::Font sansRegular15 (Mode mode)
 juce::Font monoFont (Mode mode, float height, int styleFlags)
 {
     return makeFont (chooseFont (FontRole::mono, mode, styleFlags), height);
+}
+
+int textAdvanceWidth (const juce::Font& font, const juce::String& text)
+{
+    return (int) std::ceil (font.getStringWidthFloat (text));
+}
+
+int textGlyphWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return (int) std::ceil (glyphs.getBoundingBox (0, -1, true).getWidth());
 }
 
 //==============================================================================

@@ -167,6 +167,11 @@ struct FontChoice
 FontChoice chooseFont (FontRole role, Mode mode, int styleFlags);
 juce::Font makeFont (const FontChoice& choice, float height);
 
+// Text widths in a font, rounded up: of the advances (what drawText lays out), and of the
+// laid-out glyphs' bounding box (what tooltips, dialog buttons and the title measure by).
+int textAdvanceWidth (const juce::Font& font, const juce::String& text);
+int textGlyphWidth (const juce::Font& font, const juce::String& text);
+
 //==============================================================================
 // The play triangle in colour, fitted and centred in area.
 void drawPlayIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);

@@ -3,7 +3,6 @@
 #include "Theme.h"
 #include "ui/shell/logic/OverlayGeometry.h"
 
-#include <cmath>
 
 namespace ostinel
 {
@@ -44,7 +43,7 @@ juce::Rectangle<int> ToastOverlay::getPillBounds() const
         return {};
 
     const auto font = theme::sansFont (*this, 14.0f);
-    const auto pill = toastPillBounds (getWidth(), getHeight(), (int) std::ceil (font.getStringWidthFloat (text)));
+    const auto pill = toastPillBounds (getWidth(), getHeight(), theme::textAdvanceWidth (font, text));
     return { pill.x, pill.y, pill.width, pill.height };
 }
 

@@ -106,7 +106,7 @@ bool ToolbarTitleLabel::hitTest (int x, int)
 {
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (getFont(), getText(), 0.0f, 0.0f);
-    const int textWidth = juce::roundToInt (glyphs.getBoundingBox (0, -1, true).getWidth());
+    const int textWidth = juce::roundToInt (glyphs.getBoundingBox (0, -1, true).getWidth());   // rounded, not up
 
     const int left = getBorderSize().getLeft();
     return x >= left && x < left + textWidth;
