@@ -1,6 +1,7 @@
 #include "Theme.h"
 
 #include "EmbeddedResources.h"
+#include "FallbackTypeface.h"
 #include "OstinelLookAndFeel.h"
 
 #include <cmath>
@@ -132,12 +133,6 @@ juce::Typeface::Ptr typefaceFromFontData (const void* data, size_t size)
 
 namespace
 {
-    juce::Typeface::Ptr loadEmbeddedTypeface (const char* fileName)
-    {
-        const auto file = resources::findEmbeddedFile (fileName);
-        return typefaceFromFontData (file.data, file.size);
-    }
-
     bool isFamilyInstalled (const juce::String& family)
     {
         return juce::Font::findAllTypefaceNames().contains (family, false);
@@ -155,16 +150,57 @@ namespace
     }
 }
 
-juce::Typeface::Ptr instrumentSerifItalicTypeface() { static const auto face = loadEmbeddedTypeface ("InstrumentSerif-Italic.ttf"); return face; }
-juce::Typeface::Ptr geistRegularTypeface()          { static const auto face = loadEmbeddedTypeface ("Geist-Regular.ttf"); return face; }
-juce::Typeface::Ptr geistMediumTypeface()           { static const auto face = loadEmbeddedTypeface ("Geist-Medium.ttf"); return face; }
-juce::Typeface::Ptr jetBrainsMonoRegularTypeface()  { static const auto face = loadEmbeddedTypeface ("JetBrainsMono-Regular.ttf"); return face; }
-juce::Typeface::Ptr jetBrainsMonoMediumTypeface()   { static const auto face = loadEmbeddedTypeface ("JetBrainsMono-Medium.ttf"); return face; }
-juce::Typeface::Ptr spaceGroteskMediumTypeface()    { static const auto face = loadEmbeddedTypeface ("SpaceGrotesk-Medium.ttf"); return face; }
-juce::Typeface::Ptr plexSansRegularTypeface()       { static const auto face = loadEmbeddedTypeface ("IBMPlexSans-Regular.ttf"); return face; }
-juce::Typeface::Ptr plexSansMediumTypeface()        { static const auto face = loadEmbeddedTypeface ("IBMPlexSans-Medium.ttf"); return face; }
-juce::Typeface::Ptr ostinelMonoRegularTypeface()    { static const auto face = loadEmbeddedTypeface ("OstinelMono-Regular.ttf"); return face; }
-juce::Typeface::Ptr ostinelMonoMediumTypeface()     { static const auto face = loadEmbeddedTypeface ("OstinelMono-Medium.ttf"); return face; }
+namespace
+{
+    FallbackTypeface::Face loadEmbeddedFace (const char* fileName)
+    {
+        const auto file = resources::findEmbeddedFile (fileName);
+        auto characters = readFontCharacterMap (file.data, file.size);
+        if (! characters)
+            return {};
+        return { typefaceFromFontData (file.data, file.size), std::move (*characters) };
+    }
+
+    // The faces that lend characters to the others: JetBrains Mono has ♭, ♯, ⁺ and the
+    // arrows the interface faces lack; Bravura has ♮ and every other music symbol.
+    const FallbackTypeface::Face& lender (const char* fileName)
+    {
+        static const auto regular = loadEmbeddedFace ("JetBrainsMono-Regular.ttf");
+        static const auto medium = loadEmbeddedFace ("JetBrainsMono-Medium.ttf");
+        static const auto bravura = loadEmbeddedFace ("Bravura.otf");
+        const juce::String name (fileName);
+        return name == "JetBrainsMono-Regular.ttf" ? regular : name == "JetBrainsMono-Medium.ttf" ? medium : bravura;
+    }
+
+    // An embedded face that draws what it lacks from the lenders, in the order given.
+    juce::Typeface::Ptr embeddedTypeface (const char* fileName, std::initializer_list<const char*> lenders)
+    {
+        auto primary = loadEmbeddedFace (fileName);
+        if (primary.typeface == nullptr)
+            return nullptr;
+
+        std::vector<FallbackTypeface::Face> fallbacks;
+        for (const auto* lenderName : lenders)
+            fallbacks.push_back (lender (lenderName));
+
+        return new FallbackTypeface (std::move (primary), std::move (fallbacks));
+    }
+
+    constexpr const char* monoRegular = "JetBrainsMono-Regular.ttf";
+    constexpr const char* monoMedium = "JetBrainsMono-Medium.ttf";
+    constexpr const char* music = "Bravura.otf";
+}
+
+juce::Typeface::Ptr instrumentSerifItalicTypeface() { static const auto face = embeddedTypeface ("InstrumentSerif-Italic.ttf", { monoRegular, music }); return face; }
+juce::Typeface::Ptr geistRegularTypeface()          { static const auto face = embeddedTypeface ("Geist-Regular.ttf", { monoRegular, music }); return face; }
+juce::Typeface::Ptr geistMediumTypeface()           { static const auto face = embeddedTypeface ("Geist-Medium.ttf", { monoMedium, music }); return face; }
+juce::Typeface::Ptr jetBrainsMonoRegularTypeface()  { static const auto face = embeddedTypeface ("JetBrainsMono-Regular.ttf", { music }); return face; }
+juce::Typeface::Ptr jetBrainsMonoMediumTypeface()   { static const auto face = embeddedTypeface ("JetBrainsMono-Medium.ttf", { music }); return face; }
+juce::Typeface::Ptr spaceGroteskMediumTypeface()    { static const auto face = embeddedTypeface ("SpaceGrotesk-Medium.ttf", { monoMedium, music }); return face; }
+juce::Typeface::Ptr plexSansRegularTypeface()       { static const auto face = embeddedTypeface ("IBMPlexSans-Regular.ttf", { monoRegular, music }); return face; }
+juce::Typeface::Ptr plexSansMediumTypeface()        { static const auto face = embeddedTypeface ("IBMPlexSans-Medium.ttf", { monoMedium, music }); return face; }
+juce::Typeface::Ptr ostinelMonoRegularTypeface()    { static const auto face = embeddedTypeface ("OstinelMono-Regular.ttf", { monoRegular, music }); return face; }
+juce::Typeface::Ptr ostinelMonoMediumTypeface()     { static const auto face = embeddedTypeface ("OstinelMono-Medium.ttf", { monoMedium, music }); return face; }
 
 juce::String geistNameIfInstalled()
 {

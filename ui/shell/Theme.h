@@ -129,6 +129,8 @@ inline juce::Font sansRegular15 (const juce::Component& c) { return sansRegular1
 inline juce::Font monoFont (const juce::Component& c, float height, int styleFlags = juce::Font::plain) { return monoFont (modeOf (c), height, styleFlags); }
 
 // The embedded typefaces, each made once from its resource file; null when that failed.
+// Each draws the characters it lacks (♭ and ♯ in all but JetBrains Mono) from JetBrains
+// Mono and then Bravura (FallbackTypeface), so any text drawn with a theme font shows them.
 juce::Typeface::Ptr instrumentSerifItalicTypeface();   // "InstrumentSerif-Italic.ttf"
 juce::Typeface::Ptr geistRegularTypeface();            // "Geist-Regular.ttf"
 juce::Typeface::Ptr geistMediumTypeface();             // "Geist-Medium.ttf"
