@@ -20,6 +20,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     # Building and checking the Ostinel Mono font (scripts/make-ostinel-mono.py)
     python3-fonttools
+    # The MIDI fuzz target: clang with libFuzzer and the sanitizer runtimes
+    clang libclang-rt-14-dev
     # A virtual display for the tests that load the plug-in
     xvfb xauth
 )

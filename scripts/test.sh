@@ -53,6 +53,14 @@ ctest_args=(--test-dir "$build_dir" --output-on-failure --no-tests=error --paral
 run_ctest env -u DISPLAY -u WAYLAND_DISPLAY ctest "${ctest_args[@]}" -LE display
 run_ctest xvfb-run -a ctest "${ctest_args[@]}" -L display
 
+# One minute of fuzzing the MIDI reader and the chord detection (its own clang build).
+if "$source_dir/scripts/fuzz.sh"; then
+    echo "MIDI fuzzing: no failure"
+else
+    echo "MIDI fuzzing failed" >&2
+    status=1
+fi
+
 echo "Built and tested in $((SECONDS - started)) s"
 echo "all tests: $passed passed, $failed failed, $skipped skipped"
 exit $status

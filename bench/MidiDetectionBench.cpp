@@ -1,0 +1,131 @@
+#include "AllocationCounter.h"
+
+#include "midi/ChordDetection.h"
+#include "midi/MidiFileReading.h"
+#include "platform/PlatformPaths.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+// Reading a MIDI file and detecting its chords, as the import does it on the
+// message thread: a long piano piece, a meter of 32 cells per bar, and a clip
+// whose notes all ring through every bar.
+namespace
+{
+    using namespace ostinel;
+
+    constexpr int tpq = 960;
+
+    // Four chords a bar (a I-vi-IV-V loop in C with a moving top voice), bass on
+    // the beat and an eighth-note melody: 10,000 notes.
+    juce::MidiMessageSequence pianoPiece()
+    {
+        const int roots[] = { 48, 45, 41, 43 };
+        const bool minor[] = { false, true, false, false };
+
+        juce::MidiMessageSequence sequence;
+        auto add = [&] (int pitch, double startBeat, double endBeat)
+        {
+            sequence.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 90), startBeat * tpq);
+            sequence.addEvent (juce::MidiMessage::noteOff (1, pitch), endBeat * tpq);
+        };
+
+        int notes = 0;
+        for (int beat = 0; notes < 10000; ++beat)
+        {
+            const int chord = (beat / 2) % 4;
+            const int root = roots[chord];
+            add (root, beat, beat + 1);
+            add (root + 12 + (minor[chord] ? 3 : 4), beat, beat + 1);
+            add (root + 19, beat, beat + 1);
+            notes += 3;
+            for (int eighth = 0; eighth < 2 && notes < 10000; ++eighth, ++notes)
+                add (72 + ((beat * 2 + eighth) * 5) % 12, beat + eighth * 0.5, beat + eighth * 0.5 + 0.5);
+        }
+        sequence.updateMatchedPairs();
+        return sequence;
+    }
+
+    std::vector<ImportedNote> notesOf (const MidiFileNotes& read)
+    {
+        return std::vector<ImportedNote> (read.notes.begin(), read.notes.end());
+    }
+
+    void readAndDetectTenThousandNotes (benchmark::State& state)
+    {
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (tpq);
+        file.addTrack (pianoPiece());
+        const auto path = platform::createUniqueTempFile ("bench_", ".mid");
+        {
+            juce::FileOutputStream out (path);
+            file.writeTo (out, 0);
+        }
+
+        bench::AllocationScope allocations;
+        size_t chords = 0;
+        for (auto _ : state)
+        {
+            const auto read = readMidiFileNotes (path);
+            ChordDetectionSettings settings;
+            settings.ticksPerQuarterNote = read.ticksPerQuarterNote;
+            settings.endTick = read.endTick;
+            const auto detected = detectChords (notesOf (read), settings);
+            chords = detected.size();
+            benchmark::DoNotOptimize (detected.data());
+        }
+
+        path.deleteFile();
+        state.counters["chords"] = (double) chords;
+        bench::reportAllocations (state, allocations, false);
+    }
+
+    ChordDetectionSettings sixteenFour (double bars)
+    {
+        ChordDetectionSettings settings;
+        settings.meterNumerator = 16;
+        settings.meterDenominator = 4;
+        settings.endTick = bars * 16 * tpq;
+        return settings;
+    }
+
+    // 64 bars of 16/4, every bar 32 cells: a chord a bar under a melody in eighths.
+    // No chord is longer than 8 cells, so each bar is searched for its best split.
+    void detectSixtyFourBarsOfThirtyTwoCells (benchmark::State& state)
+    {
+        const int roots[] = { 48, 45, 41, 43, 50, 52, 53, 55 };
+        std::vector<ImportedNote> notes;
+        for (int bar = 0; bar < 64; ++bar)
+        {
+            const double start = bar * 16.0 * tpq, end = start + 16.0 * tpq;
+            const int root = roots[(bar * 3) % 8];
+            for (int interval : { 0, 16, 19 })
+                notes.push_back ({ root + interval, start, end });
+            for (int eighth = 0; eighth < 32; ++eighth)
+                notes.push_back ({ 72 + (eighth * 7) % 12, start + eighth * tpq / 2.0, start + (eighth + 1) * tpq / 2.0 });
+        }
+        const auto settings = sixteenFour (64);
+
+        bench::AllocationScope allocations;
+        for (auto _ : state)
+            benchmark::DoNotOptimize (detectChords (notes, settings).data());
+        bench::reportAllocations (state, allocations, false);
+    }
+
+    // A crafted clip: thousands of notes struck at once and held through all 64 bars.
+    void detectThousandsOfNotesHeldThroughEveryBar (benchmark::State& state)
+    {
+        std::vector<ImportedNote> notes;
+        for (int i = 0; i < 5000; ++i)
+            notes.push_back ({ i % 128, (double) (i % 97), 64.0 * 16 * tpq });
+        const auto settings = sixteenFour (64);
+
+        for (auto _ : state)
+            benchmark::DoNotOptimize (detectChords (notes, settings).data());
+    }
+}
+
+BENCHMARK (readAndDetectTenThousandNotes)->Name ("readMidiFileNotes+detectChords/10,000 notes")->Unit (benchmark::kMillisecond);
+BENCHMARK (detectSixtyFourBarsOfThirtyTwoCells)->Name ("detectChords/64 bars of 32 cells")->Unit (benchmark::kMillisecond);
+BENCHMARK (detectThousandsOfNotesHeldThroughEveryBar)->Name ("detectChords/5,000 notes held through 64 bars")->Unit (benchmark::kMillisecond);

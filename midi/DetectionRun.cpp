@@ -1,0 +1,415 @@
+#include "DetectionRun.h"
+
+#include "core/theory/Notes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace ostinel
+{
+
+DetectionPrecision detectionPrecision (int precision)
+{
+    switch (precision)
+    {
+        case 0:  return { true, 0.5, 12 };
+        case 2:  return { false, 0.0, 5 };
+        default: return { false, 0.25, 10 };
+    }
+}
+
+namespace
+{
+    // Far beyond any clip, and still exact in a double.
+    constexpr double cellCountLimit = 9.0e15;
+
+    // Meter, grouping and lengths as the detection can use them: a bar of at most
+    // maxCellsPerBar cells, at most four positive beat groups.
+    ChordDetectionSettings boundedSettings (ChordDetectionSettings settings)
+    {
+        settings.meterDenominator = juce::jlimit (1, 64, settings.meterDenominator);
+        settings.meterNumerator = juce::jlimit (1, maxCellsPerBar * settings.meterDenominator / 8, settings.meterNumerator);
+        settings.minimumNoteCells = juce::jlimit (1, 64, settings.minimumNoteCells);
+        if (settings.precision != 0 && settings.precision != 2)
+            settings.precision = 1;
+
+        TimeSigGrouping grouping;
+        for (int i = 0; i < juce::jlimit (0, 4, settings.grouping.count); ++i)
+            if (settings.grouping.groups[(size_t) i] > 0)
+                grouping.groups[(size_t) grouping.count++] = std::min (settings.grouping.groups[(size_t) i], 64);
+        settings.grouping = grouping;
+        return settings;
+    }
+
+    double quarterNotesPerBar (const ChordDetectionSettings& settings)
+    {
+        return (double) std::max (settings.meterNumerator, 1) * 4.0 / (double) std::max (settings.meterDenominator, 1);
+    }
+
+    bool isPlaceable (const ImportedNote& note)
+    {
+        return note.pitch >= 0 && note.pitch < 128 && std::isfinite (note.startTick) && std::isfinite (note.endTick);
+    }
+
+    // One note as the run places it, in ticks from the analysis start.
+    struct PlacedNote
+    {
+        int pitch = 0;
+        double start = 0.0;          // startTick - S (may be negative)
+        double end = 0.0;            // endTick - S
+        std::int64_t startCell = 0;  // its first cell, clamped to the clip's cells
+        std::int64_t lastCell = -1;  // the last reachable cell it is heard in; -1 when in none
+        bool counted = false;        // it ends after the analysis start plus the tolerance
+    };
+
+    // Cells handed out first come, first served: each cell is visited once, however
+    // many ranges cover it.
+    class UnfilledCells
+    {
+    public:
+        explicit UnfilledCells (size_t cells) : next (cells + 1)
+        {
+            for (size_t i = 0; i < next.size(); ++i)
+                next[i] = (std::int64_t) i;
+        }
+
+        template <typename Fill>
+        void fill (std::int64_t first, std::int64_t last, Fill&& visit)
+        {
+            for (auto i = find (first); i <= last; i = find (i + 1))
+            {
+                visit (i);
+                next[(size_t) i] = i + 1;
+            }
+        }
+
+    private:
+        std::int64_t find (std::int64_t i)
+        {
+            while (next[(size_t) i] != i)
+            {
+                next[(size_t) i] = next[(size_t) next[(size_t) i]];
+                i = next[(size_t) i];
+            }
+            return i;
+        }
+
+        std::vector<std::int64_t> next;
+    };
+
+    // A counted note is heard from its first cell on, as long as the cell starts
+    // (plus the tolerance) before the note ends.
+    std::int64_t lastCellHeard (const PlacedNote& note, double D, double T, std::int64_t reachable)
+    {
+        if (! note.counted || note.startCell >= reachable)
+            return -1;
+
+        const double bound = std::ceil ((note.end - T) / D) - 1.0;
+        auto last = bound >= (double) reachable ? reachable - 1
+                                                : std::max<std::int64_t> (note.startCell, (std::int64_t) std::max (bound, 0.0));
+        while (last > note.startCell && ! ((double) last * D + T < note.end))
+            --last;
+        while (last + 1 < reachable && (double) (last + 1) * D + T < note.end)
+            ++last;
+        return last;
+    }
+
+    // Each cell's pitch classes in the order their notes come in the list, and its lowest note.
+    void fillCells (DetectionRun& run, const std::vector<PlacedNote>& notes)
+    {
+        const auto cellCount = run.cells.size();
+        std::vector<std::array<int, 12>> firstNoteOf (cellCount);
+        for (auto& cell : firstNoteOf)
+            cell.fill (-1);
+
+        std::array<std::unique_ptr<UnfilledCells>, 12> unfilled;
+        for (size_t i = 0; i < notes.size(); ++i)
+        {
+            const auto& note = notes[i];
+            if (note.lastCell < 0)
+                continue;
+            const auto pc = (size_t) (note.pitch % 12);
+            if (unfilled[pc] == nullptr)
+                unfilled[pc] = std::make_unique<UnfilledCells> (cellCount);
+            unfilled[pc]->fill (note.startCell, note.lastCell, [&] (std::int64_t c) { firstNoteOf[(size_t) c][pc] = (int) i; });
+        }
+
+        std::vector<size_t> byPitch (notes.size());
+        for (size_t i = 0; i < byPitch.size(); ++i)
+            byPitch[i] = i;
+        std::stable_sort (byPitch.begin(), byPitch.end(), [&] (size_t a, size_t b) { return notes[a].pitch < notes[b].pitch; });
+
+        UnfilledCells unfilledLowest (cellCount);
+        for (auto i : byPitch)
+            if (notes[i].lastCell >= 0)
+                unfilledLowest.fill (notes[i].startCell, notes[i].lastCell,
+                                     [&] (std::int64_t c) { run.cells[(size_t) c].lowestNote = notes[i].pitch; });
+
+        run.cellMasks.assign (cellCount, 0);
+        for (size_t c = 0; c < cellCount; ++c)
+        {
+            auto& pitchClasses = run.cells[c].pitchClasses;
+            for (int pc = 0; pc < 12; ++pc)
+                if (firstNoteOf[c][(size_t) pc] >= 0)
+                    pitchClasses.push_back (pc);
+            std::sort (pitchClasses.begin(), pitchClasses.end(),
+                       [&] (int a, int b) { return firstNoteOf[c][(size_t) a] < firstNoteOf[c][(size_t) b]; });
+            run.cellMasks[c] = pitchClassMask (pitchClasses);
+        }
+    }
+
+    // How long each pitch class sounds in each cell, summed up cell by cell.
+    void fillWeights (DetectionRun& run, const std::vector<PlacedNote>& notes)
+    {
+        const auto cellCount = (std::int64_t) run.cells.size();
+        const double C = run.cellLength;
+        std::vector<std::array<double, 12>> inCell ((size_t) cellCount);
+        std::vector<std::array<int, 12>> fullCellsFrom ((size_t) cellCount + 1);
+        for (auto& row : inCell)
+            row.fill (0.0);
+        for (auto& row : fullCellsFrom)
+            row.fill (0);
+
+        for (const auto& note : notes)
+        {
+            const double from = std::max (0.0, note.start);
+            const double to = note.end;
+            if (! (to > from))
+                continue;
+
+            const auto first = (std::int64_t) std::floor (from / C);
+            if (first >= cellCount)
+                continue;
+            const double lastCell = std::ceil (to / C) - 1.0;
+            const auto last = lastCell >= (double) cellCount ? cellCount - 1 : std::max (first, (std::int64_t) lastCell);
+            const auto pc = (size_t) (note.pitch % 12);
+
+            auto overlap = [&] (std::int64_t cell)
+            {
+                return std::max (0.0, std::min ((double) (cell + 1) * C, to) - std::max ((double) cell * C, from));
+            };
+
+            inCell[(size_t) first][pc] += overlap (first);
+            if (last > first)
+            {
+                inCell[(size_t) last][pc] += overlap (last);
+                ++fullCellsFrom[(size_t) first + 1][pc];
+                --fullCellsFrom[(size_t) last][pc];
+            }
+        }
+
+        run.weightBefore.assign ((size_t) cellCount + 1, {});
+        std::array<int, 12> fullNotes {};
+        for (std::int64_t c = 0; c < cellCount; ++c)
+            for (size_t pc = 0; pc < 12; ++pc)
+            {
+                fullNotes[pc] += fullCellsFrom[(size_t) c][pc];
+                run.weightBefore[(size_t) c + 1][pc] = run.weightBefore[(size_t) c][pc] + inCell[(size_t) c][pc] + fullNotes[pc] * C;
+            }
+    }
+
+    // What the anticipation filter asks of the notes starting in each cell.
+    void fillOnsets (DetectionRun& run, const std::vector<PlacedNote>& notes)
+    {
+        const auto cellCount = (std::int64_t) run.cells.size();
+        std::array<int, 128> indexOfPitch;
+        indexOfPitch.fill (-1);
+        for (const auto& note : notes)
+            if (note.counted && note.startCell < cellCount)
+                indexOfPitch[(size_t) note.pitch] = 0;
+        for (int pitch = 0; pitch < 128; ++pitch)
+            if (indexOfPitch[(size_t) pitch] == 0)
+            {
+                indexOfPitch[(size_t) pitch] = (int) run.startingPitches.size();
+                run.startingPitches.push_back (pitch);
+            }
+
+        run.latestEndByStartCell.assign (run.startingPitches.size() * (size_t) cellCount, -HUGE_VAL);
+        run.onsetsByCell.assign ((size_t) cellCount, {});
+
+        for (const auto& note : notes)
+        {
+            if (! note.counted || note.startCell >= cellCount)
+                continue;
+
+            auto& latest = run.latestEndByStartCell[(size_t) indexOfPitch[(size_t) note.pitch] * (size_t) cellCount + (size_t) note.startCell];
+            latest = std::max (latest, note.end);
+
+            auto& onsets = run.onsetsByCell[(size_t) note.startCell];
+            auto entry = std::find_if (onsets.begin(), onsets.end(), [&] (const CellOnsets& o) { return o.pitch == note.pitch; });
+            if (entry == onsets.end())
+            {
+                onsets.push_back ({});
+                entry = onsets.end() - 1;
+                entry->pitch = note.pitch;
+            }
+
+            if (note.end > (double) (note.startCell + 1) * run.cellLength)
+            {
+                entry->earliestStartBeyond = std::min (entry->earliestStartBeyond, note.start);
+                entry->latestStartBeyond = std::max (entry->latestStartBeyond, note.start);
+            }
+            else
+                entry->latestEndInside = std::max (entry->latestEndInside, note.end);
+        }
+
+        for (size_t p = 0; p < run.startingPitches.size(); ++p)
+        {
+            auto* row = run.latestEndByStartCell.data() + p * (size_t) cellCount;
+            for (std::int64_t c = 1; c < cellCount; ++c)
+                row[c] = std::max (row[c], row[c - 1]);
+        }
+    }
+}
+
+PitchClassMask pitchClassMask (const std::vector<int>& pitchClasses)
+{
+    PitchClassMask mask = 0;
+    for (auto pc : pitchClasses)
+        mask = (PitchClassMask) (mask | (1u << MusicTheory::wrapPitchClass (pc)));
+    return mask;
+}
+
+bool DetectionRun::noteStartsAtCell (std::int64_t cell) const
+{
+    const double position = (double) cell * cellLength;
+    const auto found = std::lower_bound (sortedNoteStarts.begin(), sortedNoteStarts.end(), position - tolerance);
+    return found != sortedNoteStarts.end() && *found <= position + tolerance;
+}
+
+DetectionRun::KeptNotes DetectionRun::keptNotes (std::int64_t first, std::int64_t end) const
+{
+    KeptNotes kept;
+    if (first < 0 || end <= first || end > (std::int64_t) cells.size() || onsetsByCell.empty())
+        return kept;
+
+    const double T = tolerance;
+    const double A = (double) first * cellLength;
+    const double Z = (double) end * cellLength;
+    const double length = std::max (Z - A, 1.0);
+    const double threshold = precision.weightThreshold;
+
+    auto keep = [&] (int pitch)
+    {
+        kept.pitchClasses = (PitchClassMask) (kept.pitchClasses | (1u << (pitch % 12)));
+        if (kept.lowestPitch < 0 || pitch < kept.lowestPitch)
+            kept.lowestPitch = pitch;
+    };
+
+    // Notes struck before the window's last cell count while they last past its start.
+    if (end >= 2)
+        for (size_t p = 0; p < startingPitches.size(); ++p)
+            if (latestEndByStartCell[p * cells.size() + (size_t) (end - 2)] > T + A)
+                keep (startingPitches[p]);
+
+    // Notes struck in its last cell: those that sound on past it count only when they
+    // fill enough of the window, or none of it.
+    for (const auto& onset : onsetsByCell[(size_t) (end - 1)])
+    {
+        const bool endsInside = onset.latestEndInside > T + A;
+        const bool soundsOn = onset.earliestStartBeyond != HUGE_VAL;
+        const bool fillsEnough = Z - std::max (A, onset.earliestStartBeyond) >= threshold * length;
+        const bool missesWindow = Z - std::max (A, onset.latestStartBeyond) <= 0.0;
+        if (endsInside || (soundsOn && (fillsEnough || missesWindow)))
+            keep (onset.pitch);
+    }
+    return kept;
+}
+
+std::array<double, 12> DetectionRun::soundingTime (std::int64_t first, std::int64_t end) const
+{
+    std::array<double, 12> time {};
+    if (first < 0 || end <= first || end >= (std::int64_t) weightBefore.size())
+        return time;
+    for (size_t pc = 0; pc < 12; ++pc)
+        time[pc] = weightBefore[(size_t) end][pc] - weightBefore[(size_t) first][pc];
+    return time;
+}
+
+DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings,
+                                  bool harmonicRhythm)
+{
+    DetectionRun run;
+    run.settings = boundedSettings (settings);
+    run.precision = detectionPrecision (run.settings.precision);
+
+    const auto& s = run.settings;
+    const double tpq = (double) s.ticksPerQuarterNote;
+    if (tpq <= 0.0)
+        return run;
+
+    run.tolerance = tpq * 0.125;
+
+    double firstOnset = 0.0;
+    bool anyNote = false;
+    for (const auto& note : notes)
+        if (isPlaceable (note))
+        {
+            firstOnset = anyNote ? std::min (firstOnset, note.startTick) : note.startTick;
+            anyNote = true;
+        }
+
+    if (! s.trimLeadingSilence)
+    {
+        const double bar = quarterNotesPerBar (s) * tpq;
+        firstOnset = std::floor (firstOnset / bar) * bar;
+    }
+
+    run.start = (double) s.offsetBeats * tpq + firstOnset;
+    run.span = std::max (0.0, s.endTick - run.start);
+    if (! std::isfinite (run.start) || ! std::isfinite (run.span) || run.span <= 0.0)
+        return run;
+
+    run.cellLength = harmonicRhythm ? (double) s.harmonicRhythmBeats * tpq : tpq * 0.5;
+    const double cells = std::ceil (run.span / run.cellLength);
+    if (harmonicRhythm ? ! (cells >= 1.0 && cells <= (double) maxDetectedChords) : ! (cells >= 1.0))
+        return run;
+
+    run.cellCount = (std::int64_t) std::min (cells, cellCountLimit);
+    run.cellsPerBar = std::max (1, s.meterNumerator * 8 / s.meterDenominator);
+    run.beatSize = s.meterDenominator == 8 && (s.meterNumerator == 6 || s.meterNumerator == 9 || s.meterNumerator == 12) ? 3 : 2;
+    run.cellsPerBeatUnit = std::max (1, 8 / s.meterDenominator);
+
+    const auto grouping = resolveGrouping (s.grouping, s.meterNumerator, s.meterDenominator);
+    for (int i = 0; i < juce::jlimit (0, 4, grouping.count); ++i)
+        run.groups.push_back (grouping.groups[(size_t) i]);
+
+    // Every bar adds at least one chord, so the analysis never reaches past the
+    // bar that holds the sixtieth chord: no cell beyond is ever made.
+    const std::int64_t reachable = harmonicRhythm ? run.cellCount
+                                                  : std::min<std::int64_t> (run.cellCount, (std::int64_t) maxDetectedChords * run.cellsPerBar);
+    run.cells.resize ((size_t) reachable);
+
+    const double D = run.cellLength;
+    const double T = run.tolerance;
+    std::vector<PlacedNote> placed;
+    placed.reserve (notes.size());
+    for (const auto& note : notes)
+    {
+        if (! isPlaceable (note))
+            continue;
+
+        PlacedNote p;
+        p.pitch = note.pitch;
+        p.start = note.startTick - run.start;
+        p.end = note.endTick - run.start;
+        p.counted = note.endTick > run.start + T;
+        const double cell = std::floor ((std::max (0.0, p.start) + T) / D);
+        p.startCell = cell >= (double) run.cellCount ? run.cellCount - 1 : (std::int64_t) cell;
+        p.lastCell = lastCellHeard (p, D, T, reachable);
+        placed.push_back (p);
+        run.sortedNoteStarts.push_back (p.start);
+    }
+    std::sort (run.sortedNoteStarts.begin(), run.sortedNoteStarts.end());
+
+    fillCells (run, placed);
+    if (! harmonicRhythm)
+    {
+        fillWeights (run, placed);
+        fillOnsets (run, placed);
+    }
+    return run;
+}
+
+} // namespace ostinel

@@ -1,0 +1,144 @@
+#include "KeyChordTables.h"
+
+#include "core/theory/ChordIdentification.h"
+#include "core/theory/ChordQualities.h"
+#include "core/theory/Notes.h"
+
+#include <algorithm>
+
+namespace ostinel
+{
+
+const std::vector<KeyChordTemplate>& majorKeyChordTable()
+{
+    static const std::vector<KeyChordTemplate> table {
+        { 0,  "maj",  1 },
+        { 0,  "maj7", 1 },
+        { 0,  "7",    3 },
+        { 2,  "min",  1 },
+        { 2,  "min7", 1 },
+        { 2,  "7",    4 },
+        { 3,  "maj",  2 },
+        { 3,  "maj7", 2 },
+        { 4,  "min",  1 },
+        { 4,  "min7", 1 },
+        { 4,  "7",    4 },
+        { 5,  "maj",  1 },
+        { 5,  "maj7", 1 },
+        { 5,  "min",  2 },
+        { 7,  "maj",  1 },
+        { 7,  "7",    1 },
+        { 7,  "min",  2 },
+        { 8,  "maj",  2 },
+        { 8,  "maj7", 2 },
+        { 9,  "min",  1 },
+        { 9,  "min7", 1 },
+        { 9,  "7",    4 },
+        { 10, "maj",  3 },
+        { 10, "7",    3 },
+        { 11, "dim",  1 },
+        { 11, "m7b5", 1 },
+        { 11, "7",    4 },
+    };
+    return table;
+}
+
+const std::vector<KeyChordTemplate>& otherKeyChordTable()
+{
+    static const std::vector<KeyChordTemplate> table {
+        { 0,  "min",  1 },
+        { 0,  "min7", 1 },
+        { 0,  "maj",  2 },
+        { 2,  "dim",  1 },
+        { 2,  "m7b5", 1 },
+        { 2,  "min",  2 },
+        { 3,  "maj",  1 },
+        { 3,  "maj7", 1 },
+        { 5,  "min",  1 },
+        { 5,  "min7", 1 },
+        { 5,  "maj",  2 },
+        { 7,  "min",  1 },
+        { 7,  "min7", 1 },
+        { 7,  "maj",  1 },
+        { 7,  "7",    1 },
+        { 8,  "maj",  1 },
+        { 8,  "maj7", 1 },
+        { 10, "maj",  1 },
+        { 10, "7",    1 },
+        { 11, "dim",  2 },
+        { 11, "dim7", 2 },
+        { 2,  "7",    4 },
+        { 3,  "7",    4 },
+        { 5,  "7",    4 },
+        { 8,  "7",    4 },
+        { 10, "7",    4 },
+    };
+    return table;
+}
+
+namespace
+{
+    // 4, 3 or 2 when the bass is the chord's first, second or third tone, 1 for a
+    // later tone or no bass at all, 0 when the bass is no tone of the chord.
+    int bassScore (const std::vector<int>& tones, int bassPitchClass)
+    {
+        if (bassPitchClass < 0)
+            return 1;
+
+        const auto found = std::find (tones.begin(), tones.end(), bassPitchClass);
+        if (found == tones.end())
+            return 0;
+
+        const auto position = found - tones.begin();
+        return position < 3 ? 4 - (int) position : 1;
+    }
+}
+
+Chord nameChordInKey (const KeyInfo& key, const std::vector<int>& pitchClasses, int bassNote)
+{
+    if (pitchClasses.size() < 2)
+        return {};
+
+    const auto& table = key.mode == "major" ? majorKeyChordTable() : otherKeyChordTable();
+    const int tonic = MusicTheory::noteNameToPitchClass (key.tonic);
+    const int bassPitchClass = bassNote >= 0 ? bassNote % 12 : -1;
+
+    const KeyChordTemplate* bestRow = nullptr;
+    int bestScore = -1;
+    int bestPriority = 999;
+
+    for (const auto& row : table)
+    {
+        const int root = MusicTheory::wrapPitchClass (tonic + row.semitones);
+        std::vector<int> tones;
+        for (auto interval : MusicTheory::getChordIntervals (row.quality, {}))
+            tones.push_back (MusicTheory::wrapPitchClass (root + interval));
+
+        const bool holdsAll = std::all_of (pitchClasses.begin(), pitchClasses.end(), [&] (int pc)
+        {
+            return std::find (tones.begin(), tones.end(), pc) != tones.end();
+        });
+        if (! holdsAll)
+            continue;
+
+        const int score = bassScore (tones, bassPitchClass);
+        if (score > bestScore || (score == bestScore && row.priority < bestPriority))
+        {
+            bestRow = &row;
+            bestScore = score;
+            bestPriority = row.priority;
+        }
+    }
+
+    if (bestRow == nullptr)
+        return {};
+
+    const int root = MusicTheory::wrapPitchClass (tonic + bestRow->semitones);
+    Chord chord (MusicTheory::getSharpNoteNames()[(size_t) root], bestRow->quality);
+    chord = MusicTheory::respellChordForKey (chord, key);
+    chord = MusicTheory::applyBassInversion (bassPitchClass, chord);
+    chord.display = MusicTheory::buildChordSymbol (chord.root, chord.quality, {});
+    return chord;
+}
+
+} // namespace ostinel

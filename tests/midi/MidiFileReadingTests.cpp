@@ -1,0 +1,254 @@
+#include "MidiTestFiles.h"
+
+#include <midi/MidiFileReading.h>
+
+#include <gtest/gtest.h>
+
+using namespace ostinel;
+using namespace ostinel::testing;
+
+namespace
+{
+    struct Expected
+    {
+        int pitch;
+        double start;
+        double end;
+        int velocity;
+    };
+
+    void expectNotes (const MidiFileNotes& read, const std::vector<Expected>& expected)
+    {
+        ASSERT_EQ (read.notes.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            SCOPED_TRACE (i);
+            EXPECT_EQ (read.notes[i].pitch, expected[i].pitch);
+            EXPECT_EQ (read.notes[i].startTick, expected[i].start);
+            EXPECT_EQ (read.notes[i].endTick, expected[i].end);
+            EXPECT_EQ (read.notes[i].velocity, expected[i].velocity);
+        }
+    }
+}
+
+TEST (MidiFileReading, TypeOneFileWithTempoInTheFirstTrackPairsTheNotesOfTheSecond)
+{
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence tempo;
+    tempo.addEvent (juce::MidiMessage::tempoMetaEvent (400000), 0);
+    file.addTrack (tempo);
+    file.addTrack (noteTrack ({ { 60, 0, 1, 90 }, { 64, 1, 2, 80 } }, 480));
+
+    const auto read = readBytes (writtenByJuce (file));
+
+    EXPECT_EQ (read.ticksPerQuarterNote, 480);
+    EXPECT_FLOAT_EQ (read.tempoBpm, 150.0f);
+    EXPECT_EQ (read.endTick, 960.0);
+    expectNotes (read, { { 60, 0, 480, 90 }, { 64, 480, 960, 80 } });
+}
+
+TEST (MidiFileReading, TypeZeroFileWithRunningStatusAndNoteOnsOfVelocityZero)
+{
+    // One status byte for the whole track; every note ends with a velocity-0 note-on.
+    const auto bytes = midiFile (0, 96, { track ({ event (0, { 0x90, 60, 100 }),
+                                                   event (0, { 64, 90 }),
+                                                   event (96, { 60, 0 }),
+                                                   event (0, { 64, 0 }),
+                                                   event (0, { 67, 70 }),
+                                                   event (48, { 67, 0 }),
+                                                   endOfTrack() }) });
+    const auto read = readBytes (bytes);
+
+    EXPECT_EQ (read.ticksPerQuarterNote, 96);
+    EXPECT_EQ (read.tempoBpm, 0.0f);
+    expectNotes (read, { { 60, 0, 96, 100 }, { 64, 0, 96, 90 }, { 67, 96, 144, 70 } });
+}
+
+TEST (MidiFileReading, NoteStillHeldAtTheEndOfItsTrackEndsAtTheFileEndEvenWhenAnotherTrackIsLonger)
+{
+    const auto bytes = midiFile (1, 480, { track ({ event (0, { 0x90, 48, 100 }), endOfTrack (480) }),
+                                           track ({ event (0, { 0x91, 72, 100 }), event (240, { 0x81, 72, 0 }), endOfTrack (1680) }) });
+    const auto read = readBytes (bytes);
+
+    EXPECT_EQ (read.endTick, 1920.0);
+    expectNotes (read, { { 48, 0, 1920, 100 }, { 72, 0, 240, 100 } });
+}
+
+TEST (MidiFileReading, RepeatedNoteOnsRestartTheNoteOverAllChannels)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes events;
+        std::vector<Expected> notes;
+    };
+
+    const std::vector<Case> cases {
+        { "two note-ons, one note-off: one note from the second",
+          track ({ event (0, { 0x90, 60, 100 }), event (100, { 0x90, 60, 50 }), event (100, { 0x80, 60, 0 }), endOfTrack() }),
+          { { 60, 100, 200, 50 } } },
+        { "channels 1 and 2 on one pitch: the second note-on restarts, the first note-off ends it",
+          track ({ event (0, { 0x90, 60, 100 }), event (100, { 0x91, 60, 80 }), event (100, { 0x80, 60, 0 }),
+                   event (100, { 0x81, 60, 0 }), endOfTrack() }),
+          { { 60, 100, 200, 80 } } },
+        { "a note-off without a note-on is absorbed",
+          track ({ event (0, { 0x80, 62, 0 }), event (10, { 0x90, 62, 30 }), event (10, { 0x80, 62, 0 }), endOfTrack() }),
+          { { 62, 10, 20, 30 } } },
+        { "drum channel notes are notes like any other",
+          track ({ event (0, { 0x99, 36, 120 }), event (60, { 0x89, 36, 0 }), endOfTrack() }),
+          { { 36, 0, 60, 120 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        expectNotes (readBytes (midiFile (0, 480, { c.events })), c.notes);
+    }
+}
+
+TEST (MidiFileReading, AtOneTickANoteEndsBeforeTheSamePitchStartsAgainAndANoteOfNoLengthDoesNotHang)
+{
+    const auto bytes = midiFile (0, 480, { track ({ event (0, { 0x90, 60, 100 }),
+                                                    // restruck: the new note-on is written before the old note-off
+                                                    event (480, { 0x90, 60, 90 }),
+                                                    event (0, { 0x80, 60, 0 }),
+                                                    event (480, { 0x80, 60, 0 }),
+                                                    // a grace note of no length: on and off at one tick
+                                                    event (0, { 0x90, 62, 80 }),
+                                                    event (0, { 0x80, 62, 0 }),
+                                                    endOfTrack (960) }) });
+    const auto read = readBytes (bytes);
+
+    EXPECT_EQ (read.endTick, 1920.0);
+    expectNotes (read, { { 60, 0, 480, 100 }, { 60, 480, 960, 90 }, { 62, 960, 960, 80 } });
+}
+
+TEST (MidiFileReading, TheFirstTempoOfTheFileWinsAndIsClampedTo20To300)
+{
+    struct Case
+    {
+        Bytes firstTempo;
+        float bpm;
+    };
+
+    const std::vector<Case> cases {
+        { { 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 }, 120.0f }, // 500,000 µs
+        { { 0xff, 0x51, 0x03, 0x03, 0x0d, 0x40 }, 300.0f }, // 0.2 s per quarter note
+        { { 0xff, 0x51, 0x03, 0x3d, 0x09, 0x00 }, 20.0f },  // 4 s per quarter note: 15 bpm
+        { { 0xff, 0x51, 0x03, 0x00, 0x00, 0x00 }, 100.0f }, // no time per quarter note: the next tempo counts
+        { { 0xff, 0x51, 0x01, 0x07 }, 100.0f },             // shorter than a tempo: the next tempo counts
+    };
+
+    for (const auto& c : cases)
+    {
+        // The second tempo, 100 bpm, lies in the second track.
+        auto firstTempo = variableLength (0);
+        firstTempo.insert (firstTempo.end(), c.firstTempo.begin(), c.firstTempo.end());
+        const auto bytes = midiFile (1, 480, { track ({ firstTempo, endOfTrack() }),
+                                               track ({ event (0, { 0xff, 0x51, 0x03, 0x09, 0x27, 0xc0 }), endOfTrack() }) });
+        EXPECT_FLOAT_EQ (readBytes (bytes).tempoBpm, c.bpm);
+    }
+}
+
+TEST (MidiFileReading, MetaEventsAreReadOnlyAsFarAsTheyReallyGo)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MidiMessage message;
+        double secondsPerQuarter;
+        std::optional<MidiMeter> meter;
+    };
+
+    auto raw = [] (std::initializer_list<std::uint8_t> bytes) { return juce::MidiMessage (bytes.begin(), (int) bytes.size()); };
+
+    const std::vector<Case> cases {
+        { "tempo",                       raw ({ 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 }), 0.5, std::nullopt },
+        { "tempo of two bytes",          raw ({ 0xff, 0x51, 0x02, 0x07, 0xa1 }),       0.0, std::nullopt },
+        { "tempo announcing more bytes", raw ({ 0xff, 0x51, 0x09, 0x07 }),             0.0, std::nullopt },
+        { "4/4",                         raw ({ 0xff, 0x58, 0x04, 4, 2, 24, 8 }),      0.0, MidiMeter { 4, 4 } },
+        { "6/8 without clocks",          raw ({ 0xff, 0x58, 0x02, 6, 3 }),             0.0, MidiMeter { 6, 8 } },
+        { "255 over 2^255",              raw ({ 0xff, 0x58, 0x04, 255, 255, 24, 8 }),  0.0, MidiMeter { 255, 64 } },
+        { "numerator 0",                 raw ({ 0xff, 0x58, 0x04, 0, 2, 24, 8 }),      0.0, std::nullopt },
+        { "meter of one byte",           raw ({ 0xff, 0x58, 0x01, 4 }),                0.0, std::nullopt },
+        { "note-on",                     juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0, std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_DOUBLE_EQ (readTempoSecondsPerQuarterNote (c.message), c.secondsPerQuarter);
+        const auto meter = readTimeSignature (c.message);
+        ASSERT_EQ (meter.has_value(), c.meter.has_value());
+        if (meter)
+        {
+            EXPECT_EQ (meter->numerator, c.meter->numerator);
+            EXPECT_EQ (meter->denominator, c.meter->denominator);
+        }
+    }
+}
+
+TEST (MidiFileReading, SmpteTimingGivesNoUsableTimeBase)
+{
+    // 25 frames per second, 40 ticks per frame.
+    const auto bytes = midiFile (0, -((25 << 8) - 40), { track ({ event (0, { 0x90, 60, 100 }), event (40, { 0x80, 60, 0 }), endOfTrack() }) });
+    const auto read = readBytes (bytes);
+
+    EXPECT_LE (read.ticksPerQuarterNote, 0);
+    EXPECT_EQ (read.notes.size(), 1u);
+}
+
+TEST (MidiFileReading, UnreadableInputGivesTheEmptyResult)
+{
+    const std::vector<std::pair<const char*, Bytes>> cases {
+        { "nothing", {} },
+        { "no header", { 'M', 'T', 'r', 'k', 0, 0, 0, 0 } },
+        { "a track shorter than its chunk says", midiFile (0, 480, { Bytes { 'M', 'T', 'r', 'k', 0, 0, 1, 0, 0x00, 0x90 } }) },
+        { "type 0 with two tracks", midiFile (0, 480, { track ({ endOfTrack() }), track ({ endOfTrack() }) }) },
+    };
+
+    for (const auto& [name, bytes] : cases)
+    {
+        SCOPED_TRACE (name);
+        const auto read = readBytes (bytes);
+        EXPECT_EQ (read.ticksPerQuarterNote, 0);
+        EXPECT_EQ (read.endTick, 0.0);
+        EXPECT_EQ (read.tempoBpm, 0.0f);
+        EXPECT_TRUE (read.notes.empty());
+    }
+
+    EXPECT_TRUE (readMidiFileNotes (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no such file.mid")).notes.empty());
+}
+
+TEST (MidiFileReading, AFileFarLargerThanAnyClipIsRefusedBeforeItIsParsed)
+{
+    Bytes bytes = midiFile (0, 480, { track ({ event (0, { 0x90, 60, 100 }), event (10, { 0x80, 60, 0 }), endOfTrack() }) });
+    bytes.resize ((size_t) maximumMidiFileBytes + 1, 0);
+
+    EXPECT_TRUE (readBytes (bytes).notes.empty());
+}
+
+TEST (MidiFileReading, TenThousandNotesFromAFileOnDiskAreAllPaired)
+{
+    std::vector<BeatNote> notes;
+    for (int i = 0; i < 10000; ++i)
+        notes.push_back ({ 36 + i % 48, i * 0.25, i * 0.25 + 0.5, 1 + i % 127 });
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (960);
+    file.addTrack (noteTrack (notes, 960));
+    const auto path = juce::File::createTempFile (".mid");
+    {
+        juce::FileOutputStream out (path);
+        ASSERT_TRUE (file.writeTo (out, 0));
+    }
+
+    const auto read = readMidiFileNotes (path);
+    path.deleteFile();
+
+    ASSERT_EQ (read.notes.size(), notes.size());
+    EXPECT_EQ (read.endTick, 9999 * 240.0 + 480.0);
+    for (const auto& note : read.notes)
+        EXPECT_EQ (note.endTick - note.startTick, 480.0);
+}
