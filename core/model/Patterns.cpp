@@ -165,6 +165,16 @@ int effectivePatternSlot (const std::vector<Chord>& chords, int index)
     }
 }
 
+std::vector<Chord> resolvePatternSlots (std::vector<Chord> chords)
+{
+    std::vector<int> slots (chords.size());
+    for (size_t i = 0; i < chords.size(); ++i)
+        slots[i] = effectivePatternSlot (chords, (int) i);
+    for (size_t i = 0; i < chords.size(); ++i)
+        chords[i].patternSlot = slots[i];
+    return chords;
+}
+
 juce::ValueTree patternToTree (const Pattern& pattern)
 {
     juce::ValueTree tree (StateIds::patternElement);

@@ -101,6 +101,10 @@ struct PatternBank
 // An index past the end is the last chord; no chords (or a negative index) give 0.
 int effectivePatternSlot (const std::vector<Chord>& chords, int index);
 
+// The chords with every pattern slot replaced by the slot in force there, each
+// resolved from the list as it came in.
+std::vector<Chord> resolvePatternSlots (std::vector<Chord> chords);
+
 juce::ValueTree patternToTree (const Pattern& pattern);
 Pattern patternFromTree (const juce::ValueTree& patternElement);
 

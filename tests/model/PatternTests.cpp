@@ -378,4 +378,9 @@ TEST (PatternSlots, TiedRepeatsShareTheSlotOfTheChordTheyContinue)
     different[1].tied = true;
     different[1].patternSlot = 1;
     EXPECT_EQ (effectivePatternSlot (different, 1), 1);
+
+    std::vector<int> resolved;
+    for (const auto& chord : resolvePatternSlots (chords))
+        resolved.push_back (chord.patternSlot);
+    EXPECT_EQ (resolved, (std::vector<int> { 2, 2, 2, -1 }));
 }
