@@ -17,7 +17,9 @@ cmake --build "$fuzz_dir" --parallel "$(nproc)" --target ostinel_midi_fuzz
 # The corpus grows from the committed seeds and is kept between runs.
 corpus="$fuzz_dir/midi-corpus"
 mkdir -p "$corpus" "$fuzz_dir/midi-crashes"
-cp -n "$source_dir"/tests/fuzz/seeds/* "$corpus"/
+for seed in "$source_dir"/tests/fuzz/seeds/*; do
+    [[ -e "$corpus/$(basename "$seed")" ]] || cp "$seed" "$corpus"/
+done
 
 "$fuzz_dir/tests/fuzz/ostinel_midi_fuzz" "$corpus" \
     -dict="$source_dir/tests/fuzz/midi.dict" \

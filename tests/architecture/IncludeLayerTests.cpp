@@ -58,7 +58,7 @@ const std::vector<LayerRule> layerRules {
     { "pathways",        { "theory", "suggestions" },                                                                             engineModules },
     { "voicing",         { "theory" },                                                                                            engineModules },
     { "model",           { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "platform" },                       engineModules },
-    { "midi",            { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "platform" },              engineModules },
+    { "midi",            { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "playback", "platform" },  engineModules },
     { "playback",        { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "platform" },              engineModules },
     { "view logic",      { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "midi", "playback", "platform" }, engineModules },
     { "platform",        {},                                                                                                      { "juce_core" } },

@@ -19,7 +19,7 @@ using namespace ostinel::testing;
 
 namespace
 {
-    Chord chordOf (const char* root, const char* quality, float beats, std::vector<int> voicing = {})
+    Chord voiced (const char* root, const char* quality, float beats, std::vector<int> voicing = {})
     {
         Chord chord (root, quality);
         chord.duration = beats;
@@ -147,8 +147,8 @@ namespace
 
 TEST (ProgressionMidiExport, FourBlockChordsInOneTrackAtTheTicksOfTheSpecifiedFile)
 {
-    const std::vector<Chord> chords { chordOf ("C", "maj", 4, { 60, 64, 67 }), chordOf ("F", "maj", 4, { 60, 65, 69 }),
-                                      chordOf ("G", "maj", 4, { 59, 62, 67 }), chordOf ("C", "maj", 4, { 60, 64, 67 }) };
+    const std::vector<Chord> chords { voiced ("C", "maj", 4, { 60, 64, 67 }), voiced ("F", "maj", 4, { 60, 65, 69 }),
+                                      voiced ("G", "maj", 4, { 59, 62, 67 }), voiced ("C", "maj", 4, { 60, 64, 67 }) };
     MidiExportOptions options;
     options.bpm = 120.0f;
 
@@ -171,9 +171,9 @@ TEST (ProgressionMidiExport, FourBlockChordsInOneTrackAtTheTicksOfTheSpecifiedFi
 
 TEST (ProgressionMidiExport, TiedRepeatsSoundOnceForTheirSummedLength)
 {
-    auto tied = chordOf ("C", "maj", 2, { 60, 64, 67 });
+    auto tied = voiced ("C", "maj", 2, { 60, 64, 67 });
     tied.tied = true;
-    const std::vector<Chord> chords { chordOf ("C", "maj", 2, { 60, 64, 67 }), tied, chordOf ("G", "7", 4, { 59, 62, 65, 67 }) };
+    const std::vector<Chord> chords { voiced ("C", "maj", 2, { 60, 64, 67 }), tied, voiced ("G", "7", 4, { 59, 62, 65, 67 }) };
 
     const auto file = writtenAndRead (buildProgressionMidiFile (chords, {}, nullptr, nullptr));
     const auto notes = noteEventsOf (*file.getTrack (0));
@@ -185,7 +185,7 @@ TEST (ProgressionMidiExport, TiedRepeatsSoundOnceForTheirSummedLength)
 
 TEST (ProgressionMidiExport, CommonTonesAreHeldUpToTheHoldLimit)
 {
-    const std::vector<Chord> chords { chordOf ("C", "maj", 4, { 60, 64, 67 }), chordOf ("A", "min", 4, { 60, 64, 69 }) };
+    const std::vector<Chord> chords { voiced ("C", "maj", 4, { 60, 64, 67 }), voiced ("A", "min", 4, { 60, 64, 69 }) };
 
     struct Case
     {
@@ -215,7 +215,7 @@ TEST (ProgressionMidiExport, CommonTonesAreHeldUpToTheHoldLimit)
     MidiExportOptions options;
     options.holdCommonTones = true;
     options.splitVoiceTracks = true;
-    const auto file = writtenAndRead (buildProgressionMidiFile ({ chords[0], chordOf ("A", "min", 4, { 57, 60, 64 }) },
+    const auto file = writtenAndRead (buildProgressionMidiFile ({ chords[0], voiced ("A", "min", 4, { 57, 60, 64 }) },
                                                                 options, nullptr, nullptr));
     ASSERT_EQ (file.getNumTracks(), 4);
     EXPECT_EQ (noteEventsOf (*file.getTrack (3)).joinIntoString (", "), "0 on1 60 v100, 3832 off1 60, 3840 on1 57 v100, 7672 off1 57");
@@ -223,7 +223,7 @@ TEST (ProgressionMidiExport, CommonTonesAreHeldUpToTheHoldLimit)
     EXPECT_EQ (noteEventsOf (*file.getTrack (1)).joinIntoString (", "), "0 on1 67 v100, 3832 off1 67, 3840 on1 64 v100, 7672 off1 64");
 
     options.splitVoiceTracks = false;
-    const auto single = writtenAndRead (buildProgressionMidiFile ({ chords[0], chordOf ("A", "min", 4, { 57, 60, 64 }) },
+    const auto single = writtenAndRead (buildProgressionMidiFile ({ chords[0], voiced ("A", "min", 4, { 57, 60, 64 }) },
                                                                   options, nullptr, nullptr));
     EXPECT_EQ (noteEventsOf (*single.getTrack (0)).joinIntoString (", "),
                "0 on1 60 v100, 0 on1 64 v100, 0 on1 67 v100, 3832 off1 67, 3840 on1 57 v100, 7672 off1 57, 7672 off1 60, 7672 off1 64");
@@ -231,7 +231,7 @@ TEST (ProgressionMidiExport, CommonTonesAreHeldUpToTheHoldLimit)
 
 TEST (ProgressionMidiExport, SplitVoicesGiveATrackPerVoiceAfterTheTempoTrackAndTheMelody)
 {
-    const std::vector<Chord> chords { chordOf ("C", "maj", 4, { 48, 52, 55 }) };
+    const std::vector<Chord> chords { voiced ("C", "maj", 4, { 48, 52, 55 }) };
     const auto melody = melodyOf ({ { 0, 2, 72 }, { 2, 6, 76 } });
 
     MidiExportOptions options;
@@ -257,7 +257,7 @@ TEST (ProgressionMidiExport, PatternsPlayTheirNotesAndPedalOverEveryChord)
     bank.slots[0] = halfBarPattern();
     bank.slots[0].notes.push_back ({ 3.9, 0.004, 64, 70, 1, 0 }); // shorter than 9 ticks
 
-    const std::vector<Chord> chords { chordOf ("C", "maj", 4, { 48, 52, 55 }) };
+    const std::vector<Chord> chords { voiced ("C", "maj", 4, { 48, 52, 55 }) };
 
     for (const bool split : { false, true })
     {
@@ -290,7 +290,7 @@ TEST (ProgressionMidiExport, PatternsPlayTheirNotesAndPedalOverEveryChord)
 
 TEST (ProgressionMidiExport, TheMelodyGoesOnItsChannelAndALongerMelodyMovesEveryEndOfTrack)
 {
-    const std::vector<Chord> chords { chordOf ("C", "maj", 4, { 60, 64, 67 }) };
+    const std::vector<Chord> chords { voiced ("C", "maj", 4, { 60, 64, 67 }) };
     const auto melody = melodyOf ({ { 1, 3, 72 }, { 3, 9.5, 74 } });
 
     for (const int channel : { 1, 2 })
@@ -334,8 +334,8 @@ TEST (ProgressionMidiExport, NoNoteIsLeftOnWhateverTheStoredLengths)
             for (const bool split : { false, true })
             {
                 SCOPED_TRACE (juce::String (layout.name) + " " + juce::String (length) + (split ? " split" : ""));
-                const std::vector<Chord> chords { chordOf ("C", "maj", 4, { 60, 64, 67 }), chordOf ("C", "maj", length, { 60, 64, 67 }),
-                                                  chordOf ("A", "min", length, { 60, 64, 69 }), chordOf ("C", "maj", 4, { 60, 64, 67 }) };
+                const std::vector<Chord> chords { voiced ("C", "maj", 4, { 60, 64, 67 }), voiced ("C", "maj", length, { 60, 64, 67 }),
+                                                  voiced ("A", "min", length, { 60, 64, 69 }), voiced ("C", "maj", 4, { 60, 64, 67 }) };
                 // A note of no length, one that ends before it starts, one never ended, one at no time.
                 std::vector<SavedMelodyEvent> melody { { 1.0, true, 72, 90 }, { 1.0, false, 72, 0 },
                                                        { 2.0, true, 74, 90 }, { 1.5, false, 74, 0 },
@@ -350,11 +350,11 @@ TEST (ProgressionMidiExport, NoNoteIsLeftOnWhateverTheStoredLengths)
 
 TEST (ProgressionMidiExport, TheFileReadsBackAsTheSameChordsTempoAndMeter)
 {
-    auto slash = chordOf ("G", "maj", 4);
+    auto slash = voiced ("G", "maj", 4);
     slash.bass = "B";
-    auto tied = chordOf ("A", "min", 2);
+    auto tied = voiced ("A", "min", 2);
     tied.tied = true;
-    const std::vector<Chord> chords { chordOf ("C", "maj", 4), slash, rest (4), chordOf ("A", "min", 2), tied, chordOf ("F", "maj", 4) };
+    const std::vector<Chord> chords { voiced ("C", "maj", 4), slash, rest (4), voiced ("A", "min", 2), tied, voiced ("F", "maj", 4) };
     // The melody doubles the chords' roots, so the chords heard stay the same.
     const auto melody = melodyOf ({ { 0, 4, 84 }, { 4, 8, 79 }, { 12, 16, 81 }, { 16, 20, 77 } });
 
@@ -428,7 +428,7 @@ TEST (ProgressionMidiExportWriting, AFailedWriteReportsFailureAndLeavesTheEarlie
 {
     const auto folder = juce::File::createTempFile ("").getSiblingFile ("export-" + juce::String (juce::Random::getSystemRandom().nextInt (1 << 30)));
     ASSERT_TRUE (folder.createDirectory());
-    const std::vector<Chord> chords { chordOf ("C", "maj", 4, { 60, 64, 67 }) };
+    const std::vector<Chord> chords { voiced ("C", "maj", 4, { 60, 64, 67 }) };
 
     const auto target = folder.getChildFile ("progression.mid");
     ASSERT_TRUE (target.replaceWithText ("earlier file"));
@@ -472,7 +472,7 @@ TEST (ProgressionMidiExportWriting, AFailedWriteReportsFailureAndLeavesTheEarlie
 
 TEST (ProgressionMidiExportWriting, EveryDragGetsItsOwnFileInThisUsersTemporaryFolder)
 {
-    const std::vector<Chord> chords { chordOf ("C", "maj", 4, { 60, 64, 67 }) };
+    const std::vector<Chord> chords { voiced ("C", "maj", 4, { 60, 64, 67 }) };
 
     const auto first = writeProgressionDragFile (chords, {}, nullptr, nullptr);
     const auto second = writeProgressionDragFile (chords, {}, nullptr, nullptr);
