@@ -1,6 +1,7 @@
 #include "RomanNumerals.h"
 #include "CustomScales.h"
 #include "DiatonicTables.h"
+#include "IdMatching.h"
 #include "Notes.h"
 #include "ScaleCatalogue.h"
 #include "TheorySymbols.h"
@@ -53,6 +54,11 @@ namespace
         return numeral.removeCharacters (TheorySymbols::diminished);
     }
 
+    juce::String withoutTriadMarks (const juce::String& numeral)
+    {
+        return numeral.removeCharacters (TheorySymbols::diminished + "+");
+    }
+
     ChordAnalysis analyseOnDegree (const DiatonicChord& row, const Chord& chord, const juce::String& scaleId,
                                    const QualitySplit& split, int interval)
     {
@@ -88,6 +94,11 @@ namespace
 
         if (split.base == "min" && (row.quality == "dim" || row.quality == "m7b5"))
             return { withoutDegreeSigns (row.numeral) + split.suffix, row.function, false, true };
+
+        // A triad the degree does not have (B major on C major's vii°, C+ on I) is
+        // written as that triad: case and mark come from the chord, not the row.
+        if (isOneOf (split.base, { "maj", "min", "dim", "aug" }))
+            return { makeNumeralForQuality (withoutTriadMarks (row.numeral), quality), row.function, false, true };
 
         return { row.numeral + split.suffix, row.function, false, true };
     }

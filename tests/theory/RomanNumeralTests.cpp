@@ -113,7 +113,7 @@ TEST (RomanNumerals, ChordsOffTheKeyAreNamedByTheirRootAndQuality)
         { "F",  "min",     cMajor,         expected ("iv",      "subdominant", false, false) },
         { "B",  "min",     cMajor,         expected ("vii",     "dominant",    false, true) },
         { "D",  "sus4",    cMajor,         expected ("ii",      "subdominant", false, true) },
-        { "B",  "maj",     cMajor,         expected ("vii°",    "dominant",    false, true) },
+        { "B",  "maj",     cMajor,         expected ("VII",     "dominant",    false, true) },
         { "F",  "dim",     cMajor,         expected ("iv",      "subdominant", false, false) },
         { "G",  "dim",     cHarmonicMinor, expected ("v°",      "dominant",    false, false) },
         // chromatic roots
@@ -133,6 +133,45 @@ TEST (RomanNumerals, ChordsOffTheKeyAreNamedByTheirRootAndQuality)
         // "7b5" keeps its own quality in major and minor, and reads as a dominant elsewhere
         { "G",  "7b5",     cMajor,         expected ("V",       "dominant",    false, true) },
         { "G",  "7b5",     cHarmonicMinor, expected ("V7♭5",    "dominant",    true,  false) },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf (c.root, c.quality), c.key), c.result)
+            << c.root << " " << c.quality << " in " << c.key.tonic << " " << c.key.mode;
+}
+
+TEST (RomanNumerals, AChordOfAQualityItsDegreeLacksIsWrittenAsThatChord)
+{
+    // The degree gives the Roman numeral and the function word; the case and the
+    // mark come from the chord: a major B in C is no leading-tone triad, and B7 must
+    // not read like B°7.
+    const KeyInfo cMajor ("C", "major");
+    const KeyInfo aMinor ("A", "minor");
+    const KeyInfo cHarmonicMinor ("C", "harmonic_minor");
+    const KeyInfo dDorian ("D", "dorian");
+
+    const struct { const char* root; const char* quality; KeyInfo key; ChordAnalysis result; } cases[] {
+        { "B",  "maj",     cMajor,         expected ("VII",        "dominant",    false, true) },
+        { "B",  "7",       cMajor,         expected ("VII7",       "dominant",    false, true) },
+        { "B",  "maj7",    cMajor,         expected ("VIImaj7",    "dominant",    false, true) },
+        { "B",  "aug",     cMajor,         expected ("VII+",       "dominant",    false, true) },
+        { "C",  "aug",     cMajor,         expected ("I+",         "tonic",       false, true) },
+        { "C",  "augmaj7", cMajor,         expected ("I+(maj7)",   "tonic",       false, true) },
+        { "E",  "aug7",    cMajor,         expected ("III+7",      "tonic",       false, true) },
+        { "D",  "dim",     cMajor,         expected ("ii°",        "subdominant", false, true) },
+        { "D",  "m7b5",    cMajor,         expected ("iiø7",       "subdominant", false, true) },
+        { "B",  "maj",     aMinor,         expected ("II",         "subdominant", false, true) },
+        { "B",  "7",       aMinor,         expected ("II7",        "subdominant", false, true) },
+        { "E",  "aug",     aMinor,         expected ("V+",         "dominant",    false, true) },
+        { "A",  "dim",     aMinor,         expected ("i°",         "tonic",       false, true) },
+        // the mark step of the other scales adds nothing twice
+        { "Eb", "maj",     cHarmonicMinor, expected ("♭III",       "dominant",       false, true) },
+        { "Eb", "min",     cHarmonicMinor, expected ("♭iii",       "dominant",       false, true) },
+        { "B",  "maj",     cHarmonicMinor, expected ("VII",        "dominant",    false, true) },
+        { "B",  "maj",     dDorian,        expected ("VI",         "supporting",  false, true) },
+        { "B",  "dim",     dDorian,        expected ("vi°",        "supporting",  true,  false) },
+        // without a third the degree's own numeral stands
+        { "D",  "sus4",    cMajor,         expected ("ii",         "subdominant", false, true) },
     };
 
     for (const auto& c : cases)

@@ -237,11 +237,12 @@ TEST (ChromaticTab, AfterG7InCMajorMediantsOfGAndPlaningFollow)
     const auto list = MusicTheory::getChromaticSuggestions (KeyInfo ("C", "major"), { chordOf ("G", "7") });
     ASSERT_EQ (list.size(), 31u);
 
-    // Numerals as the function analysis names these roots in C major: a flat seventh, the
-    // leading-tone row with a major triad on it, a flat third and a major chord on the third.
+    // Numerals as the function analysis names these roots in C major: a flat seventh, a
+    // major triad on the leading tone (not the degree's vii°), a flat third and a major
+    // chord on the third.
     expectEntries ({ list.begin() + 4, list.begin() + 8 }, {
         { "Bb", "maj", "♭VII", "chromatic_mediant_current", 0.55 },
-        { "B",  "maj", "vii°", "chromatic_mediant_current", 0.55 },
+        { "B",  "maj", "VII",  "chromatic_mediant_current", 0.55 },
         { "Eb", "maj", "♭III", "chromatic_mediant_current", 0.55 },
         { "E",  "maj", "III",  "chromatic_mediant_current", 0.55 },
     });
