@@ -24,7 +24,7 @@ TEST (ChordSymbols, SymbolsOnCForEveryQuality)
         { "dim7", utf8 ("C\xc2\xb0" "7") }, { "it6", utf8 ("C\xe2\x81\xba\xe2\x81\xb6") },
         { "min6", "Cm6" }, { "minmaj7", "Cm(maj7)" }, { "augmaj7", "C+(maj7)" },
         { "7b5", utf8 ("C7\xe2\x99\xad" "5") }, { "aug7", "C+7" },
-        { "min9", "C" }, { "add9", "C" }, { "unknown", "C" },
+        { "min9", "Cm9" }, { "m9", "Cm9" }, { "add9", "Cadd9" }, { "unknown", "C" },
     };
 
     for (const auto& c : cases)
@@ -48,6 +48,9 @@ TEST (ChordSymbols, ExtensionsEitherReplaceTheSeventhOrAreListed)
         { "C",  "maj7", { "#11" },       utf8 ("Cmaj7(\xe2\x99\xaf" "11)") },
         { "C",  "min7", { "b13" },       utf8 ("Cm7(\xe2\x99\xad" "13)") },
         { "C",  "sus4", { "x" },         "Csus4(x)" },
+        { "C",  "min9", { "11" },        "Cm9(11)" },
+        { "Eb", "m9",   { "13" },        "Ebm9(13)" },
+        { "C",  "add9", { "#11" },       utf8 ("Cadd9(\xe2\x99\xaf" "11)") },
         { "",   "min",  {},              "m" },
         { "Ab", "ger6", {},              utf8 ("Ab\xe2\x81\xba\xe2\x81\xb6") },
     };
