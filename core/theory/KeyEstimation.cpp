@@ -69,9 +69,27 @@ namespace
                 score += 0.3;
         }
 
+        const auto& tonicTriad = isMajor ? maj : min;
+        const auto isTonicChord = [&] (const ChordReading& chord)
+        {
+            return chord.rootPitchClass == tonicPitchClass && *chord.triadBase == tonicTriad;
+        };
+
         // The opening chord on the tonic with the key's own tonic triad.
-        if (chords.front().rootPitchClass == tonicPitchClass && *chords.front().triadBase == (isMajor ? maj : min))
+        if (isTonicChord (chords.front()))
             score += 1.5;
+
+        // Each authentic cadence, a major chord on the dominant (V or V7, in minor
+        // keys too) straight into the tonic chord. Without it a ii that opens a
+        // ii–V–I, or the V of a V7–I, outvotes the chord the progression lands on.
+        // The weight lies where every common progression finds its key in all
+        // twelve transpositions: above 1.5 (V7–I) and below 2.2 (the blues would
+        // go to the key of IV).
+        constexpr double cadenceWeight = 2.0;
+        const int dominantPitchClass = wrapPitchClass (tonicPitchClass + 7);
+        for (size_t i = 1; i < chords.size(); ++i)
+            if (chords[i - 1].rootPitchClass == dominantPitchClass && *chords[i - 1].triadBase == maj && isTonicChord (chords[i]))
+                score += cadenceWeight;
 
         return score;
     }

@@ -37,15 +37,42 @@ TEST (KeyEstimation, AnEmptyProgressionIsCMajorWithNoConfidence)
     expectKey (MusicTheory::estimateKey ({}), "C", "major", 0.0);
 }
 
+TEST (KeyEstimation, EveryCommonProgressionIsInItsOwnKeyInAllTwelveKeys)
+{
+    // Progressions a musician reads one way only. The opening chord weighs most, so a
+    // ii that opens a ii–V–I would outvote the cadence without the V→I step's weight.
+    const struct { const char* name; std::initializer_list<Step> steps; const char* mode; } cases[] {
+        { "ii7-V7-Imaj7",   { { 2, "min7" }, { 7, "7" }, { 0, "maj7" } },                   "major" },
+        { "ii-V-I",         { { 2, "min" }, { 7, "maj" }, { 0, "maj" } },                   "major" },
+        { "V7-I",           { { 7, "7" }, { 0, "maj" } },                                   "major" },
+        { "I-vi-IV-V",      { { 0, "maj" }, { 9, "min" }, { 5, "maj" }, { 7, "maj" } },     "major" },
+        { "I-IV-V-I",       { { 0, "maj" }, { 5, "maj" }, { 7, "maj" }, { 0, "maj" } },     "major" },
+        { "I7-IV7-I7-V7",   { { 0, "7" }, { 5, "7" }, { 0, "7" }, { 7, "7" } },             "major" },
+        { "i-iv-v-i",       { { 0, "min" }, { 5, "min" }, { 7, "min" }, { 0, "min" } },     "minor" },
+        { "i-iv-V7-i",      { { 0, "min" }, { 5, "min" }, { 7, "7" }, { 0, "min" } },       "minor" },
+    };
+
+    for (const auto& c : cases)
+        for (int tonic = 0; tonic < 12; ++tonic)
+            for (const bool flats : { false, true })
+            {
+                SCOPED_TRACE (juce::String (c.name) + " in " + sharpName (tonic));
+                const auto key = MusicTheory::estimateKey (progressionIn (tonic, c.steps, flats));
+                EXPECT_EQ (key.tonic, sharpName (tonic));
+                EXPECT_EQ (key.mode, c.mode);
+            }
+}
+
 TEST (KeyEstimation, OneFourFiveOneIsInItsMajorKeyInAllTwelveKeys)
 {
     for (int tonic = 0; tonic < 12; ++tonic)
         for (const bool flats : { false, true })
         {
             SCOPED_TRACE (sharpName (tonic));
-            // 2.0 + 1.0 + 1.0 + 1.0 on the degrees, 1.5 for opening on the tonic: 6.5 of 10.
+            // 2.0 + 1.0 + 1.0 + 1.0 on the degrees, 1.5 for opening on the tonic, 2.0 for
+            // the cadence V–I: 8.5 of 10.
             const auto key = MusicTheory::estimateKey (progressionIn (tonic, { { 0, "maj" }, { 5, "maj" }, { 7, "maj" }, { 0, "maj" } }, flats));
-            expectKey (key, sharpName (tonic), "major", 0.65);
+            expectKey (key, sharpName (tonic), "major", 0.85);
         }
 }
 
@@ -74,31 +101,30 @@ TEST (KeyEstimation, SeventhChordsCountOnTheDegreeOfTheirTriad)
 
 TEST (KeyEstimation, IiSevenVSevenIMajSevenReadsLikeItsTriadsInAllTwelveKeys)
 {
-    // With its triads' weights, ii–V–I opening on the minor ii chord leans to the
-    // minor key on that chord: i (2.0) + tonic opening (1.5) + iv-position swap (0.3)
-    // + ♭VII (1.0) = 4.8, ahead of the major key's 2.0 + 1.0 + 1.0 = 4.0.
-    // The seventh chords must give the same answer, not the tie of every key.
+    // The major key scores 2.0 + 1.0 + 1.0 on its degrees and 2.0 for the cadence V–I:
+    // 6.0, ahead of the minor key on ii, which the opening chord lifts to 2.0 + 1.5
+    // + 0.3 + 1.0 = 4.8. The seventh chords give the same answer as their triads.
     for (int tonic = 0; tonic < 12; ++tonic)
     {
         SCOPED_TRACE (sharpName (tonic));
         const auto sevenths = MusicTheory::estimateKey (progressionIn (tonic, { { 2, "min7" }, { 7, "7" }, { 0, "maj7" } }));
         const auto triads = MusicTheory::estimateKey (progressionIn (tonic, { { 2, "min" }, { 7, "maj" }, { 0, "maj" } }));
-        expectKey (sevenths, sharpName (tonic + 2), "minor", 4.8 / 7.5);
+        expectKey (sevenths, sharpName (tonic), "major", 6.0 / 7.5);
         EXPECT_EQ (sevenths, triads);
     }
 }
 
-TEST (KeyEstimation, EmSevenASevenDMajSevenNoLongerFallsBackToCMajor)
+TEST (KeyEstimation, EmSevenASevenDMajSevenIsInDMajorNotTheCMajorOfATie)
 {
     const std::vector<Chord> chords { { "E", "min7" }, { "A", "7" }, { "D", "maj7" } };
-    expectKey (MusicTheory::estimateKey (chords), "E", "minor", 4.8 / 7.5);
+    expectKey (MusicTheory::estimateKey (chords), "D", "major", 0.8);
 }
 
-TEST (KeyEstimation, IiSevenVSevenIMajSevenInCGoesToDMinorAheadOfCMajor)
+TEST (KeyEstimation, WhereAMinorSeventhOpensAndNoCadenceFollowsTheOpeningChordStillLeads)
 {
-    // D minor 2.0 + 1.5 + 0.3 + 1.0 = 4.8; C major 2.0 + 1.0 + 1.0 = 4.0; A minor 4.0 comes later.
-    const std::vector<Chord> chords { { "D", "min7" }, { "G", "7" }, { "C", "maj7" } };
-    expectKey (MusicTheory::estimateKey (chords), "D", "minor", 0.64);
+    // Dm7–G7 stops on the dominant: D minor 2.0 + 1.5 + 0.3 = 3.8 against C major's 3.0.
+    const std::vector<Chord> chords { { "D", "min7" }, { "G", "7" } };
+    expectKey (MusicTheory::estimateKey (chords), "D", "minor", 3.8 / 5.0);
 }
 
 TEST (KeyEstimation, WorkedExamples)
@@ -115,6 +141,12 @@ TEST (KeyEstimation, WorkedExamples)
         { { { "Eb", "min" }, { "Ab", "min" }, { "Bb", "min" } }, "D#", "minor", 5.5 / 7.5 },
         // a rest reads as C and counts like any chord
         { { { "", "maj" } }, "C", "major", 1.0 },
+        // the seventh chords' ii–V–I: 2.0 + 1.0 + 1.0 and the cadence 2.0
+        { { { "D", "min7" }, { "G", "7" }, { "C", "maj7" } }, "C", "major", 0.8 },
+        // a cadence in a minor key takes the major dominant: 2.0 + 1.5 + 1.0 + 0.3 + 1.0 + 2.0
+        { { { "A", "min" }, { "D", "min" }, { "E", "7" }, { "A", "min" } }, "A", "minor", 7.8 / 10.0 },
+        // the minor v is no cadence: 2.0 + 1.5 + 1.0 + 1.0 + 1.0
+        { { { "A", "min" }, { "D", "min" }, { "E", "min" }, { "A", "min" } }, "A", "minor", 0.65 },
     };
 
     for (const auto& c : cases)
