@@ -100,7 +100,13 @@ KeyInfo AppState::getEffectiveKey() const
         return *keyOverride;
     if (chords.empty())
         return KeyInfo ("C", "major", 0.0);
-    return MusicTheory::estimateKey (chords);
+
+    // The estimate names every tonic with a sharp; the key in force takes the name a
+    // musician writes (B-flat major, not A-sharp major), so that spelling, numerals
+    // and suggestions follow it.
+    auto key = MusicTheory::estimateKey (chords);
+    key.tonic = MusicTheory::getUsualTonicName (MusicTheory::noteNameToPitchClass (key.tonic), key.mode);
+    return key;
 }
 
 const KeyChange* AppState::findKeyChange (const juce::String& chordIdText) const
@@ -301,13 +307,10 @@ void AppState::transposeToKey (const KeyInfo& newKey)
         }
     }
 
-    // Each key change is spelled for its own key.
+    // Each key change takes the usual name of its own key, whatever the new key's spelling.
     for (auto& change : keyChanges)
-    {
-        const int tonicPc = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (change.key.tonic) + shift);
-        const KeyInfo provisional (MusicTheory::pitchClassToNoteName (tonicPc, flats), change.key.mode);
-        change.key.tonic = MusicTheory::pitchClassToNoteName (tonicPc, provisional.prefersFlats());
-    }
+        change.key.tonic = MusicTheory::getUsualTonicName (MusicTheory::noteNameToPitchClass (change.key.tonic) + shift,
+                                                           change.key.mode);
 
     keyOverride = newKey;
     sendChangeMessage();

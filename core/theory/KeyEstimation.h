@@ -11,8 +11,10 @@ namespace ostinel
 namespace MusicTheory
 {
     // Best of the 24 major and natural-minor keys for a progression, by chord roots
-    // and triad qualities, with extra weight on the first chord. Never fails: an
-    // empty progression gives C major with confidence 0.
+    // and triad qualities, with extra weight on the first chord and on every V→I
+    // cadence. The tonic is always one of the twelve sharp names ("A#", not "Bb");
+    // the model names the key in force with MusicTheory::getUsualTonicName. Never
+    // fails: an empty progression gives C major with confidence 0.
     KeyInfo estimateKey (const std::vector<Chord>& progression);
 }
 

@@ -117,6 +117,49 @@ namespace OptionalKeyInfoOps
 
 namespace MusicTheory
 {
+    namespace
+    {
+        // Position on the circle of fifths, C = 0: sharps count up, flats down.
+        int fifthsOf (const juce::String& noteName)
+        {
+            constexpr int letterFifths[7] = { 0, 2, 4, -1, 1, 3, 5 }; // C D E F G A B
+            const auto spelling = parseNoteSpelling (noteName);
+            return spelling.letter < 0 ? 0 : letterFifths[spelling.letter] + 7 * spelling.alteration;
+        }
+
+        // Fifths of an interval above the root of a major scale: the second is two
+        // fifths up, the fourth one down.
+        int fifthsOfMajorStep (int semitones)
+        {
+            constexpr int fifths[12] = { 0, 0, 2, 0, 4, -1, 0, 1, 0, 3, 0, 5 };
+            return fifths[wrapPitchClass (semitones)];
+        }
+    }
+
+    juce::String getUsualTonicName (int tonicPitchClass, const juce::String& scaleId)
+    {
+        const int pitchClass = wrapPitchClass (tonicPitchClass);
+        const auto sharpName = pitchClassToNoteName (pitchClass, false);
+        const auto flatName = pitchClassToNoteName (pitchClass, true);
+        if (sharpName == flatName)
+            return sharpName;
+
+        const auto& scale = getScaleInfo (scaleId);
+        const bool majorThird = scale.findDegree (4) != nullptr;
+
+        // The signature's fifths relative to the tonic's own: 0 for a major key, -3 for
+        // a minor one, and for a mode the distance back to its parent major's tonic.
+        int signatureOffset = majorThird ? 0 : -3;
+        if (scale.kind == 1)
+            signatureOffset = -fifthsOfMajorStep (pitchClass - scale.getParentMajorTonic (pitchClass));
+
+        const int sharps = std::abs (fifthsOf (sharpName) + signatureOffset);
+        const int flats = std::abs (fifthsOf (flatName) + signatureOffset);
+        if (sharps != flats)
+            return sharps < flats ? sharpName : flatName;
+        return majorThird ? sharpName : flatName;
+    }
+
     juce::String getOctatonicNoteName (const juce::String& scaleId, int tonicPitchClass, int pitchClass)
     {
         // The three transpositions of the octatonic collection, each spelled

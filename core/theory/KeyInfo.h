@@ -47,6 +47,14 @@ namespace OptionalKeyInfoOps
 
 namespace MusicTheory
 {
+    // The name a musician gives the tonic of a key on this pitch class: of the sharp
+    // and the flat name, the one whose key signature has fewer accidentals (D-flat,
+    // not C-sharp, major; C-sharp, not D-flat, minor). A church mode is counted by its
+    // parent major scale; other scales by the major or the minor key on their tonic,
+    // whichever their third makes them. Where both have six, keys with a major third
+    // take the sharp name (F-sharp major) and the others the flat name (E-flat minor).
+    juce::String getUsualTonicName (int tonicPitchClass, const juce::String& scaleId);
+
     juce::String getOctatonicNoteName (const juce::String& scaleId, int tonicPitchClass, int pitchClass);
     juce::String stripLeadingAccidental (const juce::String& text);
 }

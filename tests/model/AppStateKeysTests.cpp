@@ -1,7 +1,9 @@
 #include "AppStateTestSupport.h"
 
 #include <core/model/ChordTree.h>
+#include <core/theory/IdMatching.h>
 #include <core/theory/MusicTheory.h>
+#include "support/TestChords.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,8 @@ namespace
         chord.duration = beats;
         return chord;
     }
+
+    using ostinel::testing::utf8;
 
     juce::String nameOf (const KeyInfo& key) { return key.tonic + " " + key.mode; }
 
@@ -69,6 +73,62 @@ TEST_F (Keys, TheEffectiveKeyIsTheOverrideOrTheEstimate)
         EXPECT_EQ (nameOf (key), c.key) << c.what;
         EXPECT_NEAR (key.confidence, c.confidence, 1e-9) << c.what;
     }
+}
+
+TEST_F (Keys, AnEstimatedKeyInForceHasTheUsualNameOfItsTonic)
+{
+    // The estimate names tonics with sharps; the key in force is written as musicians
+    // write it, in every query that starts from it.
+    const struct { std::vector<Chord> chords; const char* key; } cases[] {
+        { { chordOf ("Bb", "maj"), chordOf ("Eb", "maj"), chordOf ("F", "7"), chordOf ("Bb", "maj") },   "Bb major" },
+        { { chordOf ("Eb", "maj"), chordOf ("Ab", "maj"), chordOf ("Bb", "7"), chordOf ("Eb", "maj") },  "Eb major" },
+        { { chordOf ("Ab", "maj"), chordOf ("Db", "maj"), chordOf ("Eb", "7"), chordOf ("Ab", "maj") },  "Ab major" },
+        { { chordOf ("Db", "maj"), chordOf ("Gb", "maj"), chordOf ("Ab", "7"), chordOf ("Db", "maj") },  "Db major" },
+        { { chordOf ("F#", "maj"), chordOf ("B", "maj"), chordOf ("C#", "7"), chordOf ("F#", "maj") },   "F# major" },
+        { { chordOf ("Gb", "maj"), chordOf ("Cb", "maj"), chordOf ("Db", "7"), chordOf ("Gb", "maj") },  "F# major" },
+        { { chordOf ("C#", "min"), chordOf ("F#", "min"), chordOf ("G#", "7"), chordOf ("C#", "min") },  "C# minor" },
+        { { chordOf ("Db", "min"), chordOf ("Gb", "min"), chordOf ("Ab", "7"), chordOf ("Db", "min") },  "C# minor" },
+        { { chordOf ("F#", "min"), chordOf ("B", "min"), chordOf ("C#", "7"), chordOf ("F#", "min") },   "F# minor" },
+        { { chordOf ("G#", "min"), chordOf ("C#", "min"), chordOf ("D#", "7"), chordOf ("G#", "min") },  "G# minor" },
+        { { chordOf ("Bb", "min"), chordOf ("Eb", "min"), chordOf ("F", "7"), chordOf ("Bb", "min") },   "Bb minor" },
+        { { chordOf ("D#", "min"), chordOf ("G#", "min"), chordOf ("A#", "7"), chordOf ("D#", "min") },  "Eb minor" },
+    };
+
+    for (const auto& c : cases)
+    {
+        startWith (c.chords);
+        EXPECT_EQ (nameOf (state.getEffectiveKey()), c.key);
+        EXPECT_EQ (nameOf (state.getKeyAfterChord (1)), c.key);
+        EXPECT_EQ (nameOf (state.buildSuggestionContext ("diatonic").key), c.key);
+    }
+
+    // A chosen key keeps exactly the name it was given.
+    startWith ({ chordOf ("Bb", "maj"), chordOf ("F", "maj") });
+    state.keyOverride = KeyInfo ("A#", "major", 1.0);
+    EXPECT_EQ (nameOf (state.getEffectiveKey()), "A# major");
+}
+
+TEST_F (Keys, TheDiatonicSuggestionsInAnEstimatedFlatKeyAreSpelledWithFlats)
+{
+    startWith ({ chordOf ("Bb", "maj"), chordOf ("Eb", "maj"), chordOf ("F", "7"), chordOf ("Bb", "maj") });
+    state.setViewMode ("type");
+    state.setFilter ("diatonic");
+
+    juce::StringArray triads, numerals;
+    for (const auto& suggestion : state.getFilteredSuggestions())
+        if (suggestion.type == "diatonic" && isOneOf (suggestion.quality, { "maj", "min", "dim" }) && suggestion.inversion == 0)
+        {
+            triads.addIfNotAlreadyThere (suggestion.display);
+            if (suggestion.display == utf8 ("A°"))
+                numerals.add (suggestion.numeral);
+        }
+
+    triads.sort (false);
+    EXPECT_EQ (triads.joinIntoString (" "), utf8 ("A° Bb Cm Dm Eb F Gm"));
+    EXPECT_EQ (numerals, juce::StringArray (utf8 ("vii°")));
+
+    // The melody's note names follow the same key.
+    EXPECT_TRUE (state.getEffectiveKey().prefersFlats());
 }
 
 TEST_F (Keys, TheKeyInForceFollowsTheKeyChangesInChordOrder)
@@ -318,7 +378,7 @@ TEST_F (Transposition, SlashChordsAndUpperStructuresMoveToAFlatAndASharpKey)
 
     const Case cases[] = {
         { KeyInfo ("Eb", "major"), { "Eb/G", "F | Eb7", "Cm7", "-" },      { "Eb", "Eb", "C", "" },  { "G", "", "", "" },  { "", "F", "", "" },  "C",  3,  "C" },
-        { KeyInfo ("F#", "major"), { "F#/A#", "G# | F#7", "D#m7", "-" },  { "F#", "F#", "D#", "" }, { "A#", "", "", "" }, { "", "G#", "", "" }, "D#", 6,  "D#" },
+        { KeyInfo ("F#", "major"), { "F#/A#", "G# | F#7", "D#m7", "-" },  { "F#", "F#", "D#", "" }, { "A#", "", "", "" }, { "", "G#", "", "" }, "D#", 6,  "Eb" },
         { KeyInfo ("Gb", "major"), { "Gb/Bb", "Ab | Gb7", "Ebm7", "-" },  { "Gb", "Gb", "Eb", "" }, { "Bb", "", "", "" }, { "", "Ab", "", "" }, "Eb", 6,  "Eb" },
         { KeyInfo ("A", "minor"),  { "A/C#", "B | A7", "F#m7", "-" },     { "A", "A", "F#", "" },   { "C#", "", "", "" }, { "", "B", "", "" },  "F#", -3, "F#" },
     };
@@ -392,6 +452,32 @@ TEST_F (Transposition, AKeyChangeIsSpelledForItsOwnKey)
     state.transposeToKey (KeyInfo ("Db", "major"));
     EXPECT_EQ (state.keyChanges[0].key.tonic, "F#");
     EXPECT_EQ (state.keyChanges[1].key.tonic, "Bb");
+}
+
+TEST_F (Transposition, AKeyChangeTakesTheUsualNameOfItsKeyWhateverTheNewKeysSpelling)
+{
+    // F major to B major is six semitones up: a D major key change lands on G-sharp,
+    // which as a major key is written A-flat, though B major is written with sharps.
+    const struct { const char* from; const char* to; KeyInfo change; const char* tonic; } cases[] {
+        { "F",  "B",  KeyInfo ("D", "major"),  "Ab" },
+        { "F",  "B",  KeyInfo ("D", "minor"),  "G#" },
+        { "C",  "Db", KeyInfo ("C", "minor"),  "C#" },
+        { "C",  "Db", KeyInfo ("A", "major"),  "Bb" },
+        { "C",  "F#", KeyInfo ("A", "minor"),  "Eb" },
+        { "C",  "E",  KeyInfo ("D", "dorian"), "F#" },
+        { "C",  "Bb", KeyInfo ("F", "dorian"), "Eb" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SetUp();
+        state.keyOverride = KeyInfo (c.from, "major", 1.0);
+        state.keyChanges = { { idOf (1), c.change } };
+        state.transposeToKey (KeyInfo (c.to, "major"));
+        ASSERT_EQ (state.keyChanges.size(), 1u);
+        EXPECT_EQ (state.keyChanges[0].key.tonic, c.tonic) << c.change.getDisplayName() << ", " << c.from << " to " << c.to;
+        EXPECT_EQ (state.keyChanges[0].key.mode, c.change.mode);
+    }
 }
 
 TEST_F (Transposition, TheSameTonicInAnotherModeOnlyRenamesTheNumerals)

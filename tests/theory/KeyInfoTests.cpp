@@ -188,6 +188,37 @@ TEST (KeySpelling, CopiesAndOptionalKeysHoldTheSameKey)
     EXPECT_EQ (*optionalKey, override);
 }
 
+TEST (KeySpelling, EveryKeyHasTheUsualNameOfItsTonic)
+{
+    // Names by pitch class 0..11: the spelling with fewer accidentals in the key
+    // signature; F-sharp major and E-flat minor where six sharps meet six flats.
+    const struct { const char* mode; const char* names; } keys[] {
+        { "major",          "C Db D Eb E F F# G Ab A Bb B" },
+        { "minor",          "C C# D Eb E F F# G G# A Bb B" },
+        { "harmonic_minor", "C C# D Eb E F F# G G# A Bb B" },
+        { "melodic_minor",  "C C# D Eb E F F# G G# A Bb B" },
+        { "harmonic_major", "C Db D Eb E F F# G Ab A Bb B" },
+        { "aeolian",        "C C# D Eb E F F# G G# A Bb B" },
+        // a mode by its parent: C# dorian (B major), Eb dorian (Db major), Ab dorian (Gb major)
+        { "dorian",         "C C# D Eb E F F# G Ab A Bb B" },
+        { "phrygian",       "C C# D D# E F F# G G# A Bb B" },
+        { "lydian",         "C Db D Eb E F Gb G Ab A Bb B" },
+        { "mixolydian",     "C C# D Eb E F F# G Ab A Bb B" },
+        { "locrian",        "C C# D D# E F F# G G# A A# B" },
+    };
+
+    for (const auto& k : keys)
+    {
+        const auto names = juce::StringArray::fromTokens (k.names, " ", {});
+        ASSERT_EQ (names.size(), 12);
+        for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
+        {
+            EXPECT_EQ (MusicTheory::getUsualTonicName (pitchClass, k.mode), names[pitchClass]) << k.mode << " on " << pitchClass;
+            EXPECT_EQ (MusicTheory::getUsualTonicName (pitchClass - 12, k.mode), names[pitchClass]) << "wraps";
+        }
+    }
+}
+
 TEST (KeySpelling, OctatonicNamesSpellEachCollectionOnce)
 {
     // "octatonic_wh" on C: C D Eb F F# G# A B.
