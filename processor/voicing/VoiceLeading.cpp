@@ -121,7 +121,9 @@ namespace
         return reward;
     }
 
-    // The bass note with the pitch class nearest the previous bass, within the bass range.
+    // The bass note with the pitch class nearest the previous bass, within the bass
+    // range. It is brought into the range by octaves, never clamped: a clamped bass
+    // would be another note, often none of the chord's.
     int placeBass (int previousBass, int pitchClass)
     {
         int b = previousBass / 12 * 12 + pitchClass;
@@ -129,7 +131,11 @@ namespace
             b -= 12;
         if (std::abs (b + 12 - previousBass) < std::abs (b - previousBass))
             b += 12;
-        return juce::jlimit (lowestBass, highestBass, b);
+        while (b < lowestBass)
+            b += 12;
+        while (b > highestBass)
+            b -= 12;
+        return b;
     }
 
     // Everything about the chord before that the cost of a candidate reads.

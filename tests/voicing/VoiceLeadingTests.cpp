@@ -3,7 +3,13 @@
 #include <processor/voicing/ChordVoicing.h>
 #include <processor/voicing/VoiceLeading.h>
 
+#include <core/theory/ChordQualities.h>
+#include <core/theory/Notes.h>
+
 #include <gtest/gtest.h>
+
+#include <random>
+#include <set>
 
 using namespace ostinel;
 using namespace ostinel::testchords;
@@ -14,6 +20,23 @@ namespace
     const KeyInfo cMinor { "C", "minor" };
 
     int pitchClass (int note) { return ((note % 12) + 12) % 12; }
+
+    std::set<int> pitchClassesOf (const Notes& notes)
+    {
+        std::set<int> classes;
+        for (int note : notes)
+            classes.insert (pitchClass (note));
+        return classes;
+    }
+
+    std::set<int> chordTonesOf (const Chord& chord)
+    {
+        std::set<int> tones;
+        const int root = MusicTheory::noteNameToPitchClass (chord.root);
+        for (int interval : MusicTheory::getChordIntervals (chord.quality, chord.extensions))
+            tones.insert (pitchClass (root + interval));
+        return tones;
+    }
 }
 
 TEST (VoiceLeading, CToGInCMovesTheBassDownToB)
@@ -61,6 +84,67 @@ TEST (VoiceLeading, TheBassStaysWithinItsRange)
     ASSERT_FALSE (fromHigh.empty());
     EXPECT_GE (fromLow[0], 36);
     EXPECT_LE (fromHigh[0], 72);
+}
+
+TEST (VoiceLeading, ABassOutOfRangeMovesByOctavesAndStaysAChordTone)
+{
+    // From a high open Bm7♭5 the nearest D or A lies above the bass range; brought
+    // down an octave it keeps its pitch class, so the chord keeps all its tones.
+    const struct { const char* what; Chord previous; Chord next; } cases[] {
+        { "Bm7b5 to Dm7", make ({ "B", "m7b5" }), make ({ "D", "min7" }) },
+        { "Bm7b5 to Am7", make ({ "B", "m7b5" }), make ({ "A", "min7" }) },
+        { "B to C#m",     make ({ "B", "maj" }),  make ({ "C#", "min" }) },
+    };
+
+    for (const auto& c : cases)
+        for (const bool open : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.what) + (open ? " open" : " close"));
+            const auto voicing = voiceChordAfter (c.previous, c.next, cMajor, open);
+            ASSERT_FALSE (voicing.empty());
+            EXPECT_GE (voicing[0], 36);
+            EXPECT_LE (voicing[0], 72);
+            EXPECT_EQ (pitchClassesOf (voicing), chordTonesOf (c.next));
+        }
+}
+
+TEST (VoiceLeading, EveryChordOfALongRandomProgressionKeepsItsTonesAndItsBassInRange)
+{
+    const char* qualities[] = { "maj", "min", "dim", "aug", "7", "maj7", "min7", "m7b5", "dim7", "6", "min6", "sus4" };
+    std::mt19937 random (20240615);
+
+    std::vector<Chord> chords;
+    for (int i = 0; i < 400; ++i)
+    {
+        const int root = (int) (random() % 12);
+        auto chord = make ({ "C", qualities[random() % std::size (qualities)] });
+        chord.root = MusicTheory::pitchClassToNoteName (root, random() % 2 == 0);
+        chords.push_back (chord);
+    }
+
+    for (const bool open : { false, true })
+        for (const int voices : { 0, 5 })
+        {
+            SCOPED_TRACE (juce::String (open ? "open" : "close") + ", equal voices " + juce::String (voices));
+            const auto voicings = voiceLeadChords (chords, { cMajor }, open, voices);
+            ASSERT_EQ (voicings.size(), chords.size());
+            for (size_t i = 1; i < chords.size(); ++i)
+            {
+                const auto& voicing = voicings[i];
+                ASSERT_FALSE (voicing.empty()) << "chord " << i;
+                EXPECT_GE (voicing[0], 36) << "chord " << i;
+                EXPECT_LE (voicing[0], 72) << "chord " << i;
+
+                // The bass is the root, the third or the fifth, and every tone sounds.
+                const auto intervals = MusicTheory::getChordIntervals (chords[i].quality, {});
+                const int root = MusicTheory::noteNameToPitchClass (chords[i].root);
+                std::set<int> bassTones;
+                for (size_t k = 0; k < std::min<size_t> (3, intervals.size()); ++k)
+                    bassTones.insert (pitchClass (root + intervals[k]));
+                EXPECT_EQ (bassTones.count (pitchClass (voicing[0])), 1u) << "chord " << i << " " << chords[i].display;
+                EXPECT_EQ (pitchClassesOf (voicing), chordTonesOf (chords[i])) << "chord " << i << " " << chords[i].display;
+            }
+        }
 }
 
 TEST (VoiceLeading, EqualVoicesPadTheReferenceButNotTheResult)
