@@ -283,10 +283,12 @@ namespace
         std::vector<int> scratch;
     };
 
-    std::vector<int> searchBestVoicing (const std::vector<Chord>& chords, size_t i, const std::vector<int>& intervals,
-                                        const std::vector<int>& prev, int tonic, bool open)
+    // The cheapest candidate of each bass choice, in choice order; earlier candidates
+    // win ties within a choice.
+    std::vector<BassChoiceVoicing> cheapestPerBassChoice (const SearchContext& ctx, const std::vector<int>& intervals,
+                                                          const std::vector<int>& prev, bool open)
     {
-        const auto ctx = makeContext (chords, i, tonic);
+        const int tonic = ctx.tonic;
         const int n = (int) intervals.size();
 
         std::array<int, maxVoices + 1> pcs {};
@@ -314,12 +316,15 @@ namespace
 
         CandidateCost costOf (ref, ctx, open, hasTonic);
 
-        std::vector<int> best;
-        int bestCost = INT_MAX;
+        std::vector<BassChoiceVoicing> choices;
         const int maxInversion = std::min (toneCount - 1, 2);
 
         for (int c = 0; c <= maxInversion; ++c)
         {
+            auto& best = choices.emplace_back();
+            best.bassChoice = c;
+            best.cost = INT_MAX;
+
             const int bass = placeBass (ref.bass, pcs[(size_t) c]);
             const int reward = bassReward (ctx, pcs[(size_t) c]);
 
@@ -345,11 +350,11 @@ namespace
                 std::sort (cand.begin(), cand.begin() + u);
 
                 const int cost = costOf (bass, c, cand.data(), u) - reward;
-                if (cost < bestCost)
+                if (cost < best.cost)
                 {
-                    bestCost = cost;
-                    best.assign (1, bass);
-                    best.insert (best.end(), cand.begin(), cand.begin() + u);
+                    best.cost = cost;
+                    best.notes.assign (1, bass);
+                    best.notes.insert (best.notes.end(), cand.begin(), cand.begin() + u);
                 }
 
                 int j = 0;
@@ -360,6 +365,24 @@ namespace
             }
         }
 
+        return choices;
+    }
+
+    std::vector<int> searchBestVoicing (const std::vector<Chord>& chords, size_t i, const std::vector<int>& intervals,
+                                        const std::vector<int>& prev, int tonic, bool open)
+    {
+        const auto ctx = makeContext (chords, i, tonic);
+        const auto choices = cheapestPerBassChoice (ctx, intervals, prev, open);
+
+        // The cheapest; of equal costs the lower bass choice.
+        const BassChoiceVoicing* cheapest = nullptr;
+        for (const auto& choice : choices)
+            if (cheapest == nullptr || choice.cost < cheapest->cost)
+                cheapest = &choice;
+        if (cheapest == nullptr)
+            return {};
+
+        auto best = cheapest->notes;
         if (ctx.previousAugmented && ! prev.empty() && ! best.empty()
             && MusicTheory::wrapPitchClass (best[0]) == ctx.dominant)
         {
@@ -434,6 +457,21 @@ std::vector<std::vector<int>> voiceLeadChords (const std::vector<Chord>& chords,
     }
 
     return result;
+}
+
+std::vector<BassChoiceVoicing> voiceLeadingBassChoices (const std::vector<Chord>& chords, size_t index,
+                                                        const std::vector<int>& reference, const KeyInfo& key,
+                                                        bool openVoicing)
+{
+    if (index == 0 || index >= chords.size() || reference.empty())
+        return {};
+
+    const auto& chord = chords[index];
+    const auto intervals = MusicTheory::getChordIntervals (chord.quality, chord.extensions);
+    if (intervals.empty())
+        return {};
+
+    return cheapestPerBassChoice (makeContext (chords, index, pitchClassOf (key.tonic)), intervals, reference, openVoicing);
 }
 
 std::vector<std::vector<int>> voiceLeadChordsInKey (const std::vector<Chord>& chords, const KeyInfo& key, bool openVoicing)

@@ -21,6 +21,23 @@ std::vector<std::vector<int>> voiceLeadChords (const std::vector<Chord>& chords,
                                                bool openVoicing,
                                                int equalVoiceCount);
 
+// The cheapest voicing the search of voiceLeadChords finds for chords[index] with each
+// chord tone in the bass (bassChoice 0 root, 1 third, 2 fifth), led from reference
+// (the voicing of the chord before, bass first), with its cost. voiceLeadChords takes
+// the cheapest, the lower choice on equal costs, and after an augmented sixth adds its
+// resolution note. Empty for index 0, beyond the chords, a chord without tones or an
+// empty reference. Shows which weights decide a case.
+struct BassChoiceVoicing
+{
+    int bassChoice = 0;
+    std::vector<int> notes; // [bass, upper voices ascending]
+    int cost = 0;
+};
+
+std::vector<BassChoiceVoicing> voiceLeadingBassChoices (const std::vector<Chord>& chords, size_t index,
+                                                        const std::vector<int>& reference, const KeyInfo& key,
+                                                        bool openVoicing);
+
 std::vector<std::vector<int>> voiceLeadChordsInKey (const std::vector<Chord>& chords, const KeyInfo& key, bool openVoicing);
 
 // The voicing that next takes after previous, or empty when it keeps its own.

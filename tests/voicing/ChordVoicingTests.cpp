@@ -1,5 +1,6 @@
 #include "VoicingTestChords.h"
 
+#include <core/theory/ChordQualities.h>
 #include <processor/voicing/ChordVoicing.h>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,19 @@ TEST (ChordVoicing, ANinthInCloseVoicingAboveAFloorLandsBetweenFirstNoteAndThird
     // Open spread within two octaves stays open.
     EXPECT_EQ (voiceChordAbove (0, { 0, 4, 7 }, 0, 71, true), (Notes { 72, 79, 88 }));
     EXPECT_TRUE (voiceChordAbove (0, {}, 0, 60, false).empty());
+}
+
+TEST (ChordVoicing, AnOpenSpreadOfExactlyTwoOctavesStaysOpen)
+{
+    // C6 with its 13th over A (third inversion): A 81, G, C, E, then the 13th two
+    // octaves above the first note.
+    const auto intervals = MusicTheory::getChordIntervals ("6", { "13" });
+    EXPECT_EQ (voiceChordAbove (0, intervals, 3, 71, true), (Notes { 81, 91, 96, 100, 105 }));
+    EXPECT_EQ (voiceChordAbove (0, intervals, 3, 71, false), (Notes { 81, 93, 84, 88, 91 }));
+
+    // C(9) stacks to 26 semitones above its root: the close form.
+    const auto ninth = MusicTheory::getChordIntervals ("maj", { "9" });
+    EXPECT_EQ (voiceChordAbove (0, ninth, 0, 71, true), voiceChordAbove (0, ninth, 0, 71, false));
 }
 
 TEST (ChordVoicing, AnOpenSpreadWiderThanTwoOctavesFallsBackToClose)
@@ -170,6 +184,16 @@ TEST (ChordVoicing, ACadentialSixFourTakesTheOctaveNearestItsResolution)
     std::vector<Chord> low { make (sixFour), make ({ "G", "maj", 0, -1 }) };    // G at 55
     applySpecialInversions (low, false);
     EXPECT_EQ (low[0].octave, -1);
+
+    // C64 voices from G 67 at octave 0 and from 55 at octave -1: a D-flat at 61 lies
+    // six semitones from both, and octave 0 wins the tie; C at 60 is nearer 55.
+    const struct { const char* next; int octave; } resolutions[] { { "Db", 0 }, { "D", 0 }, { "C", -1 } };
+    for (const auto& r : resolutions)
+    {
+        std::vector<Chord> chords { make (sixFour), make ({ r.next, "maj" }) };
+        applySpecialInversions (chords, false);
+        EXPECT_EQ (chords[0].octave, r.octave) << "before " << r.next;
+    }
 
     std::vector<Chord> last { make ({ "C", "maj", 2, 1, "", "", "", "I(6-4)" }) };
     applySpecialInversions (last, false);

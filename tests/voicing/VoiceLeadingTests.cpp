@@ -49,6 +49,54 @@ TEST (VoiceLeading, CToGInCMovesTheBassDownToB)
     EXPECT_EQ (voiceChordAfter (make ({ "C", "maj" }), make ({ "G", "maj" }), cMajor, false), (Notes { 59, 62, 67 }));
 }
 
+TEST (VoiceLeading, TheInversionPenaltiesDecideBetweenTheBassChoices)
+{
+    // Cost = 3 x bass movement + upper movement + inversion penalty (root 0, third 2,
+    // fifth 1). C to G: the third in the bass wins (3 + 2 + 2), ahead of the six-four
+    // (6 + 7 + 1) and root position (15 + 6 + 0). Cmaj7 to G7 is decided by the
+    // penalties alone: the fifth in the bass (6 + 1 + 1) beats the third (3 + 4 + 2).
+    struct Choice { int bassChoice; Notes notes; int cost; };
+    const struct { const char* what; Chord from; Notes reference; Chord to; std::vector<Choice> choices; Notes chosen; } cases[] {
+        { "C to G", make ({ "C", "maj" }), { 60, 64, 67 }, make ({ "G", "maj" }),
+          { { 0, { 55, 62, 71 }, 21 }, { 1, { 59, 62, 67 }, 7 }, { 2, { 62, 67, 71 }, 14 } }, { 59, 62, 67 } },
+        { "Cmaj7 to G7", make ({ "C", "maj7" }), { 60, 64, 67, 71 }, make ({ "G", "7" }),
+          { { 0, { 55, 62, 65, 71 }, 19 }, { 1, { 59, 65, 67, 74 }, 9 }, { 2, { 62, 65, 67, 71 }, 8 } }, { 62, 65, 67, 71 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_EQ (voiceChord (c.from, false), c.reference);
+
+        const auto choices = voiceLeadingBassChoices ({ c.from, c.to }, 1, c.reference, cMajor, false);
+        ASSERT_EQ (choices.size(), c.choices.size());
+        for (size_t k = 0; k < choices.size(); ++k)
+        {
+            EXPECT_EQ (choices[k].bassChoice, c.choices[k].bassChoice);
+            EXPECT_EQ (choices[k].notes, c.choices[k].notes) << "bass choice " << k;
+            EXPECT_EQ (choices[k].cost, c.choices[k].cost) << "bass choice " << k;
+        }
+        EXPECT_EQ (voiceChordAfter (c.from, c.to, cMajor, false), c.chosen);
+    }
+
+    EXPECT_TRUE (voiceLeadingBassChoices ({ make ({ "C", "maj" }) }, 0, { 60, 64, 67 }, cMajor, false).empty());
+    EXPECT_TRUE (voiceLeadingBassChoices ({ make ({ "C", "maj" }), make ({ "G", "maj" }) }, 1, {}, cMajor, false).empty());
+}
+
+TEST (VoiceLeading, AfterAnOpeningRestTheFirstChordKeepsItsVoicingAndLeadsInCloseForm)
+{
+    // With nothing to lead from, C keeps its own voicing, and G then leads from C's
+    // close form 60 64 67, in open voicing too (from the open form it would be 59 67 74).
+    for (const bool open : { false, true })
+    {
+        const auto voicings = voiceLeadChordsInKey ({ rest(), make ({ "C", "maj" }), make ({ "G", "maj" }) }, cMajor, open);
+        ASSERT_EQ (voicings.size(), 3u);
+        EXPECT_TRUE (voicings[0].empty());
+        EXPECT_TRUE (voicings[1].empty());
+        EXPECT_EQ (voicings[2], (Notes { 59, 62, 67 })) << (open ? "open" : "close");
+    }
+}
+
 TEST (VoiceLeading, ChordsThatKeepTheirOwnVoicingGetEmptyEntries)
 {
     auto anchored = make ({ "F", "maj" });
