@@ -461,6 +461,12 @@ TEST_F (LibraryFileReading, tellsAMissingFileFromAnUnreadableOne)
         { "empty",                "",                                                      LibraryFileState::unreadable },
         { "not UTF-8",            "<Saved><SavedProgression name=\"Caf\xe9\"/></Saved>",   LibraryFileState::unreadable },
         { "an overlong form",     "<Saved><SavedProgression name=\"\xc0\xbc\"/></Saved>",  LibraryFileState::unreadable },
+        { "an encoded surrogate", "<Saved><SavedProgression name=\"\xed\xa0\x80\"/></Saved>", LibraryFileState::unreadable },
+        { "the last surrogate",   "<Saved><SavedProgression name=\"\xed\xbf\xbf\"/></Saved>", LibraryFileState::unreadable },
+        { "above U+10FFFF",       "<Saved><SavedProgression name=\"\xf4\x90\x80\x80\"/></Saved>", LibraryFileState::unreadable },
+        { "just below the surrogates", "<Saved><SavedProgression id=\"a\" name=\"\xed\x9f\xbf\"/></Saved>", LibraryFileState::parsed },
+        { "just above the surrogates", "<Saved><SavedProgression id=\"a\" name=\"\xee\x80\x80\"/></Saved>", LibraryFileState::parsed },
+        { "a four-byte character", "<Saved><SavedProgression id=\"a\" name=\"\xf0\x9f\x8e\xb5\"/></Saved>", LibraryFileState::parsed },
         { "a NUL byte",           std::string ("<Saved/>\0<x", 11),                        LibraryFileState::unreadable },
     };
 

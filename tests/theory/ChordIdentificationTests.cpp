@@ -80,6 +80,10 @@ TEST (ChordIdentification, NamesTheChordsOfTheWorkedExamples)
         { { 60, 63, 66, 69 },  0, "C",  "dim7", 3, {},        { "F#", "A", "Eb" } },
         { { 60, 64, 67, 62 }, -1, "E",  "min7", 3, { "b13" }, { "C", "G" } }, // a seventh chord outranks a triad
         { { 60, 64, 67, 62 },  0, "C",  "maj",  3, { "9" },   { "G" } },
+        // the whole-tone scale reads as a complete 7♭5(9,♭13) on each of its six notes:
+        // the best and no more than three others
+        { { 60, 62, 64, 66, 68, 70 }, -1, "C", "7b5", 3, { "9", "b13" }, { "D", "E", "F#" } },
+        { { 60, 62, 64, 66, 68, 70 },  4, "E", "7b5", 3, { "9", "b13" }, { "C", "Bb", "D" } },
     };
 
     for (const auto& c : cases)

@@ -99,6 +99,54 @@ TEST (RomanNumerals, TheDiatonicChordsOfEveryHarmonicMinorKeyHaveTheirNumeralsAn
     });
 }
 
+TEST (RomanNumerals, TheTriadsOfEveryOtherScaleHaveTheirOwnNumerals)
+{
+    // The triad on each degree of the scale on C, as a musician names it: a triad
+    // written "Ab+" is augmented, "D°" diminished, "Em" minor, "G" major.
+    const struct { const char* scale; const char* triads; const char* numerals; } scales[] {
+        { "melodic_minor",         "Cm Dm Eb+ F G A° B°",     "i ii ♭III+ IV V vi° vii°" },
+        { "harmonic_major",        "C D° Em Fm G Ab+ B°",     "I ii° iii iv V ♭VI+ vii°" },
+        // G B D♭ and B D♭ F on its fifth and seventh degrees are no triads
+        { "double_harmonic_major", "C Db Em Fm Ab+",          "I ♭II iii iv ♭VI+" },
+        { "lydian_dominant",       "C D E° F#° Gm Am Bb+",    "I II iii° ♯iv° v vi ♭VII+" },
+        { "lydian_augmented",      "C+ D E F#° G#° Am Bm",    "I+ II III ♯iv° ♯v° vi vii" },
+        { "phrygian_dominant",     "C Db Eb E° Fm G° Ab Bbm", "I ♭II ♭III iii° iv v° ♭VI ♭vii" },
+        { "altered_dominant",      "C° Dbm Ebm E+ Gb Ab Bb°", "i° ♭ii ♭iii III+ ♭V ♭VI ♭vii°" },
+        { "mixolydian_b6",         "C D° E° Fm Gm Ab+ Bb",    "I ii° iii° iv v ♭VI+ ♭VII" },
+        { "whole_tone",            "C+ D+ E+ F#+ G#+ A#+",    "I+ II+ III+ ♯IV+ ♯V+ ♯VI+" },
+        { "octatonic_hw",          "C Db° Eb E° F# G° A Bb°", "I ♭ii° ♭III iii° ♯IV v° VI ♭vii°" },
+        { "octatonic_wh",          "C° D Eb° F F#° Ab A° B",  "i° II ♭iii° IV ♯iv° ♭VI vi° VII" },
+        { "dorian",                "Cm Dm Eb F Gm A° Bb",     "i ii ♭III IV v vi° ♭VII" },
+        { "phrygian",              "Cm Db Eb Fm G° Ab Bbm",   "i ♭II ♭III iv v° ♭VI ♭vii" },
+        { "lydian",                "C D Em F#° G Am Bm",      "I II iii ♯iv° V vi vii" },
+        { "mixolydian",            "C Dm E° F Gm Am Bb",      "I ii iii° IV v vi ♭VII" },
+        { "aeolian",               "Cm D° Eb Fm Gm Ab Bb",    "i ii° ♭III iv v ♭VI ♭VII" },
+    };
+
+    const auto chordFromText = [] (const juce::String& text)
+    {
+        const int rootLength = text.length() > 1 && (text[1] == '#' || text[1] == 'b') ? 2 : 1;
+        const auto mark = text.substring (rootLength);
+        const char* quality = mark == "m" ? "min" : mark == "+" ? "aug" : mark == utf8 ("°") ? "dim" : "maj";
+        return chordOf (text.substring (0, rootLength), quality);
+    };
+
+    for (const auto& scale : scales)
+    {
+        const KeyInfo key ("C", scale.scale);
+        const auto triads = juce::StringArray::fromTokens (utf8 (scale.triads), " ", {});
+        const auto numerals = juce::StringArray::fromTokens (utf8 (scale.numerals), " ", {});
+        ASSERT_EQ (triads.size(), numerals.size()) << scale.scale;
+
+        for (int i = 0; i < triads.size(); ++i)
+        {
+            const auto analysis = MusicTheory::getRomanNumeral (chordFromText (triads[i]), key);
+            EXPECT_EQ (analysis.numeral, numerals[i]) << triads[i] << " in C " << scale.scale;
+            EXPECT_TRUE (analysis.inScale) << triads[i] << " in C " << scale.scale;
+        }
+    }
+}
+
 TEST (RomanNumerals, ChordsOffTheKeyAreNamedByTheirRootAndQuality)
 {
     const KeyInfo cMajor ("C", "major");
