@@ -113,10 +113,10 @@ juce::SynthesiserVoice* BuiltInSynth::Voices::findVoiceToSteal (juce::Synthesise
 }
 
 //==============================================================================
-void BuiltInSynth::addVoices (int count)
+void BuiltInSynth::addVoices (int count, VoiceSoundSources sources)
 {
     for (int i = 0; i < count; ++i)
-        synthesiser.addVoice (new ChordSynthVoice (synthesiser.getNumVoices() + 1));
+        synthesiser.addVoice (new ChordSynthVoice (synthesiser.getNumVoices() + 1, sources));
 
     synthesiser.addSound (new ChordSynthSound());
     synthesiser.reserveStealCandidates();

@@ -22,8 +22,9 @@ class BuiltInSynth
 public:
     BuiltInSynth() = default;
 
-    // Adds count voices and then the one sound.
-    void addVoices (int count);
+    // Adds count voices, reading their sound and chord length from sources, and then
+    // the one sound.
+    void addVoices (int count, VoiceSoundSources sources);
 
     // Sizes the render buffer to the spec's channels x block size and the delay line
     // to 2 s (plus one sample); clears every effect. A sample rate of 0 or less

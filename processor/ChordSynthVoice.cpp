@@ -1,7 +1,5 @@
 #include "ChordSynthVoice.h"
 
-#include "processor/playback/CurrentChordBeats.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -129,7 +127,11 @@ double ChordSynthVoice::getTimeLimitSeconds (float chordBeats)
     return 2.0 * juce::jmax ((double) chordBeats, 4.0);
 }
 
-ChordSynthVoice::ChordSynthVoice (juce::int64 noiseSeed) : random (noiseSeed) {}
+ChordSynthVoice::ChordSynthVoice (juce::int64 noiseSeed, VoiceSoundSources soundSources)
+    : sources (soundSources), random (noiseSeed)
+{
+    jassert (sources.chordSoundIndex != nullptr && sources.melodySoundIndex != nullptr && sources.chordBeats != nullptr);
+}
 
 bool ChordSynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
@@ -147,7 +149,7 @@ void ChordSynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synth
 
     noteSampleRate = sr;
     const bool melody = isPlayingChannel (melodyChannel);
-    preset = getSynthPreset ((melody ? melodySoundIndex : chordSoundIndex).load (std::memory_order_relaxed));
+    preset = getSynthPreset ((melody ? *sources.melodySoundIndex : *sources.chordSoundIndex).load (std::memory_order_relaxed));
 
     // A restarted voice glides from where it was, so neither a retrigger nor a
     // stolen voice steps.
@@ -161,7 +163,7 @@ void ChordSynthVoice::startNote (int midiNoteNumber, float velocity, juce::Synth
 
     noteGain = melody ? velocity * preset.melodyGain : velocity * velocity * 0.2f;
     sounding = true;
-    timeLimitSeconds = getTimeLimitSeconds (currentChordBeats.load (std::memory_order_relaxed));
+    timeLimitSeconds = getTimeLimitSeconds (sources.chordBeats->load (std::memory_order_relaxed));
     fmEnvelope = 1.0f;
 
     if (preset.pluck)

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 
 namespace ostinel
 {
@@ -27,6 +28,18 @@ struct PluckTuning
 
 PluckTuning getPluckTuning (double frequency, double sampleRate);
 
+// What the voices of one processor read when a note starts: the sound chosen for the
+// chords and for the melody (indices may be out of range: getSynthPreset falls back)
+// and the length in beats of the chord that processor's playback engine started last.
+// Each processor gives its own, so instances in one host never change each other's
+// sound or release lengths. The values must outlive the voices.
+struct VoiceSoundSources
+{
+    const std::atomic<int>* chordSoundIndex = nullptr;
+    const std::atomic<int>* melodySoundIndex = nullptr;
+    const std::atomic<float>* chordBeats = nullptr;
+};
+
 // A voice of the built-in synthesisers: an oscillator voice (waveforms, FM pair,
 // second oscillator, state-variable low-pass) or a plucked string, as the preset of
 // the note's channel says (the melody's preset on channel 2, the chords' elsewhere).
@@ -36,7 +49,7 @@ class ChordSynthVoice : public juce::SynthesiserVoice
 {
 public:
     // The seed of the noise that excites plucked strings, so a render is repeatable.
-    explicit ChordSynthVoice (juce::int64 noiseSeed);
+    ChordSynthVoice (juce::int64 noiseSeed, VoiceSoundSources sources);
 
     bool canPlaySound (juce::SynthesiserSound*) override;
     void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
@@ -74,6 +87,7 @@ private:
     void releaseEnvelopes();
     void endNote();
 
+    const VoiceSoundSources sources;
     double noteSampleRate = 0.0;
     SynthPreset preset;
 

@@ -1,43 +1,176 @@
 #include "OstinelAudioProcessor.h"
 
+#include "AppSettings.h"
+#include "SynthPreset.h"
+
+#include "core/model/Patterns.h"
+
 namespace ostinel
 {
 
 namespace
 {
-    constexpr const char* stateRootType = "OstinelRoot";
+    constexpr int chordVoices = 16;
+    constexpr int melodyVoices = 8;
+    constexpr int timerIntervalMs = 33;
+
+    juce::PropertiesFile openSettingsFile()
+    {
+        return juce::PropertiesFile (makeSettingsFileOptions());
+    }
+
+    int readBoundedInt (const juce::PropertySet& settings, const juce::String& key, int fallback, int lowest, int highest)
+    {
+        return juce::jlimit (lowest, highest, settings.getIntValue (key, fallback));
+    }
+
+    // "1", "0" or empty: an empty or absent text means the default.
+    bool readIntegerFlag (const juce::String& text, bool whenEmpty)
+    {
+        return text.isEmpty() ? whenEmpty : text.getIntValue() != 0;
+    }
 }
 
 OstinelAudioProcessor::OstinelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      state (stateRootType)
+      parameters (*this, nullptr, "Ostinel", createParameterLayout()),
+      hostedInstrument (*this)
 {
+    // The audio thread must never build the preset table.
+    getSynthPresets();
+
+    parameters.addParameterListener ("tempo", this);
+    parameters.addParameterListener ("outputMode", this);
+    parameters.addParameterListener ("hostSync", this);
+    tempoBpm.store (parameters.getRawParameterValue ("tempo")->load());
+    outputMode.store ((int) parameters.getRawParameterValue ("outputMode")->load());
+    hostSync.store (parameters.getRawParameterValue ("hostSync")->load() != 0.0f);
+    engine.setHostSync (hostSync.load());
+
+    const bool loopRest = readIntegerFlag (loadAppSetting ("loopRestEnabled"), true);
+    appState.loopRestEnabled = loopRest;
+    engine.setLoopRestEnabled (loopRest);
+
+    const bool melodyOnChannel2 = readIntegerFlag (loadAppSetting ("sendMelodyOnChannel2"), false);
+    appState.sendMelodyOnChannel2 = melodyOnChannel2;
+    sendMelodyOnChannel2.store (melodyOnChannel2);
+    sendMelodyOnChannel2Seen = melodyOnChannel2;
+
+    chordSynth.addVoices (chordVoices, { &chordSoundIndex, &melodySoundIndex, &engine.getCurrentChordBeats() });
+    melodySynth.addVoices (melodyVoices, { &chordSoundIndex, &melodySoundIndex, &engine.getCurrentChordBeats() });
+
+    appState.addChangeListener (this);
+    syncEngineSettings();
+
+    hostedInstrument.onLoadFinished = [this] (bool ok, const juce::String& text) { onHostedInstrumentLoaded (ok, text); };
+
+    readLayoutSettings();
+    installHooks();
+    engine.setTriggerChords (resolvePatternSlots (appState.chords));
+    readSoundAndVelocitySettings();
+
+    refreshStateSnapshot();
+    startTimer (timerIntervalMs);
 }
 
-OstinelAudioProcessor::~OstinelAudioProcessor() = default;
-
-void OstinelAudioProcessor::prepareToPlay (double, int) {}
-
-void OstinelAudioProcessor::releaseResources() {}
-
-bool OstinelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+OstinelAudioProcessor::~OstinelAudioProcessor()
 {
-    if (layouts.inputBuses.size() > 0 && ! layouts.getMainInputChannelSet().isDisabled())
-        return false;
-
-    const auto output = layouts.getMainOutputChannelSet();
-    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+    stopTimer();
+    appState.removeChangeListener (this);
+    parameters.removeParameterListener ("tempo", this);
+    parameters.removeParameterListener ("outputMode", this);
+    parameters.removeParameterListener ("hostSync", this);
+    appState.afterLoadOrClearHook = nullptr;
+    appState.melodyMutedHook = nullptr;
 }
 
-void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+juce::AudioProcessorValueTreeState::ParameterLayout OstinelAudioProcessor::createParameterLayout()
 {
-    juce::ScopedNoDenormals noDenormals;
-    audio.clear();
+    const bool hostSyncDefault = openSettingsFile().getBoolValue ("hostSync", false);
 
-    // The host's buffer still holds the MIDI that came in; leaving it would echo
-    // the input to the MIDI output.
-    midi.clear();
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tempo", 1 }, "Tempo",
+                                                             juce::NormalisableRange<float> (40.0f, 240.0f, 1.0f, 1.0f), 96.0f,
+                                                             juce::AudioParameterFloatAttributes().withLabel ("BPM")));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "outputMode", 1 }, "Output",
+                                                              juce::StringArray { "MIDI only", "Audio only", "Both" }, 2));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "hostSync", 1 }, "Sync to host", hostSyncDefault));
+    return layout;
 }
+
+juce::String OstinelAudioProcessor::getLayoutKeyPrefix() const
+{
+    switch (wrapperType)
+    {
+        case wrapperType_Standalone: return "uiStandalone_";
+        case wrapperType_VST3:       return "uiVST3_";
+        case wrapperType_AudioUnit:  return "uiAU_";
+        default:                     return "uiOther_";
+    }
+}
+
+void OstinelAudioProcessor::readLayoutSettings()
+{
+    const auto settings = openSettingsFile();
+    const auto prefix = getLayoutKeyPrefix();
+
+    progressionHeight = readBoundedInt (settings, prefix + "progressionHeight", progressionHeight, 60, 2000);
+    pickerHeight = readBoundedInt (settings, prefix + "pickerHeight", pickerHeight, 60, 2000);
+    pickerHeightSaved = readBoundedInt (settings, prefix + "pickerHeightSaved", pickerHeightSaved, 60, 2000);
+    suggestionsCollapsed = settings.getBoolValue (prefix + "suggestionsCollapsed", suggestionsCollapsed);
+    pickerCollapsed = settings.getBoolValue (prefix + "pickerCollapsed", pickerCollapsed);
+    sidebarCollapsed = settings.getBoolValue (prefix + "sidebarCollapsed", sidebarCollapsed);
+    sidebarWidth = readBoundedInt (settings, prefix + "sidebarWidth", sidebarWidth, 120, 600);
+    logicalHeight = readBoundedInt (settings, prefix + "logicalHeight", logicalHeight, 0, 4000);
+}
+
+void OstinelAudioProcessor::readSoundAndVelocitySettings()
+{
+    const auto settings = openSettingsFile();
+
+    const double scale = settings.getDoubleValue ("editorScale", editorScale);
+    editorScale = (float) (std::isfinite (scale) ? juce::jlimit (0.5, 3.0, scale) : 1.0);
+
+    const int chordVelocity = readBoundedInt (settings, "chordVelocity", appState.chordVelocity, 1, 127);
+    if (chordVelocity != appState.chordVelocity)
+        appState.setChordVelocity (chordVelocity);
+
+    const int melodyVelocity = readBoundedInt (settings, "melodyVelocity", appState.melodyVelocity, 1, 127);
+    if (melodyVelocity != appState.melodyVelocity)
+        appState.setMelodyVelocity (melodyVelocity);
+
+    engine.setChordVelocity (appState.chordVelocity);
+    engine.setMelodyVelocity (appState.melodyVelocity);
+
+    const int lastPreset = (int) getSynthPresets().size() - 1;
+    chordSoundIndex.store (readBoundedInt (settings, "chordSoundV2", chordSoundIndex.load(), 0, lastPreset));
+    melodySoundIndex.store (readBoundedInt (settings, "melodySoundV2", melodySoundIndex.load(), 0, lastPreset));
+}
+
+void OstinelAudioProcessor::installHooks()
+{
+    appState.melodyMutedHook = [this] (bool muted) { engine.setMelodyMuted (muted); };
+}
+
+PluginScannerService& OstinelAudioProcessor::getScannerService()
+{
+    if (scannerService == nullptr)
+    {
+        ScanSettingsCallbacks callbacks;
+        callbacks.getter = [] (const juce::String& key) { return loadAppSetting (key); };
+        callbacks.setter = [] (const juce::String& key, const juce::String& value) { saveAppSetting (key, juce::var (value)); };
+        callbacks.pedalFile = defaultScanPedalFile();
+        scannerService = std::make_unique<PluginScannerService> (std::move (callbacks));
+    }
+
+    return *scannerService;
+}
+
+const juce::String OstinelAudioProcessor::getName() const { return "Ostinel"; }
+double OstinelAudioProcessor::getTailLengthSeconds() const { return 1.5; }
+bool OstinelAudioProcessor::acceptsMidi() const { return true; }
+bool OstinelAudioProcessor::producesMidi() const { return true; }
+bool OstinelAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
 {
@@ -45,52 +178,11 @@ juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
 }
 
 bool OstinelAudioProcessor::hasEditor() const { return true; }
-
-const juce::String OstinelAudioProcessor::getName() const { return JucePlugin_Name; }
-
-bool OstinelAudioProcessor::acceptsMidi() const { return true; }
-
-bool OstinelAudioProcessor::producesMidi() const { return true; }
-
-bool OstinelAudioProcessor::isMidiEffect() const { return false; }
-
-double OstinelAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-
 int OstinelAudioProcessor::getNumPrograms() { return 1; }
-
 int OstinelAudioProcessor::getCurrentProgram() { return 0; }
-
 void OstinelAudioProcessor::setCurrentProgram (int) {}
-
 const juce::String OstinelAudioProcessor::getProgramName (int) { return {}; }
-
 void OstinelAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    juce::ValueTree snapshot;
-    {
-        const juce::ScopedLock lock (stateLock);
-        snapshot = state.createCopy();
-    }
-
-    juce::MemoryOutputStream stream (destData, false);
-    snapshot.writeToStream (stream);
-}
-
-void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    auto restored = juce::ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));
-
-    if (! restored.hasType (stateRootType))
-        return;
-
-    const juce::ScopedLock lock (stateLock);
-    state = restored;
-}
 
 } // namespace ostinel
 

@@ -1,49 +1,233 @@
 #pragma once
 
+#include "BuiltInSynth.h"
+#include "HostedInstrument.h"
+#include "PluginScannerService.h"
+
+#include "core/model/AppState.h"
+#include "processor/playback/NoteMerge.h"
+#include "processor/playback/PlaybackEngine.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace ostinel
 {
 
-// The one processor behind the standalone app and the VST3 module: an instrument
-// with one audio output bus "Output" (stereo, mono accepted), MIDI in and MIDI out.
-// It renders silence, sends no MIDI and shows JUCE's generic editor.
-class OstinelAudioProcessor : public juce::AudioProcessor
+// The plug-in state's "HostedVst3" child: "enabled", "desc" and, for a state that is
+// not empty, "state" in base 64.
+juce::ValueTree makeHostedInstrumentTree (const juce::String& descriptionXml, const juce::MemoryBlock& state);
+
+// The one processor behind the standalone app and the VST3 module: an instrument with
+// one audio output bus "Output" (stereo, mono accepted), MIDI in and MIDI out. It owns
+// the open work (AppState), the playback engine, the two built-in synthesisers and the
+// hosted instrument, and every value that crosses to the audio thread.
+//
+// Threads. AppState is touched on the message thread only: the change listener, the
+// 33 ms timer and the hooks run there. processBlock runs on the audio thread and
+// reads only atomics and the engine's own copies; what it has to tell the model it
+// leaves in atomics the timer polls. A host may call the state functions and change
+// parameters on threads of its own: a restore from such a thread is queued and
+// applied by the timer, and the state written there comes from the snapshot the
+// message thread keeps (or from the restore still waiting).
+class OstinelAudioProcessor : public juce::AudioProcessor,
+                              public juce::AudioProcessorValueTreeState::Listener,
+                              public juce::ChangeListener,
+                              public juce::Timer
 {
 public:
     OstinelAudioProcessor();
     ~OstinelAudioProcessor() override;
 
+    const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
-
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-
-    const juce::String getName() const override;
+    double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
-    double getTailLengthSeconds() const override;
-
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
-
-    // The state is a binary value tree with the root "OstinelRoot". Data that is
-    // not such a tree is ignored and the current state kept. Hosts may call these
-    // from any thread.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
+
+    //==============================================================================
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Message thread: created on the first call.
+    PluginScannerService& getScannerService();
+
+    // Copies AppState's voicing options, velocities and meter to the engine and the
+    // audio block. Message thread.
+    void syncEngineSettings();
+
+    // Message thread: sets "tempo" to the host's tempo (40..240) and stops following
+    // the host's tempo from then on unless "hostSync" is on. False, with nothing
+    // changed, when the host reported no tempo.
+    bool adoptHostTempo();
+
+    // The hosted instrument's load result (message thread).
+    void onHostedInstrumentLoaded (bool ok, const juce::String& text);
+
+    // The prefix of the editor layout keys for this wrapper: "uiStandalone_",
+    // "uiVST3_", "uiAU_" or "uiOther_".
+    juce::String getLayoutKeyPrefix() const;
+
+    //==============================================================================
+    bool openHostedEditorOnLoad = false;
+    bool updateCheckStarted = false;
+    std::function<void (bool)> onPlayStateChanged;
+    std::function<void()> onCaptureStarted;
+    std::function<void()> onCaptureFinished;
+    std::function<void()> onCaptureAborted;
+
+    juce::AudioProcessorValueTreeState parameters;
+    AppState appState;
+    PlaybackEngine engine;
+    HostedInstrument hostedInstrument;
+    std::atomic<bool> hostedActive { false };
+
+    // The editor layout, read from the settings at construction and kept current by
+    // the editor while it is open.
+    float editorScale = 1.0f;
+    int progressionHeight = 180;
+    int pickerHeight = 266;
+    int pickerHeightSaved = 266;
+    bool suggestionsCollapsed = false;
+    bool pickerCollapsed = false;
+    bool sidebarCollapsed = false;
+    int sidebarWidth = 208;
+    int logicalHeight = 0;
+
+    // Mirrors of the parameters and options for the audio block.
+    std::atomic<int> outputMode { 2 };         // 0 "MIDI only", 1 "Audio only", 2 "Both"
+    std::atomic<bool> hostSync { false };
+    std::atomic<bool> sendMelodyOnChannel2 { false };
+    std::atomic<float> tempoBpm { 96.0f };
+
+    // This instance's built-in sounds (indices into getSynthPresets()).
+    std::atomic<int> chordSoundIndex { 0 };
+    std::atomic<int> melodySoundIndex { 0 };
+
+    // News from the audio block.
+    std::atomic<float> hostTempo { 0.0f };     // 0: none seen
+    std::atomic<bool> hostIsPlaying { false };
+    std::atomic<int> lastTriggeredChord { -1 };
+
+    std::atomic<bool> hostTempoAdopted { false };
+    std::atomic<bool> stateRestored { false };
+    std::atomic<int> stateRestoreCount { 0 };  // the editor polls it to rebuild its views
 
 private:
-    juce::CriticalSection stateLock;
-    juce::ValueTree state;
+    //==============================================================================
+    void readLayoutSettings();
+    void readSoundAndVelocitySettings();
+    void installHooks();
+    void followHost();
+    void publishPlayingChord();
+    void publishHeldInputNotes();
+    void performPendingHostedRequest();
+    void consumeCaptureEvents();
+    void saveHostSyncSetting();
+
+    // State (ProcessorState.cpp).
+    juce::ValueTree makeEditorTree() const;
+    juce::ValueTree makeHostedTree();
+    void applyState (const juce::ValueTree& root);
+    void applyPendingRestore();
+    void refreshStateSnapshot();
+
+    // Audio block (ProcessorAudioBlock.cpp).
+    void triggerChordsFromInput (juce::MidiBuffer& midi) noexcept;
+    void trackHeldInputNotes (const juce::MidiBuffer& midi) noexcept;
+    juce::AudioPlayHead::PositionInfo makeOwnPosition (bool enginePlaying, int numSamples) noexcept;
+    void renderBuiltInSynths (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input, int numSamples) noexcept;
+    void renderHostedInstrument (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input, int numSamples,
+                                 const juce::AudioPlayHead::PositionInfo& position, bool channelsChanged) noexcept;
+    void writeMidiOutput (juce::MidiBuffer& midi, int numSamples, bool channelsChanged) noexcept;
+
+    //==============================================================================
+    bool hostedWasInUse = false;
+    NoteMergeState hostedMergeState;
+    int hostedInstanceVersionSeen = 0;
+    juce::AudioBuffer<float> scratchBuffer;
+    double ownTransportPosition = 0.0;
+    bool ownTransportWasPlaying = false;
+    std::atomic<int> playHeadMeterNumerator { 0 };
+    std::atomic<int> playHeadMeterDenominator { 0 };
+
+    juce::CriticalSection pendingHostedLock;
+    juce::String pendingHostedDescription;
+    juce::MemoryBlock pendingHostedState;
+    bool pendingHostedActive = false;
+    std::atomic<bool> pendingHostedRequest { false };
+
+    std::unique_ptr<PluginScannerService> scannerService;
+    bool engineWasPlaying = false;
+    juce::dsp::Limiter<float> limiter;
+    int limiterChannels = 1;                  // as prepared
+    BuiltInSynth chordSynth;
+    BuiltInSynth melodySynth;
+
+    bool sendMelodyOnChannel2Seen = false;
+    NoteMergeState hostOutputMergeState;
+
+    std::atomic<bool> listenToInput { false };
+    std::array<std::atomic<juce::uint32>, 4> heldInputNotes {};
+    std::atomic<int> lowestHeldInputNote { -1 };
+    std::atomic<bool> newInputNote { false };
+    std::atomic<bool> triggerEnabled { false };
+    std::atomic<int> triggerRootMidiNote { -1 };
+    int shownTriggeredChord = -1;
+    int triggerDisplayTicks = 0;
+    int libraryCheckTicks = 0;
+
+    // Capture events for the timer, raised by the capture in the audio block.
+    std::atomic<bool> captureStarted { false };
+    std::atomic<bool> captureFinished { false };
+    std::atomic<bool> captureAborted { false };
+    bool capturing = false;
+
+    bool lastHostIsPlaying = false;
+
+    // A "hostSync" change made on another thread, to be saved by the timer.
+    std::atomic<bool> hostSyncSettingPending { false };
+
+    // A restore from a host thread waits here for the timer; the bytes answer
+    // getStateInformation meanwhile.
+    juce::CriticalSection pendingRestoreLock;
+    juce::ValueTree pendingRestore;
+    juce::MemoryBlock pendingRestoreBytes;
+
+    // The parts of the state only the message thread may build, as it last built
+    // them, for getStateInformation on a host thread. Each tree is replaced whole,
+    // never changed once published.
+    juce::CriticalSection snapshotLock;
+    juce::ValueTree modelSnapshot, editorSnapshot, hostedSnapshot;
+    bool snapshotOutOfDate = true;            // message thread
+    int snapshotRefreshTicks = 0;             // message thread
+
+    // The block's MIDI, sized in prepareToPlay so that adding events never allocates.
+    juce::MidiBuffer generatedMidi, chordMidi, melodyMidi, hostedMidi, mergedMidi, inputMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinelAudioProcessor)
 };

@@ -3,9 +3,6 @@
 namespace ostinel
 {
 
-std::atomic<int> chordSoundIndex { 0 };
-std::atomic<int> melodySoundIndex { 0 };
-
 namespace
 {
     constexpr int presetCount = 4;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -82,11 +81,5 @@ const std::vector<SynthPreset>& getSynthPresets();
 
 // The preset at index; an index outside the list means preset 0.
 const SynthPreset& getSynthPreset (int index);
-
-// The chosen sound of the chord and of the melody synthesiser, shared by every
-// processor in the process [0]. Indices stored here may be out of range: readers go
-// through getSynthPreset.
-extern std::atomic<int> chordSoundIndex;
-extern std::atomic<int> melodySoundIndex;
 
 } // namespace ostinel

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <vector>
 
@@ -37,10 +38,11 @@ namespace
         const int index = (int) state.range (0);
         const auto& preset = getSynthPreset (index);
         state.SetLabel (preset.name);
-        chordSoundIndex = index;
+        const std::atomic<int> chordSoundIndex { index }, melodySoundIndex { 0 };
+        const std::atomic<float> chordBeats { 4.0f };
 
         BuiltInSynth synth;
-        synth.addVoices (16);
+        synth.addVoices (16, { &chordSoundIndex, &melodySoundIndex, &chordBeats });
         synth.prepare ({ sampleRate, (juce::uint32) blockSize, 2 }, sampleRate);
 
         const auto chord = sixteenNoteOns (0.8f);
@@ -71,7 +73,6 @@ namespace
         std::sort (blockSeconds.begin(), blockSeconds.end());
         state.counters["median_fraction"] = blockSeconds[blockSeconds.size() / 2] / blockDuration;
         state.counters["worst_fraction"] = blockSeconds.back() / blockDuration;
-        chordSoundIndex = 0;
     }
 }
 

@@ -32,14 +32,14 @@ AppState::~AppState() = default;
 //==============================================================================
 void AppState::postStatus (const juce::String& text)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     statusText = text;
     sendChangeMessage();
 }
 
 juce::String AppState::takeStatusText()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::String text;
     text.swapWith (statusText);
     return text;
@@ -48,28 +48,28 @@ juce::String AppState::takeStatusText()
 //==============================================================================
 void AppState::setTriggerRootNote (const juce::String& noteName)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (triggerRootNote, noteName))
         sendChangeMessage();
 }
 
 void AppState::setKeyboardTriggerEnabled (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (keyboardTriggerEnabled, enabled))
         sendChangeMessage();
 }
 
 void AppState::setPrecisionCaptureEnabled (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (precisionCaptureEnabled, enabled))
         sendChangeMessage();
 }
 
 void AppState::setMidiListenEnabled (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! storeIfChanged (midiListenEnabled, enabled))
         return;
 
@@ -83,110 +83,110 @@ void AppState::setMidiListenEnabled (bool enabled)
 
 void AppState::setOpenVoicingEnabled (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (openVoicingEnabled, enabled))
         sendChangeMessage();
 }
 
 void AppState::setEqualVoices (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (equalVoices, enabled))
         sendChangeMessage();
 }
 
 void AppState::setDupBass (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (dupBass, enabled))
         sendChangeMessage();
 }
 
 void AppState::setLowRoot (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (lowRoot, enabled))
         sendChangeMessage();
 }
 
 void AppState::setHoldCommon (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (holdCommon, enabled))
         sendChangeMessage();
 }
 
 void AppState::setVoiceLeading (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (voiceLeading, enabled))
         sendChangeMessage();
 }
 
 void AppState::setDupBassOctave (int octaves)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (dupBassOct, bassOctaveInRange (octaves)))
         sendChangeMessage();
 }
 
 void AppState::setLowRootOctave (int octaves)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (lowRootOct, lowRootOctaveInRange (octaves)))
         sendChangeMessage();
 }
 
 void AppState::setMaxHoldBars (int bars)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (maxHoldBars, holdBarsInRange (bars)))
         sendChangeMessage();
 }
 
 void AppState::setChordVelocity (int velocity)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (chordVelocity, juce::jlimit (0, 127, velocity)))
         sendChangeMessage();
 }
 
 void AppState::setMelodyVelocity (int velocity)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (melodyVelocity, juce::jlimit (0, 127, velocity)))
         sendChangeMessage();
 }
 
 void AppState::setHeldPitchClasses (const std::vector<int>& pitchClasses)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (heldPitchClasses, pitchClasses))
         sendChangeMessage();
 }
 
 void AppState::setHeldNotes (const std::vector<int>& notes)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (storeIfChanged (heldNotes, notes))
         sendChangeMessage();
 }
 
 void AppState::setLowestHeldPitchClass (int pitchClass)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     lowestHeldPitchClass = pitchClass;
 }
 
 void AppState::setPlayingChordIndex (std::optional<int> index)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     playingChordIndex = index;
 }
 
 void AppState::clearChordToneFilterAndInsertPoint()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     insertPosition.reset();
     chordToneFilter.clear();
 }

@@ -32,8 +32,9 @@ struct SuggestionContext
 // The one model of the open work. Views read its members and call its operations
 // on the message thread; every change is announced through the change broadcast
 // (listeners run later, on the message thread). Debug builds assert in each
-// operation that it runs on the message thread or under a juce::MessageManagerLock
-// (a host saving or restoring the plug-in state on a thread of its own). It
+// operation that it runs on the message thread: a host saving or restoring the
+// plug-in state on a thread of its own never reaches it (the processor queues the
+// restore for its timer and answers from a snapshot). It
 // reaches the processor and the editor only through the eight hooks they install;
 // a hook that is not installed is skipped by its caller.
 class AppState : public juce::ChangeBroadcaster,

@@ -62,7 +62,7 @@ void AppState::untie (int index)
 //==============================================================================
 void AppState::insertChord (int index, const Chord& chord)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     pushUndo (false);
     clearChordToneFilterAndInsertPoint();
 
@@ -85,7 +85,7 @@ void AppState::insertChord (int index, const Chord& chord)
 
 void AppState::appendChord (const Chord& chord)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     auto copy = chord;
     ChordDuration::clampIn (copy);
     if (! chords.empty() && hasDefaultLength (copy))
@@ -104,7 +104,7 @@ void AppState::appendChord (const Chord& chord)
 
 void AppState::appendChords (const std::vector<Chord>& newChords)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (newChords.empty())
         return;
 
@@ -120,7 +120,7 @@ void AppState::appendChords (const std::vector<Chord>& newChords)
 
 void AppState::replaceChord (const juce::Uuid& chordId, const Chord& chord)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     auto target = findChord (chords, chordId);
     if (target == chords.end())
         return;
@@ -145,7 +145,7 @@ void AppState::replaceChord (const juce::Uuid& chordId, const Chord& chord)
 
 juce::Uuid AppState::replaceChordsFrom (const juce::Uuid& chordId, const std::vector<Chord>& newChords)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (findChord (chords, chordId) == chords.end())
         return juce::Uuid();
 
@@ -172,7 +172,7 @@ juce::Uuid AppState::replaceChordsFrom (const juce::Uuid& chordId, const std::ve
 
 void AppState::replaceProgression (const std::vector<Chord>& newChords)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     pushUndo (false);
     clearChordToneFilterAndInsertPoint();
 
@@ -187,7 +187,7 @@ void AppState::replaceProgression (const std::vector<Chord>& newChords)
 
 void AppState::clearProgression()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     // The step holds the melody too: clearing empties it, and undo must give it back.
     pushUndo (true);
     clearChordToneFilterAndInsertPoint();
@@ -208,7 +208,7 @@ void AppState::clearProgression()
 
 void AppState::moveChord (int from, int to)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! inRange (chords, from) || ! inRange (chords, to))
         return;
 
@@ -232,7 +232,7 @@ void AppState::moveChord (int from, int to)
 
 void AppState::deleteChord (int index)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! inRange (chords, index))
         return;
 
@@ -253,7 +253,7 @@ void AppState::deleteChord (int index)
 
 void AppState::setChordTied (int index, bool tied)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     // The first chord has nothing to continue.
     if (index < 1 || index >= chordCount (chords) || chords[(size_t) index].tied == tied)
         return;
@@ -265,7 +265,7 @@ void AppState::setChordTied (int index, bool tied)
 
 void AppState::setChordDuration (int index, float beats)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     const float length = ChordDuration::clamp (beats);
     if (! inRange (chords, index) || juce::approximatelyEqual (chords[(size_t) index].duration, length))
         return;
@@ -278,7 +278,7 @@ void AppState::setChordDuration (int index, float beats)
 
 void AppState::toggleChordAnchor (int index)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! inRange (chords, index))
         return;
 
@@ -289,7 +289,7 @@ void AppState::toggleChordAnchor (int index)
 
 void AppState::setChordOctave (int index, int octave)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! inRange (chords, index))
         return;
 
@@ -306,7 +306,7 @@ void AppState::setChordOctave (int index, int octave)
 
 void AppState::setChordInversion (int index, int inversion)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! inRange (chords, index))
         return;
 
@@ -324,7 +324,7 @@ void AppState::setChordInversion (int index, int inversion)
 
 void AppState::setChordGuitarShape (int index, const juce::String& shape)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! inRange (chords, index) || chords[(size_t) index].guitarShape == shape)
         return;
 
@@ -335,7 +335,7 @@ void AppState::setChordGuitarShape (int index, const juce::String& shape)
 
 void AppState::clearGuitarShapes()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (std::none_of (chords.begin(), chords.end(), [] (const Chord& c) { return c.guitarShape.isNotEmpty(); }))
         return;
 
@@ -347,7 +347,7 @@ void AppState::clearGuitarShapes()
 
 void AppState::setChordPatternSlot (int index, int slot)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! inRange (chords, index) || slot < -1 || slot > 3 || effectivePatternSlot (chords, index) == slot)
         return;
 
@@ -359,7 +359,7 @@ void AppState::setChordPatternSlot (int index, int slot)
 
 void AppState::removePatternSlotUses (int slot)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     const bool used = std::any_of (chords.begin(), chords.end(), [slot] (const Chord& c)
                                    { return slot == 0 ? c.patternSlot != -2 : c.patternSlot == slot; });
     if (! used)
@@ -379,7 +379,7 @@ void AppState::removePatternSlotUses (int slot)
 
 void AppState::normalisePatternSlots()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     for (int i = 0; i < chordCount (chords); ++i)
     {
         auto& chord = chords[(size_t) i];
@@ -394,7 +394,7 @@ void AppState::normalisePatternSlots()
 
 void AppState::setInsertPosition (std::optional<int> position)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (insertPosition == position)
         return;
 
@@ -406,7 +406,7 @@ void AppState::setInsertPosition (std::optional<int> position)
 //==============================================================================
 void AppState::applyVoiceLeading()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! voiceLeading || chords.empty())
         return;
 
@@ -419,14 +419,14 @@ void AppState::applyVoiceLeading()
 
 void AppState::setChordVoicings (const std::vector<std::vector<int>>& voicings)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     for (size_t i = 0; i < std::min (chords.size(), voicings.size()); ++i)
         chords[i].voicingNotes = voicings[i];
 }
 
 void AppState::setInversionsAndOctaves (const std::vector<std::pair<int, int>>& inversionsAndOctaves)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     for (size_t i = 0; i < chords.size(); ++i)
     {
         auto& chord = chords[i];

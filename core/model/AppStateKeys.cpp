@@ -95,7 +95,7 @@ namespace
 //==============================================================================
 KeyInfo AppState::getEffectiveKey() const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (keyOverride.has_value())
         return *keyOverride;
     if (chords.empty())
@@ -111,7 +111,7 @@ KeyInfo AppState::getEffectiveKey() const
 
 const KeyChange* AppState::findKeyChange (const juce::String& chordIdText) const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     for (auto& change : keyChanges)
         if (change.afterChordId == chordIdText)
             return &change;
@@ -120,7 +120,7 @@ const KeyChange* AppState::findKeyChange (const juce::String& chordIdText) const
 
 KeyInfo AppState::getKeyAfterChord (int index) const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     auto key = getEffectiveKey();
     for (int j = 0; j <= index && j < (int) chords.size(); ++j)
         if (const auto* change = findKeyChange (chordIdText (chords[(size_t) j])))
@@ -147,7 +147,7 @@ std::vector<KeyInfo> AppState::keysInForceAtChords() const
 //==============================================================================
 void AppState::setKeyChange (const juce::String& chordIdText, const KeyInfo& key)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     pushUndo (false);
 
     auto existing = std::find_if (keyChanges.begin(), keyChanges.end(),
@@ -163,7 +163,7 @@ void AppState::setKeyChange (const juce::String& chordIdText, const KeyInfo& key
 
 void AppState::removeKeyChange (const juce::String& chordIdText)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     auto anchoredHere = [&] (const KeyChange& change) { return change.afterChordId == chordIdText; };
     if (std::none_of (keyChanges.begin(), keyChanges.end(), anchoredHere))
         return;
@@ -176,7 +176,7 @@ void AppState::removeKeyChange (const juce::String& chordIdText)
 bool AppState::insertModulation (const juce::String& anchorChordIdText, const std::vector<Chord>& pathway,
                                  int pivotIndex, const KeyInfo& targetKey)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     auto anchor = std::find_if (chords.begin(), chords.end(),
                                 [&] (const Chord& c) { return chordIdText (c) == anchorChordIdText; });
     if (anchor == chords.end() || pathway.empty() || pivotIndex < 0 || pivotIndex >= (int) pathway.size())
@@ -252,7 +252,7 @@ void transposeNoteListInRange (std::vector<int>& notes, int semitones)
 
 void AppState::transposeToKey (const KeyInfo& newKey)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (chords.empty())
     {
         setKeyOverride (newKey);
@@ -319,7 +319,7 @@ void AppState::transposeToKey (const KeyInfo& newKey)
 //==============================================================================
 void AppState::setKeyOverride (const std::optional<KeyInfo>& key)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! sameOverride (keyOverride, key))
         pushUndo (false);
     setKeyOverrideNoUndo (key);
@@ -327,14 +327,14 @@ void AppState::setKeyOverride (const std::optional<KeyInfo>& key)
 
 void AppState::setKeyOverrideNoUndo (const std::optional<KeyInfo>& key)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     keyOverride = key;
     sendChangeMessage();
 }
 
 void AppState::setMeter (int numerator, int denominator)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     const bool valid = numerator >= 1 && denominator >= 1;
     const int num = valid ? numerator : 0;
     const int den = valid ? denominator : 0;
@@ -349,7 +349,7 @@ void AppState::setMeter (int numerator, int denominator)
 //==============================================================================
 SuggestionContext AppState::buildSuggestionContext (const juce::String& tabId) const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     std::vector<int> indices; // positions in `chords` of the chords the next one follows
     const int count = (int) chords.size();
 
@@ -386,13 +386,13 @@ SuggestionContext AppState::buildSuggestionContext (const juce::String& tabId) c
 
 bool AppState::isCustomScaleActive() const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     return MusicTheory::parseCustomScaleId (buildSuggestionContext ("diatonic").key.mode).has_value();
 }
 
 std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto context = buildSuggestionContext (filter);
 
     std::vector<ChordSuggestion> suggestions;
@@ -421,7 +421,7 @@ std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
 
 void AppState::setFilter (const juce::String& newFilter)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (filter == newFilter)
         return;
     filter = newFilter;
@@ -430,7 +430,7 @@ void AppState::setFilter (const juce::String& newFilter)
 
 void AppState::setViewMode (const juce::String& newViewMode)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (viewMode == newViewMode)
         return;
     viewMode = newViewMode;
@@ -440,14 +440,14 @@ void AppState::setViewMode (const juce::String& newViewMode)
 
 void AppState::setChordToneFilter (const juce::StringArray& noteNames)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     chordToneFilter = noteNames;
     sendChangeMessage();
 }
 
 void AppState::clearChordToneFilter()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (chordToneFilter.isEmpty())
         return;
     chordToneFilter.clear();

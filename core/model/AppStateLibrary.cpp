@@ -190,13 +190,13 @@ LibraryWriteResult saveLibraryFile (AppState& state)
 
 void AppState::recordLibraryFileStamp()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     recordStamp (*this, readLibraryFileStamp (getLibraryFile()));
 }
 
 void AppState::loadLibraryAtStart()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     savedProgressions.clear();
     folders.clear();
 
@@ -239,7 +239,7 @@ void AppState::loadLibraryAtStart()
 
 void AppState::installDefaultLibraryIfEmpty()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! savedProgressions.empty())
         return;
 
@@ -277,13 +277,13 @@ void AppState::installDefaultLibraryIfEmpty()
 
 void AppState::reloadLibrary()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     reloadFromFile (*this);
 }
 
 void AppState::checkLibraryFileChanged()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto path = getLibraryFile();
     const bool hasPending = ! librarySync.pendingEdits.empty();
 
@@ -315,13 +315,13 @@ void AppState::checkLibraryFileChanged()
 //==============================================================================
 juce::String AppState::ensureFolder (const juce::String& folderName)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     return ostinel::ensureFolder (folders, folderName);
 }
 
 void AppState::captureIntoSaved (SavedProgression& entry, const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     entry.name = name.isEmpty() ? juce::String ("Untitled") : name;
     entry.chords = chords;
     entry.bpm = getTempoHook ? getTempoHook() : 0.0f;
@@ -341,7 +341,7 @@ void AppState::captureIntoSaved (SavedProgression& entry, const juce::String& na
 
 void AppState::saveAsNew (const juce::String& name, const juce::String& folderName)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -364,7 +364,7 @@ void AppState::saveAsNew (const juce::String& name, const juce::String& folderNa
 
 void AppState::updateActiveSaved (const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -406,7 +406,7 @@ void AppState::updateActiveSaved (const juce::String& name)
 
 void AppState::loadSaved (const juce::String& id)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto* found = findEntry (savedProgressions, id);
     if (found == nullptr)
         return;
@@ -454,7 +454,7 @@ void AppState::loadSaved (const juce::String& id)
 
 void AppState::duplicateSaved (const juce::String& id, const juce::String& newName, const juce::String& folderName)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -483,7 +483,7 @@ void AppState::duplicateSaved (const juce::String& id, const juce::String& newNa
 
 void AppState::moveSavedToFolder (const juce::String& id, const juce::String& folderName)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -515,7 +515,7 @@ void AppState::moveSavedToFolder (const juce::String& id, const juce::String& fo
 
 void AppState::deleteSaved (const juce::String& id)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -552,7 +552,7 @@ void AppState::deleteSaved (const juce::String& id)
 
 void AppState::setAllFoldersCollapsed (bool collapsed)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -583,7 +583,7 @@ void AppState::setAllFoldersCollapsed (bool collapsed)
 
 void AppState::setFolderCollapsed (const juce::String& folderName, bool collapsed)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -605,21 +605,21 @@ void AppState::setFolderCollapsed (const juce::String& folderName, bool collapse
 
 juce::String AppState::getActiveFolder() const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto* entry = activeId.isNotEmpty() ? findEntry (savedProgressions, activeId) : nullptr;
     return entry != nullptr ? entry->folder : juce::String();
 }
 
 juce::String AppState::getActiveName() const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto* entry = activeId.isNotEmpty() ? findEntry (savedProgressions, activeId) : nullptr;
     return entry != nullptr ? entry->name : juce::String();
 }
 
 bool AppState::hasActiveSaved() const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     return activeId.isNotEmpty() && findEntry (savedProgressions, activeId) != nullptr;
 }
 

@@ -71,7 +71,7 @@ namespace
 
 void AppState::layerMelody (const std::vector<SavedMelodyEvent>& events, float cellBeats)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     pushUndo (true);
     clearChordToneFilterAndInsertPoint();
 
@@ -119,7 +119,7 @@ void AppState::layerMelody (const std::vector<SavedMelodyEvent>& events, float c
 
 void AppState::removeMelody()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     pushUndo (true);
 
     for (auto& chord : chords)
@@ -135,13 +135,13 @@ void AppState::removeMelody()
 
 bool AppState::hasAnyMelodyNote() const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     return std::any_of (chords.begin(), chords.end(), [] (const Chord& c) { return c.melodyNote.isNotEmpty(); });
 }
 
 void AppState::setMelodyMuted (bool muted)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (melodyMuted == muted)
         return;
 
@@ -153,7 +153,7 @@ void AppState::setMelodyMuted (bool muted)
 
 void AppState::refreshMelodyNoteNames()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! getMelodyHook)
         return;
 

@@ -99,7 +99,7 @@ namespace
 
 juce::ValueTree AppState::toValueTree() const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::ValueTree tree (StateIds::ostinelStateElement);
     tree.setProperty (StateIds::filter, filter, nullptr);
     tree.setProperty (StateIds::viewMode, viewMode, nullptr);
@@ -143,7 +143,7 @@ juce::ValueTree AppState::toValueTree() const
 
 void AppState::fromValueTree (const juce::ValueTree& tree)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    JUCE_ASSERT_MESSAGE_THREAD
     if (! tree.isValid() || ! tree.hasType (StateIds::ostinelStateElement) || lostItsEnd (tree))
         return;
 

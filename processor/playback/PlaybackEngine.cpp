@@ -1,6 +1,5 @@
 #include "PlaybackEngine.h"
 
-#include "CurrentChordBeats.h"
 #include "PlaybackBounds.h"
 
 #include <algorithm>

@@ -87,6 +87,11 @@ public:
     bool isPlaying() const noexcept { return playing.load(); }
     int getPlayingChordIndex() const noexcept { return playingChordIndex.load(); }
 
+    // The length in beats of the chord this engine started last: the chord's tied
+    // length for a block chord, 4 for auditions and pattern chords [4]. The built-in
+    // voices of the same processor read it when a note starts to scale their release.
+    const std::atomic<float>& getCurrentChordBeats() const noexcept { return currentChordBeats; }
+
     // --- audio thread ----------------------------------------------------------------
     // How many chords the keyboard trigger can start right now.
     int getTriggerChordCount() const noexcept;
@@ -168,6 +173,7 @@ private:
     // --- state others read ------------------------------------------------------------
     std::atomic<bool> playing { false };
     std::atomic<int> playingChordIndex { -1 };
+    std::atomic<float> currentChordBeats { 4.0f };
 
     // --- options --------------------------------------------------------------------------
     std::atomic<bool> patternsEnabled { false };

@@ -1,7 +1,6 @@
 #include "PlaybackTestRig.h"
 #include "voicing/VoicingTestChords.h"
 
-#include <processor/playback/CurrentChordBeats.h>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +82,7 @@ TEST (PlaybackEngine, AtNinetySixBeatsAMinuteTwoChordsStartAtSamples0And120000Th
                    { 360000, 0x90, 60 }, { 360000, 0x90, 64 }, { 360000, 0x90, 67 } },
                  "two chords and a rest");
     EXPECT_EQ (velocitiesOfNoteOns (rig.events), std::vector<int> (9, 100));
-    EXPECT_EQ (currentChordBeats.load(), 4.0f);
+    EXPECT_EQ (rig.engine.getCurrentChordBeats().load(), 4.0f);
 }
 
 TEST (PlaybackEngine, TheLoopRestIsFourBeatsInEveryMeterAndWithoutItTheFirstChordFollowsAtOnce)

@@ -205,7 +205,7 @@ TEST (BuiltInSynth, EchoesArriveAfterTheirTimesSyncedEchoesFollowTheTempoBounded
 TEST (BuiltInSynth, AnUnpreparedSynthesiserRendersNothingAndOverrunsNothing)
 {
     BuiltInSynth synth;
-    synth.addVoices (4);
+    synth.addVoices (4, testSoundSources());
     synth.prepare ({ 0.0, 512, 2 }, 0.0);
 
     juce::MidiBuffer midi;

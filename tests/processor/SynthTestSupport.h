@@ -2,8 +2,8 @@
 
 #include "processor/BuiltInSynth.h"
 #include "processor/SynthPreset.h"
-#include "processor/playback/CurrentChordBeats.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -30,22 +30,33 @@ namespace ostinel::testing
 
     inline int seconds (double s) { return (int) std::lround (s * synthSampleRate); }
 
-    // The sound indices and the chord length are process-wide: a test sets them for
-    // its own scope and leaves them as it found them.
+    // What the test synthesisers' voices read, as a processor and its engine would give
+    // it: one set for the whole test binary, since the tests run one at a time.
+    inline std::atomic<int> testChordSoundIndex { 0 };
+    inline std::atomic<int> testMelodySoundIndex { 0 };
+    inline std::atomic<float> testChordBeats { 4.0f };
+
+    inline VoiceSoundSources testSoundSources()
+    {
+        return { &testChordSoundIndex, &testMelodySoundIndex, &testChordBeats };
+    }
+
+    // A test sets the sounds and the chord length for its own scope and leaves them as
+    // it found them.
     struct ScopedSoundChoice
     {
         ScopedSoundChoice (int chordIndex, int melodyIndex, float chordBeats = 4.0f)
-            : oldChord (chordSoundIndex.exchange (chordIndex)),
-              oldMelody (melodySoundIndex.exchange (melodyIndex)),
-              oldBeats (currentChordBeats.exchange (chordBeats))
+            : oldChord (testChordSoundIndex.exchange (chordIndex)),
+              oldMelody (testMelodySoundIndex.exchange (melodyIndex)),
+              oldBeats (testChordBeats.exchange (chordBeats))
         {
         }
 
         ~ScopedSoundChoice()
         {
-            chordSoundIndex = oldChord;
-            melodySoundIndex = oldMelody;
-            currentChordBeats = oldBeats;
+            testChordSoundIndex = oldChord;
+            testMelodySoundIndex = oldMelody;
+            testChordBeats = oldBeats;
         }
 
         int oldChord, oldMelody;
@@ -78,7 +89,7 @@ namespace ostinel::testing
             : channels (numChannels), syncedTempo (tempo)
         {
             getSynthPresets();
-            synth.addVoices (voices);
+            synth.addVoices (voices, testSoundSources());
             synth.prepare ({ synthSampleRate, (juce::uint32) preparedBlock, (juce::uint32) numChannels }, synthSampleRate);
         }
 

@@ -1,0 +1,406 @@
+#include "OstinelAudioProcessor.h"
+
+#include "SynthPreset.h"
+
+#include "processor/playback/BlockEvents.h"
+#include "processor/playback/PlaybackBounds.h"
+
+#include <cmath>
+
+namespace ostinel
+{
+
+namespace
+{
+    constexpr int melodyChannel = 2;
+
+    // Room for every event the engine may add in one block, in each of the block's
+    // MIDI buffers, so that filling them never allocates.
+    constexpr int midiBufferBytes = (int) BlockEvents::capacity * 16;
+
+    // Note messages whose note is a MIDI note (a host may hand over anything).
+    bool isNoteOn (const juce::uint8* data, int size) noexcept
+    {
+        return size >= 3 && (data[0] & 0xf0) == 0x90 && data[1] < 128 && data[2] > 0;
+    }
+
+    bool isNoteOff (const juce::uint8* data, int size) noexcept
+    {
+        return size >= 3 && data[1] < 128 && ((data[0] & 0xf0) == 0x80 || ((data[0] & 0xf0) == 0x90 && data[2] == 0));
+    }
+
+    bool isOnMelodyChannel (const juce::uint8* data, int size) noexcept
+    {
+        return size >= 1 && data[0] < 0xf0 && (data[0] & 0x0f) == melodyChannel - 1;
+    }
+
+    void addController (juce::MidiBuffer& midi, int channel, int number, int value) noexcept
+    {
+        const juce::uint8 bytes[3] = { (juce::uint8) (0xb0 | (channel - 1)), (juce::uint8) number, (juce::uint8) value };
+        midi.addEvent (bytes, 3, 0);
+    }
+
+    void addEventsInBlock (juce::MidiBuffer& into, const juce::MidiBuffer& from, int numSamples) noexcept
+    {
+        for (const auto meta : from)
+            if (meta.samplePosition >= 0 && meta.samplePosition < numSamples)
+                into.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+    }
+
+    // Channel c of output takes channel min(c, last) of source: a mono output the
+    // left, outputs beyond two the right again.
+    void addChannels (juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& source, int numSamples) noexcept
+    {
+        const int last = source.getNumChannels() - 1;
+        if (last < 0)
+            return;
+        for (int c = 0; c < output.getNumChannels(); ++c)
+            output.addFrom (c, 0, source, juce::jmin (c, last), 0, numSamples);
+    }
+}
+
+void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    engine.prepare (sampleRate);
+    hostOutputMergeState.reset();
+
+    // A host that reports no usable rate gets silence from the synthesisers (they stay
+    // unprepared); the limiter still needs a rate it can divide by.
+    const double limiterRate = PlaybackBounds::sampleRate (sampleRate);
+    const int blockSize = juce::jmax (samplesPerBlock, 1);
+    const juce::dsp::ProcessSpec spec { limiterRate, (juce::uint32) blockSize,
+                                        (juce::uint32) juce::jmax (getTotalNumOutputChannels(), 1) };
+    limiter.prepare (spec);
+    limiter.setThreshold (-3.0f);
+    limiter.setRelease (50.0f);
+    limiterChannels = (int) spec.numChannels;
+
+    chordSynth.prepare (spec, sampleRate);
+    melodySynth.prepare (spec, sampleRate);
+    engineWasPlaying = false;
+
+    if (scratchBuffer.getNumChannels() != 2 || scratchBuffer.getNumSamples() != blockSize)
+        scratchBuffer.setSize (2, blockSize);
+
+    hostedInstrument.prepareToPlay (sampleRate, samplesPerBlock);
+    hostedMergeState.reset();
+    hostedWasInUse = false;
+
+    for (auto* buffer : { &generatedMidi, &chordMidi, &melodyMidi, &hostedMidi, &mergedMidi, &inputMidi })
+        buffer->ensureSize ((size_t) midiBufferBytes);
+}
+
+void OstinelAudioProcessor::releaseResources()
+{
+    limiter.reset();
+    chordSynth.reset();
+    melodySynth.reset();
+    hostedInstrument.releaseResources();
+}
+
+void OstinelAudioProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+    hostedInstrument.setNonRealtime (isNonRealtime);
+}
+
+bool OstinelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    audio.clear();
+    const int numSamples = audio.getNumSamples();
+
+    // Bar-synchronised capture and the recording of input events come here, before
+    // the keyboard trigger takes anything out of the input.
+
+    if (triggerEnabled.load() && triggerRootMidiNote.load() >= 0)
+        triggerChordsFromInput (midi);
+
+    trackHeldInputNotes (midi);
+
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* playHead = getPlayHead())
+        position = playHead->getPosition();
+
+    if (position.hasValue())
+    {
+        // A tempo of 0 or not a number is no tempo.
+        if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
+            hostTempo.store ((float) *bpm);
+        if (hostSync.load())
+            hostIsPlaying.store (position->getIsPlaying());
+    }
+
+    generatedMidi.clear();
+    engine.renderBlock (generatedMidi, numSamples, position, (double) tempoBpm.load());
+    const bool enginePlaying = engine.isPlaying();
+
+    if (engineWasPlaying && ! enginePlaying)
+    {
+        chordSynth.getSynthesiser().allNotesOff (0, false);
+        melodySynth.getSynthesiser().allNotesOff (0, false);
+        for (int channel : { 1, 2 })
+        {
+            addController (generatedMidi, channel, 64, 0);
+            addController (generatedMidi, channel, 123, 0);
+        }
+    }
+    engineWasPlaying = enginePlaying;
+
+    // Preview note-offs and preview events join the generated MIDI here.
+
+    const bool melodyOnChannel2 = sendMelodyOnChannel2.load();
+    const bool channelsChanged = melodyOnChannel2 != sendMelodyOnChannel2Seen;
+    sendMelodyOnChannel2Seen = melodyOnChannel2;
+
+    const int mode = outputMode.load();
+    if (mode == 1 || mode == 2)
+    {
+        const bool hostedInUse = hostedActive.load() && hostedInstrument.ready.load();
+
+        auto instrumentPosition = makeOwnPosition (enginePlaying, numSamples);
+        if (wrapperType != wrapperType_Standalone && hostSync.load() && position.hasValue())
+            instrumentPosition = *position;
+
+        if (hostedInUse != hostedWasInUse)
+        {
+            if (hostedInUse)
+            {
+                chordSynth.getSynthesiser().allNotesOff (0, false);
+                melodySynth.getSynthesiser().allNotesOff (0, false);
+            }
+            else if (hostedInstrument.ready.load())
+            {
+                mergedMidi.clear();
+                addController (mergedMidi, 1, 64, 0);
+                addController (mergedMidi, 1, 123, 0);
+                scratchBuffer.setSize (2, numSamples, false, false, true);
+                scratchBuffer.clear();
+                hostedInstrument.renderBlock (scratchBuffer, mergedMidi, instrumentPosition);
+            }
+
+            hostedMergeState.reset();
+            hostedWasInUse = hostedInUse;
+        }
+
+        if (hostedInUse)
+            renderHostedInstrument (audio, midi, numSamples, instrumentPosition, channelsChanged);
+        else
+            renderBuiltInSynths (audio, midi, numSamples);
+
+        // Its last stage clips every sample to [-1, 1].
+        juce::dsp::AudioBlock<float> block (audio);
+        const auto channels = (size_t) juce::jmin ((int) block.getNumChannels(), limiterChannels);
+        auto limited = block.getSubsetChannelBlock (0, channels);
+        limiter.process (juce::dsp::ProcessContextReplacing<float> (limited));
+    }
+
+    writeMidiOutput (midi, numSamples, channelsChanged);
+
+    // The capture's sample offset advances here, and the metronome click is added last,
+    // to the audio of every output mode.
+}
+
+void OstinelAudioProcessor::triggerChordsFromInput (juce::MidiBuffer& midi) noexcept
+{
+    const int root = triggerRootMidiNote.load();
+    const int chordCount = engine.getTriggerChordCount();
+
+    inputMidi.clear();
+    for (const auto meta : midi)
+    {
+        const bool on = isNoteOn (meta.data, meta.numBytes);
+        if (on || isNoteOff (meta.data, meta.numBytes))
+        {
+            const int index = meta.data[1] - root;
+            if (index >= 0 && index < chordCount)
+            {
+                if (on && engine.triggerChord (index, meta.data[2]))
+                    lastTriggeredChord.store (index);
+                continue;
+            }
+        }
+
+        inputMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+    }
+
+    // Copied back rather than swapped: the host's buffer keeps its own storage, which
+    // held all of this already.
+    midi.clear();
+    for (const auto meta : inputMidi)
+        midi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+}
+
+void OstinelAudioProcessor::trackHeldInputNotes (const juce::MidiBuffer& midi) noexcept
+{
+    if (! listenToInput.load())
+    {
+        bool anyHeld = false;
+        for (auto& word : heldInputNotes)
+            anyHeld = anyHeld || word.load() != 0;
+
+        if (anyHeld)
+        {
+            for (auto& word : heldInputNotes)
+                word.store (0);
+            lowestHeldInputNote.store (-1);
+        }
+        return;
+    }
+
+    std::array<juce::uint32, 4> words;
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = heldInputNotes[i].load();
+    int lowest = lowestHeldInputNote.load();
+    bool newNote = false;
+
+    for (const auto meta : midi)
+    {
+        if (isNoteOn (meta.data, meta.numBytes))
+        {
+            const int note = meta.data[1];
+            words[(size_t) note / 32] |= 1u << (note % 32);
+            if (lowest < 0 || note < lowest)
+                lowest = note;
+            newNote = true;
+        }
+        else if (isNoteOff (meta.data, meta.numBytes))
+        {
+            const int note = meta.data[1];
+            words[(size_t) note / 32] &= ~(1u << (note % 32));
+            if (lowest == note)
+                lowest = -1;
+        }
+    }
+
+    for (size_t i = 0; i < words.size(); ++i)
+        heldInputNotes[i].store (words[i]);
+    lowestHeldInputNote.store (lowest);
+    if (newNote)
+        newInputNote.store (true);
+}
+
+juce::AudioPlayHead::PositionInfo OstinelAudioProcessor::makeOwnPosition (bool enginePlaying, int numSamples) noexcept
+{
+    int numerator = playHeadMeterNumerator.load();
+    int denominator = playHeadMeterDenominator.load();
+    if (numerator <= 0 || denominator <= 0)
+        numerator = denominator = 4;
+
+    double tempo = (double) tempoBpm.load();
+    if (! (std::isfinite (tempo) && tempo > 0.0))
+        tempo = 120.0;
+
+    const double barLength = numerator * 4.0 / denominator;
+
+    if (enginePlaying && ! ownTransportWasPlaying)
+        ownTransportPosition = 0.0;
+    ownTransportWasPlaying = enginePlaying;
+
+    const double sampleRate = getSampleRate();
+    const double seconds = ownTransportPosition * 60.0 / tempo;
+    const double bars = std::floor (ownTransportPosition / barLength);
+
+    juce::AudioPlayHead::PositionInfo info;
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature { numerator, denominator });
+    info.setBpm (tempo);
+    info.setPpqPosition (ownTransportPosition);
+    info.setPpqPositionOfLastBarStart (bars * barLength);
+    info.setBarCount ((juce::int64) bars);
+    info.setTimeInSeconds (seconds);
+    info.setTimeInSamples ((juce::int64) std::llround (sampleRate > 0.0 ? sampleRate * seconds : 0.0));
+    info.setIsPlaying (enginePlaying);
+
+    if (enginePlaying && sampleRate > 0.0)
+        ownTransportPosition += numSamples / sampleRate * tempo / 60.0;
+
+    return info;
+}
+
+void OstinelAudioProcessor::renderBuiltInSynths (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
+                                                 int numSamples) noexcept
+{
+    chordMidi.clear();
+    melodyMidi.clear();
+
+    for (const auto meta : generatedMidi)
+        (isOnMelodyChannel (meta.data, meta.numBytes) ? melodyMidi : chordMidi).addEvent (meta.data, meta.numBytes, meta.samplePosition);
+
+    // The live input is heard while it is listened to or captured.
+    if (listenToInput.load() || capturing)
+        for (const auto meta : input)
+            chordMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+
+    const double syncedTempo = juce::jlimit (40.0, 240.0, (double) tempoBpm.load());
+    const double sampleRate = getSampleRate();
+
+    renderSynthVoices (chordSynth, chordMidi, getSynthPreset (chordSoundIndex.load()), audio, numSamples, sampleRate, syncedTempo);
+    renderSynthVoices (melodySynth, melodyMidi, getSynthPreset (melodySoundIndex.load()), audio, numSamples, sampleRate, syncedTempo);
+}
+
+void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
+                                                    int numSamples, const juce::AudioPlayHead::PositionInfo& position,
+                                                    bool channelsChanged) noexcept
+{
+    const int version = hostedInstrument.instanceVersion.load();
+    if (version != hostedInstanceVersionSeen)
+    {
+        hostedMergeState.reset();
+        hostedInstanceVersionSeen = version;
+    }
+
+    hostedMidi.clear();
+    addEventsInBlock (hostedMidi, generatedMidi, numSamples);
+    if (listenToInput.load() || capturing)
+        addEventsInBlock (hostedMidi, input, numSamples);
+
+    hostedMergeState.keepChannel2Apart = sendMelodyOnChannel2Seen;
+    mergedMidi.clear();
+    if (channelsChanged)
+    {
+        hostedMergeState.reset();
+        addController (mergedMidi, 1, 123, 0);
+        addController (mergedMidi, 2, 123, 0);
+    }
+    mergeOverlappingNotes (hostedMergeState, hostedMidi, mergedMidi);
+
+    scratchBuffer.setSize (2, numSamples, false, false, true);
+    scratchBuffer.clear();
+    hostedInstrument.renderBlock (scratchBuffer, mergedMidi, position);
+    addChannels (audio, scratchBuffer, numSamples);
+}
+
+void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, int numSamples, bool channelsChanged) noexcept
+{
+    if (outputMode.load() == 1)
+    {
+        midi.clear();
+        return;
+    }
+
+    // The input, as the keyboard trigger left it, passes through.
+    if (channelsChanged)
+    {
+        hostOutputMergeState.reset();
+        addController (midi, 1, 123, 0);
+        addController (midi, 2, 123, 0);
+    }
+
+    if (sendMelodyOnChannel2Seen)
+    {
+        addEventsInBlock (midi, generatedMidi, numSamples);
+        return;
+    }
+
+    mergedMidi.clear();
+    mergeOverlappingNotes (hostOutputMergeState, generatedMidi, mergedMidi);
+    addEventsInBlock (midi, mergedMidi, numSamples);
+}
+
+} // namespace ostinel

@@ -1,0 +1,317 @@
+#include "OstinelAudioProcessor.h"
+
+#include "AppSettings.h"
+
+#include "core/model/Patterns.h"
+#include "processor/voicing/ChordVoicing.h"
+
+namespace ostinel
+{
+
+namespace
+{
+    constexpr int libraryCheckEveryTicks = 30;
+    constexpr int triggerDisplayTickCount = 15;
+    constexpr int snapshotRefreshEveryTicks = 30;
+    constexpr float lowestTempo = 40.0f;
+    constexpr float highestTempo = 240.0f;
+
+    bool isMessageThread()
+    {
+        return juce::MessageManager::existsAndIsCurrentThread();
+    }
+}
+
+void OstinelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &appState)
+        return;
+
+    appState.applyVoiceLeading();
+
+    if (engine.isPlaying())
+        engine.updateProgression (appState.chords);
+
+    syncEngineSettings();
+    engine.setTriggerChords (resolvePatternSlots (appState.chords));
+    snapshotOutOfDate = true;
+}
+
+void OstinelAudioProcessor::syncEngineSettings()
+{
+    VoicingOptions options;
+    options.openVoicing = appState.openVoicingEnabled;
+    options.equalVoiceCount = appState.equalVoices ? juce::jmax (0, maxVoiceCount (appState.chords, options.openVoicing)) : 0;
+    options.bassDoublingOctave = appState.dupBass ? juce::jlimit (-1, 2, appState.dupBassOct) : 0;
+    options.lowRootOctave = appState.lowRoot ? juce::jlimit (0, 2, appState.lowRootOct) : 0;
+    engine.setVoicingOptions (options);
+    engine.setHoldCommonTones (appState.holdCommon);
+    engine.setMaxHoldBars (juce::jmax (0, appState.maxHoldBars));
+
+    const bool hasMeter = appState.meterNum > 0 && appState.meterDen > 0;
+    const double beatsPerBar = hasMeter ? appState.meterNum * 4.0 / appState.meterDen : 4.0;
+    engine.setBeatsPerBar (beatsPerBar > 0.0 ? beatsPerBar : 4.0);
+    playHeadMeterNumerator.store (hasMeter ? appState.meterNum : 0);
+    playHeadMeterDenominator.store (hasMeter ? appState.meterDen : 0);
+
+    // A restored state brings its velocities with it; playback hears them at once.
+    engine.setChordVelocity (appState.chordVelocity);
+    engine.setMelodyVelocity (appState.melodyVelocity);
+}
+
+void OstinelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == "tempo")
+    {
+        tempoBpm.store (newValue);
+    }
+    else if (parameterID == "outputMode")
+    {
+        outputMode.store (std::isfinite (newValue) ? juce::jlimit (0, 2, (int) newValue) : 2);
+    }
+    else if (parameterID == "hostSync")
+    {
+        const bool on = newValue >= 0.5f;
+        hostSync.store (on);
+        engine.setHostSync (on);
+
+        // Automation arrives on the audio thread, which must never write a file.
+        if (isMessageThread())
+            saveHostSyncSetting();
+        else
+            hostSyncSettingPending.store (true);
+    }
+}
+
+void OstinelAudioProcessor::saveHostSyncSetting()
+{
+    hostSyncSettingPending.store (false);
+    saveAppSetting ("hostSync", juce::var (hostSync.load()));
+}
+
+void OstinelAudioProcessor::timerCallback()
+{
+    applyPendingRestore();
+
+    if (++libraryCheckTicks >= libraryCheckEveryTicks)
+    {
+        libraryCheckTicks = 0;
+        appState.checkLibraryFileChanged();
+    }
+
+    performPendingHostedRequest();
+    publishPlayingChord();
+
+    listenToInput.store (appState.midiListenEnabled || appState.precisionCaptureEnabled);
+    triggerEnabled.store (appState.keyboardTriggerEnabled);
+    triggerRootMidiNote.store (parseNoteNameToMidi (appState.triggerRootNote));
+
+    publishHeldInputNotes();
+    followHost();
+    consumeCaptureEvents();
+
+    if (hostSyncSettingPending.load())
+        saveHostSyncSetting();
+
+    if (snapshotOutOfDate || ++snapshotRefreshTicks >= snapshotRefreshEveryTicks)
+        refreshStateSnapshot();
+}
+
+void OstinelAudioProcessor::performPendingHostedRequest()
+{
+    if (! pendingHostedRequest.exchange (false))
+        return;
+
+    juce::String description;
+    juce::MemoryBlock state;
+    bool active = false;
+    {
+        const juce::ScopedLock lock (pendingHostedLock);
+        std::swap (description, pendingHostedDescription);
+        std::swap (state, pendingHostedState);
+        std::swap (active, pendingHostedActive);
+    }
+
+    openHostedEditorOnLoad = false;
+
+    if (description.isNotEmpty())
+    {
+        hostedInstrument.pendingState = std::move (state);
+        hostedActive.store (active);
+        hostedInstrument.loadFromXml (description, getSampleRate(), getBlockSize());
+    }
+    else
+    {
+        hostedActive.store (false);
+        hostedInstrument.unload();
+    }
+
+    snapshotOutOfDate = true;
+}
+
+void OstinelAudioProcessor::publishPlayingChord()
+{
+    const int playingIndex = engine.getPlayingChordIndex();
+    if (playingIndex >= 0)
+    {
+        appState.setPlayingChordIndex (playingIndex);
+        triggerDisplayTicks = 0;
+        shownTriggeredChord = -1;
+        return;
+    }
+
+    const int triggered = lastTriggeredChord.exchange (-1);
+    if (triggered >= 0)
+    {
+        shownTriggeredChord = triggered;
+        triggerDisplayTicks = triggerDisplayTickCount;
+    }
+
+    if (triggerDisplayTicks > 0)
+    {
+        appState.setPlayingChordIndex (shownTriggeredChord);
+        if (--triggerDisplayTicks == 0)
+        {
+            appState.setPlayingChordIndex (std::nullopt);
+            shownTriggeredChord = -1;
+        }
+    }
+    else
+    {
+        appState.setPlayingChordIndex (std::nullopt);
+    }
+}
+
+void OstinelAudioProcessor::publishHeldInputNotes()
+{
+    const bool newNote = newInputNote.exchange (false);
+    std::array<juce::uint32, 4> words;
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = heldInputNotes[i].load();
+    const int lowest = lowestHeldInputNote.load();
+
+    const bool anyHeld = (words[0] | words[1] | words[2] | words[3]) != 0;
+
+    if (! anyHeld)
+    {
+        if (! appState.heldPitchClasses.empty())
+            appState.setHeldPitchClasses ({});
+        appState.setLowestHeldPitchClass (-1);
+        if (! appState.heldNotes.empty())
+            appState.setHeldNotes ({});
+        return;
+    }
+
+    // Notes let go without a new one leave the lists as they were.
+    if (! newNote)
+        return;
+
+    std::vector<int> notes, pitchClasses;
+    bool pitchClassHeld[12] = {};
+    for (int note = 0; note < 128; ++note)
+        if ((words[(size_t) note / 32] >> (note % 32)) & 1u)
+        {
+            notes.push_back (note);
+            pitchClassHeld[note % 12] = true;
+        }
+
+    for (int pc = 0; pc < 12; ++pc)
+        if (pitchClassHeld[pc])
+            pitchClasses.push_back (pc);
+
+    if (pitchClasses != appState.heldPitchClasses)
+        appState.setHeldPitchClasses (pitchClasses);
+    appState.setLowestHeldPitchClass (lowest >= 0 ? lowest % 12 : -1);
+    if (notes != appState.heldNotes)
+        appState.setHeldNotes (notes);
+}
+
+void OstinelAudioProcessor::followHost()
+{
+    // A new instance takes the host's tempo once even with "hostSync" off; a restored
+    // one keeps its own.
+    const bool follows = hostSync.load() || ! (hostTempoAdopted.load() || stateRestored.load());
+    if (! follows)
+    {
+        lastHostIsPlaying = false;
+        return;
+    }
+
+    const float tempo = hostTempo.load();
+    if (std::isfinite (tempo) && tempo > 0.0f)
+    {
+        const float bounded = juce::jlimit (lowestTempo, highestTempo, tempo);
+        auto* parameter = parameters.getParameter ("tempo");
+        const float current = parameters.getRawParameterValue ("tempo")->load();
+
+        if (std::abs (current - bounded) >= 0.5f)
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (std::round (bounded)));
+
+        hostTempoAdopted.store (true);
+    }
+
+    const bool playingNow = hostIsPlaying.load();
+    if (playingNow != lastHostIsPlaying)
+    {
+        if (playingNow)
+        {
+            if (! appState.chords.empty())
+            {
+                engine.setProgression (appState.chords);
+                if (onPlayStateChanged)
+                    onPlayStateChanged (true);
+            }
+        }
+        else if (engine.isPlaying())
+        {
+            engine.stop();
+            if (onPlayStateChanged)
+                onPlayStateChanged (false);
+        }
+    }
+
+    lastHostIsPlaying = playingNow;
+}
+
+void OstinelAudioProcessor::consumeCaptureEvents()
+{
+    if (captureStarted.exchange (false) && onCaptureStarted)
+        onCaptureStarted();
+    if (captureFinished.exchange (false) && onCaptureFinished)
+        onCaptureFinished();
+    if (captureAborted.exchange (false) && onCaptureAborted)
+        onCaptureAborted();
+}
+
+bool OstinelAudioProcessor::adoptHostTempo()
+{
+    const float tempo = hostTempo.load();
+    if (! (std::isfinite (tempo) && tempo > 0.0f))
+        return false;
+
+    auto* parameter = parameters.getParameter ("tempo");
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (juce::jlimit (lowestTempo, highestTempo, tempo)));
+    hostTempoAdopted.store (true);
+    return true;
+}
+
+void OstinelAudioProcessor::onHostedInstrumentLoaded (bool ok, const juce::String& text)
+{
+    if (ok)
+    {
+        appState.postStatus (text + " ready");
+        if (openHostedEditorOnLoad && getActiveEditor() != nullptr)
+            hostedInstrument.showEditorWindow();
+    }
+    else
+    {
+        hostedActive.store (false);
+        appState.postStatus (text.isNotEmpty() ? "Couldn't load instrument: " + text
+                                               : juce::String::fromUTF8 ("Couldn't load instrument \xe2\x80\x94 using internal sounds"));
+    }
+
+    openHostedEditorOnLoad = false;
+    snapshotOutOfDate = true;
+}
+
+} // namespace ostinel

@@ -1,0 +1,349 @@
+#include "OstinelAudioProcessor.h"
+
+#include "core/model/BoundedTreeReading.h"
+#include "core/model/Patterns.h"
+#include "core/model/StateIds.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ostinel
+{
+
+namespace
+{
+    const juce::Identifier rootType { "OstinelRoot" };
+    const juce::Identifier parameterTreeType { "Ostinel" };
+    const juce::Identifier modelType { "OstinelState" };
+    const juce::Identifier melodyType { "Melody" };
+    const juce::Identifier patternsType { "Patterns" };
+    const juce::Identifier editorType { "EditorUI" };
+    const juce::Identifier hostedType { "HostedVst3" };
+
+    constexpr int melodyChannel = 2;
+
+    bool isMessageThread()
+    {
+        return juce::MessageManager::existsAndIsCurrentThread();
+    }
+
+    // A number from a restored tree as an int; doubles out of range and not-a-number
+    // give the fallback instead of an undefined conversion.
+    int intOf (const juce::var& value, int fallback)
+    {
+        if (value.isDouble())
+        {
+            const double d = (double) value;
+            if (! std::isfinite (d))
+                return fallback;
+            return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), d);
+        }
+        return value.isVoid() ? fallback : (int) value;
+    }
+
+    int intProperty (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
+    {
+        return tree.hasProperty (name) ? intOf (tree[name], fallback) : fallback;
+    }
+
+    bool flagProperty (const juce::ValueTree& tree, const juce::Identifier& name)
+    {
+        if (! tree.hasProperty (name))
+            return false;
+        const double value = (double) tree[name];
+        return value != 0.0 || std::isnan (value);
+    }
+
+    // The parameter tree as the parameters can take it: values that are not finite
+    // numbers are dropped, so those parameters keep what they have.
+    juce::ValueTree usableParameterTree (const juce::ValueTree& given)
+    {
+        auto tree = given.createCopy();
+        for (auto child : tree)
+        {
+            static const juce::Identifier value { "value" };
+            if (child.hasProperty (value))
+            {
+                const auto& v = child[value];
+                const bool number = v.isInt() || v.isInt64() || v.isDouble() || v.isBool();
+                if (! number || ! std::isfinite ((double) v))
+                    child.removeProperty (value, nullptr);
+            }
+        }
+        return tree;
+    }
+
+    std::vector<MelodyMidiEvent> readMelody (const juce::ValueTree& melodyTree)
+    {
+        std::vector<MelodyMidiEvent> events;
+        for (const auto& ev : melodyTree)
+        {
+            if (! ev.hasType (StateIds::evElement))
+                continue;
+
+            const double beat = ev.hasProperty (StateIds::evBeat) ? (double) ev[StateIds::evBeat] : 0.0;
+            const bool on = intProperty (ev, StateIds::evOn, 1) != 0;
+            const int note = intProperty (ev, StateIds::evNote, 60) & 0x7f;
+            const int velocity = juce::jlimit (1, 127, intProperty (ev, StateIds::evVelocity, 100));
+
+            MelodyMidiEvent event;
+            event.beat = beat;
+            event.message = on ? juce::MidiMessage::noteOn (melodyChannel, note, (juce::uint8) velocity)
+                               : juce::MidiMessage::noteOff (melodyChannel, note, (juce::uint8) 0);
+            events.push_back (std::move (event));
+        }
+
+        std::stable_sort (events.begin(), events.end(),
+                          [] (const MelodyMidiEvent& a, const MelodyMidiEvent& b) { return a.beat < b.beat; });
+        return events;
+    }
+
+    juce::ValueTree makeMelodyTree (const std::vector<MelodyMidiEvent>& events)
+    {
+        juce::ValueTree melody (melodyType);
+        for (const auto& event : events)
+        {
+            const auto& message = event.message;
+            const bool on = message.isNoteOn();
+            juce::ValueTree ev (StateIds::evElement);
+            ev.setProperty (StateIds::evBeat, event.beat, nullptr);
+            ev.setProperty (StateIds::evOn, on ? 1 : 0, nullptr);
+            ev.setProperty (StateIds::evNote, message.getRawDataSize() >= 2 ? (int) message.getRawData()[1] : 0, nullptr);
+            if (on)
+                ev.setProperty (StateIds::evVelocity, (int) message.getVelocity(), nullptr);
+            melody.appendChild (ev, nullptr);
+        }
+        return melody;
+    }
+
+    // The root written child by child, so that the children, which may be snapshots
+    // shared with other threads, are never given a parent.
+    void writeRoot (juce::OutputStream& out, const std::vector<juce::ValueTree>& children)
+    {
+        out.writeString (rootType.toString());
+        out.writeCompressedInt (0);
+        out.writeCompressedInt ((int) children.size());
+        for (const auto& child : children)
+            child.writeToStream (out);
+    }
+}
+
+juce::ValueTree makeHostedInstrumentTree (const juce::String& descriptionXml, const juce::MemoryBlock& state)
+{
+    juce::ValueTree tree (hostedType);
+    tree.setProperty ("enabled", descriptionXml.isNotEmpty(), nullptr);
+    tree.setProperty ("desc", descriptionXml, nullptr);
+    if (state.getSize() > 0)
+        tree.setProperty ("state", state.toBase64Encoding(), nullptr);
+    return tree;
+}
+
+juce::ValueTree OstinelAudioProcessor::makeEditorTree() const
+{
+    juce::ValueTree editor (editorType);
+    editor.setProperty ("scale", (double) editorScale, nullptr);
+    editor.setProperty ("progressionHeight", progressionHeight, nullptr);
+    editor.setProperty ("pickerHeight", pickerHeight, nullptr);
+    editor.setProperty ("pickerHeightSaved", pickerHeightSaved, nullptr);
+    editor.setProperty ("suggestionsCollapsed", suggestionsCollapsed ? 1 : 0, nullptr);
+    editor.setProperty ("pickerCollapsed", pickerCollapsed ? 1 : 0, nullptr);
+    editor.setProperty ("sidebarCollapsed", sidebarCollapsed ? 1 : 0, nullptr);
+    editor.setProperty ("sidebarWidth", sidebarWidth, nullptr);
+    editor.setProperty ("logicalHeight", logicalHeight, nullptr);
+    return editor;
+}
+
+juce::ValueTree OstinelAudioProcessor::makeHostedTree()
+{
+    if (wrapperType == wrapperType_Standalone || ! hostedInstrument.hasDescription.load())
+        return {};
+
+    const auto description = hostedInstrument.getDescriptionXml();
+    if (description.isEmpty())
+        return {};
+
+    auto tree = makeHostedInstrumentTree (description, hostedInstrument.getState());
+    tree.setProperty ("active", hostedActive.load(), nullptr);
+    return tree;
+}
+
+void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree model, editor, hosted;
+
+    if (isMessageThread())
+    {
+        applyPendingRestore();
+        performPendingHostedRequest();
+        model = appState.toValueTree();
+        editor = makeEditorTree();
+        hosted = makeHostedTree();
+    }
+    else
+    {
+        {
+            const juce::ScopedLock lock (pendingRestoreLock);
+            if (pendingRestoreBytes.getSize() > 0)
+            {
+                destData = pendingRestoreBytes;
+                return;
+            }
+        }
+
+        const juce::ScopedLock lock (snapshotLock);
+        model = modelSnapshot;
+        editor = editorSnapshot;
+        hosted = hostedSnapshot;
+    }
+
+    juce::ValueTree patterns (patternsType);
+    patternBankToTree (patterns, engine.getPatternBank());
+
+    std::vector<juce::ValueTree> children;
+    children.push_back (parameters.copyState());
+    children.push_back (model);
+    children.push_back (makeMelodyTree (engine.getMelodyEvents()));
+    children.push_back (patterns);
+    children.push_back (editor);
+    if (hosted.isValid())
+        children.push_back (hosted);
+
+    destData.reset();
+    juce::MemoryOutputStream out (destData, false);
+    writeRoot (out, children);
+}
+
+void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    auto root = readBoundedValueTree (data, (size_t) sizeInBytes);
+    if (! root.hasType (rootType))
+        return;
+
+    if (isMessageThread())
+    {
+        {
+            // This restore is newer than one still waiting from a host thread.
+            const juce::ScopedLock lock (pendingRestoreLock);
+            pendingRestore = {};
+            pendingRestoreBytes.reset();
+        }
+        applyState (root);
+        refreshStateSnapshot();
+        return;
+    }
+
+    // AppState belongs to the message thread: the timer applies the state there.
+    const juce::ScopedLock lock (pendingRestoreLock);
+    pendingRestore = root;
+    pendingRestoreBytes.replaceAll (data, (size_t) sizeInBytes);
+}
+
+void OstinelAudioProcessor::applyPendingRestore()
+{
+    juce::ValueTree root;
+    {
+        const juce::ScopedLock lock (pendingRestoreLock);
+        std::swap (root, pendingRestore);
+    }
+
+    if (! root.isValid())
+        return;
+
+    applyState (root);
+    performPendingHostedRequest();
+    refreshStateSnapshot();
+
+    // The bytes answered host threads until the snapshot had the restored state.
+    const juce::ScopedLock lock (pendingRestoreLock);
+    if (! pendingRestore.isValid())
+        pendingRestoreBytes.reset();
+}
+
+void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
+{
+    stateRestored.store (true);
+    hostTempoAdopted.store (true);
+
+    const auto parameterTree = root.getChildWithName (parameterTreeType);
+    if (parameterTree.isValid())
+        parameters.replaceState (usableParameterTree (parameterTree));
+
+    const auto model = root.getChildWithName (modelType);
+    if (model.isValid())
+        appState.fromValueTree (model);
+
+    appState.applyVoiceLeading();
+    syncEngineSettings();
+
+    engine.setMelodyEvents (readMelody (root.getChildWithName (melodyType)));
+
+    const auto bank = patternBankFromTree (root.getChildWithName (patternsType));
+    const bool slotAPlays = ! bank.slots[0].isEmpty();
+    engine.setPatternBank (bank);
+    engine.setPatternsEnabled (slotAPlays);
+    stateRestoreCount.fetch_add (1);
+
+    const auto editor = root.getChildWithName (editorType);
+    if (editor.isValid())
+    {
+        const double scale = editor.hasProperty ("scale") ? (double) editor["scale"] : (double) editorScale;
+        editorScale = (float) scale;
+        progressionHeight = intProperty (editor, "progressionHeight", 160);
+        pickerHeight = intProperty (editor, "pickerHeight", 266);
+        pickerHeightSaved = intProperty (editor, "pickerHeightSaved", 266);
+        suggestionsCollapsed = flagProperty (editor, "suggestionsCollapsed");
+        pickerCollapsed = flagProperty (editor, "pickerCollapsed");
+        sidebarCollapsed = flagProperty (editor, "sidebarCollapsed");
+        sidebarWidth = intProperty (editor, "sidebarWidth", 208);
+        logicalHeight = intProperty (editor, "logicalHeight", 0);
+    }
+
+    if (wrapperType != wrapperType_Standalone)
+    {
+        juce::String description;
+        juce::MemoryBlock state;
+        bool active = false;
+
+        const auto hosted = root.getChildWithName (hostedType);
+        if (hosted.isValid())
+        {
+            const auto desc = hosted.getProperty ("desc").toString();
+            const bool enabled = (bool) hosted.getProperty ("enabled", false) && desc.isNotEmpty();
+            if (enabled)
+            {
+                description = desc;
+                if (hosted.hasProperty ("state"))
+                    state.fromBase64Encoding (hosted["state"].toString());
+                active = (bool) hosted.getProperty ("active", true);
+            }
+        }
+
+        const juce::ScopedLock lock (pendingHostedLock);
+        pendingHostedDescription = description;
+        pendingHostedState = std::move (state);
+        pendingHostedActive = active;
+        pendingHostedRequest.store (true);
+    }
+}
+
+void OstinelAudioProcessor::refreshStateSnapshot()
+{
+    auto model = appState.toValueTree();
+    auto editor = makeEditorTree();
+    auto hosted = makeHostedTree();
+
+    {
+        const juce::ScopedLock lock (snapshotLock);
+        std::swap (modelSnapshot, model);
+        std::swap (editorSnapshot, editor);
+        std::swap (hostedSnapshot, hosted);
+    }
+
+    snapshotOutOfDate = false;
+    snapshotRefreshTicks = 0;
+}
+
+} // namespace ostinel

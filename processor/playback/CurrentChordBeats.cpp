@@ -1,8 +1,0 @@
-#include "CurrentChordBeats.h"
-
-namespace ostinel
-{
-
-std::atomic<float> currentChordBeats { 4.0f };
-
-} // namespace ostinel
