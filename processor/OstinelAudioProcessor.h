@@ -227,7 +227,7 @@ private:
     int snapshotRefreshTicks = 0;             // message thread
 
     // The block's MIDI, sized in prepareToPlay so that adding events never allocates.
-    juce::MidiBuffer generatedMidi, chordMidi, melodyMidi, hostedMidi, mergedMidi, inputMidi;
+    juce::MidiBuffer generatedMidi, stopControllers, chordMidi, melodyMidi, hostedMidi, mergedMidi, inputMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinelAudioProcessor)
 };

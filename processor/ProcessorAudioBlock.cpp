@@ -86,7 +86,7 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     hostedMergeState.reset();
     hostedWasInUse = false;
 
-    for (auto* buffer : { &generatedMidi, &chordMidi, &melodyMidi, &hostedMidi, &mergedMidi, &inputMidi })
+    for (auto* buffer : { &generatedMidi, &stopControllers, &chordMidi, &melodyMidi, &hostedMidi, &mergedMidi, &inputMidi })
         buffer->ensureSize ((size_t) midiBufferBytes);
 }
 
@@ -141,14 +141,17 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     engine.renderBlock (generatedMidi, numSamples, position, (double) tempoBpm.load());
     const bool enginePlaying = engine.isPlaying();
 
+    // The stop's controllers are kept apart from the generated MIDI so that the host
+    // receives them on both channels even while everything else is merged onto one.
+    stopControllers.clear();
     if (engineWasPlaying && ! enginePlaying)
     {
         chordSynth.getSynthesiser().allNotesOff (0, false);
         melodySynth.getSynthesiser().allNotesOff (0, false);
         for (int channel : { 1, 2 })
         {
-            addController (generatedMidi, channel, 64, 0);
-            addController (generatedMidi, channel, 123, 0);
+            addController (stopControllers, channel, 64, 0);
+            addController (stopControllers, channel, 123, 0);
         }
     }
     engineWasPlaying = enginePlaying;
@@ -329,8 +332,9 @@ void OstinelAudioProcessor::renderBuiltInSynths (juce::AudioBuffer<float>& audio
     chordMidi.clear();
     melodyMidi.clear();
 
-    for (const auto meta : generatedMidi)
-        (isOnMelodyChannel (meta.data, meta.numBytes) ? melodyMidi : chordMidi).addEvent (meta.data, meta.numBytes, meta.samplePosition);
+    for (const auto* events : { &generatedMidi, &stopControllers })
+        for (const auto meta : *events)
+            (isOnMelodyChannel (meta.data, meta.numBytes) ? melodyMidi : chordMidi).addEvent (meta.data, meta.numBytes, meta.samplePosition);
 
     // The live input is heard while it is listened to or captured.
     if (listenToInput.load() || capturing)
@@ -357,6 +361,7 @@ void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& au
 
     hostedMidi.clear();
     addEventsInBlock (hostedMidi, generatedMidi, numSamples);
+    addEventsInBlock (hostedMidi, stopControllers, numSamples);
     if (listenToInput.load() || capturing)
         addEventsInBlock (hostedMidi, input, numSamples);
 
@@ -395,12 +400,15 @@ void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, int numSamp
     if (sendMelodyOnChannel2Seen)
     {
         addEventsInBlock (midi, generatedMidi, numSamples);
-        return;
+    }
+    else
+    {
+        mergedMidi.clear();
+        mergeOverlappingNotes (hostOutputMergeState, generatedMidi, mergedMidi);
+        addEventsInBlock (midi, mergedMidi, numSamples);
     }
 
-    mergedMidi.clear();
-    mergeOverlappingNotes (hostOutputMergeState, generatedMidi, mergedMidi);
-    addEventsInBlock (midi, mergedMidi, numSamples);
+    addEventsInBlock (midi, stopControllers, numSamples);
 }
 
 } // namespace ostinel

@@ -1,0 +1,231 @@
+#include "ProcessorTestSupport.h"
+
+#include "support/AllocationCounting.h"
+
+namespace
+{
+using namespace ostinel;
+using namespace ostinel::testing;
+
+using ProcessorAudioBlock = ProcessorTest;
+
+juce::MidiMessage controller (int channel, int number) { return juce::MidiMessage::controllerEvent (channel, number, 0); }
+
+bool sentAt (const ProcessorRig& rig, juce::int64 sample, const juce::MidiMessage& wanted)
+{
+    for (const auto& s : rig.sent)
+        if (s.sample == sample && s.message.getDescription() == wanted.getDescription())
+            return true;
+    return false;
+}
+
+TEST_F (ProcessorAudioBlock, EachOutputModeRoutesAudioAndMidiAsItSays)
+{
+    struct Case
+    {
+        int mode;
+        bool audio;
+        bool generatedMidi;
+        bool inputPassesThrough;
+    };
+
+    const Case cases[] = {
+        { 0, false, true, true },   // "MIDI only"
+        { 1, true, false, false },  // "Audio only": the host's MIDI output is empty
+        { 2, true, true, true },    // "Both"
+    };
+
+    for (const auto& c : cases)
+    {
+        ProcessorRig rig;
+        rig.setParameter ("outputMode", (float) c.mode);
+        rig.play();
+        rig.block ({ juce::MidiMessage::controllerEvent (5, 7, 99) });
+        rig.blocks (20);
+
+        const bool inputSeen = std::any_of (rig.sent.begin(), rig.sent.end(),
+                                            [] (const SentMidi& s) { return s.message.isControllerOfType (7) && s.message.getChannel() == 5; });
+
+        EXPECT_EQ (rig.peak > 0.01f, c.audio) << "mode " << c.mode;
+        EXPECT_EQ (rig.countNoteOns() > 0, c.generatedMidi) << "mode " << c.mode;
+        EXPECT_EQ (inputSeen, c.inputPassesThrough) << "mode " << c.mode;
+        EXPECT_TRUE (rig.finite);
+        EXPECT_LE (rig.peak, 1.0f) << "the limiter's last stage clips";
+    }
+}
+
+TEST_F (ProcessorAudioBlock, AStopReleasesSustainAndEveryNoteOnChannelsOneAndTwo)
+{
+    ProcessorRig rig;
+    rig.play();
+    rig.blocks (20);
+    ASSERT_GT (rig.countNoteOns(), 0);
+
+    rig->engine.stop();
+    const auto stopBlock = rig.renderedSamples;
+    rig.blocks (2);
+
+    std::vector<juce::String> atStop;
+    for (const auto& s : rig.sent)
+        if (s.sample == stopBlock && s.message.isController())
+            atStop.push_back (s.message.getDescription());
+
+    const std::vector<juce::String> expected { controller (1, 64).getDescription(), controller (1, 123).getDescription(),
+                                               controller (2, 64).getDescription(), controller (2, 123).getDescription() };
+    EXPECT_EQ (atStop, expected);
+    EXPECT_EQ (rig.countNotesLeftOn(), 0);
+
+    // Every built-in voice lets go: a second later the synthesisers are quiet.
+    rig.peak = 0.0f;
+    rig.blocks (200);
+    rig.peak = 0.0f;
+    rig.blocks (10);
+    EXPECT_LT (rig.peak, 0.001f);
+}
+
+TEST_F (ProcessorAudioBlock, NotesFromTheTriggerRootStartChordsAndOthersPassThrough)
+{
+    ProcessorRig rig;
+    rig->appState.replaceProgression ({ Chord ("C", "maj", {}, {}), Chord ("F", "maj", {}, {}),
+                                        Chord ("G", "maj", {}, {}), Chord ("A", "min", {}, {}) });
+    rig->appState.setKeyboardTriggerEnabled (true);
+    rig->appState.setTriggerRootNote ("C2"); // MIDI 48
+    rig->appState.dispatchPendingMessages();
+    rig.tick();
+    rig.block(); // the engine takes the new trigger chords over
+    ASSERT_EQ (rig->engine.getTriggerChordCount(), 4);
+
+    struct Case
+    {
+        juce::MidiMessage input;
+        bool passes;
+        int startsChord;
+    };
+
+    const Case cases[] = {
+        { juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), false, 0 },
+        { juce::MidiMessage::noteOn (3, 51, (juce::uint8) 100), false, 3 },   // any channel
+        { juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), true, -1 },   // past the last chord
+        { juce::MidiMessage::noteOn (1, 47, (juce::uint8) 100), true, -1 },   // below the root
+        { juce::MidiMessage::noteOff (1, 49), false, -1 },                    // swallowed
+        { juce::MidiMessage::noteOn (1, 49, (juce::uint8) 0), false, -1 },    // a note-off too
+        { juce::MidiMessage::controllerEvent (1, 49, 64), true, -1 },         // not a note
+    };
+
+    for (const auto& c : cases)
+    {
+        rig->lastTriggeredChord.store (-1);
+        rig.sent.clear();
+        rig.block ({ c.input });
+        rig.block();
+
+        const bool passed = std::any_of (rig.sent.begin(), rig.sent.end(),
+                                         [&] (const SentMidi& s) { return s.message.getDescription() == c.input.getDescription(); });
+        EXPECT_EQ (passed, c.passes) << c.input.getDescription();
+        EXPECT_EQ (rig->lastTriggeredChord.load(), c.startsChord) << c.input.getDescription();
+        if (c.startsChord >= 0)
+        {
+            EXPECT_GT (rig.countNoteOns(), 0) << "the chord sounds: " << c.input.getDescription();
+        }
+    }
+}
+
+TEST_F (ProcessorAudioBlock, MovingTheMelodyToChannelTwoFirstSilencesBothChannels)
+{
+    ProcessorRig rig;
+    rig.play();
+    rig.blocks (10);
+
+    for (bool onChannel2 : { true, false })
+    {
+        rig->sendMelodyOnChannel2.store (onChannel2);
+        const auto changeBlock = rig.renderedSamples;
+        rig.blocks (2);
+        EXPECT_TRUE (sentAt (rig, changeBlock, controller (1, 123))) << onChannel2;
+        EXPECT_TRUE (sentAt (rig, changeBlock, controller (2, 123))) << onChannel2;
+    }
+}
+
+TEST_F (ProcessorAudioBlock, HostTempoOfZeroOrNotANumberAndARateOfZeroAreNoValues)
+{
+    ProcessorRig rig;
+    rig.playHead.set (120.0, false);
+    rig.block();
+    EXPECT_EQ (rig->hostTempo.load(), 120.0f);
+
+    for (double bad : { 0.0, -5.0, std::nan (""), std::numeric_limits<double>::infinity() })
+    {
+        rig.playHead.set (bad, false);
+        rig.block();
+        EXPECT_EQ (rig->hostTempo.load(), 120.0f) << bad;
+    }
+
+    // A host that prepares at a rate of 0 gets finite silence, not a division by zero.
+    rig->prepareToPlay (0.0, 0);
+    rig.play();
+    rig.blocks (10);
+    EXPECT_TRUE (rig.finite);
+}
+
+TEST_F (ProcessorAudioBlock, AMonoOutputGetsTheSynthesisers)
+{
+    ProcessorRig rig;
+    rig->setPlayConfigDetails (0, 1, ProcessorRig::sampleRate, ProcessorRig::blockSize);
+    rig->prepareToPlay (ProcessorRig::sampleRate, ProcessorRig::blockSize);
+    rig.audio.setSize (1, ProcessorRig::blockSize);
+    rig.play();
+    rig.blocks (20);
+    EXPECT_GT (rig.peak, 0.01f);
+    EXPECT_TRUE (rig.finite);
+}
+
+// Ten minutes of the default progression through the whole block, played, stopped,
+// restarted with the melody moved to its own channel: not one allocation or free on
+// the thread that renders once the processor is prepared.
+TEST_F (ProcessorAudioBlock, TenMinutesOfBlocksNeverTouchTheHeap)
+{
+    ProcessorRig rig;
+    rig->appState.setKeyboardTriggerEnabled (true);
+    rig->appState.dispatchPendingMessages();
+    rig.tick();
+    rig.play();
+
+    const int blocksPerMinute = (int) (60.0 * ProcessorRig::sampleRate / ProcessorRig::blockSize);
+    juce::MidiBuffer input;
+    input.ensureSize (4096);
+    AllocationCounts counts;
+
+    const auto render = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            rig.midi.clear();
+            if (b % 500 == 0)
+            {
+                rig.midi.addEvent (juce::MidiMessage::noteOn (1, 70, (juce::uint8) 90), 3);  // passes through
+                rig.midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 7);  // triggers chord 0
+            }
+            if (b % 500 == 100)
+                rig.midi.addEvent (juce::MidiMessage::noteOff (1, 70), 0);
+
+            CountAllocations scope;
+            rig->processBlock (rig.audio, rig.midi);
+            const auto c = scope.counts();
+            counts.allocations += c.allocations;
+            counts.frees += c.frees;
+        }
+    };
+
+    render (4 * blocksPerMinute);
+    rig->engine.stop();
+    render (blocksPerMinute);
+
+    rig->sendMelodyOnChannel2.store (true);
+    rig.play();
+    render (5 * blocksPerMinute);
+
+    EXPECT_EQ (counts.allocations, 0u);
+    EXPECT_EQ (counts.frees, 0u);
+}
+
+} // namespace

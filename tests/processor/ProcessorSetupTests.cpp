@@ -1,0 +1,196 @@
+#include "ProcessorTestSupport.h"
+
+#include "processor/SynthPreset.h"
+
+namespace
+{
+using namespace ostinel;
+using namespace ostinel::testing;
+
+using ProcessorSetup = ProcessorTest;
+
+TEST_F (ProcessorSetup, AFirstStartWithNoSettingsFileHasEveryDefault)
+{
+    ProcessorRig rig;
+    auto& p = *rig;
+
+    EXPECT_EQ (rig.parameter ("tempo"), 96.0f);
+    EXPECT_EQ (rig.parameter ("outputMode"), 2.0f);
+    EXPECT_EQ (rig.parameter ("hostSync"), 0.0f);
+    EXPECT_EQ (p.tempoBpm.load(), 96.0f);
+    EXPECT_EQ (p.outputMode.load(), 2);
+    EXPECT_FALSE (p.hostSync.load());
+
+    EXPECT_TRUE (p.appState.loopRestEnabled);
+    EXPECT_FALSE (p.appState.sendMelodyOnChannel2);
+    EXPECT_FALSE (p.sendMelodyOnChannel2.load());
+
+    EXPECT_EQ (p.progressionHeight, 180);
+    EXPECT_EQ (p.pickerHeight, 266);
+    EXPECT_EQ (p.pickerHeightSaved, 266);
+    EXPECT_FALSE (p.suggestionsCollapsed || p.pickerCollapsed || p.sidebarCollapsed);
+    EXPECT_EQ (p.sidebarWidth, 208);
+    EXPECT_EQ (p.logicalHeight, 0);
+    EXPECT_EQ (p.editorScale, 1.0f);
+    EXPECT_EQ (p.appState.chordVelocity, 100);
+    EXPECT_EQ (p.appState.melodyVelocity, 100);
+    EXPECT_EQ (p.chordSoundIndex.load(), 0);
+    EXPECT_EQ (p.melodySoundIndex.load(), 0);
+
+    EXPECT_EQ (p.getTailLengthSeconds(), 1.5);
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p.appState.chords.size(), 2u) << "the default progression";
+}
+
+TEST_F (ProcessorSetup, TheThreeHostParametersHaveTheirNamesRangesAndLabels)
+{
+    ProcessorRig rig;
+    auto& parameters = rig->parameters;
+    EXPECT_EQ (parameters.state.getType().toString(), "Ostinel");
+
+    auto* tempo = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter ("tempo"));
+    ASSERT_NE (tempo, nullptr);
+    EXPECT_EQ (tempo->getName (100), "Tempo");
+    EXPECT_EQ (tempo->getLabel(), "BPM");
+    EXPECT_EQ (tempo->range.start, 40.0f);
+    EXPECT_EQ (tempo->range.end, 240.0f);
+    EXPECT_EQ (tempo->range.interval, 1.0f);
+    EXPECT_EQ (tempo->getVersionHint(), 1);
+    EXPECT_EQ (tempo->convertFrom0to1 (tempo->convertTo0to1 (120.4f)), 120.0f) << "whole beats a minute";
+
+    auto* mode = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter ("outputMode"));
+    ASSERT_NE (mode, nullptr);
+    EXPECT_EQ (mode->getName (100), "Output");
+    EXPECT_EQ (mode->choices, (juce::StringArray { "MIDI only", "Audio only", "Both" }));
+    EXPECT_EQ (mode->getIndex(), 2);
+
+    auto* sync = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter ("hostSync"));
+    ASSERT_NE (sync, nullptr);
+    EXPECT_EQ (sync->getName (100), "Sync to host");
+
+    // Parameter changes reach the audio block's mirrors.
+    rig.setParameter ("tempo", 150.0f);
+    rig.setParameter ("outputMode", 0.0f);
+    EXPECT_EQ (rig->tempoBpm.load(), 150.0f);
+    EXPECT_EQ (rig->outputMode.load(), 0);
+}
+
+TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
+{
+    struct Case
+    {
+        const char* key;
+        juce::var stored;
+        int expected;
+        int OstinelAudioProcessor::* member;
+    };
+
+    const Case cases[] = {
+        { "uiOther_progressionHeight", 30, 60, &OstinelAudioProcessor::progressionHeight },
+        { "uiOther_progressionHeight", 5000, 2000, &OstinelAudioProcessor::progressionHeight },
+        { "uiOther_progressionHeight", "tall", 60, &OstinelAudioProcessor::progressionHeight },
+        { "uiOther_pickerHeight", 10, 60, &OstinelAudioProcessor::pickerHeight },
+        { "uiOther_pickerHeightSaved", 2500, 2000, &OstinelAudioProcessor::pickerHeightSaved },
+        { "uiOther_sidebarWidth", 100, 120, &OstinelAudioProcessor::sidebarWidth },
+        { "uiOther_sidebarWidth", 700, 600, &OstinelAudioProcessor::sidebarWidth },
+        { "uiOther_logicalHeight", -5, 0, &OstinelAudioProcessor::logicalHeight },
+        { "uiOther_logicalHeight", 5000, 4000, &OstinelAudioProcessor::logicalHeight },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeSettings ({ { c.key, c.stored } });
+        ProcessorRig rig;
+        EXPECT_EQ ((*rig).*(c.member), c.expected) << c.key << " stored as " << c.stored.toString();
+    }
+
+    struct OtherCase
+    {
+        const char* key;
+        juce::var stored;
+        std::function<bool (OstinelAudioProcessor&)> holds;
+        const char* what;
+    };
+
+    const int lastPreset = (int) getSynthPresets().size() - 1;
+    const OtherCase others[] = {
+        { "editorScale", 0.1, [] (auto& p) { return p.editorScale == 0.5f; }, "scale 0.1 reads as 0.5" },
+        { "editorScale", 4.0, [] (auto& p) { return p.editorScale == 3.0f; }, "scale 4 reads as 3" },
+        { "chordVelocity", 0, [] (auto& p) { return p.appState.chordVelocity == 1; }, "velocity 0 reads as 1" },
+        { "chordVelocity", 200, [] (auto& p) { return p.appState.chordVelocity == 127; }, "velocity 200 reads as 127" },
+        { "melodyVelocity", 64, [] (auto& p) { return p.appState.melodyVelocity == 64; }, "velocity 64 stays" },
+        { "chordSoundV2", 7, [=] (auto& p) { return p.chordSoundIndex.load() == lastPreset; }, "sound 7 reads as the last" },
+        { "chordSoundV2", -1, [] (auto& p) { return p.chordSoundIndex.load() == 0; }, "sound -1 reads as 0" },
+        { "melodySoundV2", 2, [] (auto& p) { return p.melodySoundIndex.load() == 2; }, "melody sound 2 stays" },
+        { "loopRestEnabled", "", [] (auto& p) { return p.appState.loopRestEnabled; }, "an empty loop-rest text is on" },
+        { "loopRestEnabled", "0", [] (auto& p) { return ! p.appState.loopRestEnabled; }, "loop rest \"0\" is off" },
+        { "loopRestEnabled", "yes", [] (auto& p) { return ! p.appState.loopRestEnabled; }, "a non-numeric loop rest is off" },
+        { "sendMelodyOnChannel2", "1", [] (auto& p) { return p.appState.sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load(); }, "melody on channel 2" },
+        { "hostSync", true, [] (auto& p) { return p.hostSync.load() && p.parameters.getRawParameterValue ("hostSync")->load() == 1.0f; }, "host sync from the settings" },
+        { "uiOther_sidebarCollapsed", true, [] (auto& p) { return p.sidebarCollapsed; }, "a collapsed sidebar" },
+    };
+
+    for (const auto& c : others)
+    {
+        platform::getSettingsFile().deleteFile();
+        writeSettings ({ { c.key, c.stored } });
+        ProcessorRig rig;
+        EXPECT_TRUE (c.holds (*rig)) << c.what;
+    }
+}
+
+TEST_F (ProcessorSetup, EachWrapperReadsItsOwnLayoutKeys)
+{
+    writeSettings ({ { "uiStandalone_sidebarWidth", 300 }, { "uiVST3_sidebarWidth", 400 }, { "uiOther_sidebarWidth", 500 } });
+
+    ProcessorRig vst3 (juce::AudioProcessor::wrapperType_VST3);
+    ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
+    ProcessorRig other;
+
+    EXPECT_EQ (vst3->getLayoutKeyPrefix(), "uiVST3_");
+    EXPECT_EQ (vst3->sidebarWidth, 400);
+    EXPECT_EQ (standalone->sidebarWidth, 300);
+    EXPECT_EQ (other->sidebarWidth, 500);
+}
+
+TEST_F (ProcessorSetup, TheScannerServiceIsMadeOnceOnFirstUse)
+{
+    ProcessorRig rig;
+    auto& first = rig->getScannerService();
+    EXPECT_EQ (&rig->getScannerService(), &first);
+}
+
+TEST_F (ProcessorSetup, TwoInstancesInOneHostKeepTheirOwnSounds)
+{
+    // Instance A plays the organ; instance B, made later from settings that name the
+    // pluck, must not change what A plays.
+    const auto renderChord = [] (ProcessorRig& rig)
+    {
+        rig->outputMode.store (1);
+        rig.play();
+        rig.blocks (40);
+        return rig.audio;
+    };
+
+    writeSettings ({ { "chordSoundV2", 2 } });
+    ProcessorRig a;
+    writeSettings ({ { "chordSoundV2", 3 } });
+    ProcessorRig b;
+    b->engine.setProgression ({ Chord ("G", "maj", {}, {}) });
+    b.blocks (10);
+
+    EXPECT_EQ (a->chordSoundIndex.load(), 2);
+    EXPECT_EQ (b->chordSoundIndex.load(), 3);
+
+    const auto fromA = renderChord (a);
+    writeSettings ({ { "chordSoundV2", 2 } });
+    ProcessorRig alone;
+    const auto fromAlone = renderChord (alone);
+
+    ASSERT_GT (fromA.getMagnitude (0, 0, ProcessorRig::blockSize), 0.0f);
+    for (int i = 0; i < ProcessorRig::blockSize; ++i)
+        ASSERT_EQ (fromA.getSample (0, i), fromAlone.getSample (0, i)) << "sample " << i;
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+#include "ProcessorTestSupport.h"
+
+#include "core/model/BoundedTreeReading.h"
+
+#include <thread>
+
+namespace
+{
+using namespace ostinel;
+using namespace ostinel::testing;
+
+using ProcessorState = ProcessorTest;
+
+juce::ValueTree treeOf (const juce::MemoryBlock& state)
+{
+    return juce::ValueTree::readFromData (state.getData(), state.getSize());
+}
+
+void restore (OstinelAudioProcessor& processor, const juce::MemoryBlock& state)
+{
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+}
+
+juce::MemoryBlock bytesOf (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    tree.writeToStream (out);
+    return block;
+}
+
+Pattern onePattern()
+{
+    Pattern pattern;
+    PatternNote note;
+    note.start = 0.0;
+    note.duration = 1.0;
+    note.midi = 60;
+    note.velocity = 90;
+    pattern.notes.push_back (note);
+    pattern.totalBeats = 4.0;
+    return pattern;
+}
+
+std::vector<MelodyMidiEvent> twoMelodyNotes()
+{
+    return { { 0.0, juce::MidiMessage::noteOn (2, 72, (juce::uint8) 80) }, { 1.0, juce::MidiMessage::noteOff (2, 72) },
+             { 2.0, juce::MidiMessage::noteOn (2, 74, (juce::uint8) 70) }, { 3.0, juce::MidiMessage::noteOff (2, 74) } };
+}
+
+TEST_F (ProcessorState, TheRootHoldsItsChildrenInOrder)
+{
+    ProcessorRig rig;
+    const auto root = treeOf (stateOf (*rig));
+    ASSERT_TRUE (root.hasType ("OstinelRoot"));
+    ASSERT_EQ (root.getNumChildren(), 5) << "no instrument: no HostedVst3";
+
+    const char* expected[] = { "Ostinel", "OstinelState", "Melody", "Patterns", "EditorUI" };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (root.getChild (i).getType().toString(), expected[i]);
+
+    const auto editor = root.getChild (4);
+    EXPECT_EQ (editor.getNumProperties(), 9);
+    EXPECT_EQ (editor.getPropertyName (0).toString(), "scale");
+    EXPECT_EQ ((int) editor["progressionHeight"], 180);
+}
+
+TEST_F (ProcessorState, AStateReadsBackByteForByteAndWithNoEditorKeepsTempoPatternsAndMelody)
+{
+    ProcessorRig rig;
+    rig.setParameter ("tempo", 133.0f);
+    rig.setParameter ("outputMode", 1.0f);
+    rig->appState.appendChord (Chord ("E", "min", {}, {}));
+    PatternBank bank;
+    bank.slots[0] = onePattern();
+    rig->engine.setPatternBank (bank);
+    rig->engine.setMelodyEvents (twoMelodyNotes());
+    rig->sidebarWidth = 333;
+
+    const auto written = stateOf (*rig);
+
+    ProcessorRig reopened;
+    restore (*reopened, written);
+    EXPECT_EQ (reopened.parameter ("tempo"), 133.0f);
+    EXPECT_EQ (reopened->outputMode.load(), 1);
+    EXPECT_EQ (reopened->appState.chords.size(), 3u);
+    EXPECT_EQ (reopened->engine.getPatternBank().slots[0].notes.size(), 1u);
+    EXPECT_EQ (reopened->engine.getMelodyEvents().size(), 4u);
+    EXPECT_EQ (reopened->sidebarWidth, 333);
+    EXPECT_EQ (reopened->stateRestoreCount.load(), 1);
+
+    const auto rewritten = stateOf (*reopened);
+    EXPECT_EQ (rewritten, written);
+}
+
+TEST_F (ProcessorState, MelodyEventsAreBoundedAndSortedWhenRestored)
+{
+    ProcessorRig rig;
+    auto root = treeOf (stateOf (*rig));
+    auto melody = root.getChildWithName ("Melody");
+
+    const auto addEv = [&] (std::initializer_list<std::pair<const char*, juce::var>> properties)
+    {
+        juce::ValueTree ev ("Ev");
+        for (const auto& [name, value] : properties)
+            ev.setProperty (name, value, nullptr);
+        melody.appendChild (ev, nullptr);
+    };
+
+    addEv ({ { "b", 3.0 }, { "on", 1 }, { "n", 200 }, { "v", 300 } });  // note 72, velocity 127
+    addEv ({ { "b", 1.0 }, { "on", 1 }, { "n", 60 }, { "v", 0 } });     // velocity 1
+    addEv ({});                                                        // note-on 60, 100, beat 0
+    melody.appendChild (juce::ValueTree ("NotAnEvent"), nullptr);
+
+    ProcessorRig restored;
+    restore (*restored, bytesOf (root));
+    const auto events = restored->engine.getMelodyEvents();
+    ASSERT_GE (events.size(), 3u);
+
+    std::vector<std::tuple<double, int, int>> noteOns;
+    for (const auto& e : events)
+        if (e.message.isNoteOn())
+            noteOns.emplace_back (e.beat, e.message.getNoteNumber(), e.message.getVelocity());
+
+    EXPECT_EQ (noteOns, (std::vector<std::tuple<double, int, int>> { { 0.0, 60, 100 }, { 1.0, 60, 1 }, { 3.0, 72, 127 } }));
+    for (const auto& e : events)
+        EXPECT_EQ (e.message.getChannel(), 2);
+}
+
+TEST_F (ProcessorState, TheEditorLayoutComesBackWithItsOwnDefaults)
+{
+    ProcessorRig rig;
+    rig->sidebarWidth = 400;
+    rig->progressionHeight = 300;
+    auto root = treeOf (stateOf (*rig));
+
+    auto withoutEditor = root.createCopy();
+    withoutEditor.removeChild (withoutEditor.getChildWithName ("EditorUI"), nullptr);
+    ProcessorRig a;
+    a->sidebarWidth = 250;
+    restore (*a, bytesOf (withoutEditor));
+    EXPECT_EQ (a->sidebarWidth, 250) << "no EditorUI: the layout stays as it was";
+
+    auto partial = root.createCopy();
+    auto editor = partial.getChildWithName ("EditorUI");
+    editor.removeProperty ("progressionHeight", nullptr);
+    editor.setProperty ("pickerCollapsed", 7, nullptr);
+    ProcessorRig b;
+    restore (*b, bytesOf (partial));
+    EXPECT_EQ (b->progressionHeight, 160);
+    EXPECT_EQ (b->sidebarWidth, 400);
+    EXPECT_TRUE (b->pickerCollapsed);
+}
+
+TEST_F (ProcessorState, BytesThatAreNoOstinelStateChangeNothing)
+{
+    ProcessorRig rig;
+    rig.setParameter ("tempo", 111.0f);
+    const auto before = stateOf (*rig);
+
+    const auto foreign = bytesOf (juce::ValueTree ("SomethingElse"));
+    const char garbage[] = "\x05\xff\xff\xff\xff not a tree";
+    restore (*rig, foreign);
+    rig->setStateInformation (garbage, (int) sizeof (garbage));
+    rig->setStateInformation (before.getData(), (int) before.getSize() / 2);
+    rig->setStateInformation (nullptr, 0);
+
+    EXPECT_FALSE (rig->stateRestored.load());
+    EXPECT_EQ (stateOf (*rig), before);
+}
+
+TEST_F (ProcessorState, ARestoreFromAHostThreadWaitsForTheTimerAndAnswersMeanwhile)
+{
+    ProcessorRig source;
+    source->appState.appendChord (Chord ("D", "min", {}, {}));
+    source.setParameter ("tempo", 140.0f);
+    const auto wanted = stateOf (*source);
+
+    ProcessorRig rig;
+    const auto chordsBefore = rig->appState.chords.size();
+
+    juce::MemoryBlock answeredMeanwhile;
+    std::thread host ([&]
+    {
+        rig->setStateInformation (wanted.getData(), (int) wanted.getSize());
+        rig->getStateInformation (answeredMeanwhile);
+    });
+    host.join();
+
+    EXPECT_EQ (rig->appState.chords.size(), chordsBefore) << "the model is not touched off the message thread";
+    EXPECT_EQ (answeredMeanwhile, wanted) << "the waiting state is the answer";
+
+    rig.tick();
+    EXPECT_EQ (rig->appState.chords.size(), chordsBefore + 1);
+    EXPECT_EQ (rig.parameter ("tempo"), 140.0f);
+
+    juce::MemoryBlock answeredAfter;
+    std::thread later ([&] { rig->getStateInformation (answeredAfter); });
+    later.join();
+    EXPECT_EQ (answeredAfter, stateOf (*rig)) << "a host thread reads the message thread's snapshot";
+    EXPECT_EQ (answeredAfter, wanted);
+}
+
+TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)
+{
+    const auto description = []
+    {
+        juce::PluginDescription d;
+        d.name = "Fixture Synth";
+        d.pluginFormatName = "VST3";
+        d.fileOrIdentifier = "/nowhere/FixtureSynth.vst3";
+        d.isInstrument = true;
+        return d.createXml()->toString (juce::XmlElement::TextFormat().singleLine());
+    }();
+
+    juce::MemoryBlock instrumentState ("abc", 3);
+    ProcessorRig plain;
+    auto root = treeOf (stateOf (*plain));
+    auto hosted = makeHostedInstrumentTree (description, instrumentState);
+    hosted.setProperty ("active", true, nullptr);
+    root.appendChild (hosted, nullptr);
+    const auto withInstrument = bytesOf (root);
+
+    ProcessorRig plugin (juce::AudioProcessor::wrapperType_VST3);
+    restore (*plugin, withInstrument);
+    plugin.tick();
+    EXPECT_TRUE (plugin->hostedActive.load());
+    EXPECT_EQ (stateOf (*plugin), withInstrument) << "the instrument and its kept state are written back";
+
+    ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
+    restore (*standalone, withInstrument);
+    standalone.tick();
+    EXPECT_FALSE (treeOf (stateOf (*standalone)).getChildWithName ("HostedVst3").isValid());
+
+    // A state without the child, as the standalone form writes it, unloads the instrument.
+    restore (*plugin, stateOf (*standalone));
+    plugin.tick();
+    EXPECT_FALSE (plugin->hostedActive.load());
+    EXPECT_FALSE (treeOf (stateOf (*plugin)).getChildWithName ("HostedVst3").isValid());
+}
+
+} // namespace

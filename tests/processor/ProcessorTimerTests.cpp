@@ -1,0 +1,168 @@
+#include "ProcessorTestSupport.h"
+
+#include <thread>
+
+namespace
+{
+using namespace ostinel;
+using namespace ostinel::testing;
+
+using ProcessorTimer = ProcessorTest;
+
+TEST_F (ProcessorTimer, TheHostsTempoIsBoundedAndSnappedToWholeBeats)
+{
+    struct Case
+    {
+        float tempoBefore;
+        double hostTempo;
+        float tempoAfter;
+    };
+
+    const Case cases[] = {
+        { 120.0f, 120.4, 120.0f },  // less than half a beat a minute away: unchanged
+        { 96.0f, 120.6, 121.0f },
+        { 96.0f, 300.0, 240.0f },
+        { 96.0f, 20.0, 40.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        ProcessorRig rig;
+        rig.setParameter ("tempo", c.tempoBefore);
+        rig.playHead.set (c.hostTempo, false);
+        rig.block();
+        rig.tick();
+        EXPECT_EQ (rig.parameter ("tempo"), c.tempoAfter) << "host " << c.hostTempo;
+        EXPECT_TRUE (rig->hostTempoAdopted.load());
+    }
+}
+
+TEST_F (ProcessorTimer, WithoutHostSyncANewInstanceTakesTheHostTempoOnceAndARestoredOneNever)
+{
+    ProcessorRig fresh;
+    fresh.playHead.set (120.0, false);
+    fresh.block();
+    fresh.tick();
+    EXPECT_EQ (fresh.parameter ("tempo"), 120.0f);
+
+    fresh.playHead.set (150.0, false);
+    fresh.block();
+    fresh.tick();
+    EXPECT_EQ (fresh.parameter ("tempo"), 120.0f) << "later host tempo changes are ignored";
+
+    ProcessorRig restored;
+    restored.setParameter ("tempo", 100.0f);
+    const auto state = stateOf (*restored);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    restored.playHead.set (130.0, false);
+    restored.block();
+    restored.tick();
+    EXPECT_EQ (restored.parameter ("tempo"), 100.0f);
+
+    ProcessorRig adopting;
+    EXPECT_FALSE (adopting->adoptHostTempo()) << "no host tempo seen yet";
+    adopting.playHead.set (300.0, false);
+    adopting.block();
+    EXPECT_TRUE (adopting->adoptHostTempo());
+    EXPECT_EQ (adopting.parameter ("tempo"), 240.0f);
+}
+
+TEST_F (ProcessorTimer, WithHostSyncTheHostsTransportStartsAndStopsPlayback)
+{
+    ProcessorRig rig;
+    std::vector<bool> playStates;
+    rig->onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
+    rig.setParameter ("hostSync", 1.0f);
+
+    rig.playHead.set (120.0, true);
+    rig.run (1.0);
+    EXPECT_TRUE (rig->engine.isPlaying());
+    EXPECT_GT (rig.countNoteOns(), 0);
+    EXPECT_EQ (rig->appState.playingChordIndex, std::optional<int> (0));
+
+    rig.playHead.set (120.0, false);
+    rig.run (0.2);
+    EXPECT_FALSE (rig->engine.isPlaying());
+    EXPECT_EQ (rig.countNotesLeftOn(), 0);
+    EXPECT_EQ (playStates, (std::vector<bool> { true, false }));
+
+    // An empty progression starts nothing and tells nobody.
+    rig->appState.replaceProgression ({});
+    rig.playHead.set (120.0, true);
+    rig.run (0.2);
+    EXPECT_FALSE (rig->engine.isPlaying());
+    EXPECT_EQ (playStates.size(), 2u);
+}
+
+TEST_F (ProcessorTimer, AKeyboardChordWhileStoppedIsMarkedFourteenTicks)
+{
+    ProcessorRig rig;
+    rig->lastTriggeredChord.store (1);
+
+    for (int tick = 1; tick <= 14; ++tick)
+    {
+        rig.tick();
+        EXPECT_EQ (rig->appState.playingChordIndex, std::optional<int> (1)) << "tick " << tick;
+        if (tick == 5)
+            rig->lastTriggeredChord.store (1); // a second trigger restarts the countdown
+    }
+
+    // Restarted on tick 6: marked up to tick 19, cleared on the 15th tick, tick 20.
+    rig.tick (5);
+    EXPECT_EQ (rig->appState.playingChordIndex, std::optional<int> (1));
+    rig.tick();
+    EXPECT_EQ (rig->appState.playingChordIndex, std::nullopt);
+}
+
+TEST_F (ProcessorTimer, HeldInputNotesReachTheModelOnlyWithANewNoteOrWhenAllAreReleased)
+{
+    ProcessorRig rig;
+    rig->appState.setMidiListenEnabled (true);
+    rig.tick();
+
+    rig.block ({ juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90),
+                 juce::MidiMessage::noteOn (1, 67, (juce::uint8) 90) });
+    rig.tick();
+    EXPECT_EQ (rig->appState.heldNotes, (std::vector<int> { 60, 64, 67 }));
+    EXPECT_EQ (rig->appState.heldPitchClasses, (std::vector<int> { 0, 4, 7 }));
+    EXPECT_EQ (rig->appState.lowestHeldPitchClass, 0);
+
+    rig.block ({ juce::MidiMessage::noteOff (1, 64) });
+    rig.tick();
+    EXPECT_EQ (rig->appState.heldNotes, (std::vector<int> { 60, 64, 67 })) << "no new note: unchanged";
+
+    rig.block ({ juce::MidiMessage::noteOff (1, 60), juce::MidiMessage::noteOff (1, 67) });
+    rig.tick();
+    EXPECT_TRUE (rig->appState.heldNotes.empty());
+    EXPECT_TRUE (rig->appState.heldPitchClasses.empty());
+    EXPECT_EQ (rig->appState.lowestHeldPitchClass, -1);
+}
+
+TEST_F (ProcessorTimer, AHostSyncChangeOffTheMessageThreadIsSavedByTheTimerNotThere)
+{
+    ProcessorRig rig;
+    std::thread automation ([&] { rig.setParameter ("hostSync", 1.0f); });
+    automation.join();
+
+    EXPECT_TRUE (rig->hostSync.load()) << "the audio block sees it at once";
+    EXPECT_TRUE (settingOnDisk ("hostSync").isEmpty()) << "no file written on the host's thread";
+
+    rig.tick();
+    EXPECT_EQ (settingOnDisk ("hostSync"), "1");
+
+    rig.setParameter ("hostSync", 0.5f);
+    rig.setParameter ("hostSync", 0.0f);
+    EXPECT_EQ (settingOnDisk ("hostSync"), "0") << "on the message thread it is written at once";
+}
+
+TEST_F (ProcessorTimer, EditsWhileStoppedReachTheKeyboardTriggerAtOnceAndPlaybackOnlyOnStart)
+{
+    ProcessorRig rig;
+    rig->appState.appendChord (Chord ("G", "maj", {}, {}));
+    rig->appState.dispatchPendingMessages();
+    rig.block();
+    EXPECT_EQ (rig->engine.getTriggerChordCount(), 3);
+    EXPECT_FALSE (rig->engine.isPlaying());
+}
+
+} // namespace
