@@ -2,6 +2,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace
@@ -163,6 +164,118 @@ TEST_F (OstinelVst3, StateSurvivesASaveAndRestoreThroughTheHost)
     ASSERT_NE (reopened, nullptr);
     reopened->setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (stateOf (*reopened), saved);
+}
+
+// A host's transport: 120 beats a minute, rolling or stopped, its position moving on
+// with every block while it rolls.
+struct HostTransport : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        info.setTimeInSamples (samples);
+        info.setTimeInSeconds (samples / 48000.0);
+        return info;
+    }
+
+    void advance (int numSamples)
+    {
+        if (playing)
+        {
+            samples += numSamples;
+            ppq += numSamples / 48000.0 * 2.0;
+        }
+    }
+
+    bool playing = false;
+    double ppq = 0.0;
+    juce::int64 samples = 0;
+};
+
+TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsStopLeavesNoNoteOn)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+
+    HostTransport transport;
+    instance->setPlayHead (&transport);
+    instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioProcessorParameter* hostSync = nullptr;
+    for (auto* parameter : instance->getParameters())
+        if (parameter->getName (100) == "Sync to host")
+            hostSync = parameter;
+    ASSERT_NE (hostSync, nullptr);
+    hostSync->setValueNotifyingHost (1.0f);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    std::map<std::pair<int, int>, int> held; // (channel, note) -> notes on
+    int noteOns = 0, noteOffs = 0;
+    float peak = 0.0f;
+    bool finite = true;
+
+    // The plug-in's own message thread follows the transport on its 33 ms timer, so
+    // blocks are rendered at about the pace of real time.
+    const auto render = [&] (double seconds)
+    {
+        const int blocks = (int) (seconds * sampleRate / blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            midi.clear();
+            instance->processBlock (audio, midi);
+            transport.advance (blockSize);
+
+            for (const auto meta : midi)
+            {
+                const auto message = meta.getMessage();
+                const auto key = std::make_pair (message.getChannel(), message.getNoteNumber());
+                if (message.isNoteOn())
+                {
+                    ++noteOns;
+                    ++held[key];
+                }
+                else if (message.isNoteOff())
+                {
+                    ++noteOffs;
+                    held[key] = std::max (0, held[key] - 1);
+                }
+            }
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const float sample = audio.getSample (c, i);
+                    finite = finite && std::isfinite (sample);
+                    peak = std::max (peak, std::abs (sample));
+                }
+
+            juce::Thread::sleep (5);
+        }
+    };
+
+    transport.playing = true;
+    render (5.0);
+    EXPECT_GT (noteOns, 0) << "the default progression plays";
+    EXPECT_GT (noteOffs, 0) << "its first chord ends";
+    EXPECT_GT (peak, 0.01f);
+    EXPECT_TRUE (finite);
+
+    transport.playing = false;
+    render (1.0);
+
+    int stillOn = 0;
+    for (const auto& [key, count] : held)
+        stillOn += count;
+    EXPECT_EQ (stillOn, 0) << "after the transport stopped";
+    EXPECT_TRUE (finite);
+
+    instance->releaseResources();
 }
 
 } // namespace
