@@ -16,8 +16,8 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libgl1-mesa-dev
     libpng-dev libjpeg-dev zlib1g-dev
-    # Tests and benchmarks
-    libgtest-dev libbenchmark-dev
+    # Tests and benchmarks; the sanitizer runtimes of the state fuzz tests' ASan build
+    libgtest-dev libbenchmark-dev libasan8 libubsan1
     # Building and checking the Ostinel Mono font (scripts/make-ostinel-mono.py)
     python3-fonttools
     # The MIDI fuzz target: clang with libFuzzer and the sanitizer runtimes

@@ -1,0 +1,105 @@
+#include "processor/OstinelAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+// Ten minutes of offline rendering through processBlock in 512-sample blocks at 48 kHz,
+// as a host drives the plug-in: the cost of one block as a fraction of the block's own
+// duration, at the median and at the worst block. Ostinel plays its default
+// progression with a melody through the built-in synthesisers and sends its MIDI; the
+// empty plug-in beside it is a JUCE processor that only clears its buffer, rendered
+// in the same run. Goal: Ostinel's worst block under 0.1.
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int blocksInTenMinutes = (int) (600.0 * sampleRate / blockSize);
+
+    struct EmptyProcessor : juce::AudioProcessor
+    {
+        EmptyProcessor() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
+
+        const juce::String getName() const override { return "Empty"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override { audio.clear(); }
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return true; }
+        bool producesMidi() const override { return true; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+    };
+
+    void renderTenMinutes (benchmark::State& state, juce::AudioProcessor& processor)
+    {
+        processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (65536);
+        std::vector<double> blockSeconds;
+        blockSeconds.reserve ((size_t) blocksInTenMinutes);
+
+        for (auto _ : state)
+        {
+            for (int block = 0; block < blocksInTenMinutes; ++block)
+            {
+                midi.clear();
+                const auto start = std::chrono::steady_clock::now();
+                processor.processBlock (audio, midi);
+                const auto end = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize (audio.getReadPointer (0)[blockSize - 1]);
+                blockSeconds.push_back (std::chrono::duration<double> (end - start).count());
+            }
+        }
+
+        processor.releaseResources();
+
+        const double blockDuration = blockSize / sampleRate;
+        const auto worst = std::max_element (blockSeconds.begin(), blockSeconds.end());
+        state.counters["worst_block"] = (double) (worst - blockSeconds.begin());
+        std::sort (blockSeconds.begin(), blockSeconds.end());
+        state.counters["p999_fraction"] = blockSeconds[blockSeconds.size() * 999 / 1000] / blockDuration;
+        state.counters["median_fraction"] = blockSeconds[blockSeconds.size() / 2] / blockDuration;
+        state.counters["worst_fraction"] = blockSeconds.back() / blockDuration;
+        state.counters["blocks"] = (double) blockSeconds.size();
+    }
+
+    void BM_OstinelTenMinutes (benchmark::State& state)
+    {
+        ostinel::OstinelAudioProcessor processor;
+        processor.stopTimer();
+
+        std::vector<ostinel::MelodyMidiEvent> melody;
+        for (int beat = 0; beat < 8; ++beat)
+        {
+            melody.push_back ({ (double) beat, juce::MidiMessage::noteOn (2, 72 + (beat % 4) * 2, (juce::uint8) 90) });
+            melody.push_back ({ beat + 0.5, juce::MidiMessage::noteOff (2, 72 + (beat % 4) * 2) });
+        }
+        processor.engine.setMelodyEvents (melody);
+        processor.engine.setProgression (processor.appState.chords);
+
+        renderTenMinutes (state, processor);
+    }
+
+    void BM_EmptyPluginTenMinutes (benchmark::State& state)
+    {
+        EmptyProcessor processor;
+        renderTenMinutes (state, processor);
+    }
+}
+
+BENCHMARK (BM_EmptyPluginTenMinutes)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OstinelTenMinutes)->Iterations (1)->Unit (benchmark::kMillisecond);
