@@ -1,6 +1,7 @@
 #include "OstinelAudioProcessor.h"
 
 #include "core/model/BoundedTreeReading.h"
+#include "core/model/ChordTree.h"
 #include "core/model/Patterns.h"
 #include "core/model/StateIds.h"
 
@@ -15,12 +16,9 @@ namespace
     const juce::Identifier rootType { "OstinelRoot" };
     const juce::Identifier parameterTreeType { "Ostinel" };
     const juce::Identifier modelType { "OstinelState" };
-    const juce::Identifier melodyType { "Melody" };
     const juce::Identifier patternsType { "Patterns" };
     const juce::Identifier editorType { "EditorUI" };
     const juce::Identifier hostedType { "HostedVst3" };
-
-    constexpr int melodyChannel = 2;
 
     bool isMessageThread()
     {
@@ -71,49 +69,6 @@ namespace
             }
         }
         return tree;
-    }
-
-    std::vector<MelodyMidiEvent> readMelody (const juce::ValueTree& melodyTree)
-    {
-        std::vector<MelodyMidiEvent> events;
-        for (const auto& ev : melodyTree)
-        {
-            if (! ev.hasType (StateIds::evElement))
-                continue;
-
-            const double beat = ev.hasProperty (StateIds::evBeat) ? (double) ev[StateIds::evBeat] : 0.0;
-            const bool on = intProperty (ev, StateIds::evOn, 1) != 0;
-            const int note = intProperty (ev, StateIds::evNote, 60) & 0x7f;
-            const int velocity = juce::jlimit (1, 127, intProperty (ev, StateIds::evVelocity, 100));
-
-            MelodyMidiEvent event;
-            event.beat = beat;
-            event.message = on ? juce::MidiMessage::noteOn (melodyChannel, note, (juce::uint8) velocity)
-                               : juce::MidiMessage::noteOff (melodyChannel, note, (juce::uint8) 0);
-            events.push_back (std::move (event));
-        }
-
-        std::stable_sort (events.begin(), events.end(),
-                          [] (const MelodyMidiEvent& a, const MelodyMidiEvent& b) { return a.beat < b.beat; });
-        return events;
-    }
-
-    juce::ValueTree makeMelodyTree (const std::vector<MelodyMidiEvent>& events)
-    {
-        juce::ValueTree melody (melodyType);
-        for (const auto& event : events)
-        {
-            const auto& message = event.message;
-            const bool on = message.isNoteOn();
-            juce::ValueTree ev (StateIds::evElement);
-            ev.setProperty (StateIds::evBeat, event.beat, nullptr);
-            ev.setProperty (StateIds::evOn, on ? 1 : 0, nullptr);
-            ev.setProperty (StateIds::evNote, message.getRawDataSize() >= 2 ? (int) message.getRawData()[1] : 0, nullptr);
-            if (on)
-                ev.setProperty (StateIds::evVelocity, (int) message.getVelocity(), nullptr);
-            melody.appendChild (ev, nullptr);
-        }
-        return melody;
     }
 
     // The root written child by child, so that the children, which may be snapshots
@@ -202,7 +157,7 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     std::vector<juce::ValueTree> children;
     children.push_back (parameters.copyState());
     children.push_back (model);
-    children.push_back (makeMelodyTree (engine.getMelodyEvents()));
+    children.push_back (melodyToTree (toSavedMelodyEvents (engine.getMelodyEvents())));
     children.push_back (patterns);
     children.push_back (editor);
     if (hosted.isValid())
@@ -278,7 +233,7 @@ void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
     appState.applyVoiceLeading();
     syncEngineSettings();
 
-    engine.setMelodyEvents (readMelody (root.getChildWithName (melodyType)));
+    engine.setMelodyEvents (fromSavedMelodyEvents (melodyFromTree (root.getChildWithName (StateIds::melodyElement))));
 
     const auto bank = patternBankFromTree (root.getChildWithName (patternsType));
     const bool slotAPlays = ! bank.slots[0].isEmpty();

@@ -66,7 +66,7 @@ fi
 asan_dir="${OSTINEL_ASAN_BUILD_DIR:-$source_dir/build-asan}"
 cmake -S "$source_dir" -B "$asan_dir" -DCMAKE_BUILD_TYPE=ASan -DOSTINEL_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build "$asan_dir" --target ostinel_state_fuzz_tests --parallel "$(nproc)"
-ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
+ASAN_OPTIONS="abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
     run_ctest xvfb-run -a ctest --test-dir "$asan_dir" --output-on-failure --no-tests=error -R '^ProcessorStateFuzz\.'
 
 echo "Built and tested in $((SECONDS - started)) s"

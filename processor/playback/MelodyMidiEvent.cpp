@@ -34,4 +34,41 @@ void orderForPlayback (std::vector<MelodyMidiEvent>& events)
     });
 }
 
+std::vector<SavedMelodyEvent> toSavedMelodyEvents (const std::vector<MelodyMidiEvent>& events)
+{
+    std::vector<SavedMelodyEvent> saved;
+    saved.reserve (events.size());
+    for (const auto& event : events)
+    {
+        const auto& message = event.message;
+        SavedMelodyEvent record;
+        record.beat = event.beat;
+        record.on = message.isNoteOn();
+        record.note = message.getRawDataSize() >= 2 ? (int) message.getRawData()[1] : 0;
+        record.velocity = record.on ? (int) message.getVelocity() : 0;
+        saved.push_back (record);
+    }
+    return saved;
+}
+
+std::vector<MelodyMidiEvent> fromSavedMelodyEvents (const std::vector<SavedMelodyEvent>& events)
+{
+    constexpr int melodyChannel = 2;
+
+    std::vector<MelodyMidiEvent> midi;
+    midi.reserve (events.size());
+    for (const auto& record : events)
+    {
+        const int note = record.note & 0x7f;
+        MelodyMidiEvent event;
+        event.beat = record.beat;
+        event.message = record.on ? juce::MidiMessage::noteOn (melodyChannel, note, (juce::uint8) juce::jlimit (1, 127, record.velocity))
+                                  : juce::MidiMessage::noteOff (melodyChannel, note, (juce::uint8) 0);
+        midi.push_back (std::move (event));
+    }
+
+    std::stable_sort (midi.begin(), midi.end(), [] (const MelodyMidiEvent& a, const MelodyMidiEvent& b) { return a.beat < b.beat; });
+    return midi;
+}
+
 } // namespace ostinel

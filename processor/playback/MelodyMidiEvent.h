@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/Records.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -20,5 +22,13 @@ struct MelodyMidiEvent
 // where the same key starts again is never cut: rounding in a repeated pattern cannot
 // put the new note-on a sample before the old note-off.
 void orderForPlayback (std::vector<MelodyMidiEvent>& events);
+
+// The melody as the model and the plug-in state keep it: one record per note-on (with
+// a velocity above 0) and per note-off or anything else, its first data byte as the note.
+std::vector<SavedMelodyEvent> toSavedMelodyEvents (const std::vector<MelodyMidiEvent>& events);
+
+// And back, as the engine plays it: notes and note-offs on channel 2, the note held to
+// its low 7 bits, the velocity to 1..127, sorted by beat (equal beats keep their order).
+std::vector<MelodyMidiEvent> fromSavedMelodyEvents (const std::vector<SavedMelodyEvent>& events);
 
 } // namespace ostinel

@@ -100,8 +100,13 @@ TEST_F (ProcessorStateFuzz, TenThousandMutationsAreRefusedOrAppliedWhole)
                 case 1:  data[at] = (juce::uint8) random.nextInt (256); break;
                 case 2:  data[at] = random.nextBool() ? 0xff : 0x00; break;
                 case 3:  mutated.removeSection ((size_t) at, (size_t) (1 + random.nextInt (16))); data = static_cast<juce::uint8*> (mutated.getData()); break;
-                default: mutated.insert (data + random.nextInt ((int) mutated.getSize()), 1 + (size_t) random.nextInt (4), (size_t) at);
-                         data = static_cast<juce::uint8*> (mutated.getData()); break;
+                default:
+                {
+                    const juce::uint8 inserted[4] = { (juce::uint8) random.nextInt (256), 0, 0xff, (juce::uint8) random.nextInt (8) };
+                    mutated.insert (inserted, 1 + (size_t) random.nextInt (4), (size_t) at);
+                    data = static_cast<juce::uint8*> (mutated.getData());
+                    break;
+                }
             }
         }
 
