@@ -2,6 +2,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -221,11 +222,14 @@ TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsS
     bool finite = true;
 
     // The plug-in's own message thread follows the transport on its 33 ms timer, so
-    // blocks are rendered at about the pace of real time.
-    const auto render = [&] (double seconds)
+    // blocks are rendered at about the pace of real time until what is awaited shows
+    // in the output (or ten seconds have passed).
+    bool allNotesOffSeen = false;
+    const auto renderUntil = [&] (std::function<bool()> done, double audioSecondsAfter)
     {
-        const int blocks = (int) (seconds * sampleRate / blockSize);
-        for (int b = 0; b < blocks; ++b)
+        const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+        int blocksAfter = -1;
+        while (blocksAfter != 0 && juce::Time::getMillisecondCounter() < giveUp)
         {
             midi.clear();
             instance->processBlock (audio, midi);
@@ -245,6 +249,7 @@ TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsS
                     ++noteOffs;
                     held[key] = std::max (0, held[key] - 1);
                 }
+                allNotesOffSeen = allNotesOffSeen || message.isAllNotesOff();
             }
 
             for (int c = 0; c < 2; ++c)
@@ -255,19 +260,24 @@ TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsS
                     peak = std::max (peak, std::abs (sample));
                 }
 
-            juce::Thread::sleep (5);
+            if (blocksAfter > 0)
+                --blocksAfter;
+            else if (blocksAfter < 0 && done())
+                blocksAfter = (int) (audioSecondsAfter * sampleRate / blockSize);
+
+            juce::Thread::sleep (2);
         }
+        return blocksAfter == 0;
     };
 
     transport.playing = true;
-    render (5.0);
-    EXPECT_GT (noteOns, 0) << "the default progression plays";
-    EXPECT_GT (noteOffs, 0) << "its first chord ends";
+    EXPECT_TRUE (renderUntil ([&] { return noteOffs > 0; }, 0.5)) << "the first chord of the default progression ends";
+    EXPECT_GT (noteOns, 0);
     EXPECT_GT (peak, 0.01f);
     EXPECT_TRUE (finite);
 
     transport.playing = false;
-    render (1.0);
+    EXPECT_TRUE (renderUntil ([&] { return allNotesOffSeen; }, 0.5)) << "the stop sends all-notes-off";
 
     int stillOn = 0;
     for (const auto& [key, count] : held)

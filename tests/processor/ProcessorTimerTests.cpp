@@ -131,6 +131,11 @@ TEST_F (ProcessorTimer, HeldInputNotesReachTheModelOnlyWithANewNoteOrWhenAllAreR
     rig.tick();
     EXPECT_EQ (rig->appState.heldNotes, (std::vector<int> { 60, 64, 67 })) << "no new note: unchanged";
 
+    // A host that sends a data byte past 127 sends no note.
+    rig.block ({ juce::MidiMessage (0x90, 200, 100), juce::MidiMessage (0x80, 255, 0) });
+    rig.tick();
+    EXPECT_EQ (rig->appState.heldNotes, (std::vector<int> { 60, 64, 67 }));
+
     rig.block ({ juce::MidiMessage::noteOff (1, 60), juce::MidiMessage::noteOff (1, 67) });
     rig.tick();
     EXPECT_TRUE (rig->appState.heldNotes.empty());
