@@ -149,7 +149,13 @@ void OstinelAudioProcessor::readSoundAndVelocitySettings()
 
 void OstinelAudioProcessor::installHooks()
 {
+    appState.afterLoadOrClearHook = [this] { resetImportedMidi(); };
     appState.melodyMutedHook = [this] (bool muted) { engine.setMelodyMuted (muted); };
+}
+
+void OstinelAudioProcessor::resetImportedMidi()
+{
+    importedMidi = ImportedMidi();
 }
 
 PluginScannerService& OstinelAudioProcessor::getScannerService()

@@ -5,6 +5,7 @@
 #include "PluginScannerService.h"
 
 #include "core/model/AppState.h"
+#include "midi/ImportedMidi.h"
 #include "processor/playback/NoteMerge.h"
 #include "processor/playback/PlaybackEngine.h"
 
@@ -85,6 +86,9 @@ public:
     // changed, when the host reported no tempo.
     bool adoptHostTempo();
 
+    // Forgets the last imported MIDI (after AppState loads or clears the work).
+    void resetImportedMidi();
+
     // The hosted instrument's load result (message thread).
     void onHostedInstrumentLoaded (bool ok, const juce::String& text);
 
@@ -102,6 +106,7 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     AppState appState;
+    ImportedMidi importedMidi;                 // the last imported or captured MIDI, for re-analysis
     PlaybackEngine engine;
     HostedInstrument hostedInstrument;
     std::atomic<bool> hostedActive { false };

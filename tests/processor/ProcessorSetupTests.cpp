@@ -154,6 +154,19 @@ TEST_F (ProcessorSetup, EachWrapperReadsItsOwnLayoutKeys)
     EXPECT_EQ (other->sidebarWidth, 500);
 }
 
+TEST_F (ProcessorSetup, ClearingTheWorkForgetsTheLastImportedMidi)
+{
+    ProcessorRig rig;
+    rig->importedMidi.sourceName = "song.mid";
+    rig->importedMidi.notes.push_back ({ 60, 0.0, 480.0 });
+    const auto oldId = rig->importedMidi.anchorChordId;
+
+    rig->appState.clearProgression();
+    EXPECT_TRUE (rig->importedMidi.notes.empty());
+    EXPECT_TRUE (rig->importedMidi.sourceName.isEmpty());
+    EXPECT_NE (rig->importedMidi.anchorChordId, oldId) << "a new identity";
+}
+
 TEST_F (ProcessorSetup, TheScannerServiceIsMadeOnceOnFirstUse)
 {
     ProcessorRig rig;
