@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 // Ten minutes of offline rendering through processBlock in 512-sample blocks at 48 kHz,
@@ -11,7 +12,9 @@
 // duration, at the median and at the worst block. Ostinel plays its default
 // progression with a melody through the built-in synthesisers and sends its MIDI; the
 // empty plug-in beside it is a JUCE processor that only clears its buffer, rendered
-// in the same run. Goal: Ostinel's worst block under 0.1.
+// in the same run. Goal: Ostinel's worst block under 0.1. Wall-clock times include
+// whatever else the machine ran meanwhile; the cpu_ counters take the rendering
+// thread's own CPU time, which a preemption does not count.
 
 namespace
 {
@@ -41,6 +44,13 @@ namespace
         void setStateInformation (const void*, int) override {}
     };
 
+    double threadCpuSeconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + now.tv_nsec * 1e-9;
+    }
+
     void renderTenMinutes (benchmark::State& state, juce::AudioProcessor& processor)
     {
         processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
@@ -49,17 +59,20 @@ namespace
         juce::AudioBuffer<float> audio (2, blockSize);
         juce::MidiBuffer midi;
         midi.ensureSize (65536);
-        std::vector<double> blockSeconds;
+        std::vector<double> blockSeconds, blockCpuSeconds;
         blockSeconds.reserve ((size_t) blocksInTenMinutes);
+        blockCpuSeconds.reserve ((size_t) blocksInTenMinutes);
 
         for (auto _ : state)
         {
             for (int block = 0; block < blocksInTenMinutes; ++block)
             {
                 midi.clear();
+                const double cpuStart = threadCpuSeconds();
                 const auto start = std::chrono::steady_clock::now();
                 processor.processBlock (audio, midi);
                 const auto end = std::chrono::steady_clock::now();
+                blockCpuSeconds.push_back (threadCpuSeconds() - cpuStart);
                 benchmark::DoNotOptimize (audio.getReadPointer (0)[blockSize - 1]);
                 blockSeconds.push_back (std::chrono::duration<double> (end - start).count());
             }
@@ -75,6 +88,9 @@ namespace
         state.counters["median_fraction"] = blockSeconds[blockSeconds.size() / 2] / blockDuration;
         state.counters["worst_fraction"] = blockSeconds.back() / blockDuration;
         state.counters["blocks"] = (double) blockSeconds.size();
+        std::sort (blockCpuSeconds.begin(), blockCpuSeconds.end());
+        state.counters["cpu_median_fraction"] = blockCpuSeconds[blockCpuSeconds.size() / 2] / blockDuration;
+        state.counters["cpu_worst_fraction"] = blockCpuSeconds.back() / blockDuration;
     }
 
     void BM_OstinelTenMinutes (benchmark::State& state)
