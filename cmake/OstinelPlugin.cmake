@@ -81,6 +81,7 @@ juce_add_binary_data(OstinelResources
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-half.svg
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-quarter-dotted.svg
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-quarter.svg
-        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-eighth.svg)
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-eighth.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/trash.svg)
 set_target_properties(OstinelResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(Ostinel PRIVATE OstinelResources)

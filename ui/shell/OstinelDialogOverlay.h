@@ -76,6 +76,8 @@ public:
     // The button component of a spec, or null outside the row.
     juce::Component* getButton (int index) const noexcept { return buttons[index]; }
     juce::Component* getContent() const noexcept { return content.get(); }
+    const juce::String& getTitleText() const noexcept { return title; }
+    const juce::String& getMessageText() const noexcept { return message; }   // empty for a content dialog
     juce::Rectangle<int> getCardBounds() const noexcept { return cardBounds; }
     // The editor (or top-level component) this overlay belongs to.
     juce::Component* getOwner() const noexcept { return owner.getComponent(); }
