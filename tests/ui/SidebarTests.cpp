@@ -488,6 +488,57 @@ TEST_F (SidebarOnLibrary, ANewProgressionConfirmedAfterTheSidebarWentStillClears
     EXPECT_TRUE (state.chords.empty());
 }
 
+TEST_F (SidebarOnLibrary, TheSplitterResizesWithinItsBoundsAndTogglesOnlyFromItsGrip)
+{
+    auto& sidebar = *instance->sidebar;
+    auto& splitter = sidebar.getSplitter();
+    int layoutCalls = 0;
+    sidebar.onLayoutChanged = [&] { ++layoutCalls; };
+
+    sidebar.setSidebarWidth (100);
+    EXPECT_EQ (sidebar.getSidebarWidth(), 140);
+    sidebar.setSidebarWidth (500);
+    EXPECT_EQ (sidebar.getSidebarWidth(), 400);
+    EXPECT_EQ (layoutCalls, 0) << "the editor lays out after setting the stored width";
+
+    const float middle = (float) splitter.getHeight() / 2.0f;
+    pressAndRelease (splitter, { 4, 100 }, { 60, 100 });
+    EXPECT_EQ (sidebar.getSidebarWidth(), 400) << "stops at the bound";
+    EXPECT_EQ (layoutCalls, 2) << "and still reports each step of the drag";
+    pressAndRelease (splitter, { 4, 100 }, { -40, 100 });
+    EXPECT_EQ (sidebar.getSidebarWidth(), 356) << "44 px to the left";
+
+    struct Case { const char* what; juce::Point<float> press, release; bool toggles; };
+    const Case cases[] = {
+        { "a click on the grip",                  { 4, middle },      { 4, middle },       true },
+        { "a click above the grip",               { 4, middle - 17 }, { 4, middle - 17 },  false },
+        { "a press on the grip released outside", { 4, middle },      { 4, middle + 40 },  false },
+        { "a drag from the grip",                 { 4, middle },      { 60, middle },      true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const bool before = sidebar.isCollapsed();
+        const int width = sidebar.getSidebarWidth();
+        pressAndRelease (splitter, c.press, c.release);
+        EXPECT_EQ (sidebar.isCollapsed() != before, c.toggles) << c.what;
+        EXPECT_EQ (sidebar.getSidebarWidth(), width) << c.what << ": a press on the grip never resizes";
+        if (sidebar.isCollapsed())
+            pressAndRelease (splitter, { 4, middle }, { 4, middle });
+    }
+
+    pressAndRelease (splitter, { 4, middle }, { 4, middle });
+    EXPECT_TRUE (sidebar.isCollapsed());
+    EXPECT_EQ (sidebar.getLayoutWidth(), 8);
+    EXPECT_TRUE (splitter.collapsed) << "the arrow points right";
+    for (auto* part : std::initializer_list<juce::Component*> { &sidebar.getNewButton(), &sidebar.getViewport(),
+                                                                &sidebar.getHeaderLink(), &sidebar.getCountsLabel() })
+        EXPECT_FALSE (part->isVisible());
+
+    sidebar.setCollapsed (false);
+    EXPECT_TRUE (sidebar.getHeaderLink().isVisible());
+}
+
 //==============================================================================
 // Two instances (two AppStates, two windows) on one library folder.
 struct TwoInstances : ::testing::Test

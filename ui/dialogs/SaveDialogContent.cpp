@@ -48,6 +48,9 @@ SaveDialogContent::SaveDialogContent (AppState& state) : appState (state)
         addAndMakeVisible (*field);
     }
 
+    // The folder's text stops short of the arrow that lies over the field's right end.
+    folderField.setBorder ({ 1, 1, 1, 28 });
+
     pad.onClick = [this] { showFolderMenu(); };
     addAndMakeVisible (pad);   // last: it lies over the folder field's right end
 

@@ -98,6 +98,11 @@ void SidebarComponent::lookAndFeelChanged()
     applyThemeColours();
 }
 
+void SidebarComponent::parentHierarchyChanged()
+{
+    applyThemeColours();
+}
+
 void SidebarComponent::updateVisibility()
 {
     splitter->collapsed = collapsed;
@@ -116,6 +121,7 @@ void SidebarComponent::rebuild()
     const int listWidth = viewport->getWidth() > 0 ? viewport->getWidth() : juce::jmax (sidebarWidth - 29, 1);
     itemList->setSize (listWidth, 1);
     itemList->buildRows (appState);
+    fitListBesideScrollBar();
 
     headerLink->setText (headerLinkText (appState.savedProgressions, appState.folders));
     // The first save shows the link and deleting the last entry hides it.
@@ -155,6 +161,16 @@ void SidebarComponent::resized()
     place (*viewport, layout.viewport);
 
     itemList->setSize (layout.viewport.width, itemList->getHeight());
+    fitListBesideScrollBar();
+}
+
+void SidebarComponent::fitListBesideScrollBar()
+{
+    // The rows end where the scroll bar begins, so that it never covers the folder counts;
+    // the bar's presence depends on the list's height only, so this settles at once.
+    const int visibleWidth = viewport->getMaximumVisibleWidth();
+    if (visibleWidth > 0 && visibleWidth != itemList->getWidth())
+        itemList->setSize (visibleWidth, itemList->getHeight());
 }
 
 //==============================================================================

@@ -120,7 +120,9 @@ public:
 
 private:
     void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
     void updateVisibility();
+    void fitListBesideScrollBar();
     void dragWidth (int delta);
     void toggleCollapsed();
     void startNewProgression();
