@@ -5,6 +5,7 @@
 // dialogs the way a user does.
 
 #include "UiTestSupport.h"
+#include "model/AppStateTestSupport.h"
 
 #include "core/model/AppState.h"
 #include "core/model/LibraryFile.h"
@@ -45,25 +46,9 @@ inline SavedProgression makeSaved (const FixtureProgression& row)
     return entry;
 }
 
-// Points the library at a folder of its own for its lifetime.
-struct ScopedLibraryFolder
+// Points the library at a folder of its own for its lifetime, and fills it.
+struct ScopedLibraryFolder : testsupport::ScopedLibraryFile
 {
-    ScopedLibraryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ostinel-sidebar-", ""))
-    {
-        folder.createDirectory();
-        previous = getLibraryPathOverride();
-        getLibraryPathOverride() = file();
-    }
-
-    ~ScopedLibraryFolder()
-    {
-        getLibraryPathOverride() = previous;
-        folder.deleteRecursively();
-    }
-
-    juce::File file() const { return folder.getChildFile ("saved_progressions.xml"); }
-
     void write (std::initializer_list<FixtureFolder> folderRows, std::initializer_list<FixtureProgression> progressionRows) const
     {
         std::vector<Folder> folders;
@@ -79,9 +64,6 @@ struct ScopedLibraryFolder
 
     // The library as another instance would read it now.
     LibraryReadResult readBack() const { return readLibraryFile (file()); }
-
-    juce::File folder;
-    juce::File previous;
 };
 
 inline const SavedProgression* findEntry (const std::vector<SavedProgression>& entries, const juce::String& id)

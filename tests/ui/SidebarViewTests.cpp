@@ -144,6 +144,31 @@ TEST_P (SidebarPictures, ExpandedCollapsedDraggingAndFolded)
     writeTestPng (sheet, "sidebar-" + modeName (mode) + ".png");
 }
 
+TEST (SidebarScrolling, ARebuildKeepsTheListWhereTheUserScrolledIt)
+{
+    SidebarPictures::Library library (false);
+    AppState state;
+    TestEditor editor (Mode::light, 208, sidebarHeight);
+    SidebarComponent sidebar (state);
+    editor.addAndMakeVisible (sidebar);
+    sidebar.setBounds (0, 0, 208, sidebarHeight);
+
+    auto& viewport = sidebar.getViewport();
+    viewport.setViewPosition (0, 900);
+    ASSERT_EQ (viewport.getViewPositionY(), 900);
+
+    // A folder far down folds (the rows are all made anew), then an unrelated edit.
+    state.setFolderCollapsed ("Film cues", true);
+    state.dispatchPendingMessages();
+    EXPECT_EQ (viewport.getViewPositionY(), juce::jmin (900, sidebar.getItemList().getHeight() - viewport.getViewHeight()));
+    const int afterFold = viewport.getViewPositionY();
+    EXPECT_GT (afterFold, 0);
+
+    state.appendChord (Chord ("A", "min"));
+    state.dispatchPendingMessages();
+    EXPECT_EQ (viewport.getViewPositionY(), afterFold);
+}
+
 INSTANTIATE_TEST_SUITE_P (BothThemes, SidebarPictures, ::testing::Values (Mode::light, Mode::dark));
 
 } // namespace
