@@ -125,6 +125,45 @@ TEST_P (Gallery, AnOpenRowDropsDownOverTheLinesBelow)
                   "suggestions-open-row-zoomed-" + modeName (GetParam()) + ".png");
 }
 
+TEST_P (Gallery, TabBarsWithASelectedAndAHoveredSegment)
+{
+    show (panelStates[0]);
+    auto& tabs = panel.getCategoryTabs();
+    auto* hovered = tabs.getSegment ("chromatic");
+    hovered->mouseEnter (mouseEventOn (*hovered, { 5.0f, 5.0f }));
+    auto* sortSegment = panel.getSortTabs().getSegment ("strength");
+    sortSegment->mouseEnter (mouseEventOn (*sortSegment, { 5.0f, 5.0f }));
+
+    const auto image = tabs.createComponentSnapshot (tabs.getLocalBounds(), true, 2.0f);
+    writeTestPng (image, "suggestions-tab-bar-" + modeName (GetParam()) + ".png");
+
+    // The selected segment is raised on the surface colour, the bar itself is the panel's.
+    const auto selected = tabs.getSegment ("diatonic")->getBounds().getCentre() * 2;
+    EXPECT_TRUE (coloursNear (image.getPixelAt (selected.x + 40, selected.y - 16), theme::surface (GetParam())));
+    EXPECT_TRUE (coloursNear (image.getPixelAt (hovered->getX() * 2 + 8, 20), theme::panel (GetParam())));
+    render ("hovered-tabs");
+}
+
+TEST_P (Gallery, TheChordToneDialogOverThePanel)
+{
+    show (panelStates[6]);
+    auto& button = panel.getChordTonesButton();
+    EXPECT_TRUE (button.isActive());
+    button.mouseUp (mouseEventOn (button, { 20.0f, 10.0f }));
+    render ("chord-tone-dialog");
+}
+
+TEST_P (Gallery, ASwitchOfTheEditorsThemeRecoloursThePanel)
+{
+    show (panelStates[0]);
+    const auto other = theme::isDark (GetParam()) ? Mode::light : Mode::dark;
+    editor.setMode (other);
+    EXPECT_EQ (panel.getTitleLabel().findColour (juce::Label::textColourId), theme::text (other));
+    auto* firstTitle = dynamic_cast<juce::Label*> (panel.getList().getHeader (0));
+    ASSERT_NE (firstTitle, nullptr);
+    EXPECT_EQ (firstTitle->findColour (juce::Label::textColourId), theme::text (other));
+}
+
 INSTANTIATE_TEST_SUITE_P (BothThemes, Gallery, ::testing::Values (Mode::light, Mode::dark),
                           [] (const auto& info) { return modeName (info.param).toStdString(); });
 
