@@ -1,8 +1,9 @@
 #include "core/model/AppState.h"
 #include "core/model/ChordTree.h"
-#include "core/model/LibraryFile.h"
 #include "ui/picker/SuggestionList.h"
 #include "ui/picker/SuggestionsComponent.h"
+
+#include "tests/model/AppStateTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,25 +49,6 @@ namespace
         return chords;
     }
 
-    // Points the library at a fresh file, so the benchmark reads and writes no real one.
-    struct ScratchLibrary
-    {
-        ScratchLibrary()
-        {
-            folder.createDirectory();
-            previous = getLibraryPathOverride();
-            getLibraryPathOverride() = folder.getChildFile ("saved_progressions.xml");
-        }
-        ~ScratchLibrary()
-        {
-            getLibraryPathOverride() = previous;
-            folder.deleteRecursively();
-        }
-
-        juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ostinel-bench", "") };
-        juce::File previous;
-    };
-
     enum Setting
     {
         typeView,
@@ -92,7 +74,7 @@ namespace
         const auto setting = (Setting) state.range (0);
         state.SetLabel (labelOf (setting));
 
-        ScratchLibrary library;
+        testsupport::ScopedLibraryFile library;   // reads and writes no real library
         AppState model;
         model.chords = thirtyTwoChords();
         if (setting == strengthView)

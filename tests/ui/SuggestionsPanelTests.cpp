@@ -306,14 +306,20 @@ struct DraggedRow : public OneRow
                                 juce::Time::currentTimeMillis());
     }
 
+    // G7 with one other form, the ninth.
+    static ChordSuggestion dominantWithNinth()
+    {
+        auto g7 = suggestionOf ("G", "7", "V7", "dominant");
+        g7.variants = { { "9", "G9", "V9", { "9" } } };
+        return g7;
+    }
+
     DragHost host;
 };
 
 TEST_F (DraggedRow, APressThatMovesTenPixelsDragsThePayloadAndTheReleaseAddsNothing)
 {
-    auto g7 = suggestionOf ("G", "7", "V7", "dominant");
-    g7.variants = { { "9", "G9", "V9", { "9" } } };
-    auto& item = makeHostedRow (g7);
+    auto& item = makeHostedRow (dominantWithNinth());
 
     mouse ({ 60, 17 }, false);
     mouse ({ 60, 17 }, true);
@@ -336,9 +342,7 @@ TEST_F (DraggedRow, APressThatMovesTenPixelsDragsThePayloadAndTheReleaseAddsNoth
 
 TEST_F (DraggedRow, AShortMoveIsAClickAndAnOpenRowDragsTheFormUnderThePress)
 {
-    auto g7 = suggestionOf ("G", "7", "V7", "dominant");
-    g7.variants = { { "9", "G9", "V9", { "9" } } };
-    auto& item = makeHostedRow (g7);
+    auto& item = makeHostedRow (dominantWithNinth());
 
     mouse ({ 60, 17 }, true);
     mouse ({ 64, 20 }, true);

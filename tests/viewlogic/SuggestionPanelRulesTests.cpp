@@ -42,6 +42,7 @@ TEST_F (ContextLine, SaysWhereTheNextChordGoes)
         { "in place of the first chord", { shown ("C", "maj"), shown ("A", "min") }, 0, "replacing ", "", "C" },
         { "on a rest after a chord", { shown ("C", "maj"), restCell(), shown ("G", "7") }, 1, "from ", "C", " (replacing rest)" },
         { "at the chord count, which replaces nothing", { shown ("C", "maj"), shown ("G", "7") }, 2, "from ", "", "G7" },
+        { "before the first chord, as the context counts it", { shown ("C", "maj"), shown ("G", "7") }, -1, "replacing ", "", "C" },
     };
 
     for (const auto& c : cases)
