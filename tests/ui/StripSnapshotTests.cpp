@@ -91,9 +91,13 @@ TEST (StripSnapshots, EveryCardStateInBothThemes)
             EXPECT_TRUE (harness.card (1).isInsertTarget());
             EXPECT_TRUE (harness.card (2).isPlaying());
             if (displayMode == 1)
+            {
                 EXPECT_NE (harness.card (5).getStaffLayout(), nullptr) << "a rest shows its staff";
+            }
             if (displayMode == 2)
+            {
                 EXPECT_TRUE (harness.card (0).getGuitarShape().has_value());
+            }
         }
     }
 }
