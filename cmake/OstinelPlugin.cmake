@@ -82,6 +82,16 @@ juce_add_binary_data(OstinelResources
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-quarter-dotted.svg
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-quarter.svg
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-eighth.svg
-        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/trash.svg)
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/trash.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-whole-dotted.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/note-double-whole.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/cycle.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/treble-clef.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/guitar.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/cog.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/hand.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/notes.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/anchor.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/save.png)
 set_target_properties(OstinelResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(Ostinel PRIVATE OstinelResources)

@@ -11,6 +11,18 @@ namespace ostinel::platform
 {
 namespace
 {
+    // Creates file only when no file of that name exists: 1 made, 0 taken, -1 failed.
+    int createExclusively (const juce::File& file)
+    {
+        const int fd = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+        {
+            close (fd);
+            return 1;
+        }
+        return errno == EEXIST ? 0 : -1;
+    }
+
     juce::File getHomeFolder()
     {
         if (const char* home = std::getenv ("HOME"); home != nullptr && juce::File::isAbsolutePath (home))
@@ -97,14 +109,29 @@ juce::File createUniqueTempFile (const juce::String& prefix, const juce::String&
         const auto file = folder.getChildFile (name);
 
         // O_EXCL makes the name ours or tells us to pick another; never reuse a file.
-        const int fd = open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-        {
-            close (fd);
+        const int made = createExclusively (file);
+        if (made > 0)
             return file;
-        }
+        if (made < 0)
+            return {};
+    }
 
-        if (errno != EEXIST)
+    return {};
+}
+
+juce::File createNumberedTempFile (const juce::String& baseName, const juce::String& extension)
+{
+    const auto folder = getTempFolder();
+    if (folder == juce::File())
+        return {};
+
+    for (int number = 1; number <= 10000; ++number)
+    {
+        const auto file = folder.getChildFile (baseName + (number == 1 ? juce::String() : juce::String (number)) + extension);
+        const int made = createExclusively (file);
+        if (made > 0)
+            return file;
+        if (made < 0)
             return {};
     }
 

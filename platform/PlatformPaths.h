@@ -32,6 +32,11 @@ namespace ostinel::platform
     // getTempFolder(), atomically, so two instances never share one. Empty File on failure.
     juce::File createUniqueTempFile (const juce::String& prefix, const juce::String& suffix);
 
+    // Creates a new empty file named baseName + extension in getTempFolder(), or, while
+    // that name is taken, baseName + 2, 3, 4 … + extension: the first free name, taken
+    // atomically, so an earlier file of that name is never rewritten. Empty File on failure.
+    juce::File createNumberedTempFile (const juce::String& baseName, const juce::String& extension);
+
     // The numeric id of the user running the process, used to keep per-user names apart.
     juce::String getUserIdText();
 }

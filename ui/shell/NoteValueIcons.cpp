@@ -34,12 +34,16 @@ std::unique_ptr<juce::Drawable> drawableFromSvgText (const juce::String& svgText
 
 const juce::Drawable* getNoteValueIcon (float beats, juce::Colour colour)
 {
+    return getNoteValueImage (noteValueImageFor (beats), colour);
+}
+
+const juce::Drawable* getNoteValueImage (NoteValueImage image, juce::Colour colour)
+{
     // Keyed by the image rather than the raw value: values that show the same image share
     // it, and a value that is not a number cannot upset the map's ordering.
     using Key = std::pair<NoteValueImage, juce::uint32>;
     static std::map<Key, std::unique_ptr<juce::Drawable>> cache;
 
-    const auto image = noteValueImageFor (beats);
     const Key key { image, colour.getARGB() };
 
     if (auto found = cache.find (key); found != cache.end())
@@ -54,7 +58,13 @@ const juce::Drawable* getNoteValueIcon (float beats, juce::Colour colour)
 void drawNoteValueIcon (juce::Graphics& g, float x, float y, float beats, juce::Colour colour,
                         float headWidth, float headHeight, float glyphHeight)
 {
-    const auto* drawable = getNoteValueIcon (beats, colour);
+    drawNoteValueImage (g, x, y, noteValueImageFor (beats), colour, headWidth, headHeight, glyphHeight);
+}
+
+void drawNoteValueImage (juce::Graphics& g, float x, float y, NoteValueImage image, juce::Colour colour,
+                         float headWidth, float headHeight, float glyphHeight)
+{
+    const auto* drawable = getNoteValueImage (image, colour);
     if (drawable == nullptr)
         return;
 
@@ -64,10 +74,10 @@ void drawNoteValueIcon (juce::Graphics& g, float x, float y, float beats, juce::
     if (w <= 0.0f || h <= 0.0f)
         return;
 
-    const auto image = noteValueImageFor (beats);
     const auto anchor = noteHeadAnchor (image);
-    const float scale = image == NoteValueImage::whole ? juce::jmin (headHeight * 2.2f / h, headWidth * 2.2f / w)
-                                                       : glyphHeight * 1.4f / (h * anchor.y);
+    const float wholeScale = image == NoteValueImage::whole ? 2.2f : 3.0f;
+    const float scale = isWholeNoteFamily (image) ? juce::jmin (headHeight * wholeScale / h, headWidth * wholeScale / w)
+                                                  : glyphHeight * 1.4f / (h * anchor.y);
 
     const float anchorX = bounds.getX() + anchor.x * w;
     const float anchorY = bounds.getY() + anchor.y * h;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/shell/logic/NoteValueImages.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The small note symbols beside the note-value options of the detection and harmonize
@@ -20,6 +22,13 @@ void drawNoteValueIcon (juce::Graphics& g, float x, float y, float beats, juce::
 
 // The cached drawable of beats in colour, parsed on first use; null when parsing failed.
 const juce::Drawable* getNoteValueIcon (float beats, juce::Colour colour);
+
+// The same for an image chosen by the caller's own rule (the progression view shows
+// dotted whole and double whole notes too). The whole note is sized by 2.2 x its head
+// sizes, the two longer ones, being wider, by 3.0.
+void drawNoteValueImage (juce::Graphics& g, float x, float y, NoteValueImage image, juce::Colour colour,
+                         float headWidth, float headHeight, float glyphHeight);
+const juce::Drawable* getNoteValueImage (NoteValueImage image, juce::Colour colour);
 
 // A colour as SVG writes it, "#rrggbb" in lower case; the alpha is left out.
 juce::String svgColourText (juce::Colour colour);

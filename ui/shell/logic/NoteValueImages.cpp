@@ -32,7 +32,14 @@ namespace
         { NoteValueImage::dottedQuarter, "note-quarter-dotted.svg", { 0.32f, 0.91f } },
         { NoteValueImage::quarter,       "note-quarter.svg",        { 0.50f, 0.91f } },
         { NoteValueImage::eighth,        "note-eighth.svg",         { 0.28f, 0.88f } },
+        { NoteValueImage::dottedWhole,   "note-whole-dotted.svg",   { 0.50f, 0.50f } },
+        { NoteValueImage::doubleWhole,   "note-double-whole.svg",   { 0.50f, 0.50f } },
     };
+}
+
+bool isWholeNoteFamily (NoteValueImage image) noexcept
+{
+    return image == NoteValueImage::whole || image == NoteValueImage::dottedWhole || image == NoteValueImage::doubleWhole;
 }
 
 const char* noteValueImageFileName (NoteValueImage image) noexcept

@@ -12,8 +12,14 @@ enum class NoteValueImage
     half,            // 2 to below 4, other than 3
     dottedQuarter,   // exactly 1.5
     quarter,         // 1 to below 2, other than 1.5
-    eighth           // below 1 (and anything that is not a number)
+    eighth,          // below 1 (and anything that is not a number)
+    dottedWhole,     // the progression's note values of 6 and 8 beats;
+    doubleWhole      // noteValueImageFor never picks them
 };
+
+// The whole note and the two longer ones are placed by their centre, the others by
+// their note head.
+bool isWholeNoteFamily (NoteValueImage image) noexcept;
 
 NoteValueImage noteValueImageFor (float beats) noexcept;
 

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "ProgressionComponent.h"
+#include "logic/StripGuitarFit.h"
+#include "logic/StripLayout.h"
+
+#include "core/model/AppState.h"
+#include "processor/voicing/ChordVoicing.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <optional>
+
+// The scrolled content of the progression view: one card per chord with its note-value
+// row above and its pattern badge below, a connector after each card, the bar band, the
+// lines joining chords that play one pattern, the dashed placeholder for the next chord
+// and the drop marker of a drag. It is rebuilt from the model after every change: no
+// child survives a rebuild, so every action wired to a child finds its chord again by
+// id when it runs, and does nothing when that chord has gone. It never edits the model
+// while building. Message thread only.
+//
+// The owner (the progression view, or a test) constructs it with the model and the two
+// chord callbacks, sets availableWidth and availableHeight and then its bounds; the strip
+// then takes the size its rows need, which the owner's viewport scrolls.
+namespace ostinel
+{
+
+class ProgressionComponent::Strip : public juce::Component
+{
+public:
+    class NoteValueIndicator;
+    class NoteValuePopup;
+    class InsertChoicePopup;
+    class PatternBadge;
+    class ArrowConnector;
+
+    using BarSegment = StripBarSegment;
+    using PatternRun = StripPatternRun;
+
+    Strip (AppState& state, std::function<void (const Chord&)> onAudition, std::function<void (const Chord&)> onSelect);
+    ~Strip() override;
+
+    //==============================================================================
+    // Set by the owner.
+    std::function<const PatternBank*()> getPatternBank;                // null or unset: no patterns
+    std::function<void (int chordIndex, int slot)> onRecordPatternVariation;
+    std::function<VoicingLayers (const Chord&)> voicingLayersProvider; // the notes the notation view shows
+    std::function<void (int pickCount)> onGuitarPicksChanged;          // after every rebuild's guitar step
+
+    // The room the owner offers; below 1, the parent's size (or the strip's own) is used.
+    int availableWidth = 0;
+    int availableHeight = 0;
+
+    //==============================================================================
+    // Hooks of the parts that are built on top of the strip; unset, the gesture does
+    // nothing beyond what is said here.
+    //
+    // The card menu: a card's right click (target null: open at the mouse) and a click
+    // on its pattern badge (target the badge).
+    std::function<void (int chordIndex, juce::Component* target)> onCardMenu;
+    // Reordering: every drag step of a card with its centre in strip coordinates, and once
+    // when it is released (dropped). Unset, a released card goes back to its place.
+    std::function<void (int cardIndex, juce::Point<int> centre, bool dropped)> onCardMoved;
+    // Every drag step of a card, in screen coordinates (for auto-scrolling).
+    std::function<void (juce::Point<int> screenPosition)> onCardDragMove;
+    // "Key Change" chosen on a connector (the key-change popup and its pathway searches).
+    std::function<void (ArrowConnector& connector)> onKeyChange;
+
+    //==============================================================================
+    // Recreates every child from the model and lays them out.
+    void rebuild();
+
+    // Copies a chord (not a rest) with a new id and no melody note to just after it.
+    void duplicateChord (int index);
+
+    // The pattern slot each chord's badge shows (logic/StripLayout.h).
+    static std::vector<int> resolveBadgeSlots (const std::vector<Chord>& chords, const PatternBank& bank);
+
+    // Where a dragged chord would land: between cards (a 2-pixel bar) or at the end (the
+    // placeholder outlined). Repaints only when it changes.
+    enum class DropMarker
+    {
+        hidden,
+        bar,
+        end
+    };
+
+    void showDropMarker (DropMarker marker, juce::Rectangle<int> bar = {});
+    DropMarker getDropMarker() const noexcept { return dropMarker; }
+    juce::Rectangle<int> getInsertionBar() const noexcept { return insertionBar; }
+
+    //==============================================================================
+    // What the last rebuild and layout made.
+    const juce::OwnedArray<Card>& getCards() const noexcept { return cards; }
+    const juce::OwnedArray<NoteValueIndicator>& getIndicators() const noexcept { return indicators; }
+    const juce::OwnedArray<PatternBadge>& getBadges() const noexcept { return badges; }   // null entries for rests
+    const juce::OwnedArray<ArrowConnector>& getConnectors() const noexcept { return connectors; }
+    bool showsPatternBadges() const noexcept { return showPatternBadges; }
+    const std::vector<int>& getBadgeSlots() const noexcept { return badgeSlots; }
+    const std::vector<BarSegment>& getBarSegments() const noexcept { return barSegments; }
+    const std::vector<PatternRun>& getPatternRuns() const noexcept { return patternRuns; }
+    juce::Rectangle<int> getPlaceholderBounds() const noexcept;
+    int getVisibleRowCount() const noexcept { return visibleRowCount; }
+    int getRowHeight() const noexcept { return rowHeight; }
+    bool getWrapsRows() const noexcept { return wrapsRows; }
+    int getGuitarPickCount() const noexcept { return guitarPickCount; }
+    const std::vector<std::vector<GuitarShape>>& getGuitarCandidates() const noexcept { return guitarCandidates; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    // Rebuild steps.
+    void buildCardsAndIndicators();
+    void fitGuitarShapes();
+    void buildPatternBadges();
+    void buildConnectors();
+
+    // Actions of the children; each finds its chord by id.
+    int indexOfChord (const juce::Uuid& chordId) const;
+    int indexOfChord (const juce::String& chordIdText) const;
+    void showNoteValuePopup (const juce::Uuid& chordId, juce::Component& indicator);
+    void showInsertPopup (ArrowConnector& connector);
+    void pickGuitarShape (const juce::Uuid& chordId, int cardIndex, int candidateIndex);
+    void toggleTie (const juce::String& chordIdText, bool tied);
+    void cardMoved (int cardIndex, juce::Point<int> centre, bool dropped);
+
+    juce::Rectangle<int> offeredSize() const;
+    void updateScrollBars (bool wraps);
+    void paintBarSegments (juce::Graphics&);
+    void paintPatternRuns (juce::Graphics&);
+    void paintPlaceholder (juce::Graphics&);
+    void paintDropMarker (juce::Graphics&);
+
+    int guitarPickCount = 0;
+    std::vector<std::vector<GuitarShape>> guitarCandidates;
+    GuitarCandidateCache guitarCandidateCache;
+
+    AppState* state;
+    std::function<void (const Chord&)> onAudition;
+    std::function<void (const Chord&)> onSelect;
+
+    juce::OwnedArray<Card> cards;
+    juce::OwnedArray<ArrowConnector> connectors;
+    juce::OwnedArray<NoteValueIndicator> indicators;
+    juce::OwnedArray<PatternBadge> badges;
+
+    bool showPatternBadges = false;
+    std::vector<int> badgeSlots;
+    std::vector<PatternRun> patternRuns;
+    std::vector<BarSegment> barSegments;
+    juce::Rectangle<int> placeholder;
+    int visibleRowCount = 1;
+    int rowHeight = 1;
+    bool wrapsRows = false;
+    std::optional<bool> scrollBarsWrap;   // the setting last given to the viewport
+    bool layingOut = false;
+
+    DropMarker dropMarker = DropMarker::hidden;
+    juce::Rectangle<int> insertionBar;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Strip)
+    JUCE_DECLARE_NON_COPYABLE (Strip)
+};
+
+} // namespace ostinel
