@@ -3,8 +3,11 @@
 #include "BuiltInSynth.h"
 #include "HostedInstrument.h"
 #include "PluginScannerService.h"
+#include "PreviewEvent.h"
 
 #include "core/model/AppState.h"
+#include "core/model/Patterns.h"
+#include "midi/CapturedMidiEvent.h"
 #include "midi/ImportedMidi.h"
 #include "processor/playback/NoteMerge.h"
 #include "processor/playback/PlaybackEngine.h"
@@ -97,6 +100,56 @@ public:
     juce::String getLayoutKeyPrefix() const;
 
     //==============================================================================
+    // MIDI capture (ProcessorCapture.cpp). Message thread. The audio block records
+    // every note-on, note-off and sustain-pedal message of the input, at most
+    // maxCapturedEvents of them; the room for them is made here, before a capture
+    // starts, so the audio thread never grows or frees the list. A capture that runs
+    // out of room keeps what it has, records nothing more and the timer says so.
+    static constexpr int maxCapturedEvents = 50000;
+
+    struct CaptureTempoAndMeter
+    {
+        double tempo = 0.0;     // BPM, 0 when none
+        int numerator = 0;      // 0/0 when none
+        int denominator = 0;
+    };
+
+    // Starts recording now; positions count from the next block rendered.
+    void beginMidiCapture();
+    // Ends the capture and hands over what it recorded.
+    std::vector<CapturedMidiEvent> takeCapturedMidi();
+    bool isCapturing() const noexcept { return capturing.load(); }
+    // The first host tempo and meter the capture saw.
+    CaptureTempoAndMeter getCaptureTempoAndMeter() const;
+    // The host's tempo and meter at the bar where a bar-synchronised capture began
+    // (120 BPM and 4/4 where the host gave none).
+    CaptureTempoAndMeter getCaptureStartTempoAndMeter() const;
+
+    // A capture of 1 or 2 bars that the audio block begins at the next bar line of the
+    // host's transport; onCaptureStarted, onCaptureFinished (still capturing until
+    // takeCapturedMidi) and onCaptureAborted (the host stopped: nothing kept) follow
+    // from the timer. Cancelling leaves a free-running capture alone.
+    void armCaptureAtNextBar (int bars);
+    void cancelCaptureArm();
+
+    //==============================================================================
+    // Preview and metronome click (ProcessorPreview.cpp, ProcessorClick.cpp). Message
+    // thread.
+
+    // Plays the events once, in time order, into the generated MIDI. Starting or
+    // stopping a preview first releases every note and pedal the last one left on.
+    void setPreviewEvents (std::vector<PreviewEvent>&& events, juce::int64 lengthSamples);
+    void stopPreview();
+    bool isPreviewPlaying() const noexcept { return previewActive.load(); }
+
+    // A click on every beat (tempo in quarter notes per minute, a beat one 1/beatUnit
+    // note), accented at each group start of the grouping, added to the audio after
+    // the limiter in every output mode. A tempo or beat unit that is not a positive
+    // number gives no click. A second start restarts the grid at its first beat.
+    void startClick (float tempo, int barBeats, int beatUnit, const TimeSigGrouping& grouping);
+    void stopClick();
+
+    //==============================================================================
     bool openHostedEditorOnLoad = false;
     bool updateCheckStarted = false;
     std::function<void (bool)> onPlayStateChanged;
@@ -152,6 +205,7 @@ private:
     void publishHeldInputNotes();
     void performPendingHostedRequest();
     void consumeCaptureEvents();
+    void makeRoomForCapture();
     void saveHostSyncSetting();
 
     // State (ProcessorState.cpp).
@@ -169,6 +223,14 @@ private:
     void renderHostedInstrument (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input, int numSamples,
                                  const juce::AudioPlayHead::PositionInfo& position, bool channelsChanged) noexcept;
     void writeMidiOutput (juce::MidiBuffer& midi, int numSamples, bool channelsChanged) noexcept;
+    void followBarSyncedCapture (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples) noexcept;
+    void recordCapturedInput (const juce::MidiBuffer& midi, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                              int numSamples) noexcept;
+    void restartCapture (juce::int64 sampleOffset) noexcept;
+    void discardCapture() noexcept;
+    void playPreview (int numSamples) noexcept;
+    void releasePreviewNotes() noexcept;
+    void addClick (juce::AudioBuffer<float>& audio, int numSamples) noexcept;
 
     //==============================================================================
     bool hostedWasInUse = false;
@@ -206,11 +268,53 @@ private:
     int triggerDisplayTicks = 0;
     int libraryCheckTicks = 0;
 
-    // Capture events for the timer, raised by the capture in the audio block.
+    // MIDI capture. The list and everything else under captureLock are written by the
+    // audio block and by the message thread's capture calls.
+    std::atomic<bool> capturing { false };
+    std::vector<CapturedMidiEvent> capturedEvents;
+    mutable juce::SpinLock captureLock;
+    juce::int64 captureSampleOffset = 0;      // added to a block's sample positions
+    double captureTempo = 0.0;                // the first host tempo and meter seen
+    int captureNumerator = 0;
+    int captureDenominator = 0;
+    bool captureFull = false;                 // something was dropped; reported once
+    std::atomic<bool> armed { false };
+    std::atomic<bool> barSyncedRecording { false };
+    // Capture events for the timer.
     std::atomic<bool> captureStarted { false };
     std::atomic<bool> captureFinished { false };
     std::atomic<bool> captureAborted { false };
-    bool capturing = false;
+    std::atomic<bool> captureLimitReached { false };
+    std::atomic<int> barsToCapture { 1 };
+    std::atomic<double> captureEndPpq { 0.0 };
+    std::atomic<int> startNumerator { 4 };
+    std::atomic<int> startDenominator { 4 };
+    std::atomic<float> startTempo { 120.0f };
+
+    // Preview. The list, its position and the two flags change under previewLock, so
+    // a block sees a start or a stop whole; the held notes belong to the audio block.
+    std::atomic<bool> previewActive { false };
+    std::vector<PreviewEvent> previewEvents;
+    juce::SpinLock previewLock;
+    juce::int64 previewPosition = 0;
+    juce::int64 previewLength = 0;
+    juce::int64 previewNextIndex = 0;
+    std::array<std::array<bool, 128>, 16> heldPreviewNotes {};   // channel, note
+    std::array<bool, 16> previewPedalDown {};
+    std::atomic<bool> previewNoteOffRequest { false };
+
+    // Metronome click: the atomics are set by startClick, the rest belongs to the
+    // audio block, which restarts the grid when it sees clickRestart.
+    std::atomic<bool> clickActive { false };
+    std::atomic<bool> clickRestart { false };
+    std::atomic<double> clickSamplesPerBeat { 22050.0 };
+    std::atomic<int> clickBeatsPerBar { 4 };
+    std::atomic<int> clickAccentMask { 1 };   // bit i: beat i of the bar starts a group
+    double clickCountdown = 0.0;              // samples to the next tick
+    int clickBeatIndex = 0;
+    double clickTimeSinceTick = 0.0;          // seconds
+    double clickFrequency = 800.0;
+    bool clickSounding = false;
 
     bool lastHostIsPlaying = false;
 

@@ -15,7 +15,9 @@ namespace
     constexpr int melodyChannel = 2;
 
     // Room for every event the engine may add in one block, in each of the block's
-    // MIDI buffers, so that filling them never allocates.
+    // MIDI buffers, so that filling them never allocates. A 3-byte event takes 9
+    // bytes, so this also holds a preview's release of every note and pedal and its
+    // events of one block.
     constexpr int midiBufferBytes = (int) BlockEvents::capacity * 16;
 
     // Note messages whose note is a MIDI note (a host may hand over anything).
@@ -92,6 +94,8 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
 void OstinelAudioProcessor::releaseResources()
 {
+    // The next block after a new prepare lets go of what the preview held.
+    stopPreview();
     limiter.reset();
     chordSynth.reset();
     melodySynth.reset();
@@ -116,17 +120,19 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     audio.clear();
     const int numSamples = audio.getNumSamples();
 
-    // Bar-synchronised capture and the recording of input events come here, before
-    // the keyboard trigger takes anything out of the input.
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* playHead = getPlayHead())
+        position = playHead->getPosition();
+
+    // The capture sees the input before the keyboard trigger takes anything out of it.
+    followBarSyncedCapture (position, numSamples);
+    if (capturing.load())
+        recordCapturedInput (midi, position, numSamples);
 
     if (triggerEnabled.load() && triggerRootMidiNote.load() >= 0)
         triggerChordsFromInput (midi);
 
     trackHeldInputNotes (midi);
-
-    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
-    if (auto* playHead = getPlayHead())
-        position = playHead->getPosition();
 
     if (position.hasValue())
     {
@@ -156,7 +162,7 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     }
     engineWasPlaying = enginePlaying;
 
-    // Preview note-offs and preview events join the generated MIDI here.
+    playPreview (numSamples);
 
     const bool melodyOnChannel2 = sendMelodyOnChannel2.load();
     const bool channelsChanged = melodyOnChannel2 != sendMelodyOnChannel2Seen;
@@ -206,8 +212,8 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
 
     writeMidiOutput (midi, numSamples, channelsChanged);
 
-    // The capture's sample offset advances here, and the metronome click is added last,
-    // to the audio of every output mode.
+    // Last and after the limiter, in every output mode: the click is never limited.
+    addClick (audio, numSamples);
 }
 
 void OstinelAudioProcessor::triggerChordsFromInput (juce::MidiBuffer& midi) noexcept

@@ -275,6 +275,9 @@ void OstinelAudioProcessor::followHost()
 
 void OstinelAudioProcessor::consumeCaptureEvents()
 {
+    if (captureLimitReached.exchange (false))
+        appState.postStatus ("MIDI capture full: the first " + juce::String (maxCapturedEvents) + " events were kept");
+
     if (captureStarted.exchange (false) && onCaptureStarted)
         onCaptureStarted();
     if (captureFinished.exchange (false) && onCaptureFinished)
