@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+
+// Where every child of the "Build a chord" panel goes for a panel size: a header row
+// (title, play, capture, chord box, the right-hand group of buttons), then the root
+// buttons or the keyboard, then the quality grid on the left and the extension row on
+// the right with "Lower Structure" under it. Logical pixels; pure arithmetic.
+namespace ostinel::ChordPickerLayout
+{
+
+struct Box
+{
+    int x = 0, y = 0, width = 0, height = 0;
+
+    int right() const noexcept { return x + width; }
+    int bottom() const noexcept { return y + height; }
+    bool operator== (const Box& other) const noexcept
+    {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+
+constexpr int rootButtonCount = 12;
+constexpr int qualityButtonCount = 15;
+constexpr int extensionButtonCount = 7;
+
+struct Layout
+{
+    Box title, play, capture, chordBox, cycle;
+    Box spelling, inversion, dropOctave, raiseOctave, add;
+    std::array<Box, rootButtonCount> roots {};      // empty while the keyboard is shown
+    Box keyboard;                                   // empty while the root buttons are shown
+    std::array<Box, qualityButtonCount> qualities {};
+    std::array<Box, extensionButtonCount> extensions {};
+    Box lowerStructure;
+};
+
+// The right-hand group of the header needs this much beside the chord box (gap included);
+// the box takes only what is left beyond it, and at least 80 px.
+constexpr int headerButtonsWidth = 432;
+
+Layout layoutPicker (int width, int height, bool keyboardShown);
+
+} // namespace ostinel::ChordPickerLayout
