@@ -150,7 +150,7 @@ TEST (ChordPickerView, ShowsTheKeyboardWithTheChordAndItsExtensions)
     }
 }
 
-TEST (ChordPickerView, KeyboardEdgeArrowsAndTheirScroll)
+TEST (ChordPickerView, TheKeyboardScrollsByItsArrowsTheWheelAndADoubleClick)
 {
     for (const auto mode : { Mode::dark, Mode::light })
     {
@@ -174,6 +174,18 @@ TEST (ChordPickerView, KeyboardEdgeArrowsAndTheirScroll)
         keyboard.mouseDoubleClick (mouseEventOn (keyboard, { 100.0f, 58.0f }));
         EXPECT_EQ (keyboard.getOffset(), 0);
         EXPECT_EQ (reported.back(), 0);
+
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 0.3f;
+        keyboard.mouseWheelMove (mouseEventOn (keyboard, { 100.0f, 20.0f }), wheel);
+        EXPECT_EQ (keyboard.getOffset(), 0) << "a vertical wheel is the parent's";
+
+        wheel.deltaY = 0.0f;
+        wheel.deltaX = -0.1f;
+        keyboard.mouseWheelMove (mouseEventOn (keyboard, { 100.0f, 20.0f }), wheel);
+        keyboard.mouseWheelMove (mouseEventOn (keyboard, { 100.0f, 20.0f }), wheel);
+        EXPECT_EQ (keyboard.getOffset(), 2) << "0.2 of horizontal wheel is two white keys, whatever the steps";
+        EXPECT_EQ (reported.back(), 2);
     }
 }
 
