@@ -267,6 +267,31 @@ void ChordPickerModel::loadChord (const Chord& chord)
         return;
     }
 
+    loadFields (chord, {});
+    state.editingChordId = chord.id;
+}
+
+void ChordPickerModel::loadSuggestion (const ChordSuggestion& suggestion)
+{
+    state.editingChordId.reset();
+
+    const bool layered = suggestion.bass.isNotEmpty() || suggestion.upperRoot.isNotEmpty();
+    Chord chord (suggestion.root, suggestion.quality, layered ? juce::StringArray() : suggestion.extensions, suggestion.display);
+    chord.type = suggestion.type;
+    chord.numeral = suggestion.numeral;
+    chord.inversion = suggestion.inversion;
+    chord.bass = suggestion.bass;
+    chord.upperRoot = suggestion.upperRoot;
+    chord.upperQuality = suggestion.upperQuality;
+
+    if (layered)
+        loadLayeredChord (chord);
+    else
+        loadFields (chord, ChordPickerRules::modeDisplayName (suggestion.category));
+}
+
+void ChordPickerModel::loadFields (const Chord& chord, const juce::String& mode)
+{
     state.root = chord.root;
     state.quality = chord.quality;
     state.extensions = chord.extensions;
@@ -279,42 +304,8 @@ void ChordPickerModel::loadChord (const Chord& chord)
     state.slashBass = chord.bass;
     clearAlternatives();
     resetCapturedNotes();
-    state.modeName.clear();
+    state.modeName = mode;
     updateBassNoteNames();
-    state.editingChordId = chord.id;
-}
-
-void ChordPickerModel::loadSuggestion (const ChordSuggestion& suggestion)
-{
-    state.editingChordId.reset();
-
-    if (suggestion.bass.isNotEmpty() || suggestion.upperRoot.isNotEmpty())
-    {
-        Chord chord (suggestion.root, suggestion.quality, {}, suggestion.display);
-        chord.type = suggestion.type;
-        chord.numeral = suggestion.numeral;
-        chord.inversion = suggestion.inversion;
-        chord.bass = suggestion.bass;
-        chord.upperRoot = suggestion.upperRoot;
-        chord.upperQuality = suggestion.upperQuality;
-        loadLayeredChord (chord);
-        return;
-    }
-
-    state.root = suggestion.root;
-    state.quality = suggestion.quality;
-    state.extensions = suggestion.extensions;
-    state.inversion = suggestion.inversion;
-    state.octaveShift = 0;
-    updateSpellingPreference();
-    state.layeredChord.reset();
-    state.lowerStructureNotes.clear();
-    state.chordType = suggestion.type;
-    state.numeral = suggestion.numeral;
-    state.slashBass = suggestion.bass;
-    clearAlternatives();
-    resetCapturedNotes();
-    state.modeName = ChordPickerRules::modeDisplayName (suggestion.category);
 }
 
 void ChordPickerModel::loadLayeredChord (const Chord& chord)

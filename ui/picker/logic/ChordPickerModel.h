@@ -146,6 +146,8 @@ private:
     void resetPicker();
     void previewCurrentChord();
     void pushInversionOctaveToEditedChord();
+    // A chord without an upper structure, field by field.
+    void loadFields (const Chord& chord, const juce::String& mode);
     void loadLayeredChord (const Chord& chord);
     void applyMatch (const ChordMatch& match);
     void followHeldNotes();
