@@ -6,15 +6,12 @@
 #include "ui/picker/logic/ChordPickerLayout.h"
 #include "ui/picker/logic/ChordPickerRules.h"
 #include "ui/picker/logic/LiveChordInput.h"
+#include "ui/progression/ProgressionIcons.h"
 #include "ui/shell/CallOut.h"
-#include "ui/shell/EmbeddedResources.h"
-#include "ui/shell/NoteValueIcons.h"
 #include "ui/shell/Theme.h"
 
 #include "core/theory/ChordQualities.h"
 #include "core/theory/Notes.h"
-
-#include <map>
 
 namespace ostinel
 {
@@ -33,20 +30,6 @@ namespace
     constexpr ColourPair sharpRootFill    { 0xFF06070B, 0xFF281C13 };
     constexpr ColourPair sharpRootOutline { 0xFF292E38, 0xFF281C13 };
     constexpr ColourPair sharpRootText    { 0xFFA9AEB8, 0xFFFAF6EE };
-
-    // The recoloured loop of arrows, parsed once per colour for the life of the program.
-    const juce::Drawable* getCycleIcon (juce::Colour colour)
-    {
-        static std::map<juce::uint32, std::unique_ptr<juce::Drawable>> icons;
-        const auto argb = colour.getARGB();
-        if (const auto found = icons.find (argb); found != icons.end())
-            return found->second.get();
-
-        auto icon = drawableFromSvgText (recolourSvgText (resources::embeddedText ("cycle.svg"), colour));
-        if (icon == nullptr)
-            return nullptr;
-        return (icons[argb] = std::move (icon)).get();
-    }
 
     // "Cycle spelling": steps through the readings of the chord being played.
     class CycleButton : public juce::Button
