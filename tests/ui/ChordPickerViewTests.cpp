@@ -348,15 +348,10 @@ TEST (LowerStructurePopupView, RendersItsSelectionInBothThemes)
     }
 }
 
-struct ShownPicker : public ::testing::Test
+// The editor is left off the desktop: its call-out box then takes no keyboard focus
+// from the windows of other tests sharing the virtual display.
+struct PickerWithCallOuts : public ::testing::Test
 {
-    ShownPicker()
-    {
-        screen.editor.setTopLeftPosition (0, 0);
-        screen.editor.addToDesktop (0);
-        screen.editor.setVisible (true);
-    }
-
     LowerStructurePopup* findPopup()
     {
         for (auto* child : screen.editor.getChildren())
@@ -369,7 +364,7 @@ struct ShownPicker : public ::testing::Test
     PickerOnScreen screen { Mode::dark, 1000, 280 };
 };
 
-TEST_F (ShownPicker, DoneInTheLowerStructurePopupLayersTheChord)
+TEST_F (PickerWithCallOuts, DoneInTheLowerStructurePopupLayersTheChord)
 {
     click (screen.picker.getRootButton (2));                   // D
     press (screen.picker.getLowerStructureButton());
