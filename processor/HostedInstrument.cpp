@@ -1,41 +1,264 @@
 #include "HostedInstrument.h"
 
+#include "HostedPluginWindow.h"
+
 namespace ostinel
 {
 
-HostedInstrument::HostedInstrument (juce::AudioProcessor& owner) : processor (owner) {}
+namespace
+{
+    constexpr double fallbackSampleRate = 44100.0;
+    constexpr int fallbackBlockSize = 512;
+
+    juce::String singleLineXml (const juce::PluginDescription& description)
+    {
+        return description.createXml()->toString (juce::XmlElement::TextFormat().singleLine());
+    }
+
+    bool sameClass (const juce::PluginDescription& a, const juce::PluginDescription& b)
+    {
+        if (a.pluginFormatName != b.pluginFormatName)
+            return false;
+        if (a.uniqueId != 0)
+            return a.uniqueId == b.uniqueId;
+        return a.deprecatedUid != 0 && a.deprecatedUid == b.deprecatedUid;
+    }
+}
+
+const juce::PluginDescription* findKnownPlugin (const juce::PluginDescription& saved,
+                                                const juce::Array<juce::PluginDescription>& known)
+{
+    const juce::PluginDescription* found = nullptr;
+    for (const auto& entry : known)
+    {
+        if (! sameClass (saved, entry))
+            continue;
+        if (entry.fileOrIdentifier == saved.fileOrIdentifier)
+            return &entry;
+        if (found == nullptr)
+            found = &entry;
+    }
+    return found;
+}
+
+//==============================================================================
+HostedInstrument::HostedInstrument (juce::AudioProcessor& owner) : processor (owner)
+{
+    formatManager.addFormat (new juce::VST3PluginFormat());
+}
 
 HostedInstrument::~HostedInstrument()
 {
+    *aliveFlag = false;
     unload();
 }
 
-void HostedInstrument::loadFromXml (const juce::String& descriptionXmlText, double rate, int blockSize)
+void HostedInstrument::load (const juce::PluginDescription& description, double rate, int blockSize)
 {
-    juce::PluginDescription description;
+    pendingState.reset();
+    loadAsync (description, rate, blockSize, false);
+}
+
+void HostedInstrument::loadAsync (const juce::PluginDescription& description, double rate, int blockSize, bool restoreState)
+{
+    LoadRequest request;
+    request.descriptionXml = singleLineXml (description);
+    request.pluginName = description.name;
+    request.pluginIdentifier = description.createIdentifierString();
+    request.restoreState = restoreState;
+    request.generation = ++loadGeneration;
+
+    // Saved meanwhile, the state names what is coming, with the state it will get.
+    setStatus (request);
+    loading = true;
+
+    const double creationRate = rate > 0.0 ? rate : fallbackSampleRate;
+    const int creationBlockSize = blockSize > 0 ? blockSize : fallbackBlockSize;
+
+    juce::MessageManager::callAsync ([this, alive = aliveFlag, description, creationRate, creationBlockSize, request]
+    {
+        if (*alive && request.generation == loadGeneration)
+            createInstance (description, creationRate, creationBlockSize, request);
+    });
+}
+
+void HostedInstrument::createInstance (const juce::PluginDescription& description, double rate, int blockSize,
+                                       const LoadRequest& request)
+{
+    juce::String error;
+    PreparedInstance prepared;
+
+    // A plug-in that throws while it is made, restored or prepared is one that failed to
+    // load: the built-in synthesisers go on playing.
+    try
+    {
+        auto created = formatManager.createPluginInstance (description, rate, blockSize, error);
+        if (created != nullptr)
+            prepared = prepareNewInstance (std::move (created), request);
+    }
+    catch (...)
+    {
+        prepared = {};
+        error = request.pluginName + " failed while starting";
+    }
+
+    // The plug-in may have run the message loop; a newer request or an unload wins.
+    if (! *aliveFlag || request.generation != loadGeneration)
+        return;
+
+    loading = false;
+
+    if (prepared.instance != nullptr)
+    {
+        installInstance (std::move (prepared), request);
+        if (onLoadFinished)
+            onLoadFinished (true, request.pluginName);
+        return;
+    }
+
+    if (request.restoreState)
+    {
+        // Kept, so that saving again writes the same instrument and state.
+        destroyInstance();
+        setStatus (request);
+    }
+    else
+    {
+        unload();
+    }
+
+    if (onLoadFinished)
+        onLoadFinished (false, error);
+}
+
+void HostedInstrument::loadFromXml (const juce::String& descriptionXmlText, const juce::Array<juce::PluginDescription>& knownPlugins,
+                                    double rate, int blockSize)
+{
+    juce::PluginDescription saved;
     const auto xml = juce::parseXML (descriptionXmlText);
 
-    if (xml == nullptr || ! description.loadFromXml (*xml))
+    if (xml == nullptr || ! saved.loadFromXml (*xml))
     {
         if (onLoadFinished)
             onLoadFinished (false, "Invalid instrument description");
         return;
     }
 
-    ++loadGeneration;
-    sampleRate = rate;
-    preparedBlockSize = blockSize;
-    descriptionXml = description.createXml()->toString (juce::XmlElement::TextFormat().singleLine());
-    pluginName = description.name;
-    pluginIdentifier = description.createIdentifierString();
+    if (const auto* known = findKnownPlugin (saved, knownPlugins))
+    {
+        loadAsync (*known, rate, blockSize, true);
+        return;
+    }
+
+    LoadRequest kept;
+    kept.descriptionXml = descriptionXmlText;
+    kept.pluginName = saved.name;
+    kept.pluginIdentifier = saved.createIdentifierString();
+    kept.restoreState = true;
+    kept.generation = ++loadGeneration;
+
+    loading = false;
+    destroyInstance();
+    setStatus (kept);
+
+    if (onLoadFinished)
+        onLoadFinished (false, saved.name + " is not among the scanned instruments");
+}
+
+HostedInstrument::PreparedInstance HostedInstrument::prepareNewInstance (std::unique_ptr<juce::AudioPluginInstance> created,
+                                                                         const LoadRequest& request)
+{
+    if (request.restoreState && pendingState.getSize() > 0)
+        created->setStateInformation (pendingState.getData(), (int) pendingState.getSize());
+
+    created->setNonRealtime (offlineRendering.load());
+    created->setPlayHead (&playHead);
+
+    double rate;
+    int blockSize;
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        rate = sampleRate;
+        blockSize = preparedBlockSize;
+    }
+
+    if (rate > 0.0)
+    {
+        created->setRateAndBufferSizeDetails (rate, blockSize);
+        created->prepareToPlay (rate, blockSize);
+    }
+
+    PreparedInstance prepared;
+    prepared.renderBuffer = makeRenderBuffer (*created, blockSize);
+    prepared.instance = std::move (created);
+    prepared.sampleRate = rate;
+    prepared.blockSize = blockSize;
+    return prepared;
+}
+
+void HostedInstrument::installInstance (PreparedInstance prepared, const LoadRequest& request)
+{
+    // An editor never outlives its plug-in.
+    window.reset();
+
+    pendingState.reset();
+
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        std::swap (instance, prepared.instance);
+        std::swap (renderBuffer, prepared.renderBuffer);
+        instanceVersion.fetch_add (1);
+
+        // The host prepared the processor again meanwhile, with other settings.
+        if (sampleRate > 0.0 && (prepared.sampleRate != sampleRate || prepared.blockSize != preparedBlockSize))
+            prepareInstanceLocked (sampleRate, preparedBlockSize);
+
+        ready.store (sampleRate > 0.0);
+    }
+
+    // The old instance is out of the audio thread's reach now.
+    if (prepared.instance != nullptr)
+    {
+        prepared.instance->releaseResources();
+        prepared.instance.reset();
+    }
+
+    setStatus (request);
+}
+
+void HostedInstrument::destroyInstance()
+{
+    window.reset();
+    ready.store (false);
+
+    std::unique_ptr<juce::AudioPluginInstance> old;
+    juce::AudioBuffer<float> oldBuffer;
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        std::swap (old, instance);
+        std::swap (oldBuffer, renderBuffer);
+    }
+
+    if (old != nullptr)
+    {
+        old->releaseResources();
+        old.reset();
+    }
+}
+
+void HostedInstrument::setStatus (const LoadRequest& request)
+{
+    descriptionXml = request.descriptionXml;
+    pluginName = request.pluginName;
+    pluginIdentifier = request.pluginIdentifier;
     hasDescription.store (descriptionXml.isNotEmpty());
 }
 
 void HostedInstrument::unload()
 {
     ++loadGeneration;
-    closeEditorWindow();
-    ready.store (false);
+    loading = false;
+    destroyInstance();
     descriptionXml = {};
     pluginName = {};
     pluginIdentifier = {};
@@ -43,35 +266,111 @@ void HostedInstrument::unload()
     hasDescription.store (false);
 }
 
+juce::AudioBuffer<float> HostedInstrument::makeRenderBuffer (const juce::AudioPluginInstance& forInstance, int blockSize) const
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (forInstance.getTotalNumOutputChannels(), 2),
+                                     blockSize >= 1 ? blockSize : fallbackBlockSize);
+    buffer.clear();
+    return buffer;
+}
+
 void HostedInstrument::prepareToPlay (double rate, int blockSize)
 {
+    const juce::ScopedLock lock (processor.getCallbackLock());
     sampleRate = rate;
     preparedBlockSize = blockSize;
+
+    if (instance != nullptr)
+    {
+        prepareInstanceLocked (rate, blockSize);
+        ready.store (true);
+    }
+}
+
+void HostedInstrument::prepareInstanceLocked (double rate, int blockSize)
+{
+    ready.store (false);
+    instance->releaseResources();
+    instance->setRateAndBufferSizeDetails (rate, blockSize);
+    instance->setNonRealtime (offlineRendering.load());
+    instance->prepareToPlay (rate, blockSize);
+
+    const int channels = juce::jmax (instance->getTotalNumOutputChannels(), 2);
+    renderBuffer.setSize (channels, juce::jmax (blockSize, 1));
+    renderBuffer.clear();
 }
 
 void HostedInstrument::releaseResources()
 {
     const juce::ScopedLock lock (processor.getCallbackLock());
-    ready.store (false);
+    if (instance != nullptr)
+    {
+        ready.store (false);
+        instance->releaseResources();
+    }
 }
 
 juce::MemoryBlock HostedInstrument::getState() const
 {
+    if (instance != nullptr && ! loading)
+    {
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        return state;
+    }
     return pendingState;
 }
 
-void HostedInstrument::renderBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&,
-                                    const juce::AudioPlayHead::PositionInfo&) noexcept
+void HostedInstrument::renderBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi,
+                                    const juce::AudioPlayHead::PositionInfo& position) noexcept
 {
+    if (instance == nullptr)
+        return;
+
+    playHead.position = position;
+
+    const int numSamples = juce::jmin (renderBuffer.getNumSamples(), output.getNumSamples());
+    const int channels = renderBuffer.getNumChannels();
+    juce::AudioBuffer<float> view (renderBuffer.getArrayOfWritePointers(), channels, numSamples);
+    view.clear();
+
+    instance->processBlock (view, midi);
+
+    if (view.hasBeenCleared() || numSamples == 0)
+        return;
+
+    for (int c = 0; c < output.getNumChannels(); ++c)
+        output.addFrom (c, 0, view, juce::jmin (c, channels - 1), 0, numSamples);
 }
 
-void HostedInstrument::showEditorWindow() {}
-
-void HostedInstrument::closeEditorWindow() {}
-
-juce::String HostedInstrument::getDescriptionXml() const
+void HostedInstrument::showEditorWindow()
 {
-    return descriptionXml;
+    if (! ready.load() || instance == nullptr)
+        return;
+
+    if (window != nullptr)
+    {
+        if (window->isMinimised())
+            window->setMinimised (false);
+        window->toFront (true);
+        return;
+    }
+
+    const bool keepOnTop = processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
+    window = std::make_unique<HostedPluginWindow> (*instance, keepOnTop, followEditorTheme (processor));
+    window->onClose = [this, alive = aliveFlag]
+    {
+        juce::MessageManager::callAsync ([this, alive]
+        {
+            if (*alive)
+                window.reset();
+        });
+    };
+}
+
+void HostedInstrument::closeEditorWindow()
+{
+    window.reset();
 }
 
 } // namespace ostinel

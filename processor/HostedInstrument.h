@@ -9,59 +9,150 @@
 namespace ostinel
 {
 
-// The processor's holder of the one hosted VST3 instrument: its description and saved
-// state, which travel in the plug-in state, and the instance the audio block renders
-// through while `ready` is set. The instance is installed, replaced and removed only
-// under the owning processor's callback lock.
+class HostedPluginWindow;
+
+// What the hosted instance is told of the transport: the position the processor's
+// block hands over, written on the audio thread just before the instance renders.
+class HostedPlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+
+    PositionInfo position;
+};
+
+// The entry of known that is the same plug-in as saved: the same format and the same
+// class identity (its uniqueId, or its deprecatedUid when saved has no uniqueId). An
+// entry in the file saved names is preferred; null when no entry matches. Paths are
+// never taken from saved, so a description from a file can only pick a plug-in that
+// a scan found.
+const juce::PluginDescription* findKnownPlugin (const juce::PluginDescription& saved,
+                                                const juce::Array<juce::PluginDescription>& known);
+
+// The processor's holder of the one hosted VST3 instrument: it creates the instance
+// from a description on the message thread, after the call that asks for it returns
+// (VST3 instances are made there; the audio thread plays on meanwhile), installs it for
+// the audio thread, keeps its description and saved state for the plug-in state, and
+// shows the instrument's editor in a HostedPluginWindow.
 //
-// This holder keeps the description and state it is given but creates no instance
-// yet, so `ready` stays false and the built-in synthesisers play.
+// Threads. Everything but renderBlock runs on the message thread. The audio thread
+// calls renderBlock only while `ready` is set, inside the owning processor's callback
+// lock, which the host and the standalone player hold around every block; the message
+// thread changes the instance only under that lock, and only to swap a pointer and a
+// buffer: creating, restoring and preparing a new instance happen before, releasing and
+// deleting the old one after, with the lock free.
 class HostedInstrument
 {
 public:
     explicit HostedInstrument (juce::AudioProcessor& owner);
     ~HostedInstrument();
 
-    // Message thread: called when the newest load finishes (true and the plug-in's
-    // name, or false and an error text).
+    // Called on the message thread when the newest load request finishes: true and the
+    // plug-in's name, or false and an error text. Never for a request that a newer one,
+    // an unload or the holder's end overtook.
     std::function<void (bool ok, const juce::String& text)> onLoadFinished;
 
-    // Restores a saved instrument: the description as XML text, loaded with
-    // pendingState. A text that is no plug-in description reports
-    // "Invalid instrument description" through onLoadFinished.
-    void loadFromXml (const juce::String& descriptionXmlText, double sampleRate, int blockSize);
+    // What a load remembers until it finishes.
+    struct LoadRequest
+    {
+        juce::String descriptionXml;
+        juce::String pluginName;
+        juce::String pluginIdentifier;
+        bool restoreState = false;   // restore pendingState into the new instance
+        int generation = 0;
+    };
+
+    // Starts loading. The old instance plays until the new one is installed; from now on
+    // the description, name and identifier are the requested plug-in's, and getState
+    // answers pendingState until the new instance is in.
+    void loadAsync (const juce::PluginDescription& description, double sampleRate, int blockSize, bool restoreState);
+
+    // A new choice of the user: no saved state goes with it.
+    void load (const juce::PluginDescription& description, double sampleRate, int blockSize);
+
+    // A saved instrument, from the plug-in state: loaded with pendingState, but only as
+    // the entry of knownPlugins that is the same plug-in (findKnownPlugin). A text that is
+    // no plug-in description reports "Invalid instrument description" and changes
+    // nothing; a plug-in no scan found is not loaded, is reported, and is kept with its
+    // state as a restore whose plug-in failed to load is.
+    void loadFromXml (const juce::String& descriptionXmlText, const juce::Array<juce::PluginDescription>& knownPlugins,
+                      double sampleRate, int blockSize);
+
+    // Drops any load under way, deletes the window and the instance and forgets the
+    // description and pendingState.
     void unload();
 
     void prepareToPlay (double sampleRate, int blockSize);
     void releaseResources();
+
+    // Given to the instance at its next prepare or install.
     void setNonRealtime (bool nonRealtime) noexcept { offlineRendering.store (nonRealtime); }
 
-    // The instance's own state while one is loaded, else a copy of pendingState.
+    // The installed instance's own state, or a copy of pendingState while no instance is
+    // installed or a load is under way.
     juce::MemoryBlock getState() const;
 
-    // Audio thread, only while `ready`.
+    // Audio thread, only while `ready`: renders the instance with midi and adds its audio
+    // to output (a mono instance to every channel, channels past output's unused), for at
+    // most the prepared block size. Allocates nothing for instances with fewer than 32
+    // output channels.
     void renderBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi,
                       const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
+    // Opens the instrument's editor window, or brings the open one to the front; nothing
+    // while no instance is ready.
     void showEditorWindow();
     void closeEditorWindow();
+    HostedPluginWindow* getEditorWindow() const noexcept { return window.get(); }
 
-    juce::String getDescriptionXml() const;
+    juce::String getDescriptionXml() const { return descriptionXml; }
+    juce::String getPluginName() const { return pluginName; }
+    juce::String getPluginIdentifier() const { return pluginIdentifier; }
+    bool hasInstance() const noexcept { return instance != nullptr; }
+    bool isLoading() const noexcept { return loading; }
 
     std::atomic<bool> ready { false };
-    std::atomic<int> instanceVersion { 0 };
+    std::atomic<int> instanceVersion { 0 };     // incremented at each install, under the lock
     std::atomic<bool> hasDescription { false };
     std::atomic<bool> offlineRendering { false };
 
-    // Written by the processor before loadFromXml for a restored state.
+    // Plug-in state for the next instance a restore installs. Written by the processor
+    // before loadFromXml.
     juce::MemoryBlock pendingState;
 
 private:
-    juce::AudioProcessor& processor;
+    // A created instance made ready to swap in: state restored, prepared, its buffer sized.
+    struct PreparedInstance
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        juce::AudioBuffer<float> renderBuffer;
+        double sampleRate = 0.0;   // what it was prepared with; 0: not prepared
+        int blockSize = 0;
+    };
+
+    void createInstance (const juce::PluginDescription& description, double rate, int blockSize, const LoadRequest& request);
+    PreparedInstance prepareNewInstance (std::unique_ptr<juce::AudioPluginInstance> created, const LoadRequest& request);
+    void installInstance (PreparedInstance prepared, const LoadRequest& request);
+    void destroyInstance();
+    void setStatus (const LoadRequest& request);
+    void prepareInstanceLocked (double rate, int blockSize);
+    juce::AudioBuffer<float> makeRenderBuffer (const juce::AudioPluginInstance& forInstance, int blockSize) const;
+
     int loadGeneration = 0;
+    juce::AudioProcessor& processor;
+    juce::AudioPluginFormatManager formatManager;
+    HostedPlayHead playHead;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::String descriptionXml, pluginName, pluginIdentifier;
+    std::unique_ptr<HostedPluginWindow> window;
+    bool loading = false;
+
+    // Written by prepareToPlay under the callback lock.
     double sampleRate = 0.0;
     int preparedBlockSize = 0;
+
+    juce::AudioBuffer<float> renderBuffer;
+    std::shared_ptr<bool> aliveFlag = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (HostedInstrument)
 };

@@ -95,6 +95,10 @@ public:
     // The hosted instrument's load result (message thread).
     void onHostedInstrumentLoaded (bool ok, const juce::String& text);
 
+    // Message thread: the hosted instrument was chosen or unloaded outside a restore; the
+    // state a host thread reads is brought up to date at the next tick.
+    void hostedInstrumentChanged() noexcept { snapshotOutOfDate = true; }
+
     // The prefix of the editor layout keys for this wrapper: "uiStandalone_",
     // "uiVST3_", "uiAU_" or "uiOther_".
     juce::String getLayoutKeyPrefix() const;
@@ -163,6 +167,11 @@ public:
     PlaybackEngine engine;
     HostedInstrument hostedInstrument;
     std::atomic<bool> hostedActive { false };
+
+    // Message thread: the "active" of a restored instrument that did not load. The
+    // built-in synthesisers play meanwhile, but the state saved again keeps the
+    // instrument as the project had it. Any new choice or restore forgets it.
+    bool hostedActiveKept = false;
 
     // The editor layout, read from the settings at construction and kept current by
     // the editor while it is open.

@@ -133,12 +133,14 @@ void OstinelAudioProcessor::performPendingHostedRequest()
     }
 
     openHostedEditorOnLoad = false;
+    hostedActiveKept = false;
 
     if (description.isNotEmpty())
     {
         hostedInstrument.pendingState = std::move (state);
         hostedActive.store (active);
-        hostedInstrument.loadFromXml (description, getSampleRate(), getBlockSize());
+        // Only a plug-in a scan found is loaded, whatever file the state names.
+        hostedInstrument.loadFromXml (description, getScannerService().getInstrumentList(), getSampleRate(), getBlockSize());
     }
     else
     {
@@ -302,13 +304,15 @@ void OstinelAudioProcessor::onHostedInstrumentLoaded (bool ok, const juce::Strin
 {
     if (ok)
     {
+        hostedActiveKept = false;
         appState.postStatus (text + " ready");
         if (openHostedEditorOnLoad && getActiveEditor() != nullptr)
             hostedInstrument.showEditorWindow();
     }
     else
     {
-        hostedActive.store (false);
+        const bool wasActive = hostedActive.exchange (false);
+        hostedActiveKept = wasActive && hostedInstrument.hasDescription.load() && ! hostedInstrument.hasInstance();
         appState.postStatus (text.isNotEmpty() ? "Couldn't load instrument: " + text
                                                : juce::String::fromUTF8 ("Couldn't load instrument \xe2\x80\x94 using internal sounds"));
     }

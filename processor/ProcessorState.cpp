@@ -118,7 +118,7 @@ juce::ValueTree OstinelAudioProcessor::makeHostedTree()
         return {};
 
     auto tree = makeHostedInstrumentTree (description, hostedInstrument.getState());
-    tree.setProperty ("active", hostedActive.load(), nullptr);
+    tree.setProperty ("active", hostedActive.load() || hostedActiveKept, nullptr);
     return tree;
 }
 

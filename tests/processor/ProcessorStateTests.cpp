@@ -224,8 +224,8 @@ TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)
     ProcessorRig plugin (juce::AudioProcessor::wrapperType_VST3);
     restore (*plugin, withInstrument);
     plugin.tick();
-    EXPECT_TRUE (plugin->hostedActive.load());
-    EXPECT_EQ (stateOf (*plugin), withInstrument) << "the instrument and its kept state are written back";
+    EXPECT_FALSE (plugin->hostedActive.load()) << "no scan found it: the built-in synthesisers play";
+    EXPECT_EQ (stateOf (*plugin), withInstrument) << "the instrument, its kept state and its \"active\" are written back";
 
     ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
     restore (*standalone, withInstrument);

@@ -51,6 +51,7 @@ namespace
         { PaletteColour::accentGreen,     0xff62d286, 0xff438c60 },
         { PaletteColour::accentCoral,     0xffe86552, 0xffce5342 },
         { PaletteColour::accentGreenSoft, 0xff253829, 0xffc5ddcb },
+        { PaletteColour::titleBand,       0xff522814, 0xfffde8d8 },
     };
 
     struct StrengthRow

@@ -62,7 +62,8 @@ enum class PaletteColour
     accentOrange,     // dialog title badge
     accentGreen,      // positive markers, strong fit
     accentCoral,      // invalid input
-    accentGreenSoft   // soft green fill
+    accentGreenSoft,  // soft green fill
+    titleBand         // dialog title bands, the hosted instrument window's title bar
 };
 
 juce::Colour colour (PaletteColour which, Mode mode);

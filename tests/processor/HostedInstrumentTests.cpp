@@ -1,0 +1,370 @@
+#include "HostingTestSupport.h"
+
+#include "support/AllocationCounting.h"
+
+namespace
+{
+using namespace ostinel;
+using namespace ostinel::testing;
+
+using HostedInstrumentTest = ProcessorTest;
+
+const auto vst3 = juce::AudioProcessor::wrapperType_VST3;
+
+TEST (KnownPluginMatch, ASavedDescriptionPicksTheScannedPluginOfTheSameClassNeverItsOwnPath)
+{
+    const auto make = [] (const char* format, int uid, int deprecatedUid, const char* file)
+    {
+        juce::PluginDescription d;
+        d.pluginFormatName = format;
+        d.uniqueId = uid;
+        d.deprecatedUid = deprecatedUid;
+        d.fileOrIdentifier = file;
+        return d;
+    };
+
+    const juce::Array<juce::PluginDescription> known {
+        make ("VST3", 11, 91, "/usr/lib/vst3/A.vst3"),
+        make ("VST3", 22, 92, "/home/u/.vst3/B.vst3"),
+        make ("VST3", 22, 92, "/usr/lib/vst3/B.vst3"),
+        make ("VST3", 0, 93, "/usr/lib/vst3/Old.vst3"),
+    };
+
+    struct Case
+    {
+        juce::PluginDescription saved;
+        int expected;   // index into known, -1 for none
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { make ("VST3", 11, 91, "/usr/lib/vst3/A.vst3"), 0, "the very entry" },
+        { make ("VST3", 11, 0, "/tmp/anything.vst3"), 0, "another path names the same class: the scanned file is used" },
+        { make ("VST3", 22, 92, "/usr/lib/vst3/B.vst3"), 2, "of two copies, the one in the saved file" },
+        { make ("VST3", 22, 92, "/opt/B.vst3"), 1, "of two copies elsewhere, the first" },
+        { make ("VST3", 33, 91, "/usr/lib/vst3/A.vst3"), -1, "a class no scan found, even in a known file" },
+        { make ("AudioUnit", 11, 91, "/usr/lib/vst3/A.vst3"), -1, "another format" },
+        { make ("VST3", 0, 93, "/x/Old.vst3"), 3, "no unique id: the deprecated one decides" },
+        { make ("VST3", 0, 0, "/usr/lib/vst3/Old.vst3"), -1, "no identity at all" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto* found = findKnownPlugin (c.saved, known);
+        EXPECT_EQ (found == nullptr ? -1 : (int) (found - known.begin()), c.expected) << c.why;
+    }
+}
+
+TEST_F (HostedInstrumentTest, TheChosenInstrumentLoadsAfterTheCallWhileTheBuiltInSynthsPlayThenPlaysTheProgression)
+{
+    writeKnownPlugins ({ describePlugin() });
+    ProcessorRig rig (vst3);
+    rig.setParameter ("outputMode", 1.0f);
+    rig.play();
+
+    const auto choices = makeInstrumentChoices (*rig);
+    ASSERT_EQ (choices.names, (juce::StringArray { "No Instrument", "FixtureSynth" }));
+    EXPECT_EQ (choices.selectedRow, 0);
+
+    applyInstrumentChoice (*rig, choices, 0);
+    EXPECT_EQ (rig->appState.statusText, juce::String::fromUTF8 ("Loading FixtureSynth\xe2\x80\xa6"));
+    EXPECT_TRUE (rig->hostedActive.load());
+    EXPECT_TRUE (rig->hostedInstrument.isLoading());
+    EXPECT_FALSE (rig->hostedInstrument.hasInstance()) << "made on the message thread after the call";
+    EXPECT_GT (peakOfBlocks (rig, 20), 0.01f) << "the built-in synthesisers play meanwhile";
+
+    ASSERT_TRUE (waitForLoad (*rig));
+    EXPECT_TRUE (rig->hostedInstrument.ready.load());
+    EXPECT_EQ (rig->hostedInstrument.instanceVersion.load(), 1);
+    EXPECT_EQ (rig->appState.statusText, "FixtureSynth ready");
+    EXPECT_EQ (makeInstrumentChoices (*rig).selectedRow, 1);
+
+    // Taking over mid-chord, the instrument sounds from the next chord on.
+    rig.play();
+    EXPECT_GT (peakOfBlocks (rig, 40), 0.01f);
+    EXPECT_TRUE (rig.finite);
+    EXPECT_LE (rig.peak, 1.0f);
+}
+
+// The fixture's own "gain", restored from our state, decides what the progression
+// sounds like: silent at 0 proves that the built-in synthesisers are off.
+TEST_F (HostedInstrumentTest, TheInstrumentsOwnStateTravelsInsideOursAndDecidesItsSound)
+{
+    const auto fixture = describePlugin();
+    writeKnownPlugins ({ fixture });
+
+    juce::MemoryBlock saved;
+    {
+        ProcessorRig first (vst3);
+        ASSERT_TRUE (chooseAndWait (*first));
+        saved = stateOf (*first);
+    }
+
+    const auto hosted = treeOfState (saved).getChildWithName ("HostedVst3");
+    ASSERT_TRUE (hosted.isValid());
+    EXPECT_EQ (hosted["desc"].toString(), singleLine (fixture));
+    EXPECT_TRUE ((bool) hosted["active"]);
+    EXPECT_DOUBLE_EQ (gainInHostedFixtureState (instrumentStateIn (hosted)), 0.5) << "the fixture's default, in its own state";
+
+    struct Case
+    {
+        float gain;
+        bool sounds;
+    };
+
+    for (const auto c : { Case { 0.0f, false }, Case { 1.0f, true } })
+    {
+        ProcessorRig rig (vst3);
+        rig.setParameter ("outputMode", 1.0f);
+        ProcessorRig donor;
+        restoreState (*rig, stateNaming (*donor, singleLine (fixture), hostedFixtureStateWithGain (c.gain)));
+        rig.tick();
+        ASSERT_TRUE (waitForLoad (*rig));
+        ASSERT_TRUE (rig->hostedInstrument.ready.load());
+        EXPECT_TRUE (rig->hostedActive.load());
+
+        rig.play();
+        const float peak = peakOfBlocks (rig, 60);
+        if (c.sounds)
+            EXPECT_GT (peak, 0.01f);
+        else
+            EXPECT_EQ (peak, 0.0f) << "nothing but the instrument plays";
+
+        const auto again = treeOfState (stateOf (*rig)).getChildWithName ("HostedVst3");
+        EXPECT_DOUBLE_EQ (gainInHostedFixtureState (instrumentStateIn (again)), c.gain) << "the live instance's state is saved again";
+    }
+}
+
+TEST_F (HostedInstrumentTest, SavingWhileARestoredInstrumentStillLoadsKeepsItAndItsState)
+{
+    const auto fixture = describePlugin();
+    writeKnownPlugins ({ fixture });
+    ProcessorRig rig (vst3);
+    ProcessorRig donor;
+    const auto state = stateNaming (*donor, singleLine (fixture), hostedFixtureStateWithGain (0.25f));
+
+    restoreState (*rig, state);
+    const auto savedAtOnce = stateOf (*rig);   // performs the request: the load is under way
+    ASSERT_TRUE (rig->hostedInstrument.isLoading());
+
+    const auto hosted = treeOfState (savedAtOnce).getChildWithName ("HostedVst3");
+    ASSERT_TRUE (hosted.isValid());
+    EXPECT_EQ (hosted["desc"].toString(), singleLine (fixture));
+    EXPECT_DOUBLE_EQ (gainInHostedFixtureState (instrumentStateIn (hosted)), 0.25);
+    ASSERT_TRUE (waitForLoad (*rig));
+}
+
+// A state is outside input: whatever file it names, only what a scan found is loaded.
+TEST_F (HostedInstrumentTest, AStateNamingAPluginNoScanFoundLoadsNothingAndSaysSo)
+{
+    const auto fixture = describePlugin();
+    auto otherClass = fixture;
+    otherClass.uniqueId ^= 0x5a5a;
+    otherClass.deprecatedUid ^= 0x5a5a;
+
+    struct Case
+    {
+        juce::Array<juce::PluginDescription> known;
+        juce::PluginDescription saved;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { {}, fixture, "a loadable bundle, but no scan knows it" },
+        { { fixture }, otherClass, "the scanned file, but a class the scan did not find in it" },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeKnownPlugins (c.known);
+        ProcessorRig rig (vst3);
+        rig.setParameter ("outputMode", 1.0f);
+        ProcessorRig donor;
+        const auto state = stateNaming (*donor, singleLine (c.saved), hostedFixtureStateWithGain (0.0f));
+
+        restoreState (*rig, state);
+        rig.tick();
+        pumpMessagesUntil ([] { return false; }, 300);
+
+        EXPECT_FALSE (rig->hostedInstrument.hasInstance()) << c.why;
+        EXPECT_FALSE (rig->hostedActive.load()) << c.why;
+        EXPECT_EQ (rig->appState.statusText, "Couldn't load instrument: FixtureSynth is not among the scanned instruments") << c.why;
+        EXPECT_EQ (stateOf (*rig), state) << c.why << ": kept as it was, for a machine that has it";
+
+        rig.play();
+        EXPECT_GT (peakOfBlocks (rig, 20), 0.01f) << "the built-in synthesisers play";
+    }
+}
+
+TEST_F (HostedInstrumentTest, AStateFileCannotMoveTheInstrumentToAnotherFile)
+{
+    const auto fixture = describePlugin();
+    writeKnownPlugins ({ fixture });
+
+    // A loadable copy elsewhere, named by the state: the scanned bundle is loaded instead.
+    const auto elsewhere = juce::File::createTempFile ("").getParentDirectory().getChildFile ("ostinel-elsewhere-" + juce::String (getpid()));
+    elsewhere.deleteRecursively();
+    ASSERT_TRUE (fixtureSynthBundle.copyDirectoryTo (elsewhere.getChildFile (fixtureSynthBundle.getFileName())));
+    auto moved = fixture;
+    moved.fileOrIdentifier = elsewhere.getChildFile (fixtureSynthBundle.getFileName()).getFullPathName();
+
+    ProcessorRig rig (vst3);
+    ProcessorRig donor;
+    restoreState (*rig, stateNaming (*donor, singleLine (moved), {}));
+    rig.tick();
+    ASSERT_TRUE (waitForLoad (*rig));
+    EXPECT_TRUE (rig->hostedInstrument.ready.load());
+
+    juce::PluginDescription loaded;
+    ASSERT_TRUE (loaded.loadFromXml (*juce::parseXML (rig->hostedInstrument.getDescriptionXml())));
+    EXPECT_EQ (loaded.fileOrIdentifier, fixture.fileOrIdentifier);
+    elsewhere.deleteRecursively();
+}
+
+TEST_F (HostedInstrumentTest, AnInstrumentThatFailsToLoadLeavesTheBuiltInSynthsPlayingAndSaysSo)
+{
+    const auto folder = juce::File::createTempFile ("").getParentDirectory().getChildFile ("ostinel-gone-" + juce::String (getpid()));
+    folder.deleteRecursively();
+    const auto copy = folder.getChildFile (fixtureSynthBundle.getFileName());
+    ASSERT_TRUE (fixtureSynthBundle.copyDirectoryTo (copy));
+    const auto removed = describePlugin (copy);
+    folder.deleteRecursively();
+
+    struct Case
+    {
+        juce::PluginDescription plugin;
+        bool throwsWhileStarting;
+        const char* status;
+    };
+
+    const Case cases[] = {
+        { removed, false, "Couldn't load instrument: No compatible plug-in format exists for this plug-in" },
+        { describePlugin(), true, "Couldn't load instrument: FixtureSynth failed while starting" },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeKnownPlugins ({ c.plugin });
+        ProcessorRig rig (vst3);
+        rig.setParameter ("outputMode", 1.0f);
+        rig.play();
+        {
+            std::unique_ptr<ScopedEnvironment> throwing;
+            if (c.throwsWhileStarting)
+                throwing = std::make_unique<ScopedEnvironment> ("OSTINEL_FIXTURE_SYNTH_THROWS", "1");
+            EXPECT_FALSE (chooseAndWait (*rig));
+        }
+
+        EXPECT_EQ (rig->appState.statusText, c.status);
+        EXPECT_FALSE (rig->hostedActive.load());
+        EXPECT_FALSE (rig->hostedInstrument.hasInstance());
+        EXPECT_FALSE (rig->hostedInstrument.hasDescription.load()) << "a choice that failed is forgotten";
+        EXPECT_EQ (makeInstrumentChoices (*rig).selectedRow, 0);
+        EXPECT_GT (peakOfBlocks (rig, 20), 0.01f) << c.status;
+    }
+}
+
+TEST_F (HostedInstrumentTest, OnlyTheNewestRequestInstallsAndAnUnloadDropsALoadUnderWay)
+{
+    const auto fixture = describePlugin();
+    ProcessorRig rig (vst3);
+    auto& hosted = rig->hostedInstrument;
+    int finished = 0;
+    hosted.onLoadFinished = [&] (bool, const juce::String&) { ++finished; };
+
+    hosted.load (fixture, ProcessorRig::sampleRate, ProcessorRig::blockSize);
+    hosted.load (fixture, ProcessorRig::sampleRate, ProcessorRig::blockSize);
+    ASSERT_TRUE (waitForLoad (*rig));
+    pumpMessagesUntil ([] { return false; }, 100);
+    EXPECT_EQ (finished, 1);
+    EXPECT_EQ (hosted.instanceVersion.load(), 1) << "the first request made no instance";
+
+    hosted.load (fixture, ProcessorRig::sampleRate, ProcessorRig::blockSize);
+    hosted.unload();
+    pumpMessagesUntil ([] { return false; }, 200);
+    EXPECT_EQ (finished, 1);
+    EXPECT_FALSE (hosted.hasInstance());
+    EXPECT_FALSE (hosted.hasDescription.load());
+    EXPECT_EQ (hosted.instanceVersion.load(), 1);
+}
+
+TEST_F (HostedInstrumentTest, AnInstrumentLoadedBeforeTheFirstPrepareIsReadyOnlyAfterIt)
+{
+    const auto fixture = describePlugin();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (vst3);
+    OstinelAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    processor.stopTimer();
+
+    processor.hostedInstrument.load (fixture, 0.0, 0);
+    ASSERT_TRUE (waitForLoad (processor));
+    EXPECT_TRUE (processor.hostedInstrument.hasInstance());
+    EXPECT_FALSE (processor.hostedInstrument.ready.load());
+
+    processor.setPlayConfigDetails (0, 2, 44100.0, 256);
+    processor.prepareToPlay (44100.0, 256);
+    EXPECT_TRUE (processor.hostedInstrument.ready.load());
+    processor.releaseResources();
+    EXPECT_FALSE (processor.hostedInstrument.ready.load());
+}
+
+// Handing over between the instrument and the built-in synthesisers leaves no note on
+// in the one that stops: the instrument gets controllers 64 and 123 when it is no longer
+// used, the synthesisers are cut when the instrument takes over.
+TEST_F (HostedInstrumentTest, HandingOverEitherWayLeavesNoNoteSoundingInTheOneThatStops)
+{
+    writeKnownPlugins ({ describePlugin() });
+    ProcessorRig rig (vst3);
+    rig.setParameter ("outputMode", 1.0f);
+    ASSERT_TRUE (chooseAndWait (*rig));
+
+    rig.play();
+    ASSERT_GT (peakOfBlocks (rig, 30), 0.01f);
+
+    rig->hostedActive.store (false);   // the built-in synthesisers take over mid-chord
+    rig.blocks (4);
+    rig->engine.stop();
+    rig.blocks (4);
+    EXPECT_EQ (peakOfBlocks (rig, 4), 0.0f);
+
+    rig->hostedActive.store (true);    // stopped: a note the instrument kept would sound now
+    EXPECT_EQ (peakOfBlocks (rig, 20), 0.0f);
+
+    // And the other way: the instrument, made silent by its state, takes over from the
+    // synthesisers while they hold a chord.
+    ProcessorRig donor;
+    restoreState (*rig, stateNaming (*donor, rig->hostedInstrument.getDescriptionXml(), hostedFixtureStateWithGain (0.0f), false));
+    rig.tick();
+    ASSERT_TRUE (waitForLoad (*rig));
+    ASSERT_FALSE (rig->hostedActive.load());
+    rig.play();
+    ASSERT_GT (peakOfBlocks (rig, 30), 0.01f);
+    rig->hostedActive.store (true);
+    rig.block();
+    EXPECT_EQ (peakOfBlocks (rig, 10), 0.0f) << "no tail of the synthesisers";
+}
+
+TEST_F (HostedInstrumentTest, PlayingThroughTheInstrumentNeverTouchesTheHeapOnTheRenderingThread)
+{
+    writeKnownPlugins ({ describePlugin() });
+    ProcessorRig rig (vst3);
+    ASSERT_TRUE (chooseAndWait (*rig));
+    rig.play();
+    rig.blocks (20);   // the instance's own first-block work
+
+    AllocationCounts counts;
+    for (int b = 0; b < 2000; ++b)
+    {
+        rig.midi.clear();
+        CountAllocations scope;
+        rig->processBlock (rig.audio, rig.midi);
+        const auto c = scope.counts();
+        counts.allocations += c.allocations;
+        counts.frees += c.frees;
+    }
+
+    EXPECT_EQ (counts.allocations, 0u);
+    EXPECT_EQ (counts.frees, 0u);
+}
+
+} // namespace
