@@ -40,7 +40,8 @@ const juce::PluginDescription* findKnownPlugin (const juce::PluginDescription& s
 // lock, which the host and the standalone player hold around every block; the message
 // thread changes the instance only under that lock, and only to swap a pointer and a
 // buffer: creating, restoring and preparing a new instance happen before, releasing and
-// deleting the old one after, with the lock free.
+// deleting the old one after, with the lock free. The description strings are message
+// thread only: a host thread's save reads the processor's snapshot instead.
 class HostedInstrument
 {
 public:
