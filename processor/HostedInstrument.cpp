@@ -203,17 +203,16 @@ void HostedInstrument::installInstance (PreparedInstance prepared, const LoadReq
 
     pendingState.reset();
 
+    bool preparedForNow;
     {
         const juce::ScopedLock lock (processor.getCallbackLock());
         std::swap (instance, prepared.instance);
         std::swap (renderBuffer, prepared.renderBuffer);
         instanceVersion.fetch_add (1);
 
-        // The host prepared the processor again meanwhile, with other settings.
-        if (sampleRate > 0.0 && (prepared.sampleRate != sampleRate || prepared.blockSize != preparedBlockSize))
-            prepareInstanceLocked (sampleRate, preparedBlockSize);
-
-        ready.store (sampleRate > 0.0);
+        // The host may have prepared the processor again meanwhile, with other settings.
+        preparedForNow = sampleRate > 0.0 && prepared.sampleRate == sampleRate && prepared.blockSize == preparedBlockSize;
+        ready.store (preparedForNow);
     }
 
     // The old instance is out of the audio thread's reach now.
@@ -224,6 +223,9 @@ void HostedInstrument::installInstance (PreparedInstance prepared, const LoadReq
     }
 
     setStatus (request);
+
+    if (! preparedForNow)
+        prepareInstance();
 }
 
 void HostedInstrument::destroyInstance()
@@ -274,40 +276,102 @@ juce::AudioBuffer<float> HostedInstrument::makeRenderBuffer (const juce::AudioPl
     return buffer;
 }
 
+// The instance is prepared on the message thread: JUCE's VST3 host takes the message
+// manager's lock in there, which a host thread holding the callback lock must never
+// wait for (the message thread may be waiting for that lock to swap an instance).
 void HostedInstrument::prepareToPlay (double rate, int blockSize)
 {
-    const juce::ScopedLock lock (processor.getCallbackLock());
-    sampleRate = rate;
-    preparedBlockSize = blockSize;
-
-    if (instance != nullptr)
+    bool hasInstanceToPrepare;
     {
-        prepareInstanceLocked (rate, blockSize);
-        ready.store (true);
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        sampleRate = rate;
+        preparedBlockSize = blockSize;
+        ++prepareGeneration;
+        ready.store (false);
+        hasInstanceToPrepare = instance != nullptr;
     }
+
+    if (! hasInstanceToPrepare)
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        prepareInstance();
+    else
+        juce::MessageManager::callAsync ([this, alive = aliveFlag]
+        {
+            if (*alive)
+                prepareInstance();
+        });
 }
 
-void HostedInstrument::prepareInstanceLocked (double rate, int blockSize)
+void HostedInstrument::prepareInstance()
 {
-    ready.store (false);
-    instance->releaseResources();
-    instance->setRateAndBufferSizeDetails (rate, blockSize);
-    instance->setNonRealtime (offlineRendering.load());
-    instance->prepareToPlay (rate, blockSize);
+    while (instance != nullptr)
+    {
+        double rate;
+        int blockSize, generation;
+        {
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            rate = sampleRate;
+            blockSize = preparedBlockSize;
+            generation = prepareGeneration;
+            ready.store (false);
+        }
 
-    const int channels = juce::jmax (instance->getTotalNumOutputChannels(), 2);
-    renderBuffer.setSize (channels, juce::jmax (blockSize, 1));
-    renderBuffer.clear();
+        if (rate <= 0.0)
+            return;
+
+        // Not ready, so no block touches the instance: it is prepared with the lock free.
+        instance->releaseResources();
+        instance->setRateAndBufferSizeDetails (rate, blockSize);
+        instance->setNonRealtime (offlineRendering.load());
+        instance->prepareToPlay (rate, blockSize);
+        auto buffer = makeRenderBuffer (*instance, juce::jmax (blockSize, 1));
+
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        if (generation == prepareGeneration)
+        {
+            std::swap (renderBuffer, buffer);
+            ready.store (true);
+            return;
+        }
+        // Prepared or released again meanwhile: once more with what holds now.
+    }
 }
 
 void HostedInstrument::releaseResources()
 {
-    const juce::ScopedLock lock (processor.getCallbackLock());
-    if (instance != nullptr)
+    int generation;
+    bool hasInstanceToRelease;
     {
+        const juce::ScopedLock lock (processor.getCallbackLock());
         ready.store (false);
-        instance->releaseResources();
+        generation = ++prepareGeneration;
+        hasInstanceToRelease = instance != nullptr;
     }
+
+    if (! hasInstanceToRelease)
+        return;
+
+    const auto release = [this, generation]
+    {
+        bool stillReleased;
+        {
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            stillReleased = generation == prepareGeneration;
+        }
+        if (stillReleased && instance != nullptr)
+            instance->releaseResources();
+    };
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        release();
+    else
+        juce::MessageManager::callAsync ([release, alive = aliveFlag]
+        {
+            if (*alive)
+                release();
+        });
 }
 
 juce::MemoryBlock HostedInstrument::getState() const

@@ -83,6 +83,8 @@ public:
     // description and pendingState.
     void unload();
 
+    // Any thread the host prepares or releases on. The instance is not ready from here
+    // on; it is prepared (and released) on the message thread, at once when this is it.
     void prepareToPlay (double sampleRate, int blockSize);
     void releaseResources();
 
@@ -136,7 +138,7 @@ private:
     void installInstance (PreparedInstance prepared, const LoadRequest& request);
     void destroyInstance();
     void setStatus (const LoadRequest& request);
-    void prepareInstanceLocked (double rate, int blockSize);
+    void prepareInstance();
     juce::AudioBuffer<float> makeRenderBuffer (const juce::AudioPluginInstance& forInstance, int blockSize) const;
 
     int loadGeneration = 0;
@@ -148,9 +150,11 @@ private:
     std::unique_ptr<HostedPluginWindow> window;
     bool loading = false;
 
-    // Written by prepareToPlay under the callback lock.
+    // Under the callback lock: what the processor was last prepared with, and a count of
+    // prepares and releases, so that an instance prepared meanwhile is prepared again.
     double sampleRate = 0.0;
     int preparedBlockSize = 0;
+    int prepareGeneration = 0;
 
     juce::AudioBuffer<float> renderBuffer;
     std::shared_ptr<bool> aliveFlag = std::make_shared<bool> (true);

@@ -2,6 +2,8 @@
 
 #include "support/AllocationCounting.h"
 
+#include <future>
+
 namespace
 {
 using namespace ostinel;
@@ -306,6 +308,25 @@ TEST_F (HostedInstrumentTest, AnInstrumentLoadedBeforeTheFirstPrepareIsReadyOnly
     EXPECT_TRUE (processor.hostedInstrument.ready.load());
     processor.releaseResources();
     EXPECT_FALSE (processor.hostedInstrument.ready.load());
+}
+
+// The VST3 wrapper on Linux runs the plug-in's message loop on a thread of its own, so
+// the host prepares on another one, which must never wait for the message thread: that
+// may be waiting for the callback lock to swap an instance in.
+TEST_F (HostedInstrumentTest, AHostPreparingOnItsOwnThreadNeverWaitsForTheMessageThread)
+{
+    writeKnownPlugins ({ describePlugin() });
+    ProcessorRig rig (vst3);
+    ASSERT_TRUE (chooseAndWait (*rig));
+
+    auto prepared = std::async (std::launch::async, [&] { rig->prepareToPlay (44100.0, 256); });
+    const bool finishedAlone = prepared.wait_for (std::chrono::seconds (20)) == std::future_status::ready;
+    EXPECT_TRUE (finishedAlone) << "the host thread waited for the message thread";
+    if (! finishedAlone)
+        pumpMessagesUntil ([&] { return prepared.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 60000);
+
+    EXPECT_FALSE (rig->hostedInstrument.ready.load()) << "the built-in synthesisers play until the instance is prepared";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rig->hostedInstrument.ready.load(); }, 5000));
 }
 
 // Handing over between the instrument and the built-in synthesisers leaves no note on
