@@ -94,9 +94,9 @@ TEST (Vst3ChooserContent, LooksRightInBothThemes)
 {
     for (const auto mode : { theme::Mode::light, theme::Mode::dark })
     {
+        // Off the desktop, so that the dialog takes no keyboard focus from the windows of
+        // other tests sharing the virtual display.
         TestEditor editor (mode, 900, 500);
-        editor.addToDesktop (0);
-        editor.setVisible (true);
 
         juce::StringArray names { "No Instrument", "FixtureSynth", "Analogue Strings", "A Very Long Instrument Name Indeed",
                                   "Bells", "Choir" };
