@@ -370,13 +370,8 @@ void KeyChangePopup::paintActions (juce::Graphics& g, theme::Mode mode)
     }
 }
 
-void KeyChangePopup::paintScaleList (juce::Graphics& g)
+void KeyChangePopup::paintListPanel (juce::Graphics& g, theme::Mode mode, juce::Rectangle<int> panel)
 {
-    const auto mode = theme::modeOf (*this);
-    const auto items = buildScaleGroups();
-    const auto panel = toRect (listPanelBounds (items));
-    const auto blue = theme::accentBlue (mode);
-
     juce::Path panelShape;
     panelShape.addRoundedRectangle (panel.toFloat(), 12.0f);
     juce::DropShadow (keyChangeColour (KeyChangeColour::shadow, mode), 18, { 0, 8 }).drawForPath (g, panelShape);
@@ -384,6 +379,16 @@ void KeyChangePopup::paintScaleList (juce::Graphics& g)
     g.fillPath (panelShape);
     g.setColour (theme::borderStrong (mode));
     g.drawRoundedRectangle (panel.toFloat().reduced (0.5f), 12.0f, 1.0f);
+}
+
+void KeyChangePopup::paintScaleList (juce::Graphics& g)
+{
+    const auto mode = theme::modeOf (*this);
+    const auto items = buildScaleGroups();
+    const auto panel = toRect (listPanelBounds (items));
+    const auto blue = theme::accentBlue (mode);
+
+    paintListPanel (g, mode, panel);
 
     const auto header = theme::sansFont (mode, 10.5f, mediumStyle).withExtraKerningFactor (0.12f);
     const auto rowFont = theme::sansFont (mode, 13.5f);

@@ -104,6 +104,7 @@ private:
     void paintLegend (juce::Graphics&, theme::Mode);
     void paintScaleBox (juce::Graphics&, theme::Mode);
     void paintActions (juce::Graphics&, theme::Mode);
+    void paintListPanel (juce::Graphics&, theme::Mode, juce::Rectangle<int> panel); // the scale list's and editor's
     void paintPathwayRow (juce::Graphics&, theme::Mode, int row, int index);
     void paintPathwayFooter (juce::Graphics&, theme::Mode);
 

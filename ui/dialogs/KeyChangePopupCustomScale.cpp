@@ -37,13 +37,7 @@ void KeyChangePopup::paintCustomScaleEditor (juce::Graphics& g)
     const auto blue = theme::accentBlue (mode);
     const auto amber = keyChangeColour (KeyChangeColour::keyAmber, mode);
 
-    juce::Path panelShape;
-    panelShape.addRoundedRectangle (panel.toFloat(), 12.0f);
-    juce::DropShadow (keyChangeColour (KeyChangeColour::shadow, mode), 18, { 0, 8 }).drawForPath (g, panelShape);
-    g.setColour (theme::background (mode));
-    g.fillPath (panelShape);
-    g.setColour (theme::borderStrong (mode));
-    g.drawRoundedRectangle (panel.toFloat().reduced (0.5f), 12.0f, 1.0f);
+    paintListPanel (g, mode, panel);
 
     // Back link.
     g.setColour (backHovered ? keyChangeColour (KeyChangeColour::chosenOutline, mode) : blue);
