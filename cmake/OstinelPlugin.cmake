@@ -12,6 +12,8 @@ juce_add_plugin(Ostinel
     NEEDS_MIDI_OUTPUT TRUE
     IS_MIDI_EFFECT FALSE
     VST3_CATEGORIES Instrument Synth
+    # The update check's HTTPS request: on Linux JUCE's web streams need libcurl for it.
+    NEEDS_CURL TRUE
     PLUGIN_MANUFACTURER_CODE Vltr
     PLUGIN_CODE Ostn
     COPY_PLUGIN_AFTER_BUILD FALSE)
@@ -36,6 +38,9 @@ target_include_directories(Ostinel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # Our warnings on our own files only; JUCE's module sources compile in this target too.
 set_source_files_properties(${OSTINEL_PROCESSOR_SOURCES} ${OSTINEL_UI_SOURCES}
     PROPERTIES COMPILE_OPTIONS "${OSTINEL_WARNING_FLAGS}")
+
+# juce_core compiles here with JUCE_USE_CURL=1 (cmake/OstinelTargets.cmake).
+set_target_properties(Ostinel PROPERTIES OSTINEL_USE_CURL ON)
 
 target_compile_definitions(Ostinel PUBLIC
     JUCE_PLUGINHOST_VST3=1
