@@ -61,7 +61,7 @@ target_link_libraries(Ostinel
         ostinel_juce_config
         juce::juce_recommended_config_flags)
 
-# Embedded fonts and icons, compiled into the product and found by their file names
+# Embedded fonts, icons and illustrations, compiled into the product and found by their file names
 # (ui/shell/EmbeddedResources.h). resources/fonts/ibm-plex/IBMPlexMono-*.ttf are only the
 # sources of Ostinel Mono (scripts/make-ostinel-mono.py) and are not embedded.
 juce_add_binary_data(OstinelResources
@@ -97,6 +97,8 @@ juce_add_binary_data(OstinelResources
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/hand.svg
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/notes.svg
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/anchor.svg
-        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/save.png)
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/save.png
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/illustrations/pattern-intro-dark.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/illustrations/pattern-intro-light.svg)
 set_target_properties(OstinelResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(Ostinel PRIVATE OstinelResources)
