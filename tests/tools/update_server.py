@@ -4,7 +4,8 @@
     update_server.py ROUTES.json LOG [CERT KEY]
 
 With CERT and KEY it speaks HTTPS, else plain HTTP. It prints its port on the first line
-of its output and then appends the path of every request it gets to LOG, one a line.
+of its output and then appends the path of every request it gets to LOG, one a line,
+and the path followed by " sent" once a reply has gone out whole.
 
 ROUTES maps a request path to what the server does:
     status    the status code (200)
@@ -57,6 +58,9 @@ def main():
                         time.sleep(1.0 / rate)
                 else:
                     self.wfile.write(body)
+                self.wfile.flush()
+                with log_lock, open(log_path, "a", encoding="utf-8") as log:
+                    log.write(self.path + " sent\n")
             except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
                 pass   # the client gave up, as some tests want it to
 

@@ -49,6 +49,9 @@ ServerRoute newerVersionSent (std::function<void (ServerRoute&)> how)
     return route;
 }
 
+// Far more than a reply may hold and than the sockets between the server and us buffer.
+constexpr int oversizedPad = 16 * 1024 * 1024;
+
 // The certificates and the servers, made once for every test here: an HTTPS server the
 // tests' authority signed, one whose certificate nobody trusted signed, and a plain one.
 class UpdateServers : public ::testing::Test
@@ -69,8 +72,8 @@ public:
             { "/hostile-page",      answer (linuxRelease ("2.0.0", "https://veltrane.com.example.net/download")) },
             { "/not-json",          answer ("<html>Maintenance</html>") },
             { "/not-found",         answer (linuxRelease ("9.0.0", "{origin}/download"), 404) },
-            { "/oversized",         newerVersionSent ([] (auto& r) { r.padBytes = maxUpdateReplyBytes; }) },
-            { "/oversized-unsized", newerVersionSent ([] (auto& r) { r.padBytes = maxUpdateReplyBytes; r.unsized = true; }) },
+            { "/oversized",         newerVersionSent ([] (auto& r) { r.padBytes = oversizedPad; }) },
+            { "/oversized-unsized", newerVersionSent ([] (auto& r) { r.padBytes = oversizedPad; r.unsized = true; }) },
             { "/redirect",          redirectTo ("/newer") },
             { "/redirect-loop",     redirectTo ("{origin}/redirect-loop") },
             { "/slow",              newerVersionSent ([] (auto& r) { r.delaySeconds = 4.0; }) },
@@ -151,6 +154,9 @@ TEST_F (UpdateServers, ReadsWhatEachReplySays)
     }
 
     EXPECT_EQ (fetchUpdateInfo (at (*secure, "/newer")).downloadPage, secure->origin() + "/download/ostinel");
+    EXPECT_GT (secure->requestsFor ("/newer sent"), 0) << "a reply that went out whole is logged so";
+    for (const auto* path : { "/oversized sent", "/oversized-unsized sent" })
+        EXPECT_EQ (secure->requestsFor (path), 0) << path << ": read no further than the size cap";
     EXPECT_EQ (secure->requestsFor ("/redirect-loop"), 6) << "the first request and five redirects, no more";
 }
 
@@ -200,15 +206,10 @@ TEST_F (UpdateServers, DestroyingTheThreadsEndsARequestInFlightBeforeTheyAreGone
 
 //==============================================================================
 // The dialogs an editor shows for a check.
+// The editor stays off the desktop: its dialogs take no keyboard focus from other tests.
 class UpdateDialogs : public UpdateServers
 {
 public:
-    UpdateDialogs()
-    {
-        editor.addToDesktop (0);
-        editor.setVisible (true);
-    }
-
     std::vector<OstinelDialogOverlay*> openDialogs()
     {
         std::vector<OstinelDialogOverlay*> dialogs;
