@@ -179,11 +179,6 @@ bool OstinelAudioProcessor::acceptsMidi() const { return true; }
 bool OstinelAudioProcessor::producesMidi() const { return true; }
 bool OstinelAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool OstinelAudioProcessor::hasEditor() const { return true; }
 int OstinelAudioProcessor::getNumPrograms() { return 1; }
 int OstinelAudioProcessor::getCurrentProgram() { return 0; }
