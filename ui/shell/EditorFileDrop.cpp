@@ -1,17 +1,13 @@
 #include "OstinelAudioProcessorEditor.h"
 
 #include "Theme.h"
+#include "logic/MidiFileDrop.h"
 
 namespace ostinel
 {
 
 namespace
 {
-    bool isMidiFile (const juce::String& path)
-    {
-        return juce::File::createFileWithoutCheckingPath (path).hasFileExtension ("mid;midi");
-    }
-
     // The veil's own colours: the window shows through it, the frame in the accent of
     // the dark theme and in a purple on the light one.
     juce::Colour veilColour (bool dark)
@@ -28,7 +24,7 @@ namespace
 
 bool OstinelAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return std::any_of (files.begin(), files.end(), isMidiFile);
+    return firstMidiFilePath (files).isNotEmpty();
 }
 
 void OstinelAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int)
@@ -48,14 +44,9 @@ void OstinelAudioProcessorEditor::filesDropped (const juce::StringArray& files, 
     fileDragActive = false;
     repaint();
 
-    for (const auto& path : files)
-    {
-        if (isMidiFile (path))
-        {
-            promptProcessImportedMidi (juce::File::createFileWithoutCheckingPath (path));
-            return;
-        }
-    }
+    const auto path = firstMidiFilePath (files);
+    if (path.isNotEmpty())
+        promptProcessImportedMidi (juce::File::createFileWithoutCheckingPath (path));
 }
 
 void OstinelAudioProcessorEditor::paintOverChildren (juce::Graphics& g)

@@ -23,6 +23,9 @@ int OstinelAudioProcessorEditor::minPickerHeight() const
 
 void OstinelAudioProcessorEditor::resized()
 {
+    if (adaptingWindow)
+        return;
+
     const auto logical = logicalSizeFor (getWidth(), getHeight(), layout.editorScale);
     shareHeightChange (layout, logical.height, { minProgressionHeight(), minPickerHeight() });
 

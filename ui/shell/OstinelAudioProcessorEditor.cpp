@@ -340,20 +340,36 @@ void OstinelAudioProcessorEditor::parentHierarchyChanged()
 
 void OstinelAudioProcessorEditor::adaptStandaloneWindow (juce::DocumentWindow& window)
 {
-    if (auto* content = window.getContentComponent())
+    // The window passes through sizes of its own on the way (the content grows into the
+    // title bar's room before the window shrinks to it); laid out there, the panels would
+    // lose their heights to the minimums.
     {
-        const auto border = window.getContentComponentBorder();
-        window.setSize (content->getWidth() + border.getLeftAndRight(), content->getHeight() + border.getTopAndBottom());
+        const juce::ScopedValueSetter<bool> holdLayout (adaptingWindow, true);
+        adaptWindowFrame (window);
     }
-
-    // The toolbar drags the window instead.
-    window.setTitleBarHeight (0);
-
-    if (window.isDropShadowEnabled())
-        window.setDropShadowEnabled (false);
 
     windowAdapted = true;
     updateWindowBackground();
+    resized();
+}
+
+void OstinelAudioProcessorEditor::adaptWindowFrame (juce::DocumentWindow& window)
+{
+    // The toolbar drags the window instead of a title bar. The window then hugs its
+    // content: its size is taken before the content grows into the title bar's room.
+    auto* content = window.getContentComponent();
+    const auto contentSize = content != nullptr ? content->getBounds().getBottomRight() - content->getPosition()
+                                                : juce::Point<int>();
+    window.setTitleBarHeight (0);
+
+    if (content != nullptr)
+    {
+        const auto border = window.getContentComponentBorder();
+        window.setSize (contentSize.x + border.getLeftAndRight(), contentSize.y + border.getTopAndBottom());
+    }
+
+    if (window.isDropShadowEnabled())
+        window.setDropShadowEnabled (false);
 }
 
 // A transparent window shows the rounded corners over the desktop. Without a compositing

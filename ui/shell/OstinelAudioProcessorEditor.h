@@ -120,6 +120,7 @@ private:
     void applyThemeToViews();
     void restoreLayoutFromProcessor();
     void adaptStandaloneWindow (juce::DocumentWindow& window);
+    void adaptWindowFrame (juce::DocumentWindow& window);
     void updateWindowBackground();
     void saveLayoutSettings();
     void closeCallOutBoxes();
@@ -142,6 +143,7 @@ private:
     EditorLayoutState layout;
     bool layoutReady = false;
     bool windowAdapted = false;
+    bool adaptingWindow = false;   // no layouts while the standalone window is adapted
 
     std::unique_ptr<juce::FileChooser> saveChooser, importChooser;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
