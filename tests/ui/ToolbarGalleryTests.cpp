@@ -1,0 +1,209 @@
+// The toolbar and everything it opens, in both themes, rendered to PNG files under the
+// build tree (tests/output/toolbar-*.png) for a person to look at, with checks on the
+// colours that the pictures are about.
+
+#include "ToolbarTestSupport.h"
+
+#include "ui/shell/Theme.h"
+
+namespace
+{
+
+using namespace ostinel;
+using namespace ostinel::testing;
+using theme::Mode;
+
+juce::String modeName (Mode mode)
+{
+    return theme::isDark (mode) ? "dark" : "light";
+}
+
+juce::Image snapshot (juce::Component& component, juce::Rectangle<int> area, float scale = 1.0f)
+{
+    return component.createComponentSnapshot (area, true, scale);
+}
+
+// Every control in the state that is not its default: listening off, pattern mode, keyboard
+// trigger and host sync on, a trigger note that cannot play, the volume muted, playing.
+void showEveryState (ToolbarOnScreen& s)
+{
+    auto& state = s.state();
+    state.setMidiListenEnabled (false);
+    state.setKeyboardTriggerEnabled (true);
+    state.setTriggerRootNote ("C#");
+    state.setChordVelocity (0);
+    state.setKeyOverride (KeyInfo ("F#", "dorian"));
+    state.setMeter (6, 8);
+    s.rig.setParameter ("hostSync", 1.0f);
+    s.rig.setParameter ("outputMode", 1.0f);
+    s.toolbar->setPatternModeActive (true);
+    s.toolbar->setPlaying (true);
+    runPendingMessages (30);
+}
+
+struct ToolbarGallery : ProcessorTest, ::testing::WithParamInterface<Mode>
+{
+    Mode mode() const { return GetParam(); }
+    juce::String file (const char* what) const { return "toolbar-" + juce::String (what) + "-" + modeName (mode()) + ".png"; }
+};
+
+TEST_P (ToolbarGallery, TheBarAtTheDefaultWidthInBothFormsAndNarrowAndInEveryState)
+{
+    {
+        ToolbarOnScreen plugin (mode());
+        writeTestPng (snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds()), file ("plugin-1280"));
+        writeTestPng (snapshot (*plugin.toolbar, { 820, 0, 460, 52 }, 3.0f), file ("plugin-1280-right-x3"));
+
+        const auto top = snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds()).getPixelAt (400, 3);
+        const auto bottom = snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds()).getPixelAt (400, 48);
+        EXPECT_TRUE (coloursNear (top, toolbarColours::barTop (mode()), 4));
+        EXPECT_TRUE (coloursNear (bottom, toolbarColours::barBottom (mode()), 4));
+
+        showEveryState (plugin);
+        const auto picture = snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds());
+        writeTestPng (picture, file ("plugin-1280-states"));
+        writeTestPng (snapshot (*plugin.toolbar, { 180, 0, 1100, 52 }, 2.0f), file ("plugin-1280-states-x2"));
+
+        const auto& layoutOf = [&plugin] (const char* id) { return plugin.control (id).getBounds(); };
+        const auto syncCentre = layoutOf ("hostSync").getCentre();
+        EXPECT_TRUE (coloursNear (picture.getPixelAt (syncCentre.x - 12, syncCentre.y), toolbarColours::toggleOn (mode()), 4))
+            << "host sync on";
+        const auto listen = layoutOf ("midiListen");
+        EXPECT_TRUE (coloursNear (picture.getPixelAt (listen.getX() + 4, listen.getCentreY()), theme::panel (mode()), 4))
+            << "not listening";
+    }
+
+    platform::getSettingsFile().deleteFile();   // the processor kept "hostSync" on there
+
+    {
+        ToolbarOnScreen standalone (mode(), 1280, juce::AudioProcessor::wrapperType_Standalone);
+        writeTestPng (snapshot (*standalone.toolbar, standalone.toolbar->getLocalBounds()), file ("standalone-1280"));
+    }
+
+    {
+        ToolbarOnScreen narrow (mode(), 900);
+        writeTestPng (snapshot (*narrow.toolbar, narrow.toolbar->getLocalBounds()), file ("plugin-900"));
+    }
+}
+
+TEST_P (ToolbarGallery, ThePopupsAndMenusOverTheEditor)
+{
+    ToolbarOnScreen s (mode());
+    const auto editorArea = [&s] (juce::Rectangle<int> area) { return snapshot (s.editor, area); };
+
+    // Volume: one slider, then two with a melody.
+    s.state().setChordVelocity (80);
+    s.clickButton ("volume");
+    runPendingMessages (50);
+    auto volume = s.control ("volume").getBounds();
+    writeTestPng (editorArea ({ volume.getX() - 150, 0, 400, 300 }), file ("volume-one"));
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runPendingMessages (20);
+
+    auto melodic = s.state().chords;
+    melodic.front().melodyNote = "E4";
+    s.state().chords = melodic;
+    s.state().setMelodyVelocity (50);
+    s.clickButton ("volume");
+    runPendingMessages (50);
+    writeTestPng (editorArea ({ volume.getX() - 150, 0, 400, 320 }), file ("volume-two"));
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runPendingMessages (20);
+
+    // The meter and output menus.
+    s.state().setMeter (6, 8);
+    s.clickButton ("meter");
+    runPendingMessages (50);
+    writeTestPng (editorArea ({ 500, 0, 500, 420 }), file ("meter-menu"));
+    juce::PopupMenu::dismissAllActiveMenus();
+    runPendingMessages (20);
+
+    s.clickButton ("output");
+    runPendingMessages (50);
+    writeTestPng (editorArea ({ 900, 0, 380, 200 }), file ("output-menu"));
+    juce::PopupMenu::dismissAllActiveMenus();
+    runPendingMessages (20);
+
+    // The question after another key.
+    s.toolbar->chooseKey (KeyInfo ("Eb", "major"));
+    runPendingMessages (50);
+    writeTestPng (editorArea (s.editor.getLocalBounds()), file ("set-key-or-transpose"));
+    if (auto* dialog = openDialog (s.editor))
+        dialog->finish (-1);
+    runPendingMessages (30);
+}
+
+TEST_P (ToolbarGallery, TheMainMenuWithItsSoundAndSettingsMenus)
+{
+    ToolbarOnScreen s (mode());
+    Vst3MenuState vst3;
+    vst3.scanning = true;
+    vst3.filesScanned = 12;
+    vst3.filesTotal = 40;
+    vst3.instrumentCount = 3;
+    s.toolbar->getVst3MenuState = [&vst3] { return vst3; };
+    s.toolbar->onCaptureMidi = [] {};
+    s.toolbar->chordSoundIndex = 2;
+    s.toolbar->darkTheme = theme::isDark (mode());
+
+    const auto openMenu = [&s]
+    {
+        s.control<ToolbarComponent::KebabButton> ("menu").mouseUp (mouseEventOn (s.control ("menu"), { 19.0f, 15.0f }));
+        runPendingMessages (50);
+        return openMenuWindow (s.editor);
+    };
+    const auto press = [] (juce::Component* window, int key, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            window->keyPressed (juce::KeyPress (key));
+        runPendingMessages (30);
+    };
+    const juce::Rectangle<int> menuArea (520, 0, 760, 520);
+
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    writeTestPng (snapshot (s.editor, menuArea), file ("main-menu"));
+
+    // Capture, Import, Export, Scale UI, Theme, Sound: open Sound, then Ostinel Sounds, then Chords.
+    press (menu, juce::KeyPress::downKey, 6);
+    press (menu, juce::KeyPress::rightKey);
+    for (int level = 0; level < 2; ++level)
+        if (auto* sub = openMenuWindow (s.editor))
+            press (sub, juce::KeyPress::rightKey);
+    writeTestPng (snapshot (s.editor, { 0, 0, 1280, 520 }), file ("main-menu-sound"));
+    juce::PopupMenu::dismissAllActiveMenus();
+    runPendingMessages (30);
+
+    menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    press (menu, juce::KeyPress::downKey, 7);
+    press (menu, juce::KeyPress::rightKey);
+    writeTestPng (snapshot (s.editor, { 0, 0, 1280, 520 }), file ("main-menu-settings"));
+    juce::PopupMenu::dismissAllActiveMenus();
+    runPendingMessages (30);
+}
+
+TEST_P (ToolbarGallery, TheAboutPanelAndTheAcknowledgements)
+{
+    ToolbarOnScreen s (mode());
+    s.toolbar->showAboutWindow();
+    runPendingMessages (30);
+
+    auto* about = s.editor.getChildComponent (s.editor.getNumChildComponents() - 1);
+    ASSERT_EQ (about->getComponentID(), "aboutOverlay");
+    const auto picture = snapshot (s.editor, s.editor.getLocalBounds());
+    writeTestPng (picture, file ("about"));
+
+    const auto cardColour = theme::background (mode());
+    EXPECT_TRUE (coloursNear (picture.getPixelAt (640, 320), cardColour, 3)) << "the card";
+    EXPECT_FALSE (coloursNear (picture.getPixelAt (20, 500), theme::background (mode()), 3)) << "the veil dims the window";
+
+    about->mouseDown (mouseEventOn (*about, { 594.0f, 492.0f }));
+    runPendingMessages (30);
+    writeTestPng (snapshot (s.editor, s.editor.getLocalBounds()), file ("licences"));
+}
+
+INSTANTIATE_TEST_SUITE_P (BothThemes, ToolbarGallery, ::testing::Values (Mode::light, Mode::dark),
+                          [] (const ::testing::TestParamInfo<Mode>& info) { return modeName (info.param).toStdString(); });
+
+} // namespace
