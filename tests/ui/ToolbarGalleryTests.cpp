@@ -88,7 +88,7 @@ TEST_P (ToolbarGallery, TheBarAtTheDefaultWidthInBothFormsAndNarrowAndInEverySta
 
 TEST_P (ToolbarGallery, ThePopupsAndMenusOverTheEditor)
 {
-    ToolbarOnScreen s (mode());
+    ToolbarOnScreen s (mode(), 1280, juce::AudioProcessor::wrapperType_Undefined, ToolbarOnScreen::Desktop::on);
     const auto editorArea = [&s] (juce::Rectangle<int> area) { return snapshot (s.editor, area); };
 
     // Volume: one slider, then two with a melody.
@@ -135,7 +135,7 @@ TEST_P (ToolbarGallery, ThePopupsAndMenusOverTheEditor)
 
 TEST_P (ToolbarGallery, TheMainMenuWithItsSoundAndSettingsMenus)
 {
-    ToolbarOnScreen s (mode());
+    ToolbarOnScreen s (mode(), 1280, juce::AudioProcessor::wrapperType_Undefined, ToolbarOnScreen::Desktop::on);
     Vst3MenuState vst3;
     vst3.scanning = true;
     vst3.filesScanned = 12;

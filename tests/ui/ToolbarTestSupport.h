@@ -1,7 +1,10 @@
 #pragma once
 
-// A toolbar as the editor holds it: at the top of an editor on the screen, over a real
-// processor whose parameters it drives, with the play hook doing what the editor's does.
+// A toolbar as the editor holds it: at the top of an editor, over a real processor whose
+// parameters it drives, with the play hook doing what the editor's does. The editor stays
+// off the desktop unless a test needs the keyboard focus (text fields) or the process in
+// front (JUCE closes a popup menu of a process that is not): a window on the shared
+// virtual display takes the focus from other tests' windows.
 
 #include "SidebarTestSupport.h"
 #include "UiTestSupport.h"
@@ -17,8 +20,11 @@ namespace ostinel::testing
 
 struct ToolbarOnScreen
 {
+    enum class Desktop { off, on };
+
     explicit ToolbarOnScreen (theme::Mode mode = theme::Mode::light, int width = 1280,
-                              juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_Undefined)
+                              juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_Undefined,
+                              Desktop desktop = Desktop::off)
         : rig (wrapper), editor (mode, width, 860)
     {
         toolbar = std::make_unique<ToolbarComponent> (state(), rig->parameters, [this] { togglePlayback(); },
@@ -28,8 +34,12 @@ struct ToolbarOnScreen
         toolbar->applyTheme();
         rig->onPlayStateChanged = [this] (bool playing) { toolbar->setPlaying (playing); };
 
-        editor.addToDesktop (0);
-        editor.setVisible (true);
+        if (desktop == Desktop::on)
+        {
+            editor.addToDesktop (0);
+            editor.setVisible (true);
+            editor.toFront (true);
+        }
         runPendingMessages (20);
     }
 

@@ -15,10 +15,22 @@ using namespace ostinel::testing;
 
 struct Toolbar : ProcessorTest
 {
-    std::unique_ptr<ToolbarOnScreen> screen = std::make_unique<ToolbarOnScreen>();
+    explicit Toolbar (ToolbarOnScreen::Desktop desktop = ToolbarOnScreen::Desktop::off)
+        : screen (std::make_unique<ToolbarOnScreen> (theme::Mode::light, 1280, juce::AudioProcessor::wrapperType_Undefined, desktop))
+    {
+    }
+
+    std::unique_ptr<ToolbarOnScreen> screen;
     ToolbarOnScreen& s = *screen;
 
     ChipButton& chip (const char* id) { return s.control<ChipButton> (id); }
+};
+
+// The text fields commit when they lose the keyboard focus, and menus stay open only in
+// the process in front: both need a window.
+struct ToolbarOnDesktop : Toolbar
+{
+    ToolbarOnDesktop() : Toolbar (ToolbarOnScreen::Desktop::on) {}
 };
 
 TEST_F (Toolbar, TheControlsShowTheModelAndFollowItsBroadcasts)
@@ -78,7 +90,7 @@ TEST_F (Toolbar, MidiListenAndKeyboardTriggerToggleTheModel)
     EXPECT_EQ (trigger.findColour (juce::TextButton::buttonColourId), theme::panel (theme::Mode::light));
 }
 
-TEST_F (Toolbar, TheTriggerFieldShowsNotesThatCannotPlayInCoralAndStoresWhatWasTypedWhenItLosesFocus)
+TEST_F (ToolbarOnDesktop, TheTriggerFieldShowsNotesThatCannotPlayInCoralAndStoresWhatWasTypedWhenItLosesFocus)
 {
     auto& field = s.control<LabeledFieldChip> ("trigger").editor;
     EXPECT_EQ (field.getText(), "C3");
@@ -109,7 +121,7 @@ TEST_F (Toolbar, TheTriggerFieldShowsNotesThatCannotPlayInCoralAndStoresWhatWasT
     EXPECT_EQ (field.findColour (juce::TextEditor::textColourId), theme::text (theme::Mode::dark));
 }
 
-TEST_F (Toolbar, ACommittedTempoIsClampedIntoTheParameterAndTypingIsNeverOverwritten)
+TEST_F (ToolbarOnDesktop, ACommittedTempoIsClampedIntoTheParameterAndTypingIsNeverOverwritten)
 {
     auto& field = s.control<BpmChip> ("tempo").editor;
     EXPECT_EQ (field.getText(), juce::String (juce::roundToInt (s.rig.parameter ("tempo"))));
@@ -167,7 +179,7 @@ TEST_F (Toolbar, HostSyncIsAPluginButtonThatTogglesItsParameterAndFollowsIt)
     EXPECT_EQ (standalone.control<BpmChip> ("tempo").onCaptionClicked, nullptr) << "nothing to match outside a host";
 }
 
-TEST_F (Toolbar, TheOutputMenuSetsTheParameterAndTheChipShowsIt)
+TEST_F (ToolbarOnDesktop, TheOutputMenuSetsTheParameterAndTheChipShowsIt)
 {
     EXPECT_EQ (chip ("output").value, "Both");
 
@@ -190,7 +202,7 @@ TEST_F (Toolbar, TheOutputMenuSetsTheParameterAndTheChipShowsIt)
     EXPECT_EQ (chip ("output").value, "MIDI only");
 }
 
-TEST_F (Toolbar, TheMeterMenuSetsTheMeterAndFreeOnAFreeMeterBroadcastsNothing)
+TEST_F (ToolbarOnDesktop, TheMeterMenuSetsTheMeterAndFreeOnAFreeMeterBroadcastsNothing)
 {
     s.clickButton ("meter");
     auto* menu = openMenuWindow (s.editor);
@@ -465,7 +477,7 @@ TEST_F (Toolbar, EveryMainMenuCommandReachesItsHook)
     t.handleMainMenuResult (706);   // an empty hook does nothing
 }
 
-TEST_F (Toolbar, TheMenuShownByTheButtonIsTheOneBuiltAndItsChoiceArrives)
+TEST_F (ToolbarOnDesktop, TheMenuShownByTheButtonIsTheOneBuiltAndItsChoiceArrives)
 {
     int imports = 0;
     s.toolbar->onImportMidi = [&imports] { ++imports; };
@@ -551,7 +563,7 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-TEST_F (Toolbar, TheScanItemCountsARunningScanLiveIgnoresClicksUntilItEndsAndKeepsItsSize)
+TEST_F (ToolbarOnDesktop, TheScanItemCountsARunningScanLiveIgnoresClicksUntilItEndsAndKeepsItsSize)
 {
     ScanItemInMenu menu (s);
     menu.state.scanning = true;
@@ -561,6 +573,7 @@ TEST_F (Toolbar, TheScanItemCountsARunningScanLiveIgnoresClicksUntilItEndsAndKee
 
     auto* item = menu.item();
     ASSERT_NE (item, nullptr);
+    juce::Component::SafePointer<juce::Component> stillOpen (item);   // the menu deletes the item when it closes
     int width = 0, height = 0;
     item->getIdealSize (width, height);
     EXPECT_EQ (height, 28);
@@ -568,6 +581,7 @@ TEST_F (Toolbar, TheScanItemCountsARunningScanLiveIgnoresClicksUntilItEndsAndKee
 
     menu.state.filesScanned = 4;
     runPendingMessages (150);
+    ASSERT_NE (stillOpen, nullptr);
     EXPECT_FALSE (samePixels (at3, menu.picture())) << "3 of 40 became 4 of 40 without reopening";
     int widthNow = 0;
     item->getIdealSize (widthNow, height);
@@ -575,12 +589,13 @@ TEST_F (Toolbar, TheScanItemCountsARunningScanLiveIgnoresClicksUntilItEndsAndKee
 
     item->mouseUp (mouseEventOn (*item, { 10.0f, 10.0f }));
     runPendingMessages (50);
-    EXPECT_NE (openMenuWindow (s.editor), nullptr) << "a click during the scan leaves the menu open";
+    ASSERT_NE (stillOpen, nullptr) << "a click during the scan leaves the menu open";
     EXPECT_EQ (menu.scans, 0);
 
     menu.state.scanning = false;
     menu.state.hasScanned = true;
     runPendingMessages (150);
+    ASSERT_NE (stillOpen, nullptr);
     item->mouseUp (mouseEventOn (*item, { 10.0f, 10.0f }));
     runPendingMessages (50);
     EXPECT_EQ (openMenuWindow (s.editor), nullptr);
