@@ -86,9 +86,9 @@ TEST_P (ToolbarGallery, TheBarAtTheDefaultWidthInBothFormsAndNarrowAndInEverySta
     }
 }
 
-TEST_P (ToolbarGallery, ThePopupsAndMenusOverTheEditor)
+TEST_P (ToolbarGallery, ThePopupsOverTheEditor)
 {
-    ToolbarOnScreen s (mode(), 1280, juce::AudioProcessor::wrapperType_Undefined, ToolbarOnScreen::Desktop::on);
+    ToolbarOnScreen s (mode());
     const auto editorArea = [&s] (juce::Rectangle<int> area) { return snapshot (s.editor, area); };
 
     // Volume: one slider, then two with a melody.
@@ -110,20 +110,6 @@ TEST_P (ToolbarGallery, ThePopupsAndMenusOverTheEditor)
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     runPendingMessages (20);
 
-    // The meter and output menus.
-    s.state().setMeter (6, 8);
-    s.clickButton ("meter");
-    runPendingMessages (50);
-    writeTestPng (editorArea ({ 500, 0, 500, 420 }), file ("meter-menu"));
-    juce::PopupMenu::dismissAllActiveMenus();
-    runPendingMessages (20);
-
-    s.clickButton ("output");
-    runPendingMessages (50);
-    writeTestPng (editorArea ({ 900, 0, 380, 200 }), file ("output-menu"));
-    juce::PopupMenu::dismissAllActiveMenus();
-    runPendingMessages (20);
-
     // The question after another key.
     s.toolbar->chooseKey (KeyInfo ("Eb", "major"));
     runPendingMessages (50);
@@ -133,9 +119,17 @@ TEST_P (ToolbarGallery, ThePopupsAndMenusOverTheEditor)
     runPendingMessages (30);
 }
 
-TEST_P (ToolbarGallery, TheMainMenuWithItsSoundAndSettingsMenus)
+TEST_P (ToolbarGallery, TheMenus)
 {
-    ToolbarOnScreen s (mode(), 1280, juce::AudioProcessor::wrapperType_Undefined, ToolbarOnScreen::Desktop::on);
+    ToolbarOnScreen s (mode());
+    auto& look = s.editor.lookAndFeel;
+
+    s.state().setMeter (6, 8);
+    s.rig.setParameter ("outputMode", 2.0f);
+    writeTestPng (sideBySide ({ drawMenu (s.toolbar->makeMeterMenu(), look), drawMenu (s.toolbar->makeOutputMenu(), look, 1) },
+                              theme::background (mode())),
+                  file ("chip-menus"));
+
     Vst3MenuState vst3;
     vst3.scanning = true;
     vst3.filesScanned = 12;
@@ -144,43 +138,18 @@ TEST_P (ToolbarGallery, TheMainMenuWithItsSoundAndSettingsMenus)
     s.toolbar->getVst3MenuState = [&vst3] { return vst3; };
     s.toolbar->onCaptureMidi = [] {};
     s.toolbar->chordSoundIndex = 2;
+    s.toolbar->uiScale = 1.3f;
     s.toolbar->darkTheme = theme::isDark (mode());
 
-    const auto openMenu = [&s]
+    const auto main = s.toolbar->makeMainMenu();
+    std::vector<juce::Image> pictures { drawMenu (main, look, 3) };
+    for (const char* subMenu : { "Scale UI", "Theme", "Sound", "Chords", "Settings" })
     {
-        s.control<ToolbarComponent::KebabButton> ("menu").mouseUp (mouseEventOn (s.control ("menu"), { 19.0f, 15.0f }));
-        runPendingMessages (50);
-        return openMenuWindow (s.editor);
-    };
-    const auto press = [] (juce::Component* window, int key, int times = 1)
-    {
-        for (int i = 0; i < times; ++i)
-            window->keyPressed (juce::KeyPress (key));
-        runPendingMessages (30);
-    };
-    const juce::Rectangle<int> menuArea (520, 0, 760, 520);
-
-    auto* menu = openMenu();
-    ASSERT_NE (menu, nullptr);
-    writeTestPng (snapshot (s.editor, menuArea), file ("main-menu"));
-
-    // Capture, Import, Export, Scale UI, Theme, Sound: open Sound, then Ostinel Sounds, then Chords.
-    press (menu, juce::KeyPress::downKey, 6);
-    press (menu, juce::KeyPress::rightKey);
-    for (int level = 0; level < 2; ++level)
-        if (auto* sub = openMenuWindow (s.editor))
-            press (sub, juce::KeyPress::rightKey);
-    writeTestPng (snapshot (s.editor, { 0, 0, 1280, 520 }), file ("main-menu-sound"));
-    juce::PopupMenu::dismissAllActiveMenus();
-    runPendingMessages (30);
-
-    menu = openMenu();
-    ASSERT_NE (menu, nullptr);
-    press (menu, juce::KeyPress::downKey, 7);
-    press (menu, juce::KeyPress::rightKey);
-    writeTestPng (snapshot (s.editor, { 0, 0, 1280, 520 }), file ("main-menu-settings"));
-    juce::PopupMenu::dismissAllActiveMenus();
-    runPendingMessages (30);
+        const auto* menu = findSubMenu (main, subMenu);
+        ASSERT_NE (menu, nullptr) << subMenu;
+        pictures.push_back (drawMenu (*menu, look));
+    }
+    writeTestPng (sideBySide (pictures, theme::background (mode())), file ("main-menu"));
 }
 
 TEST_P (ToolbarGallery, TheAboutPanelAndTheAcknowledgements)

@@ -112,6 +112,119 @@ struct ToolbarOnScreen
     juce::StringArray exportKinds;
 };
 
+// A menu's items drawn by the look-and-feel as its window lays them out (columns at the
+// column breaks, the border around), without opening a window: an open menu window on the
+// shared virtual display closes whenever another test's window takes the focus. Custom
+// items draw themselves. highlighted: the index of an item drawn highlighted, or -1.
+inline juce::Image drawMenu (const juce::PopupMenu& menu, juce::LookAndFeel& lookAndFeel, int highlighted = -1)
+{
+    struct Placed
+    {
+        const juce::PopupMenu::Item* item;
+        int column, y, height;
+    };
+
+    std::vector<Placed> placed;
+    std::vector<int> columnWidths { 0 };
+    std::vector<int> columnHeights { 0 };
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        int width = 0, height = 0;
+        if (item.customComponent != nullptr)
+        {
+            item.customComponent->setLookAndFeel (&lookAndFeel);
+            item.customComponent->getIdealSize (width, height);
+        }
+        else
+        {
+            lookAndFeel.getIdealPopupMenuItemSize (item.text, item.isSeparator, 0, width, height);
+        }
+
+        const int column = (int) columnWidths.size() - 1;
+        placed.push_back ({ &item, column, columnHeights.back(), height });
+        columnWidths.back() = juce::jmax (columnWidths.back(), width);
+        columnHeights.back() += height;
+
+        if (item.shouldBreakAfter)
+        {
+            columnWidths.push_back (0);
+            columnHeights.push_back (0);
+        }
+    }
+
+    const int border = lookAndFeel.getPopupMenuBorderSize();
+    int totalWidth = 2 * border, totalHeight = 0;
+    std::vector<int> columnX;
+    for (size_t c = 0; c < columnWidths.size(); ++c)
+    {
+        columnX.push_back (totalWidth - border);
+        totalWidth += columnWidths[c];
+        totalHeight = juce::jmax (totalHeight, columnHeights[c]);
+    }
+    totalHeight += 2 * border;
+
+    juce::Image image (juce::Image::ARGB, totalWidth, totalHeight, true);
+    juce::Graphics g (image);
+    lookAndFeel.drawPopupMenuBackground (g, totalWidth, totalHeight);
+
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        const auto& p = placed[i];
+        const juce::Rectangle<int> area (border + columnX[(size_t) p.column], border + p.y,
+                                         columnWidths[(size_t) p.column], p.height);
+        const auto& item = *p.item;
+        if (auto* custom = item.customComponent.get())
+        {
+            custom->setBounds (area.withZeroOrigin());
+            custom->setHighlighted ((int) i == highlighted);
+            juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (area.getPosition());
+            custom->paintEntireComponent (g, false);
+            custom->setLookAndFeel (nullptr);
+            continue;
+        }
+
+        lookAndFeel.drawPopupMenuItem (g, area, item.isSeparator, item.isEnabled, (int) i == highlighted, item.isTicked,
+                                       item.subMenu != nullptr, item.text, item.shortcutKeyDescription, item.image.get(),
+                                       item.colour != juce::Colour() ? &item.colour : nullptr);
+    }
+
+    return image;
+}
+
+// The sub-menu of a menu's item with that text, or null.
+inline const juce::PopupMenu* findSubMenu (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().text == text && it.getItem().subMenu != nullptr)
+            return it.getItem().subMenu.get();
+    return nullptr;
+}
+
+// Pictures side by side, top-aligned, on a background, for one PNG.
+inline juce::Image sideBySide (const std::vector<juce::Image>& pictures, juce::Colour background)
+{
+    int width = 8, height = 0;
+    for (const auto& picture : pictures)
+    {
+        width += picture.getWidth() + 8;
+        height = juce::jmax (height, picture.getHeight());
+    }
+
+    juce::Image image (juce::Image::ARGB, width, height + 16, true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    int x = 8;
+    for (const auto& picture : pictures)
+    {
+        g.drawImageAt (picture, x, 8);
+        x += picture.getWidth() + 8;
+    }
+    return image;
+}
+
 // Counts the model's broadcasts.
 struct BroadcastCounter : juce::ChangeListener
 {

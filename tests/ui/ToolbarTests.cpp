@@ -182,8 +182,11 @@ TEST_F (Toolbar, HostSyncIsAPluginButtonThatTogglesItsParameterAndFollowsIt)
 TEST_F (ToolbarOnDesktop, TheOutputMenuSetsTheParameterAndTheChipShowsIt)
 {
     EXPECT_EQ (chip ("output").value, "Both");
+    const auto outputMenu = s.toolbar->makeOutputMenu();
+    for (juce::PopupMenu::MenuItemIterator it (outputMenu); it.next();)
+        EXPECT_FALSE (it.getItem().isTicked) << it.getItem().text << ": never a tick, not even for the mode in force";
 
-    s.clickButton ("output");
+    s.toolbar->showOutputMenu();   // clicks and keys without the message loop between them
     auto* menu = openMenuWindow (s.editor);
     ASSERT_NE (menu, nullptr);
     menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
@@ -204,7 +207,7 @@ TEST_F (ToolbarOnDesktop, TheOutputMenuSetsTheParameterAndTheChipShowsIt)
 
 TEST_F (ToolbarOnDesktop, TheMeterMenuSetsTheMeterAndFreeOnAFreeMeterBroadcastsNothing)
 {
-    s.clickButton ("meter");
+    s.toolbar->showMeterMenu();
     auto* menu = openMenuWindow (s.editor);
     ASSERT_NE (menu, nullptr);
     for (int i = 0; i < 5; ++i)   // Free, 2/2, 2/4, 3/4, 4/4
@@ -493,64 +496,27 @@ TEST_F (ToolbarOnDesktop, TheMenuShownByTheButtonIsTheOneBuiltAndItsChoiceArrive
 }
 
 //==============================================================================
-// The scan item inside a real menu window: the Sound menu shown on its own.
-struct ScanItemInMenu
+// The VST3 state the Sound menu's scan item asks for, as a scan goes on.
+struct ScanState
 {
-    explicit ScanItemInMenu (ToolbarOnScreen& screenToUse) : screen (screenToUse)
+    explicit ScanState (ToolbarComponent& toolbar)
     {
-        screen.toolbar->getVst3MenuState = [this] { ++asked; return state; };
-        screen.toolbar->onScanVst3 = [this] { ++scans; };
+        toolbar.getVst3MenuState = [this] { return state; };
+        toolbar.onScanVst3 = [this] { ++scans; };
     }
 
-    juce::PopupMenu soundMenu()
-    {
-        const auto main = screen.toolbar->makeMainMenu();
-        for (juce::PopupMenu::MenuItemIterator it (main); it.next();)
-            if (it.getItem().text == "Sound" && it.getItem().subMenu != nullptr)
-                return *it.getItem().subMenu;
-        ADD_FAILURE() << "no Sound menu";
-        return {};
-    }
-
-    void show()
-    {
-        auto menu = soundMenu();
-        menu.setLookAndFeel (&screen.editor.getLookAndFeel());
-        juce::Component::SafePointer<ToolbarComponent> toolbar (screen.toolbar.get());
-        menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (&screen.editor)
-                                .withTargetScreenArea (screen.editor.getScreenBounds().withSize (10, 10)),
-                            [this, toolbar] (int result) { results.push_back (result); if (toolbar != nullptr) toolbar->handleMainMenuResult (result); });
-        runPendingMessages (50);
-    }
-
-    juce::PopupMenu::CustomComponent* item()
-    {
-        auto* window = openMenuWindow (screen.editor);
-        if (window == nullptr)
-            return nullptr;
-        std::function<juce::PopupMenu::CustomComponent* (juce::Component&)> find = [&find] (juce::Component& c) -> juce::PopupMenu::CustomComponent*
-        {
-            if (auto* custom = dynamic_cast<juce::PopupMenu::CustomComponent*> (&c))
-                return custom;
-            for (auto* child : c.getChildren())
-                if (auto* found = find (*child))
-                    return found;
-            return nullptr;
-        };
-        return find (*window);
-    }
-
-    juce::Image picture()
-    {
-        auto* custom = item();
-        return custom == nullptr ? juce::Image() : custom->createComponentSnapshot (custom->getLocalBounds());
-    }
-
-    ToolbarOnScreen& screen;
     Vst3MenuState state;
-    int asked = 0, scans = 0;
-    std::vector<int> results;
+    int scans = 0;
 };
+
+// The custom item of a menu (the scan item of the Sound menu), or null.
+juce::PopupMenu::CustomComponent* customItemOf (const juce::PopupMenu& menu)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (auto* custom = it.getItem().customComponent.get())
+            return custom;
+    return nullptr;
+}
 
 bool samePixels (const juce::Image& a, const juce::Image& b)
 {
@@ -563,44 +529,95 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-TEST_F (ToolbarOnDesktop, TheScanItemCountsARunningScanLiveIgnoresClicksUntilItEndsAndKeepsItsSize)
+TEST_F (Toolbar, TheScanItemCountsARunningScanLiveAndKeepsOneSizeWhileItDoes)
 {
-    ScanItemInMenu menu (s);
-    menu.state.scanning = true;
-    menu.state.filesScanned = 3;
-    menu.state.filesTotal = 40;
-    menu.show();
+    ScanState scan (*s.toolbar);
+    scan.state.scanning = true;
+    scan.state.filesScanned = 3;
+    scan.state.filesTotal = 40;
 
-    auto* item = menu.item();
+    const auto menu = s.toolbar->makeMainMenu();
+    auto* item = customItemOf (menu);
     ASSERT_NE (item, nullptr);
-    juce::Component::SafePointer<juce::Component> stillOpen (item);   // the menu deletes the item when it closes
+    item->setLookAndFeel (&s.editor.lookAndFeel);
+
     int width = 0, height = 0;
     item->getIdealSize (width, height);
     EXPECT_EQ (height, 28);
-    const auto at3 = menu.picture();
+    item->setSize (width, height);
+    const auto at3 = item->createComponentSnapshot (item->getLocalBounds());
 
-    menu.state.filesScanned = 4;
+    scan.state.filesScanned = 4;
     runPendingMessages (150);
-    ASSERT_NE (stillOpen, nullptr);
-    EXPECT_FALSE (samePixels (at3, menu.picture())) << "3 of 40 became 4 of 40 without reopening";
+    const auto at4 = item->createComponentSnapshot (item->getLocalBounds());
+    EXPECT_FALSE (samePixels (at3, at4)) << "3 of 40 became 4 of 40 while the menu stays open";
     int widthNow = 0;
     item->getIdealSize (widthNow, height);
     EXPECT_EQ (widthNow, width) << "one size for the whole scan";
 
-    item->mouseUp (mouseEventOn (*item, { 10.0f, 10.0f }));
-    runPendingMessages (50);
-    ASSERT_NE (stillOpen, nullptr) << "a click during the scan leaves the menu open";
-    EXPECT_EQ (menu.scans, 0);
-
-    menu.state.scanning = false;
-    menu.state.hasScanned = true;
+    scan.state.scanning = false;
+    scan.state.hasScanned = true;
     runPendingMessages (150);
-    ASSERT_NE (stillOpen, nullptr);
-    item->mouseUp (mouseEventOn (*item, { 10.0f, 10.0f }));
+    EXPECT_FALSE (samePixels (at4, item->createComponentSnapshot (item->getLocalBounds())))
+        << "Re-scan VST3 Plugins, no longer greyed";
+    item->setLookAndFeel (nullptr);
+}
+
+TEST_F (ToolbarOnDesktop, AClickOnTheScanItemIsIgnoredWhileAScanRunsAndElseStartsOne)
+{
+    ScanState scan (*s.toolbar);
+    std::vector<int> results;
+
+    // The Sound menu shown on its own; every step below runs without the message loop
+    // until the item was clicked, so no other window can take the focus meanwhile.
+    const auto showSoundMenu = [&]
+    {
+        const auto mainMenu = s.toolbar->makeMainMenu();
+        const auto* sound = findSubMenu (mainMenu, "Sound");
+        EXPECT_NE (sound, nullptr);
+        auto menu = *sound;
+        juce::Component::SafePointer<ToolbarComponent> toolbar (s.toolbar.get());
+        menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (&s.editor)
+                                .withTargetScreenArea (s.editor.getScreenBounds().withSize (10, 10)),
+                            [&results, toolbar] (int result)
+                            {
+                                results.push_back (result);
+                                if (toolbar != nullptr)
+                                    toolbar->handleMainMenuResult (result);
+                            });
+    };
+    const auto clickItem = [&]
+    {
+        auto* window = openMenuWindow (s.editor);
+        EXPECT_NE (window, nullptr);
+        std::function<juce::PopupMenu::CustomComponent* (juce::Component&)> find = [&find] (juce::Component& c) -> juce::PopupMenu::CustomComponent*
+        {
+            if (auto* custom = dynamic_cast<juce::PopupMenu::CustomComponent*> (&c))
+                return custom;
+            for (auto* child : c.getChildren())
+                if (auto* found = find (*child))
+                    return found;
+            return nullptr;
+        };
+        if (auto* item = window == nullptr ? nullptr : find (*window))
+            item->mouseUp (mouseEventOn (*item, { 10.0f, 10.0f }));
+        return window;
+    };
+
+    scan.state.scanning = true;
+    showSoundMenu();
+    ASSERT_NE (clickItem(), nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
     runPendingMessages (50);
-    EXPECT_EQ (openMenuWindow (s.editor), nullptr);
-    EXPECT_EQ (menu.results, std::vector<int> { 800 });
-    EXPECT_EQ (menu.scans, 1);
+    EXPECT_EQ (scan.scans, 0);
+    EXPECT_EQ (results, std::vector<int> { 0 }) << "a click during the scan chose nothing: the menu was still open to be dismissed";
+
+    scan.state.scanning = false;
+    showSoundMenu();
+    ASSERT_NE (clickItem(), nullptr);
+    runPendingMessages (50);
+    EXPECT_EQ (results, (std::vector<int> { 0, 800 }));
+    EXPECT_EQ (scan.scans, 1);
 }
 
 //==============================================================================

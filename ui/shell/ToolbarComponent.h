@@ -110,6 +110,8 @@ public:
     // The menus as showMainMenu, showMeterMenu and showOutputMenu show them, and what their
     // results do (0, dismissed, does nothing).
     juce::PopupMenu makeMainMenu();
+    juce::PopupMenu makeMeterMenu();
+    juce::PopupMenu makeOutputMenu();
     void handleMainMenuResult (int id);
     void handleMeterMenuResult (int id);
     void handleOutputMenuResult (int id);

@@ -39,7 +39,6 @@ namespace
     void showMenuAt (juce::PopupMenu& menu, juce::Component& target, juce::Component* parent,
                      std::function<void (int)> onResult)
     {
-        menu.setLookAndFeel (&target.getLookAndFeel());
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target).withParentComponent (parent),
                             std::move (onResult));
     }
@@ -197,9 +196,16 @@ void ToolbarComponent::chooseKey (const KeyInfo& key)
 }
 
 //==============================================================================
-void ToolbarComponent::showMeterMenu()
+juce::PopupMenu ToolbarComponent::makeMeterMenu()
 {
     auto menu = makeOptionMenu (toolbarMeterMenuItems (appState.meterNum, appState.meterDen));
+    menu.setLookAndFeel (&getLookAndFeel());
+    return menu;
+}
+
+void ToolbarComponent::showMeterMenu()
+{
+    auto menu = makeMeterMenu();
     juce::Component::SafePointer<ToolbarComponent> safeThis (this);
     showMenuAt (menu, meterChip, popupParent(), [safeThis] (int result)
     {
@@ -214,13 +220,20 @@ void ToolbarComponent::handleMeterMenuResult (int id)
         appState.setMeter (meter->numerator, meter->denominator);
 }
 
-void ToolbarComponent::showOutputMenu()
+juce::PopupMenu ToolbarComponent::makeOutputMenu()
 {
+    // No tick, not even for the mode in force.
     juce::PopupMenu menu;
     menu.addItem (1, "MIDI only");
     menu.addItem (2, "Audio only");
     menu.addItem (3, "Both");
+    menu.setLookAndFeel (&getLookAndFeel());
+    return menu;
+}
 
+void ToolbarComponent::showOutputMenu()
+{
+    auto menu = makeOutputMenu();
     juce::Component::SafePointer<ToolbarComponent> safeThis (this);
     showMenuAt (menu, outputChip, popupParent(), [safeThis] (int result)
     {
