@@ -4,6 +4,7 @@
 
 #include "ToolbarTestSupport.h"
 
+#include "ui/dialogs/KeyChangePopup.h"
 #include "ui/shell/Theme.h"
 
 namespace
@@ -107,6 +108,22 @@ TEST_P (ToolbarGallery, ThePopupsOverTheEditor)
     s.clickButton ("volume");
     runPendingMessages (50);
     writeTestPng (editorArea ({ volume.getX() - 150, 0, 400, 320 }), file ("volume-two"));
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runPendingMessages (20);
+
+    // The key chooser, made as the editor makes it.
+    s.toolbar->makeKeyChangePopup = [] (const KeyInfo& key, std::function<void (const KeyInfo&)> chosen, std::function<void()> reset)
+    {
+        auto popup = std::make_unique<KeyChangePopup> (key, true, nullptr, true);
+        popup->onKeyChosen = std::move (chosen);
+        popup->onReset = std::move (reset);
+        return std::unique_ptr<juce::Component> (std::move (popup));
+    };
+    s.clickButton ("key");
+    runPendingMessages (80);
+    ASSERT_NE (dynamic_cast<KeyChangePopup*> (s.openPopupContent()), nullptr);
+    const auto key = s.control ("key").getBounds();
+    writeTestPng (editorArea ({ key.getX() - 120, 0, 600, 640 }), file ("key-popup"));
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     runPendingMessages (20);
 

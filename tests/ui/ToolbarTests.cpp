@@ -364,7 +364,7 @@ TEST_F (Toolbar, TheVolumePopupFollowsEveryStepButReportsAGestureOnceAndShowsThe
     EXPECT_EQ (popup->getWidth(), 52) << "one slider without a melody";
     EXPECT_EQ (popup->getHeight(), 220);
 
-    auto sliders = [popup]
+    auto sliders = [&popup]   // the popup open now
     {
         std::vector<juce::Slider*> found;
         for (auto* child : popup->getChildren())
