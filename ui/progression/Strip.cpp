@@ -42,11 +42,19 @@ namespace
 Strip::Strip (AppState& appState, std::function<void (const Chord&)> audition, std::function<void (const Chord&)> select)
     : state (&appState), onAudition (std::move (audition)), onSelect (std::move (select))
 {
+    onCardMenu = [this] (int index, juce::Component* target) { showCardMenu (index, target); };
+    onCardMoved = [this] (int index, juce::Point<int> centre, bool dropped) { moveCard (index, centre, dropped); };
+    onCardDragMove = [this] (juce::Point<int> screenPosition) { autoScrollAt (screenPosition); };
+    onKeyChange = [this] (ArrowConnector& connector) { showKeyChangePopup (connector); };
 }
 
 Strip::~Strip()
 {
-    // Children first: their callbacks hold this strip.
+    // The searches first: a result delivered later would find its popup's opener gone.
+    pathwayPool.cancelAllAndWait();
+    autoScrollTimer.reset();
+
+    // Then the children: their callbacks hold this strip.
     badges.clear();
     indicators.clear();
     connectors.clear();
