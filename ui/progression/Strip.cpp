@@ -96,6 +96,11 @@ void Strip::rebuild()
     fitGuitarShapes();
     buildPatternBadges();
     buildConnectors();
+
+    // Reported once every child exists: the owner may lay itself out, and so the strip, in answer.
+    if (onGuitarPicksChanged != nullptr)
+        onGuitarPicksChanged (guitarPickCount);
+
     resized();
     repaint();
 }
@@ -160,8 +165,6 @@ void Strip::fitGuitarShapes()
             card->setGuitarShape (false, std::nullopt, 0, 0, -1, false);
             card->onPickShape = nullptr;
         }
-        if (onGuitarPicksChanged != nullptr)
-            onGuitarPicksChanged (0);
         return;
     }
 
@@ -182,9 +185,6 @@ void Strip::fitGuitarShapes()
                 safeThis->pickGuitarShape (chordId, i, candidate);
         };
     }
-
-    if (onGuitarPicksChanged != nullptr)
-        onGuitarPicksChanged (guitarPickCount);
 }
 
 void Strip::buildPatternBadges()

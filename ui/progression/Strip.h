@@ -84,6 +84,11 @@ public:
     // result acts on that chord, found again by id, while the strip exists.
     void showCardMenu (int index, juce::Component* target);
 
+    // What a result of the card menu opened for chordId does (logic/CardMenuRules.h):
+    // nothing once that chord has gone.
+    void applyCardMenuResult (const juce::Uuid& chordId, int result, int recordingSlot,
+                              const std::function<void (int chordIndex, int slot)>& recordVariation);
+
     // Moves a dragged card's chord beside the card nearest to its centre when it is
     // dropped; while dragging, shows where it would go.
     void moveCard (int cardIndex, juce::Point<int> centre, bool dropped);
@@ -174,8 +179,6 @@ private:
 
     std::vector<IntBox> cardBoxes() const;
     void stopAutoScroll();
-    void applyCardMenuResult (const juce::Uuid& chordId, int result, int recordingSlot,
-                              const std::function<void (int, int)>& recordVariation);
 
     juce::Rectangle<int> offeredSize() const;
     void updateScrollBars (bool wraps);
