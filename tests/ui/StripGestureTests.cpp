@@ -6,6 +6,7 @@
 #include "StripTestSupport.h"
 
 #include "ui/picker/SuggestionItem.h"
+#include "ui/picker/logic/SuggestionRowRules.h"
 #include "ui/progression/KeyChangeOpening.h"
 
 namespace
@@ -117,6 +118,23 @@ TEST (StripGestures, AnythingButASuggestionIsRefusedAndInsertsNothing)
     harness.settle();
     EXPECT_EQ (harness.state.chords.size(), 1u);
     EXPECT_EQ (strip.getDropMarker(), ProgressionComponent::Strip::DropMarker::hidden);
+}
+
+TEST (StripGestures, ADropGoesBeforeTheChordOfTheCardUnderItEvenWhenTheModelMovedOnMeanwhile)
+{
+    StripHarness harness;
+    harness.layOut (1200, 160);
+    harness.setChords ({ chordNamed ("C", "maj"), chordNamed ("F", "maj"), chordNamed ("G", "maj") });
+    auto& strip = harness.strip;
+    const auto leftOfG = harness.card (2).getBounds().getCentre() - juce::Point<int> (20, 0);
+
+    // A chord arrives in front (a host restore, say) before the strip was rebuilt.
+    harness.state.chords.insert (harness.state.chords.begin(), chordNamed ("A", "min"));
+
+    const juce::DragAndDropTarget::SourceDetails details (makeSuggestionDragPayload (chordNamed ("E", "min")), nullptr, leftOfG);
+    ASSERT_TRUE (strip.isInterestedInDragSource (details));
+    strip.itemDropped (details);
+    EXPECT_EQ (symbolsOf (harness.state.chords), juce::StringArray ({ "Am", "C", "F", "Em", "G" }));
 }
 
 //==============================================================================

@@ -42,7 +42,8 @@ namespace
 Strip::Strip (AppState& appState, std::function<void (const Chord&)> audition, std::function<void (const Chord&)> select)
     : state (&appState), onAudition (std::move (audition)), onSelect (std::move (select))
 {
-    onCardMenu = [this] (int index, juce::Component* target) { showCardMenu (index, target); };
+    // A card knows its index as of the last rebuild: the menu goes to its chord's index now.
+    onCardMenu = [this] (int index, juce::Component* target) { showCardMenu (modelIndexOfCard (index), target); };
     onCardMoved = [this] (int index, juce::Point<int> centre, bool dropped) { moveCard (index, centre, dropped); };
     onCardDragMove = [this] (juce::Point<int> screenPosition) { autoScrollAt (screenPosition); };
     onKeyChange = [this] (ArrowConnector& connector) { showKeyChangePopup (connector); };
@@ -73,6 +74,11 @@ int Strip::indexOfChord (const juce::Uuid& chordId) const
         if (chords[i].id == chordId)
             return (int) i;
     return -1;
+}
+
+int Strip::modelIndexOfCard (int cardIndex) const
+{
+    return cardIndex >= 0 && cardIndex < cards.size() ? indexOfChord (cards[cardIndex]->getChord().id) : -1;
 }
 
 int Strip::indexOfChord (const juce::String& chordIdText) const

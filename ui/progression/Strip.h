@@ -171,6 +171,7 @@ private:
     // Actions of the children; each finds its chord by id.
     int indexOfChord (const juce::Uuid& chordId) const;
     int indexOfChord (const juce::String& chordIdText) const;
+    int modelIndexOfCard (int cardIndex) const;   // -1 when its chord has gone
     void showNoteValuePopup (const juce::Uuid& chordId, juce::Component& indicator);
     void showInsertPopup (ArrowConnector& connector);
     void pickGuitarShape (const juce::Uuid& chordId, int cardIndex, int candidateIndex);

@@ -67,8 +67,8 @@ void Strip::moveCard (int cardIndex, juce::Point<int> centre, bool dropped)
 
     // The cards are as the last rebuild made them: both chords are found again by id, so
     // a change of the model since then moves nothing it should not.
-    const int from = indexOfChord (cards[cardIndex]->getChord().id);
-    const int besideIndex = nearest.index >= 0 ? indexOfChord (cards[nearest.index]->getChord().id) : -1;
+    const int from = modelIndexOfCard (cardIndex);
+    const int besideIndex = modelIndexOfCard (nearest.index);
     const auto target = from >= 0 && besideIndex >= 0
                             ? cardMoveTarget (from, { besideIndex, nearest.after }, (int) state->chords.size())
                             : std::nullopt;
@@ -145,8 +145,14 @@ void Strip::itemDropped (const SourceDetails& details)
     const int index = insertionIndexAt (details.localPosition);
     showDropMarker (DropMarker::hidden);
 
-    if (const auto chord = chordFromSuggestionPayload (details.description))
-        state->insertChord (juce::jlimit (0, (int) state->chords.size(), index), *chord);
+    const auto chord = chordFromSuggestionPayload (details.description);
+    if (! chord.has_value())
+        return;
+
+    // Before the chord of the card at the drop point, wherever that chord is now.
+    const int count = (int) state->chords.size();
+    const int before = modelIndexOfCard (index);
+    state->insertChord (before >= 0 ? before : juce::jlimit (0, count, index < cards.size() ? index : count), *chord);
 }
 
 } // namespace ostinel
