@@ -42,6 +42,11 @@ TEST (ProgressionViewComponent, TheHeaderCountsTheChordsInTheirKeyAndHintsWhileE
     harness.state.setKeyOverride (KeyInfo ("D", "minor"));
     harness.setChords (chordsInC (3));
     EXPECT_EQ (harness.view->getCountLabel().getText(), utf8 ("3 chords \xc2\xb7 D minor"));
+
+    // A theme switch of the editor reaches the labels.
+    harness.editor.setMode (theme::Mode::dark);
+    EXPECT_EQ (harness.view->getTitleLabel().findColour (juce::Label::textColourId), theme::text (theme::Mode::dark));
+    EXPECT_EQ (harness.view->getCountLabel().findColour (juce::Label::textColourId), theme::textMuted (theme::Mode::dark));
 }
 
 TEST (ProgressionViewComponent, TheViewButtonsSwitchTheCardsAndReportOnlyTheSwitchesToAndFromSymbols)
