@@ -4,12 +4,13 @@
 
 #include "ProgressionViewTestSupport.h"
 
+#include "../viewlogic/DragOutFolderTestSupport.h"
+
 #include "ui/dialogs/SaveDialogContent.h"
 #include "ui/progression/KeyChangeOpening.h"
 #include "ui/progression/ProgressionPalette.h"
 #include "ui/progression/VoicingOptionsContent.h"
 
-#include "platform/PlatformPaths.h"
 
 namespace
 {
@@ -335,24 +336,12 @@ TEST_F (SaveFromView, TheActiveProgressionIsUpdatedInItsFolderOrSavedAnewElsewhe
 }
 
 //==============================================================================
-struct DragOutFolder : public ::testing::Test
+struct DragFromView : public DragOutFolder
 {
-    DragOutFolder() { clear(); }
-    ~DragOutFolder() override { clear(); }
-
-    void clear()
-    {
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "Ostinel_drag*"))
-            file.deleteFile();
-    }
-
-    juce::Array<juce::File> dragFiles() const { return folder.findChildFiles (juce::File::findFiles, false, "Ostinel_drag*"); }
-
-    const juce::File folder = platform::getTempFolder();
     ViewHarness harness;
 };
 
-TEST_F (DragOutFolder, EachDragWritesAFileOfItsOwnAndOldOnesAreCleanedUp)
+TEST_F (DragFromView, EachDragWritesAFileOfItsOwnAndOldOnesAreCleanedUp)
 {
     auto& handle = harness.view->getMidiDragHandle();
     handle.mouseDrag (mouseEventOn (handle, { 20.0f, 10.0f }, true));
@@ -381,7 +370,7 @@ TEST_F (DragOutFolder, EachDragWritesAFileOfItsOwnAndOldOnesAreCleanedUp)
     EXPECT_TRUE (first.existsAsFile()) << "still young: a drop may be reading it";
 }
 
-TEST_F (DragOutFolder, TheExportWritesTheProgressionAtTheEditorsTempoOrNothingWhenEmpty)
+TEST_F (DragFromView, TheExportWritesTheProgressionAtTheEditorsTempoOrNothingWhenEmpty)
 {
     const auto target = folder.getChildFile ("Ostinel_drag_export_test.mid");
     EXPECT_FALSE (harness.view->writeMidiFile (target));
