@@ -6,6 +6,7 @@
 
 #include "../viewlogic/DragOutFolderTestSupport.h"
 
+#include "ui/dialogs/KeyChangePopup.h"
 #include "ui/dialogs/SaveDialogContent.h"
 #include "ui/progression/KeyChangeOpening.h"
 #include "ui/progression/ProgressionPalette.h"
@@ -414,6 +415,35 @@ TEST (ProgressionViewComponent, ClosingTheViewCancelsItsPathwaySearchesAndNoneDe
 
     runPendingMessages (200);
     EXPECT_EQ (delivered, 0);
+}
+
+TEST (ProgressionViewComponent, ClosingTheViewWithItsKeyChangePopupOpenLeavesThePopupSafeToUseAndClose)
+{
+    ViewHarness harness;
+    harness.show();
+    harness.setChords (chordsInC (4));
+    auto& strip = harness.strip();
+    auto& connector = *strip.getConnectors()[3];
+    StripHarness::click (connector, StripHarness::centreOf (connector.getZones().plus));
+    StripHarness::click (connector, StripHarness::centreOf (connector.getZones().keyChangeItem));
+    runPendingMessages (50);
+
+    juce::CallOutBox* box = nullptr;
+    for (auto* child : harness.editor.getChildren())
+        if (auto* callOut = dynamic_cast<juce::CallOutBox*> (child))
+            box = callOut;
+    ASSERT_NE (box, nullptr) << "the key-change popup is open";
+
+    // The popup outlives the view: its search is cancelled, later ones start nothing.
+    harness.view.reset();
+    runPendingMessages (100);
+    for (auto* wrapper : box->getChildren())
+        for (auto* content : wrapper->getChildren())
+            if (auto* model = dynamic_cast<KeyChangeModel*> (content))
+                model->refreshPathways();
+    runPendingMessages (50);
+    box->dismiss();
+    runPendingMessages (50);
 }
 
 //==============================================================================

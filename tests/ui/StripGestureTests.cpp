@@ -7,6 +7,7 @@
 
 #include "ui/picker/SuggestionItem.h"
 #include "ui/picker/logic/SuggestionRowRules.h"
+#include "ui/dialogs/KeyChangePopup.h"
 #include "ui/progression/KeyChangeOpening.h"
 
 namespace
@@ -312,6 +313,36 @@ TEST_F (KeyChangeFromConnector, TheChosenKeyAndAnInsertedPathwayGoAfterTheConnec
     request->onKeyChosen (KeyInfo ("E", "minor"));
     EXPECT_EQ (harness.state.undoStack.size(), steps + 1) << "only the deletion";
     EXPECT_EQ (harness.state.findKeyChange (fId), nullptr);
+}
+
+TEST (StripGestures, KeyChangeOpensTheKeyChangePopupForTheKeyAfterTheChordWithItsFirstSearchOnTheStripsPool)
+{
+    StripHarness harness;
+    harness.show();
+    harness.layOut (1200, 200);
+    harness.setChords ({ chordNamed ("C", "maj"), chordNamed ("F", "maj"), chordNamed ("G", "7") });
+
+    auto& connector = harness.connector (1);
+    StripHarness::click (connector, StripHarness::centreOf (connector.getZones().plus));
+    StripHarness::click (connector, StripHarness::centreOf (connector.getZones().keyChangeItem));
+    EXPECT_EQ (harness.strip.getPathwayPool().trackedFlagCount(), 1u) << "the popup's first search";
+    runPendingMessages (50);
+
+    auto* popup = harness.openPopup<KeyChangePopup>();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (symbolsOf (popup->progression), juce::StringArray ({ "C", "F" }));
+    EXPECT_TRUE (popup->pathwaysEnabled);
+    EXPECT_FALSE (popup->isTargetCurrentKey());
+
+    const auto target = popup->chosenKey();
+    ASSERT_NE (popup->onKeyChosen, nullptr);
+    popup->onKeyChosen (target);
+    const auto* change = harness.state.findKeyChange (harness.state.chords[1].id.toString());
+    ASSERT_NE (change, nullptr);
+    EXPECT_EQ (change->key.getDisplayName(), target.getDisplayName());
+
+    harness.openCallOut()->dismiss();
+    runPendingMessages (50);
 }
 
 TEST_F (KeyChangeFromConnector, ItsSearchesRunOnTheStripsPool)

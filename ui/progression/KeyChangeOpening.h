@@ -33,8 +33,8 @@ struct KeyChangePopupRequest
     PathwaySearchStarter startSearch;                   // background searches from keyInForce
 };
 
-// The popup for a request, with its searches enabled and the first one started. Null
-// when no popup can be built, and then nothing is shown.
+// The KeyChangePopup (ui/dialogs) for a request, in modulation mode, with its searches
+// enabled and the first one started.
 std::unique_ptr<juce::Component> createKeyChangePopup (KeyChangePopupRequest request);
 
 } // namespace ostinel
