@@ -61,9 +61,10 @@ target_link_libraries(Ostinel
         ostinel_juce_config
         juce::juce_recommended_config_flags)
 
-# Embedded fonts, icons and illustrations, compiled into the product and found by their file names
-# (ui/shell/EmbeddedResources.h). resources/fonts/ibm-plex/IBMPlexMono-*.ttf are only the
-# sources of Ostinel Mono (scripts/make-ostinel-mono.py) and are not embedded.
+# Embedded fonts, icons, illustrations, the about panel's logo and font acknowledgements, compiled into the
+# product and found by their file names (ui/shell/EmbeddedResources.h).
+# resources/fonts/ibm-plex/IBMPlexMono-*.ttf are only the sources of Ostinel Mono
+# (scripts/make-ostinel-mono.py) and are not embedded.
 juce_add_binary_data(OstinelResources
     HEADER_NAME OstinelBinaryData.h
     NAMESPACE OstinelBinaryData
@@ -99,6 +100,13 @@ juce_add_binary_data(OstinelResources
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/anchor.svg
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/save.png
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/illustrations/pattern-intro-dark.svg
-        ${CMAKE_CURRENT_SOURCE_DIR}/resources/illustrations/pattern-intro-light.svg)
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/illustrations/pattern-intro-light.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/toolbar-capture.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/toolbar-pattern.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/toolbar-keyboard.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/toolbar-sync.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/toolbar-volume.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/images/ostinel-logo.png
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/text/acknowledgements.txt)
 set_target_properties(OstinelResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(Ostinel PRIVATE OstinelResources)
