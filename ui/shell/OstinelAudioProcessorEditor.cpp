@@ -409,3 +409,12 @@ juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
 }
 
 } // namespace ostinel
+
+namespace ostinel
+{
+
+void OstinelAudioProcessorEditor::runDailyUpdateCheck()
+{
+}
+
+} // namespace ostinel

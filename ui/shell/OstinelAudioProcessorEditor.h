@@ -84,16 +84,26 @@ public:
     void setDarkTheme (bool dark);
     bool isDarkTheme() const noexcept { return lookAndFeel.isDark(); }
 
-    //==============================================================================
-    // Flows of their own, started from the window (EditorFlows.cpp).
-    // A MIDI file dropped or chosen: asks whether to detect its chords or harmonize it.
-    void promptProcessImportedMidi (const juce::File& file);
-    // The interface tour, shown once after the first start.
-    void maybeStartInterfaceTour();
     // The silent update check, at most once a day.
     void runDailyUpdateCheck();
+
+    //==============================================================================
+    // MIDI import, melody harmonization and MIDI capture (EditorMidiFlows.cpp).
+    // A MIDI file dropped or chosen: asks whether to detect its chords or harmonize it.
+    void promptProcessImportedMidi (const juce::File& file);
+    // (end of the MIDI flows)
+
+    //==============================================================================
+    // Rhythm patterns: slots, recording and confirmation (EditorPatternFlows.cpp).
+    // (end of the pattern flows)
+
+    //==============================================================================
+    // The interface tour and the instrument chooser (EditorTour.cpp).
+    // The interface tour, shown once after the first start.
+    void maybeStartInterfaceTour();
     // The tour overlay on its current step (after a resize).
     void showTourStep (int step);
+    // (end of the tour)
 
     //==============================================================================
     // The parts, for tests and the flows.
@@ -170,10 +180,19 @@ private:
     juce::Component::SafePointer<OstinelDialogOverlay> importDialog;
     int stateRestoreSeen = 0;
 
+    bool updateCheckRunning = false;
+
+    // State of the MIDI flows (EditorMidiFlows.cpp).
+    // (end of the MIDI flows' state)
+
+    // State of the pattern flows (EditorPatternFlows.cpp).
+    // (end of the pattern flows' state)
+
+    // State of the tour (EditorTour.cpp).
     std::unique_ptr<juce::Component> tourOverlay;
     int tourStep = 0;
     std::vector<int> tourSteps;
-    bool updateCheckRunning = false;
+    // (end of the tour's state)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinelAudioProcessorEditor)
 };
