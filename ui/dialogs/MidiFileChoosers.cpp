@@ -1,0 +1,35 @@
+#include "MidiFileChoosers.h"
+
+namespace ostinel
+{
+
+namespace
+{
+    std::unique_ptr<juce::FileChooser> makeMidiFileChooser (const juce::String& title, const juce::File& start,
+                                                           const juce::String& patterns)
+    {
+        return std::make_unique<juce::FileChooser> (title, start, patterns, true, false, nullptr);
+    }
+}
+
+std::unique_ptr<juce::FileChooser> makeSaveMidiFileChooser (const juce::File& start)
+{
+    return makeMidiFileChooser ("Save MIDI file", start, "*.mid");
+}
+
+std::unique_ptr<juce::FileChooser> makeImportMidiFileChooser (const juce::File& start)
+{
+    return makeMidiFileChooser ("Import MIDI file", start, "*.mid;*.midi");
+}
+
+juce::File defaultSaveMidiFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile ("Ostinel-progression.mid");
+}
+
+juce::File defaultImportMidiFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+}
+
+} // namespace ostinel
