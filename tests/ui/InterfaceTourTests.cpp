@@ -6,6 +6,7 @@
 #include "EditorTestSupport.h"
 
 #include "processor/ShownOnce.h"
+#include "ui/dialogs/ComponentSearches.h"
 #include "ui/progression/ProgressionComponent.h"
 #include "ui/shell/Theme.h"
 #include "ui/shell/ToolbarComponent.h"
@@ -49,19 +50,6 @@ protected:
     }
 };
 
-template <typename Type>
-Type* findIn (juce::Component& root)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-        if (auto* found = findIn<Type> (*child))
-            return found;
-    }
-    return nullptr;
-}
-
 // The toolbar and the progression view where the window places them, for as long as the
 // editor does not hold them itself.
 struct WindowPanels
@@ -73,7 +61,7 @@ struct WindowPanels
         const auto panels = placePanels (layout, content.getWidth(), content.getHeight(),
                                          editor.getSidebar().getLayoutWidth(), {});
 
-        if (findIn<ToolbarComponent> (content) == nullptr)
+        if (findFirstDescendant<ToolbarComponent> (content) == nullptr)
         {
             toolbar = std::make_unique<ToolbarComponent> (processor.appState, processor.parameters, [] {},
                                                           [] (const juce::String&) {});
@@ -82,7 +70,7 @@ struct WindowPanels
             toolbar->applyTheme();
         }
 
-        if (findIn<ProgressionComponent> (content) == nullptr)
+        if (findFirstDescendant<ProgressionComponent> (content) == nullptr)
         {
             progression = std::make_unique<ProgressionComponent> (processor.appState, [] (const Chord&) {},
                                                                   [] (const Chord&) {});
@@ -151,8 +139,8 @@ TEST_F (InterfaceTour, NineStepsRingTheirPartsAndFinishEndsTheTour)
         editor->setDarkTheme (mode == Mode::dark);
         WindowPanels panels (*editor, *rig);
         auto& content = editor->getContentComponent();
-        auto* toolbar = findIn<ToolbarComponent> (content);
-        auto* progression = findIn<ProgressionComponent> (content);
+        auto* toolbar = findFirstDescendant<ToolbarComponent> (content);
+        auto* progression = findFirstDescendant<ProgressionComponent> (content);
         ASSERT_NE (toolbar, nullptr);
         ASSERT_NE (progression, nullptr);
 

@@ -6,6 +6,7 @@
 
 #include "processor/InstrumentChooser.h"
 #include "processor/ShownOnce.h"
+#include "ui/dialogs/ComponentSearches.h"
 #include "ui/dialogs/Vst3ChooserContent.h"
 #include "ui/progression/ProgressionComponent.h"
 
@@ -15,19 +16,6 @@ namespace ostinel
 
 namespace
 {
-    template <typename Type>
-    Type* findDescendant (juce::Component& root)
-    {
-        for (auto* child : root.getChildren())
-        {
-            if (auto* found = dynamic_cast<Type*> (child))
-                return found;
-            if (auto* found = findDescendant<Type> (*child))
-                return found;
-        }
-        return nullptr;
-    }
-
     juce::Component* childLabelWithText (juce::Component& parent, const juce::String& text)
     {
         for (auto* child : parent.getChildren())
@@ -48,7 +36,7 @@ namespace
             case TourTarget::newProgressionButton:
                 return &editor.getSidebar().getNewButton();
             case TourTarget::progressionTitle:
-                if (auto* progression = findDescendant<ProgressionComponent> (content))
+                if (auto* progression = findFirstDescendant<ProgressionComponent> (content))
                     return &progression->getTitleLabel();
                 return nullptr;
             case TourTarget::suggestionsTitle:
@@ -60,7 +48,7 @@ namespace
             case TourTarget::patternButton:
             case TourTarget::keyboardTriggerButton:
             case TourTarget::menuButton:
-                if (auto* toolbar = findDescendant<ToolbarComponent> (content))
+                if (auto* toolbar = findFirstDescendant<ToolbarComponent> (content))
                     return toolbar->findControl<juce::Component> (row.toolbarControlId);
                 return nullptr;
         }
