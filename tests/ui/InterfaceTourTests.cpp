@@ -102,6 +102,10 @@ TEST_F (InterfaceTour, StartsByItselfOnceAndIsMarkedShownAsSoonAsItStarts)
         EXPECT_TRUE (tourMarker().existsAsFile()) << "marked before it ends";
         EXPECT_EQ (tourMarker().loadFileAsString(), "1");
         EXPECT_EQ (settingOnDisk ("interfaceTourShown"), "1");
+
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (image.getPixelAt (1, 1).getAlpha(), 0) << "the darkening keeps the window's rounded corners";
+        EXPECT_GT (image.getPixelAt (12, 1).getAlpha(), 0);
     }   // the window closed during the tour
 
     auto editor = openEditor (*rig);
