@@ -5,6 +5,8 @@
 
 #include "../processor/HostingTestSupport.h"
 
+#include "processor/voicing/VoiceLeading.h"
+
 namespace
 {
 
@@ -334,6 +336,77 @@ TEST_F (EditorHooks, SidebarAndProgressionViewHooksAskTheEditor)
     view.onOpenVoicingChanged (false);
     const auto closed = rig->engine.getVoicedNotes (Chord ("C", "maj", {}, {}), true);
     EXPECT_NE (open, closed);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace ostinel;
+using namespace ostinel::testing;
+
+std::vector<int> auditionedNotes (ProcessorRig& rig)
+{
+    rig.sent.clear();
+    rig.blocks (4);
+    std::vector<int> notes;
+    for (const auto& sent : rig.sent)
+        if (sent.message.isNoteOn())
+            notes.push_back (sent.message.getNoteNumber());
+    std::sort (notes.begin(), notes.end());
+    return notes;
+}
+
+std::vector<int> sorted (std::vector<int> notes)
+{
+    std::sort (notes.begin(), notes.end());
+    return notes;
+}
+
+TEST_F (EditorHooks, ASuggestionSoundsVoiceLedFromTheLastChordOnlyWithVoiceLeadingOnAndChordsBefore)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    rig.blocks (2);
+
+    const Chord suggestion ("F", "maj", {}, {});
+    const auto ownVoicing = sorted (rig->engine.getVoicedNotes (suggestion, false));
+    ASSERT_FALSE (state.chords.empty());
+
+    state.voiceLeading = false;
+    editor->auditionSuggestion (suggestion);
+    EXPECT_EQ (auditionedNotes (rig), ownVoicing) << "voice leading off";
+
+    state.voiceLeading = true;
+    const auto key = state.getKeyAfterChord ((int) state.chords.size() - 1);
+    const auto led = voiceLeadChords ({ state.chords.back(), suggestion }, { key, key }, state.openVoicingEnabled, 0);
+    ASSERT_EQ (led.size(), 2u);
+    ASSERT_FALSE (led[1].empty());
+    ASSERT_NE (sorted (led[1]), ownVoicing) << "the case must tell the two voicings apart";
+    editor->auditionSuggestion (suggestion);
+    EXPECT_EQ (auditionedNotes (rig), sorted (led[1])) << "led from " << state.chords.back().root;
+
+    const auto progression = state.chords;
+    state.chords.clear();
+    editor->auditionSuggestion (suggestion);
+    EXPECT_EQ (auditionedNotes (rig), ownVoicing) << "nothing to lead from";
+    state.chords = progression;
+}
+
+TEST_F (EditorHooks, TheTempoCaptionAdoptsTheHostsTempoOnlyInAPlugin)
+{
+    ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
+    auto standaloneEditor = openEditor (*standalone);
+    EXPECT_FALSE (standaloneEditor->getToolbar().onMatchHostTempo) << "the standalone program has no host";
+    standaloneEditor.reset();
+
+    ProcessorRig plugin (juce::AudioProcessor::wrapperType_VST3);
+    auto editor = openEditor (*plugin);
+    ASSERT_TRUE (editor->getToolbar().onMatchHostTempo);
+    editor->getToolbar().onMatchHostTempo();
+    EXPECT_EQ (plugin->appState.statusText, "Host tempo unavailable") << "no block has brought a host tempo";
 }
 
 } // namespace
