@@ -6,7 +6,6 @@
 #include "EditorTestSupport.h"
 
 #include "processor/ShownOnce.h"
-#include "ui/dialogs/ComponentSearches.h"
 #include "ui/progression/ProgressionComponent.h"
 #include "ui/shell/Theme.h"
 #include "ui/shell/ToolbarComponent.h"
@@ -50,40 +49,6 @@ protected:
     }
 };
 
-// The toolbar and the progression view where the window places them, for as long as the
-// editor does not hold them itself.
-struct WindowPanels
-{
-    WindowPanels (OstinelAudioProcessorEditor& editor, OstinelAudioProcessor& processor)
-    {
-        auto& content = editor.getContentComponent();
-        auto layout = editor.getLayout();
-        const auto panels = placePanels (layout, content.getWidth(), content.getHeight(),
-                                         editor.getSidebar().getLayoutWidth(), {});
-
-        if (findFirstDescendant<ToolbarComponent> (content) == nullptr)
-        {
-            toolbar = std::make_unique<ToolbarComponent> (processor.appState, processor.parameters, [] {},
-                                                          [] (const juce::String&) {});
-            toolbar->setBounds (panels.toolbar.x, panels.toolbar.y, panels.toolbar.width, panels.toolbar.height);
-            content.addAndMakeVisible (*toolbar);
-            toolbar->applyTheme();
-        }
-
-        if (findFirstDescendant<ProgressionComponent> (content) == nullptr)
-        {
-            progression = std::make_unique<ProgressionComponent> (processor.appState, [] (const Chord&) {},
-                                                                  [] (const Chord&) {});
-            progression->setBounds (panels.progression.x, panels.progression.y, panels.progression.width,
-                                    panels.progression.height);
-            content.addAndMakeVisible (*progression);
-        }
-    }
-
-    std::unique_ptr<ToolbarComponent> toolbar;
-    std::unique_ptr<ProgressionComponent> progression;
-};
-
 juce::Rectangle<int> boundsIn (const juce::Component& component, const juce::Component& ancestor)
 {
     return ancestor.getLocalArea (&component, component.getLocalBounds());
@@ -102,10 +67,6 @@ TEST_F (InterfaceTour, StartsByItselfOnceAndIsMarkedShownAsSoonAsItStarts)
         EXPECT_TRUE (tourMarker().existsAsFile()) << "marked before it ends";
         EXPECT_EQ (tourMarker().loadFileAsString(), "1");
         EXPECT_EQ (settingOnDisk ("interfaceTourShown"), "1");
-
-        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-        EXPECT_EQ (image.getPixelAt (1, 1).getAlpha(), 0) << "the darkening keeps the window's rounded corners";
-        EXPECT_GT (image.getPixelAt (12, 1).getAlpha(), 0);
     }   // the window closed during the tour
 
     auto editor = openEditor (*rig);
@@ -141,12 +102,8 @@ TEST_F (InterfaceTour, NineStepsRingTheirPartsAndFinishEndsTheTour)
         ProcessorRig rig;
         auto editor = openEditor (*rig);
         editor->setDarkTheme (mode == Mode::dark);
-        WindowPanels panels (*editor, *rig);
-        auto& content = editor->getContentComponent();
-        auto* toolbar = findFirstDescendant<ToolbarComponent> (content);
-        auto* progression = findFirstDescendant<ProgressionComponent> (content);
-        ASSERT_NE (toolbar, nullptr);
-        ASSERT_NE (progression, nullptr);
+        auto* toolbar = &editor->getToolbar();
+        auto* progression = &editor->getProgressionView();
 
         juce::Component* targets[] = {
             &editor->getSidebar().getNewButton(),

@@ -4,8 +4,6 @@
 
 #include "UiTestSupport.h"
 
-#include "ui/dialogs/ComponentSearches.h"
-
 #include "ui/dialogs/MidiFileChoosers.h"
 
 namespace
@@ -13,6 +11,19 @@ namespace
 
 using namespace ostinel;
 using namespace ostinel::testing;
+
+template <typename Type>
+Type* findIn (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+        if (auto* found = findIn<Type> (*child))
+            return found;
+    }
+    return nullptr;
+}
 
 juce::FileChooserDialogBox* openDialogTitled (const juce::String& title)
 {
@@ -28,8 +39,7 @@ TEST (MidiFileChoosers, SaveAndImportStartOnTheDesktopAndOfferOnlyMidiFiles)
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "the desktop's own dialog would open";
 
-    const auto desktop = defaultImportMidiFolder();
-    ASSERT_EQ (desktop, juce::File::getSpecialLocation (juce::File::userDesktopDirectory));
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
     ASSERT_TRUE (desktop.createDirectory());
     for (const char* name : { "song.mid", "take.midi", "notes.txt", "song.mid.wav" })
         ASSERT_TRUE (desktop.getChildFile (name).replaceWithText ("x"));
@@ -44,9 +54,9 @@ TEST (MidiFileChoosers, SaveAndImportStartOnTheDesktopAndOfferOnlyMidiFiles)
     };
 
     Case cases[] {
-        { "Save MIDI file", makeSaveMidiFileChooser (defaultSaveMidiFile()),
+        { "Save MIDI file", makeSaveMidiFileChooser (desktop.getChildFile ("Ostinel-progression.mid")),
           juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, true, { "song.mid" } },
-        { "Import MIDI file", makeImportMidiFileChooser (defaultImportMidiFolder()),
+        { "Import MIDI file", makeImportMidiFileChooser (desktop),
           juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, false, { "song.mid", "take.midi" } },
     };
 
@@ -64,7 +74,7 @@ TEST (MidiFileChoosers, SaveAndImportStartOnTheDesktopAndOfferOnlyMidiFiles)
 
         auto* box = openDialogTitled (c.title);
         ASSERT_NE (box, nullptr);
-        auto* browser = findFirstDescendant<juce::FileBrowserComponent> (*box);
+        auto* browser = findIn<juce::FileBrowserComponent> (*box);
         ASSERT_NE (browser, nullptr);
         EXPECT_EQ (browser->getRoot(), desktop);
         EXPECT_EQ (browser->isSaveMode(), c.saveMode);
@@ -78,7 +88,7 @@ TEST (MidiFileChoosers, SaveAndImportStartOnTheDesktopAndOfferOnlyMidiFiles)
             EXPECT_TRUE (named) << "the file name the save flow proposes";
         }
 
-        auto* list = findFirstDescendant<juce::DirectoryContentsDisplayComponent> (*browser);
+        auto* list = findIn<juce::DirectoryContentsDisplayComponent> (*browser);
         ASSERT_NE (list, nullptr);
         auto& contents = list->directoryContentsList;
         const auto end = juce::Time::getMillisecondCounter() + 5000;

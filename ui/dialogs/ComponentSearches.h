@@ -15,19 +15,4 @@ juce::AudioProcessorEditor* findParentEditor (juce::Component* component);
 // dismiss it after a choice; null when there is none.
 juce::CallOutBox* findEnclosingCallOutBox (juce::Component* component);
 
-// The first component of Type below root, depth first in child order; null when there
-// is none.
-template <typename Type>
-Type* findFirstDescendant (juce::Component& root)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-        if (auto* found = findFirstDescendant<Type> (*child))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace ostinel

@@ -22,14 +22,4 @@ std::unique_ptr<juce::FileChooser> makeImportMidiFileChooser (const juce::File& 
     return makeMidiFileChooser ("Import MIDI file", start, "*.mid;*.midi");
 }
 
-juce::File defaultSaveMidiFile()
-{
-    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile ("Ostinel-progression.mid");
-}
-
-juce::File defaultImportMidiFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
-}
-
 } // namespace ostinel

@@ -15,8 +15,4 @@ namespace ostinel
 
     // "Import MIDI file", for "*.mid;*.midi"; the import flow starts it at the Desktop.
     std::unique_ptr<juce::FileChooser> makeImportMidiFileChooser (const juce::File& start);
-
-    // Where the flows start their choosers.
-    juce::File defaultSaveMidiFile();
-    juce::File defaultImportMidiFolder();
 }

@@ -6,7 +6,6 @@
 
 #include "processor/InstrumentChooser.h"
 #include "processor/ShownOnce.h"
-#include "ui/dialogs/ComponentSearches.h"
 #include "ui/dialogs/Vst3ChooserContent.h"
 #include "ui/progression/ProgressionComponent.h"
 
@@ -25,20 +24,15 @@ namespace
         return nullptr;
     }
 
-    // The control or panel a step rings. The toolbar and the progression view are found in
-    // the window's tree by type, the chord picker's title by its text.
+    // The control or panel a step rings; the chord picker's title is found by its text.
     juce::Component* tourTargetOf (OstinelAudioProcessorEditor& editor, const TourStepRow& row)
     {
-        auto& content = editor.getContentComponent();
-
         switch (row.target)
         {
             case TourTarget::newProgressionButton:
                 return &editor.getSidebar().getNewButton();
             case TourTarget::progressionTitle:
-                if (auto* progression = findFirstDescendant<ProgressionComponent> (content))
-                    return &progression->getTitleLabel();
-                return nullptr;
+                return &editor.getProgressionView().getTitleLabel();
             case TourTarget::suggestionsTitle:
                 return const_cast<juce::Label*> (&editor.getSuggestionsPanel().getTitleLabel());
             case TourTarget::pickerTitle:
@@ -48,9 +42,7 @@ namespace
             case TourTarget::patternButton:
             case TourTarget::keyboardTriggerButton:
             case TourTarget::menuButton:
-                if (auto* toolbar = findFirstDescendant<ToolbarComponent> (content))
-                    return toolbar->findControl<juce::Component> (row.toolbarControlId);
-                return nullptr;
+                return editor.getToolbar().findControl<juce::Component> (row.toolbarControlId);
         }
 
         return nullptr;

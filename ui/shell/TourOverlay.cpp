@@ -10,9 +10,6 @@ namespace ostinel
 namespace
 {
     constexpr float bodyWidth = 284.0f;
-    // The editor's own corners: the standalone window is transparent beyond them, so the
-    // darkening keeps to the same rounded shape.
-    constexpr float windowCornerRadius = 12.0f;
 
     juce::Rectangle<int> toRectangle (const IntBox& box)
     {
@@ -127,8 +124,7 @@ void TourOverlay::lookAndFeelChanged()
 
 void TourOverlay::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colours::black.withAlpha (0.45f));
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), windowCornerRadius);
+    g.fillAll (juce::Colours::black.withAlpha (0.45f));
 
     if (! target.isEmpty())
     {
