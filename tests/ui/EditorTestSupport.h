@@ -5,6 +5,7 @@
 #include "../processor/ProcessorTestSupport.h"
 #include "UiTestSupport.h"
 
+#include "processor/ShownOnce.h"
 #include "ui/shell/OstinelAudioProcessorEditor.h"
 
 #include <memory>
@@ -15,6 +16,16 @@ namespace ostinel::testing
     class EditorTest : public ProcessorTest
     {
     protected:
+        // The interface tour counts as seen, so it does not lie over every editor of the
+        // tests; the tour's own tests delete the marker.
+        void SetUp() override
+        {
+            ProcessorTest::SetUp();
+            const auto marker = getSharedDataFile (".tour");
+            marker.getParentDirectory().createDirectory();
+            marker.replaceWithText ("1");
+        }
+
         // The processor's silent update check counts as done: no test asks the maker's
         // server.
         static std::unique_ptr<OstinelAudioProcessorEditor> openEditor (OstinelAudioProcessor& processor)

@@ -1,4 +1,5 @@
 #include "OstinelAudioProcessorEditor.h"
+#include "ui/dialogs/MidiFileChoosers.h"
 
 #include "processor/AppSettings.h"
 #include "processor/InstrumentChooser.h"
@@ -212,9 +213,7 @@ void OstinelAudioProcessorEditor::exportMidi()
 {
     const auto desktop = desktopFolder();
     const juce::String name ("Ostinel-progression.mid");
-    saveChooser = std::make_unique<juce::FileChooser> ("Save MIDI file",
-                                                       desktop.isDirectory() ? desktop.getChildFile (name) : juce::File (name),
-                                                       "*.mid", true);
+    saveChooser = makeSaveMidiFileChooser (desktop.isDirectory() ? desktop.getChildFile (name) : juce::File (name));
 
     saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::warnAboutOverwriting,
@@ -239,8 +238,7 @@ void OstinelAudioProcessorEditor::saveMidiTo (const juce::File& chosen)
 void OstinelAudioProcessorEditor::chooseMidiFileToImport()
 {
     const auto desktop = desktopFolder();
-    importChooser = std::make_unique<juce::FileChooser> ("Import MIDI file", desktop.isDirectory() ? desktop : juce::File(),
-                                                         "*.mid;*.midi", true);
+    importChooser = makeImportMidiFileChooser (desktop.isDirectory() ? desktop : juce::File());
 
     importChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                 [safeThis = juce::Component::SafePointer (this)] (const juce::FileChooser& chooser)
