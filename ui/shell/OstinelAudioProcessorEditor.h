@@ -5,6 +5,8 @@
 #include "SplitterBar.h"
 #include "ToastOverlay.h"
 #include "logic/EditorLayout.h"
+#include "logic/CapturedMidiFile.h"
+#include "logic/MidiImport.h"
 
 #include "core/model/Patterns.h"
 #include "midi/PatternExtraction.h"
@@ -21,6 +23,8 @@
 
 namespace ostinel
 {
+
+class CaptureOverlay;
 
 // The window: the content of the standalone program's main window and the plug-in's view
 // in a host. It owns every view (toolbar, saved-library sidebar, progression view,
@@ -91,6 +95,23 @@ public:
     // MIDI import, melody harmonization and MIDI capture (EditorMidiFlows.cpp).
     // A MIDI file dropped or chosen: asks whether to detect its chords or harmonize it.
     void promptProcessImportedMidi (const juce::File& file);
+    // The re-analyze command of the progression view: detect the last clip's chords again.
+    void showReanalyzeMidiDialog();
+    // The capture command: records at once (with a count-in in the standalone program).
+    void startCountInCapture();
+    // Stop on the capture overlay: the played notes go to the import prompt as a file.
+    void finishMidiCapture();
+    void showDetectChordsDialog (juce::File file);
+    void showDetectedChordsPrompt (DetectionRequest request);
+    void detectChordsInMidiFile (const DetectionRequest& request, bool append);
+    void showHarmonizeMelodyDialog (juce::File file);
+    void toggleMelodyPreview (bool on);
+    void finishHarmonizeDialog (int buttonIndex);
+    void showReplaceProgressionPrompt (MelodyImportOptions options);
+    void layerImportedMelody (const MelodyImportOptions& options, MelodyImportMode mode);
+    // The open detect-chords, re-analysis or harmonize dialog, for tests and the flows.
+    OstinelDialogOverlay* getImportDialog() const noexcept { return importDialog.getComponent(); }
+    CaptureOverlay* getCaptureOverlay() const noexcept;
     // (end of the MIDI flows)
 
     //==============================================================================
@@ -183,6 +204,9 @@ private:
     bool updateCheckRunning = false;
 
     // State of the MIDI flows (EditorMidiFlows.cpp).
+    MidiImportTarget importTarget();
+    // A captured file being imported: deleted when its flow lets it go.
+    std::shared_ptr<TemporaryImportFile> importFileHold;
     // (end of the MIDI flows' state)
 
     // State of the pattern flows (EditorPatternFlows.cpp).

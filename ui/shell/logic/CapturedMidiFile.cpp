@@ -108,4 +108,12 @@ juce::File writeCapturedMidiFile (const juce::MidiFile& midiFile)
     return file;
 }
 
+std::shared_ptr<TemporaryImportFile> holdIfCapturedFile (const juce::File& file)
+{
+    const auto folder = platform::getTempFolder();
+    if (folder == juce::File() || file.getParentDirectory() != folder || ! file.getFileName().startsWith ("ostinel_captured_"))
+        return nullptr;
+    return std::make_shared<TemporaryImportFile> (file);
+}
+
 } // namespace ostinel

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,5 +58,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryImportFile)
 };
+
+// A holder for file when it is a capture this user's instance wrote ("ostinel_captured_"
+// in the user's temporary folder), so that the import flow deletes it when done; null for
+// any other file, which the flow never deletes.
+std::shared_ptr<TemporaryImportFile> holdIfCapturedFile (const juce::File& file);
 
 } // namespace ostinel

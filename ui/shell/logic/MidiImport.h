@@ -28,6 +28,14 @@ struct MidiImportTarget
     std::function<void (float)> setTempo;    // the "tempo" parameter, notifying the host
 };
 
+// What the detect-chords dialog answered for a file, carried by value into the steps
+// that follow it (the replace prompt, then the import).
+struct DetectionRequest
+{
+    juce::File file;
+    DetectionChoices choices;
+};
+
 // Reads the file and detects its chords with the dialog's choices. Nothing at all changes
 // when the file cannot be read, has no usable time base or gives no chord. Otherwise the
 // chords are appended (status "N chords added") or replace the progression (status

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/dialogs/logic/DialogFieldRules.h"
+#include "ui/shell/logic/OverlayGeometry.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// What the detect-chords and harmonize-melody dialogs draw alike: the key field, the six
+// note-value boxes, the offset field, a check box and a status line, in the theme of the
+// component they draw for. Message thread only.
+namespace ostinel
+{
+
+juce::Rectangle<int> toRectangle (const IntBox& box) noexcept;
+
+// The warning colour of a status line.
+juce::Colour dialogWarningColour (const juce::Component& c);
+
+// The offset field: sans 14, centred, transparent, the theme's text colour, no border,
+// at most 6 characters of "0123456789.".
+void styleOffsetField (juce::TextEditor& field);
+
+// The key field: its fill (hover or panel), outline and the key's name.
+void paintKeyField (juce::Graphics& g, const juce::Component& c, juce::Rectangle<int> area,
+                    const juce::String& name, bool hovered, const juce::Font& font);
+
+// The six note-value boxes, the one of current beats selected; boxOf gives box i, and
+// each glyph's head sits at glyphY (i) from the box's top.
+void paintNoteValueBoxes (juce::Graphics& g, const juce::Component& c, float currentBeats, int hovered,
+                          const std::function<IntBox (int)>& boxOf, const std::function<float (const IntBox&, float beats)>& glyphY);
+
+// A check box (the tick when on, an outline when off).
+void paintCheckBox (juce::Graphics& g, const juce::Component& c, juce::Rectangle<float> box, bool on);
+
+// The line in area: a warning fitted into at most two lines, else one line in the
+// secondary text colour; nothing for an empty line.
+void paintStatusLine (juce::Graphics& g, const juce::Component& c, juce::Rectangle<int> area,
+                      const DialogStatusLine& line, const juce::Font& font);
+
+// The width of text in font, rounded up.
+int textWidthOf (const juce::Font& font, const juce::String& text);
+
+} // namespace ostinel
