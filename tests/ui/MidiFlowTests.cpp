@@ -14,14 +14,6 @@ using namespace ostinel::testing;
 
 namespace
 {
-    juce::StringArray roots (const std::vector<Chord>& chords)
-    {
-        juce::StringArray names;
-        for (const auto& chord : chords)
-            names.add (chord.root.isEmpty() ? "-" : chord.root);
-        return names;
-    }
-
     // The editor over a processor, driven through its dialogs as the user answers them.
     class MidiFlow : public EditorTest
     {
@@ -340,11 +332,18 @@ TEST_F (MidiFlow, ACaptureCountsInAndHandsItsFileToThePromptThenDeletesIt)
 
 TEST_F (MidiFlow, ACaptureWithoutANoteOnOpensNoPrompt)
 {
+    // Without a meter the click and the dots count single beats; the count-in still counts 4.
+    rig->appState.setMeter (0, 0);
     editor->startCountInCapture();
+    ASSERT_NE (editor->getCaptureOverlay(), nullptr);
+    EXPECT_EQ (editor->getCaptureOverlay()->getModel().getBeatsPerBar(), 1);
+    EXPECT_EQ (editor->getCaptureOverlay()->getModel().getCountInNumber(), 4);
+
     rig.block ({ juce::MidiMessage::controllerEvent (1, 64, 127) });
     editor->finishMidiCapture();
     runPendingMessages (30);
 
+    EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
     EXPECT_EQ (status(), "No MIDI captured");
     EXPECT_EQ (dialog ("Import MIDI"), nullptr);
     EXPECT_TRUE (platform::getTempFolder().findChildFiles (juce::File::findFiles, false, "ostinel_captured_*").isEmpty());

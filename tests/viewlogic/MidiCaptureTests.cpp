@@ -172,3 +172,21 @@ TEST (CaptureOverlay, AccentsAndDots)
     EXPECT_EQ (dots[1].fillAlpha, 51);
     EXPECT_DOUBLE_EQ (model.getMillisecondsPerBeat(), 250.0);
 }
+
+TEST (MidiCapture, OnlyOurOwnCapturesAreHeldForDeletion)
+{
+    const auto built = buildCapturedMidiFile ({ noteOn (0, 60), noteOff (1000, 60) }, { 120.0, 4, 4, 0.0, 44100.0, true });
+    ASSERT_TRUE (built.has_value());
+    const auto captured = writeCapturedMidiFile (*built);
+    const auto otherInTemp = platform::createUniqueTempFile ("ostinel_drag_", ".mid");
+    const juce::TemporaryFile elsewhere ("ostinel_captured_x.mid");
+    ASSERT_TRUE (elsewhere.getFile().replaceWithText ("x"));
+
+    EXPECT_EQ (holdIfCapturedFile (otherInTemp), nullptr);
+    EXPECT_EQ (holdIfCapturedFile (elsewhere.getFile()), nullptr);
+    EXPECT_NE (holdIfCapturedFile (captured), nullptr);   // and let go at once
+    EXPECT_FALSE (captured.existsAsFile());
+    EXPECT_TRUE (otherInTemp.existsAsFile());
+    EXPECT_TRUE (elsewhere.getFile().existsAsFile());
+    otherInTemp.deleteFile();
+}

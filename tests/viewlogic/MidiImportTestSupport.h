@@ -3,6 +3,7 @@
 // Fixture MIDI files for the import tests: written by JUCE's writer into a file of the
 // test's temporary folder that goes when the test ends, or given as bytes.
 
+#include "core/theory/Chord.h"
 #include "midi/MidiTestFiles.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -62,6 +63,15 @@ namespace ostinel::testing
             beat += beatsEach;
         }
         return notes;
+    }
+
+    // The chords' roots, "-" for a rest.
+    inline juce::StringArray roots (const std::vector<Chord>& chords)
+    {
+        juce::StringArray names;
+        for (const auto& chord : chords)
+            names.add (chord.root.isEmpty() ? "-" : chord.root);
+        return names;
     }
 
     // One note after the other, each beatsEach long.

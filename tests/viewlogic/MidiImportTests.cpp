@@ -12,14 +12,6 @@ using namespace ostinel::testing;
 
 namespace
 {
-    juce::StringArray roots (const std::vector<Chord>& chords)
-    {
-        juce::StringArray names;
-        for (const auto& chord : chords)
-            names.add (chord.root.isEmpty() ? "-" : chord.root);
-        return names;
-    }
-
     DetectionChoices fixedChoices (float harmonicRhythm = 4.0f)
     {
         DetectionChoices choices;

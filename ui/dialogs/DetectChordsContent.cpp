@@ -1,10 +1,7 @@
 #include "DetectChordsContent.h"
 
-#include "ComponentSearches.h"
 #include "ImportDialogFields.h"
-#include "KeyChangePopup.h"
 
-#include "ui/shell/CallOut.h"
 #include "ui/shell/DialogOptionMenus.h"
 #include "ui/shell/Theme.h"
 #include "ui/shell/logic/DialogOptionMenus.h"
@@ -169,36 +166,7 @@ void DetectChordsContent::mouseExit (const juce::MouseEvent&)
 
 void DetectChordsContent::openKeyPopup()
 {
-    auto popup = std::make_unique<KeyChangePopup> (key, true, nullptr, true);
-    juce::Component::SafePointer<DetectChordsContent> safeThis (this);
-    popup->onKeyChosen = [safeThis] (const KeyInfo& chosen)
-    {
-        if (safeThis != nullptr)
-        {
-            safeThis->key = chosen;
-            safeThis->repaint();
-        }
-    };
-    popup->onReset = [safeThis]
-    {
-        if (safeThis != nullptr)
-        {
-            safeThis->key = safeThis->openingKey;
-            safeThis->repaint();
-        }
-    };
-
-    juce::Component* parent = findParentEditor (this);
-    if (parent == nullptr)
-        parent = getTopLevelComponent();
-    const auto area = localAreaToGlobal (toRectangle (keyFieldBox()));
-    auto holder = std::make_shared<std::unique_ptr<ScaledPopupWrapper>> (
-        std::make_unique<ScaledPopupWrapper> (std::move (popup), popupScaleFor (*this)));
-    juce::MessageManager::callAsync ([holder, area, safeParent = juce::Component::SafePointer<juce::Component> (parent)]
-    {
-        if (safeParent != nullptr)
-            launchCallOut (holder, area, safeParent.getComponent());
-    });
+    launchKeyFieldPopup (*this, toRectangle (keyFieldBox()));
 }
 
 void DetectChordsContent::mouseUp (const juce::MouseEvent& e)

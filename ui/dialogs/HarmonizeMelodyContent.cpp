@@ -1,10 +1,7 @@
 #include "HarmonizeMelodyContent.h"
 
-#include "ComponentSearches.h"
 #include "ImportDialogFields.h"
-#include "KeyChangePopup.h"
 
-#include "ui/shell/CallOut.h"
 #include "ui/shell/Theme.h"
 
 namespace ostinel
@@ -175,36 +172,7 @@ void HarmonizeMelodyContent::mouseExit (const juce::MouseEvent&)
 
 void HarmonizeMelodyContent::openKeyPopup()
 {
-    auto popup = std::make_unique<KeyChangePopup> (key, true, nullptr, true);
-    juce::Component::SafePointer<HarmonizeMelodyContent> safeThis (this);
-    popup->onKeyChosen = [safeThis] (const KeyInfo& chosen)
-    {
-        if (safeThis != nullptr)
-        {
-            safeThis->key = chosen;
-            safeThis->repaint();
-        }
-    };
-    popup->onReset = [safeThis]
-    {
-        if (safeThis != nullptr)
-        {
-            safeThis->key = safeThis->openingKey;
-            safeThis->repaint();
-        }
-    };
-
-    juce::Component* parent = findParentEditor (this);
-    if (parent == nullptr)
-        parent = getTopLevelComponent();
-    const auto area = localAreaToGlobal (toRectangle (keyFieldBox()));
-    auto holder = std::make_shared<std::unique_ptr<ScaledPopupWrapper>> (
-        std::make_unique<ScaledPopupWrapper> (std::move (popup), popupScaleFor (*this)));
-    juce::MessageManager::callAsync ([holder, area, safeParent = juce::Component::SafePointer<juce::Component> (parent)]
-    {
-        if (safeParent != nullptr)
-            launchCallOut (holder, area, safeParent.getComponent());
-    });
+    launchKeyFieldPopup (*this, toRectangle (keyFieldBox()));
 }
 
 void HarmonizeMelodyContent::mouseUp (const juce::MouseEvent& e)

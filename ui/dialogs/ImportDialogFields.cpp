@@ -1,5 +1,9 @@
 #include "ImportDialogFields.h"
 
+#include "ComponentSearches.h"
+#include "KeyChangePopup.h"
+
+#include "ui/shell/CallOut.h"
 #include "ui/shell/NoteValueIcons.h"
 #include "ui/shell/Theme.h"
 
@@ -120,6 +124,26 @@ void paintStatusLine (juce::Graphics& g, const juce::Component& c, juce::Rectang
         g.setColour (theme::textSecondary (c));
         g.drawText (line.text, area, juce::Justification::centredLeft, true);
     }
+}
+
+void launchKeyFieldPopup (juce::Component& owner, juce::Rectangle<int> keyField, const KeyInfo& key,
+                          std::function<void (const KeyInfo&)> onKeyChosen, std::function<void()> onReset)
+{
+    auto popup = std::make_unique<KeyChangePopup> (key, true, nullptr, true);
+    popup->onKeyChosen = std::move (onKeyChosen);
+    popup->onReset = std::move (onReset);
+
+    juce::Component* parent = findParentEditor (&owner);
+    if (parent == nullptr)
+        parent = owner.getTopLevelComponent();
+    const auto area = owner.localAreaToGlobal (keyField);
+    auto holder = std::make_shared<std::unique_ptr<ScaledPopupWrapper>> (
+        std::make_unique<ScaledPopupWrapper> (std::move (popup), popupScaleFor (owner)));
+    juce::MessageManager::callAsync ([holder, area, safeParent = juce::Component::SafePointer<juce::Component> (parent)]
+    {
+        if (safeParent != nullptr)
+            launchCallOut (holder, area, safeParent.getComponent());
+    });
 }
 
 int textWidthOf (const juce::Font& font, const juce::String& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theory/KeyInfo.h"
 #include "ui/dialogs/logic/DialogFieldRules.h"
 #include "ui/shell/logic/OverlayGeometry.h"
 
@@ -38,6 +39,36 @@ void paintCheckBox (juce::Graphics& g, const juce::Component& c, juce::Rectangle
 // secondary text colour; nothing for an empty line.
 void paintStatusLine (juce::Graphics& g, const juce::Component& c, juce::Rectangle<int> area,
                       const DialogStatusLine& line, const juce::Font& font);
+
+// Opens the key popup for the key field (owner's keyField) on a later turn, over the
+// editor that holds owner. Both callbacks must check that owner still exists.
+void launchKeyFieldPopup (juce::Component& owner, juce::Rectangle<int> keyField, const KeyInfo& key,
+                          std::function<void (const KeyInfo&)> onKeyChosen, std::function<void()> onReset);
+
+// The same for a content with the members `key` and `openingKey`: a chosen key becomes
+// its key, the reset brings back the key it opened with.
+template <typename Content>
+void launchKeyFieldPopup (Content& content, juce::Rectangle<int> keyField)
+{
+    juce::Component::SafePointer<Content> safe (&content);
+    launchKeyFieldPopup (content, keyField, content.key,
+                         [safe] (const KeyInfo& chosen)
+                         {
+                             if (safe != nullptr)
+                             {
+                                 safe->key = chosen;
+                                 safe->repaint();
+                             }
+                         },
+                         [safe]
+                         {
+                             if (safe != nullptr)
+                             {
+                                 safe->key = safe->openingKey;
+                                 safe->repaint();
+                             }
+                         });
+}
 
 // The width of text in font, rounded up.
 int textWidthOf (const juce::Font& font, const juce::String& text);

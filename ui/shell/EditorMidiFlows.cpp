@@ -96,14 +96,14 @@ void OstinelAudioProcessorEditor::showDetectChordsDialog (juce::File file)
     auto content = std::make_unique<DetectChordsContent> (file, state.getEffectiveKey(), numerator, denominator);
     content->silenceTrimmed = state.autoTrimImportSilence;
     auto& contentRef = *content;
-
+    // The answer is read from the content while the overlay still holds it.
+    juce::Component::SafePointer<DetectChordsContent> read (&contentRef);
     auto* overlay = OstinelDialogOverlay::showContent (this, "Detect Chords", std::move (content),
                                                        { { "Cancel" }, { "Detect", true } },
-                                                       [safeThis = SafeEditor (this), file] (int answer)
+                                                       [safeThis = SafeEditor (this), file, read] (int answer)
     {
         if (safeThis == nullptr)
             return;
-        auto* read = contentOf<DetectChordsContent> (safeThis->importDialog.getComponent());
         if (answer != 1 || read == nullptr)
         {
             safeThis->importFileHold = nullptr;
@@ -164,13 +164,14 @@ void OstinelAudioProcessorEditor::showReanalyzeMidiDialog()
     content->silenceTrimmed = state.autoTrimImportSilence;
     auto& contentRef = *content;
 
+    juce::Component::SafePointer<DetectChordsContent> read (&contentRef);
     auto* overlay = OstinelDialogOverlay::showContent (this, "Re-analyze MIDI", std::move (content),
                                                        { { "Cancel" }, { "Re-analyze", true } },
-                                                       [safeThis = SafeEditor (this)] (int answer)
+                                                       [safeThis = SafeEditor (this), read] (int answer)
     {
         if (safeThis == nullptr || answer != 1)
             return;
-        if (auto* read = contentOf<DetectChordsContent> (safeThis->importDialog.getComponent()))
+        if (read != nullptr)
         {
             auto target = safeThis->importTarget();
             reanalyseImportedMidi (target, read->choices());
