@@ -348,3 +348,21 @@ TEST_F (MidiFlow, ACaptureWithoutANoteOnOpensNoPrompt)
     EXPECT_EQ (dialog ("Import MIDI"), nullptr);
     EXPECT_TRUE (platform::getTempFolder().findChildFiles (juce::File::findFiles, false, "ostinel_captured_*").isEmpty());
 }
+
+TEST_F (MidiFlow, ACaptureThatCannotBeWrittenOpensNoPrompt)
+{
+    editor->startCountInCapture();
+    rig.block ({ juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) });
+    rig.block ({ juce::MidiMessage::noteOff (1, 64) });
+
+    const auto cache = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+    const juce::TemporaryFile blocker;
+    ASSERT_TRUE (blocker.getFile().replaceWithText ("not a folder"));
+    ::setenv ("XDG_CACHE_HOME", blocker.getFile().getFullPathName().toRawUTF8(), 1);
+    editor->finishMidiCapture();
+    ::setenv ("XDG_CACHE_HOME", cache.toRawUTF8(), 1);
+    runPendingMessages (30);
+
+    EXPECT_EQ (dialog ("Import MIDI"), nullptr);
+    EXPECT_EQ (status(), "Couldn't save the captured MIDI");
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace ostinel;
@@ -189,4 +190,24 @@ TEST (MidiCapture, OnlyOurOwnCapturesAreHeldForDeletion)
     EXPECT_TRUE (otherInTemp.existsAsFile());
     EXPECT_TRUE (elsewhere.getFile().existsAsFile());
     otherInTemp.deleteFile();
+}
+
+TEST (MidiCapture, AFileThatCannotBeWrittenLeavesNothingAndNoName)
+{
+    const auto built = buildCapturedMidiFile ({ noteOn (0, 60), noteOff (1000, 60) }, { 120.0, 4, 4, 0.0, 44100.0, true });
+    ASSERT_TRUE (built.has_value());
+
+    // No temporary folder can be made below a file.
+    const auto cache = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+    const juce::TemporaryFile blocker;
+    ASSERT_TRUE (blocker.getFile().replaceWithText ("not a folder"));
+    ::setenv ("XDG_CACHE_HOME", blocker.getFile().getFullPathName().toRawUTF8(), 1);
+    const auto written = writeCapturedMidiFile (*built);
+    if (cache.isEmpty())
+        ::unsetenv ("XDG_CACHE_HOME");
+    else
+        ::setenv ("XDG_CACHE_HOME", cache.toRawUTF8(), 1);
+
+    EXPECT_EQ (written, juce::File());
+    EXPECT_EQ (blocker.getFile().loadFileAsString(), "not a folder");
 }
