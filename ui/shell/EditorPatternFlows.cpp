@@ -10,4 +10,34 @@ void OstinelAudioProcessorEditor::PatternRecordTimer::timerCallback()
         stopTimer();
 }
 
+// TEMPORARY, until the pattern flows land: empty so the editor's hooks link.
+void OstinelAudioProcessorEditor::setPatternRecordTarget (int, Chord, juce::String)
+{
+}
+
+Chord OstinelAudioProcessorEditor::firstChordWithRoot() const
+{
+    return {};
+}
+
+void OstinelAudioProcessorEditor::showCreatePatternDialog()
+{
+}
+
+void OstinelAudioProcessorEditor::showPatternsDialog()
+{
+}
+
+void OstinelAudioProcessorEditor::showPatternIntro (std::function<void()>)
+{
+}
+
+void OstinelAudioProcessorEditor::pushPatternsToEngine()
+{
+}
+
+void OstinelAudioProcessorEditor::clearPattern (int)
+{
+}
+
 } // namespace ostinel

@@ -4,6 +4,8 @@
 #include "OstinelLookAndFeel.h"
 #include "SplitterBar.h"
 #include "ToastOverlay.h"
+#include "ToolbarComponent.h"
+#include "UpdateCheck.h"
 #include "logic/EditorLayout.h"
 #include "logic/CapturedMidiFile.h"
 #include "logic/MidiImport.h"
@@ -12,6 +14,7 @@
 #include "midi/PatternExtraction.h"
 #include "processor/OstinelAudioProcessor.h"
 #include "ui/dialogs/SidebarComponent.h"
+#include "ui/progression/ProgressionComponent.h"
 #include "ui/picker/ChordPickerComponent.h"
 #include "ui/picker/SuggestionsComponent.h"
 
@@ -88,8 +91,32 @@ public:
     void setDarkTheme (bool dark);
     bool isDarkTheme() const noexcept { return lookAndFeel.isDark(); }
 
-    // The silent update check, at most once a day.
+    // The silent update check, at most once a day, and the menu's manual one.
     void runDailyUpdateCheck();
+    void startUpdateCheck (bool manual);
+
+    //==============================================================================
+    // What the views' hooks do (EditorCallbacks.cpp).
+    void togglePlayback();
+    // "Save MIDI file": the chooser, and what its chosen file gets.
+    void exportMidi();
+    void saveMidiTo (const juce::File& chosen);
+    void chooseMidiFileToImport();
+    void chooseScale (float scale);
+    void applyTheme (bool dark);
+    void chooseBuiltInSound (bool melody, int index);
+    void scanVst3Plugins();
+    Vst3MenuState makeVst3MenuState();
+    void setShowChordKeyboard (bool on);
+    void changeCardDisplay (bool detailed, int rows);
+    void recordPatternVariation (int chordIndex, int slot);
+    void startPatternFromToolbar();
+    void auditionSuggestion (const Chord& chord);
+    float currentTempo (float fallback) const;
+    void setTempoFromModel (float bpm);
+    void takePatternBankFromModel (const PatternBank& bank);
+    std::vector<SavedMelodyEvent> melodyForModel() const;
+    void setMelodyFromModel (const std::vector<SavedMelodyEvent>& events);
 
     //==============================================================================
     // MIDI import, melody harmonization and MIDI capture (EditorMidiFlows.cpp).
@@ -116,6 +143,13 @@ public:
 
     //==============================================================================
     // Rhythm patterns: slots, recording and confirmation (EditorPatternFlows.cpp).
+    void setPatternRecordTarget (int slot, Chord chord, juce::String idText);
+    Chord firstChordWithRoot() const;
+    void showCreatePatternDialog();
+    void showPatternsDialog();
+    void showPatternIntro (std::function<void()> action);
+    void pushPatternsToEngine();
+    void clearPattern (int slot);
     // (end of the pattern flows)
 
     //==============================================================================
@@ -124,6 +158,9 @@ public:
     void maybeStartInterfaceTour();
     // The tour overlay on its current step (after a resize).
     void showTourStep (int step);
+    void startInterfaceTour();
+    // The "Choose VST3 Plugin" dialog.
+    void showInstrumentChooser();
     // (end of the tour)
 
     //==============================================================================
@@ -131,6 +168,8 @@ public:
     OstinelAudioProcessor& getProcessor() noexcept { return processorRef; }
     OstinelLookAndFeel& getOstinelLookAndFeel() noexcept { return lookAndFeel; }
     juce::Component& getContentComponent() noexcept { return contentComponent; }
+    ToolbarComponent& getToolbar() noexcept { return toolbar; }
+    ProgressionComponent& getProgressionView() noexcept { return progressionView; }
     SidebarComponent& getSidebar() noexcept { return sidebar; }
     SuggestionsComponent& getSuggestionsPanel() noexcept { return suggestionsPanel; }
     ChordPickerComponent& getChordPicker() noexcept { return chordPicker; }
@@ -144,6 +183,7 @@ public:
     bool isFileDragActive() const noexcept { return fileDragActive; }
     bool isPatternModeActive() const noexcept { return patternModeActive; }
     const PatternBank& getPatternBank() const noexcept { return patternBank; }
+    UpdateCheck& getUpdateCheck() noexcept { return updateCheck; }
 
 private:
     void installSplitterHooks();
@@ -157,13 +197,19 @@ private:
     void closeCallOutBoxes();
     void clearHooks();
     void stopMidiCaptureForTeardown();
-    void togglePlayback();
+    void installViewHooks();
+    void installToolbarHooks();
+    void installSettingHooks();
+    void installModelHooks();
+    void takeSlotARecordingSettings();
 
     //==============================================================================
     OstinelAudioProcessor& processorRef;
     OstinelLookAndFeel lookAndFeel;
     juce::Component contentComponent;
+    ToolbarComponent toolbar;
     SidebarComponent sidebar;
+    ProgressionComponent progressionView;
     SuggestionsComponent suggestionsPanel;
     ChordPickerComponent chordPicker;
     ToastOverlay toast;
@@ -201,7 +247,8 @@ private:
     juce::Component::SafePointer<OstinelDialogOverlay> importDialog;
     int stateRestoreSeen = 0;
 
-    bool updateCheckRunning = false;
+    // One check at a time for this editor; its thread is the processor's.
+    UpdateCheck updateCheck;
 
     // State of the MIDI flows (EditorMidiFlows.cpp).
     MidiImportTarget importTarget();
