@@ -94,6 +94,24 @@ TEST (DetectChordsDialog, ReadsTempoMeterAndPolyphonyOfTheClip)
 
 // What the dialog promises is what detection makes: the estimate uses the same start
 // (first note, its bar line without trimming, the offset) and end as the run.
+// A crafted time signature names 2^255 as its denominator or stops after one byte.
+TEST (DetectChordsDialog, TimeSignatureBytesAreBounded)
+{
+    const FixtureFile huge { midiFile (1, 480, { track ({ event (0, { 0xff, 0x58, 0x04, 0x07, 0xff, 0x18, 0x08 }), event (0, { 0x90, 60, 100 }),
+                                                       event (0, { 0x90, 64, 100 }), event (480, { 0x80, 60, 0 }),
+                                                       event (0, { 0x80, 64, 0 }), endOfTrack() }) }) };
+    auto clip = readDetectionClip (huge.file());
+    ASSERT_TRUE (clip.meter.has_value());
+    EXPECT_EQ (clip.meter->numerator, 7);
+    EXPECT_LE (clip.meter->denominator, 64);
+
+    const FixtureFile cut { midiFile (1, 480, { track ({ event (0, { 0xff, 0x58, 0x01, 0x07 }), event (0, { 0x90, 60, 100 }),
+                                                      event (480, { 0x80, 60, 0 }), endOfTrack() }) }) };
+    clip = readDetectionClip (cut.file());
+    EXPECT_FALSE (clip.meter.has_value());
+    EXPECT_EQ (clip.ticksPerQuarterNote, 480);
+}
+
 TEST (DetectChordsDialog, EstimateEqualsTheDetectedChords)
 {
     struct Case
