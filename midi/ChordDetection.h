@@ -4,6 +4,7 @@
 
 #include "core/theory/Chord.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace ostinel
@@ -18,6 +19,22 @@ namespace ostinel
 std::vector<Chord> detectChords (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings);
 
 constexpr int maxDetectedChords = 60;
+
+// The stretch of the clip a run analyses, in ticks: from the earliest note (or the bar
+// line before it when leading silence is kept), moved on by the offset, to the clip's
+// end. A span of 0 leaves nothing to analyse.
+struct DetectionSpan
+{
+    double start = 0.0;
+    double span = 0.0;
+};
+
+DetectionSpan detectionSpan (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings);
+
+// How many windows of the settings' harmonic rhythm that stretch holds: one chord at
+// most each, and above maxDetectedChords the run names none. 0 without a time base,
+// a positive harmonic rhythm or a span.
+std::int64_t harmonicRhythmWindowCount (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings);
 
 // A bar never holds more eighth-note cells than this: the meter of a file can ask
 // for 255/1, which no musician writes and whose bars no search could split.

@@ -327,19 +327,12 @@ std::array<double, 12> DetectionRun::soundingTime (std::int64_t first, std::int6
     return time;
 }
 
-DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings,
-                                  bool harmonicRhythm)
+DetectionSpan detectionSpan (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings)
 {
-    DetectionRun run;
-    run.settings = boundedSettings (settings);
-    run.precision = detectionPrecision (run.settings.precision);
-
-    const auto& s = run.settings;
+    const auto s = boundedSettings (settings);
     const double tpq = (double) s.ticksPerQuarterNote;
     if (tpq <= 0.0)
-        return run;
-
-    run.tolerance = tpq * 0.125;
+        return {};
 
     double firstOnset = 0.0;
     bool anyNote = false;
@@ -356,9 +349,42 @@ DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const 
         firstOnset = std::floor (firstOnset / bar) * bar;
     }
 
-    run.start = (double) s.offsetBeats * tpq + firstOnset;
-    run.span = std::max (0.0, s.endTick - run.start);
-    if (! std::isfinite (run.start) || ! std::isfinite (run.span) || run.span <= 0.0)
+    DetectionSpan stretch;
+    stretch.start = (double) s.offsetBeats * tpq + firstOnset;
+    stretch.span = std::max (0.0, s.endTick - stretch.start);
+    if (! std::isfinite (stretch.start) || ! std::isfinite (stretch.span))
+        return {};
+    return stretch;
+}
+
+std::int64_t harmonicRhythmWindowCount (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings)
+{
+    const double window = (double) settings.harmonicRhythmBeats * (double) settings.ticksPerQuarterNote;
+    if (! (window > 0.0))
+        return 0;
+
+    const auto stretch = detectionSpan (notes, settings);
+    return (std::int64_t) std::min (std::ceil (stretch.span / window), cellCountLimit);
+}
+
+DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings,
+                                  bool harmonicRhythm)
+{
+    DetectionRun run;
+    run.settings = boundedSettings (settings);
+    run.precision = detectionPrecision (run.settings.precision);
+
+    const auto& s = run.settings;
+    const double tpq = (double) s.ticksPerQuarterNote;
+    if (tpq <= 0.0)
+        return run;
+
+    run.tolerance = tpq * 0.125;
+
+    const auto stretch = detectionSpan (notes, s);
+    run.start = stretch.start;
+    run.span = stretch.span;
+    if (run.span <= 0.0)
         return run;
 
     run.cellLength = harmonicRhythm ? (double) s.harmonicRhythmBeats * tpq : tpq * 0.5;

@@ -1,20 +1,402 @@
 #include "OstinelAudioProcessorEditor.h"
 
-// MIDI import, melody harmonization and MIDI capture, started from the window.
+#include "CaptureOverlay.h"
+
+#include "ui/dialogs/DetectChordsContent.h"
+#include "ui/dialogs/HarmonizeMelodyContent.h"
+
+// MIDI import, melody harmonization and MIDI capture, started from the window. Every step
+// that follows a dialog's answer is posted to the message loop and reaches the editor
+// through a safe pointer; the import itself and its rules are MidiImport's.
 namespace ostinel
 {
 
-void OstinelAudioProcessorEditor::promptProcessImportedMidi (const juce::File&)
+namespace
 {
+    using SafeEditor = juce::Component::SafePointer<OstinelAudioProcessorEditor>;
+
+    // "Detect" and "Re-analyze" are pressable for a count of 1 to 60 (or "Auto") of a clip
+    // in which notes sound together.
+    void installConfirmRule (OstinelDialogOverlay* overlay, DetectChordsContent& content)
+    {
+        juce::Component::SafePointer<OstinelDialogOverlay> safeOverlay (overlay);
+        juce::Component::SafePointer<DetectChordsContent> safeContent (&content);
+        content.onChordEstimateChanged = [safeOverlay, safeContent] (int estimate)
+        {
+            if (safeOverlay != nullptr && safeContent != nullptr)
+                safeOverlay->setButtonEnabled (1, canConfirmDetection (estimate, safeContent->monophonic));
+        };
+        content.updateChordEstimate();
+    }
+
+    template <typename Content>
+    Content* contentOf (OstinelDialogOverlay* overlay)
+    {
+        return overlay != nullptr ? dynamic_cast<Content*> (overlay->getContent()) : nullptr;
+    }
+
+    bool isEmptyProgression (const AppState& state)
+    {
+        return state.chords.empty();
+    }
 }
 
-// TEMPORARY, until the MIDI flows land: empty so the editor's hooks link.
+MidiImportTarget OstinelAudioProcessorEditor::importTarget()
+{
+    auto& processor = processorRef;
+    return { processor.appState, processor.engine, processor.importedMidi, [&processor] (float bpm)
+    {
+        // The parameter's range, 40..240, limits the value.
+        if (auto* tempo = processor.parameters.getParameter ("tempo"))
+            tempo->setValueNotifyingHost (tempo->convertTo0to1 (bpm));
+    } };
+}
+
+CaptureOverlay* OstinelAudioProcessorEditor::getCaptureOverlay() const noexcept
+{
+    return dynamic_cast<CaptureOverlay*> (captureOverlay.get());
+}
+
+//==============================================================================
+void OstinelAudioProcessorEditor::promptProcessImportedMidi (const juce::File& file)
+{
+    // A file of our own capture goes when its flow is done with it; a new prompt ends
+    // the flow of the one before.
+    importFileHold = holdIfCapturedFile (file);
+
+    OstinelDialogOverlay::showMessage (this, "Import MIDI", "How would you like to process the imported MIDI?",
+                                       { { "Harmonize Melody", false, true }, { "Detect Chords", true }, { "Cancel" } },
+                                       [safeThis = SafeEditor (this), file] (int answer)
+    {
+        if (safeThis == nullptr)
+            return;
+        if (answer != 0 && answer != 1)
+        {
+            safeThis->importFileHold = nullptr;
+            return;
+        }
+        juce::MessageManager::callAsync ([safeThis, file, answer]
+        {
+            if (safeThis == nullptr)
+                return;
+            if (answer == 0)
+                safeThis->showHarmonizeMelodyDialog (file);
+            else
+                safeThis->showDetectChordsDialog (file);
+        });
+    });
+}
+
+void OstinelAudioProcessorEditor::showDetectChordsDialog (juce::File file)
+{
+    auto& state = processorRef.appState;
+    const int numerator = state.meterNum >= 1 && state.meterDen >= 1 ? state.meterNum : 4;
+    const int denominator = state.meterNum >= 1 && state.meterDen >= 1 ? state.meterDen : 4;
+
+    auto content = std::make_unique<DetectChordsContent> (file, state.getEffectiveKey(), numerator, denominator);
+    content->silenceTrimmed = state.autoTrimImportSilence;
+    auto& contentRef = *content;
+    // The answer is read from the content while the overlay still holds it.
+    juce::Component::SafePointer<DetectChordsContent> read (&contentRef);
+    auto* overlay = OstinelDialogOverlay::showContent (this, "Detect Chords", std::move (content),
+                                                       { { "Cancel" }, { "Detect", true } },
+                                                       [safeThis = SafeEditor (this), file, read] (int answer)
+    {
+        if (safeThis == nullptr)
+            return;
+        if (answer != 1 || read == nullptr)
+        {
+            safeThis->importFileHold = nullptr;
+            return;
+        }
+
+        DetectionRequest request { file, read->choices() };
+        if (isEmptyProgression (safeThis->processorRef.appState))
+            safeThis->detectChordsInMidiFile (request, false);
+        else
+            juce::MessageManager::callAsync ([safeThis, request]
+            {
+                if (safeThis != nullptr)
+                    safeThis->showDetectedChordsPrompt (request);
+            });
+    });
+    if (overlay == nullptr)
+        return;
+
+    installConfirmRule (overlay, contentRef);
+    importDialog = overlay;
+}
+
+void OstinelAudioProcessorEditor::showDetectedChordsPrompt (DetectionRequest request)
+{
+    OstinelDialogOverlay::showMessage (this, "Replace Progression", "Add these chords to your progression, or overwrite it?",
+                                       { { "Cancel" }, { "Add" }, { "Overwrite", true } },
+                                       [safeThis = SafeEditor (this), request] (int answer)
+    {
+        if (safeThis == nullptr)
+            return;
+        if (answer == 1 || answer == 2)
+            safeThis->detectChordsInMidiFile (request, answer == 1);
+        else
+            safeThis->importFileHold = nullptr;
+    });
+}
+
+void OstinelAudioProcessorEditor::detectChordsInMidiFile (const DetectionRequest& request, bool append)
+{
+    auto target = importTarget();
+    importDetectedChords (target, request.file, request.choices, append);
+    importFileHold = nullptr;
+}
+
 void OstinelAudioProcessorEditor::showReanalyzeMidiDialog()
 {
+    auto& state = processorRef.appState;
+    const auto& clip = processorRef.importedMidi;
+    if (! clip.isAvailable (state.chords))
+        return;
+
+    float tempo = 120.0f;
+    if (auto* parameter = processorRef.parameters.getRawParameterValue ("tempo"))
+        tempo = juce::jlimit (20.0f, 300.0f, parameter->load());
+
+    auto content = std::make_unique<DetectChordsContent> (clip, tempo);
+    content->silenceTrimmed = state.autoTrimImportSilence;
+    auto& contentRef = *content;
+
+    juce::Component::SafePointer<DetectChordsContent> read (&contentRef);
+    auto* overlay = OstinelDialogOverlay::showContent (this, "Re-analyze MIDI", std::move (content),
+                                                       { { "Cancel" }, { "Re-analyze", true } },
+                                                       [safeThis = SafeEditor (this), read] (int answer)
+    {
+        if (safeThis == nullptr || answer != 1)
+            return;
+        if (read != nullptr)
+        {
+            auto target = safeThis->importTarget();
+            reanalyseImportedMidi (target, read->choices());
+        }
+    });
+    if (overlay == nullptr)
+        return;
+
+    installConfirmRule (overlay, contentRef);
+    importDialog = overlay;
 }
 
+//==============================================================================
+void OstinelAudioProcessorEditor::showHarmonizeMelodyDialog (juce::File file)
+{
+    auto& state = processorRef.appState;
+    auto content = std::make_unique<HarmonizeMelodyContent> (file, state.getEffectiveKey(), state.meterNum, state.meterDen,
+                                                             state.autoTrimImportSilence);
+    // The dialog has read what it needs of a captured file.
+    importFileHold = nullptr;
+    auto& contentRef = *content;
+
+    auto* overlay = OstinelDialogOverlay::showContent (this, "Harmonize Melody", std::move (content),
+                                                       { { "Cancel" }, { "Harmonize", false, true } },
+                                                       [safeThis = SafeEditor (this)] (int answer)
+    {
+        if (safeThis != nullptr)
+            safeThis->finishHarmonizeDialog (answer);
+    });
+    if (overlay == nullptr)
+        return;
+    importDialog = overlay;
+
+    juce::Component::SafePointer<OstinelDialogOverlay> safeOverlay (overlay);
+    juce::Component::SafePointer<HarmonizeMelodyContent> safeContent (&contentRef);
+    contentRef.onChordCountChanged = [safeOverlay, safeContent] (int count)
+    {
+        if (safeOverlay != nullptr && safeContent != nullptr)
+            safeOverlay->setButtonEnabled (1, isHarmonizable (count, safeContent->overlapFound));
+    };
+    contentRef.isPreviewPlaying = [this] { return processorRef.isPreviewPlaying(); };
+    contentRef.onPreviewToggled = [safeThis = SafeEditor (this)] (bool on)
+    {
+        if (safeThis != nullptr)
+            safeThis->toggleMelodyPreview (on);
+    };
+    contentRef.refresh();
+}
+
+void OstinelAudioProcessorEditor::toggleMelodyPreview (bool on)
+{
+    processorRef.stopPreview();
+    processorRef.stopClick();
+
+    // The content may be the one being closed: it then asks only for the stop.
+    auto* content = contentOf<HarmonizeMelodyContent> (importDialog.getComponent());
+    if (content == nullptr || content->isClosing())
+        return;
+
+    if (! on)
+    {
+        content->setPreviewing (false);
+        return;
+    }
+
+    const auto prepared = content->prepareMelody();
+    const float bpm = content->getTempoBpm();
+    const auto preview = makeMelodyPreview (prepared, content->harmonicRhythmBeats, bpm, getProcessor().getSampleRate());
+
+    std::vector<PreviewEvent> events;
+    events.reserve (preview.events.size());
+    for (const auto& event : preview.events)
+        events.push_back ({ event.sampleTime, event.status, event.data1, event.data2 });
+    processorRef.setPreviewEvents (std::move (events), preview.lengthSamples);
+
+    TimeSigGrouping oneGroup;
+    oneGroup.count = 1;
+    oneGroup.groups[0] = 4;
+    processorRef.startClick (bpm, content->meterNumerator, content->meterDenominator, oneGroup);
+    content->setPreviewing (true);
+}
+
+void OstinelAudioProcessorEditor::finishHarmonizeDialog (int buttonIndex)
+{
+    auto* content = contentOf<HarmonizeMelodyContent> (importDialog.getComponent());
+    if (buttonIndex != 1 || content == nullptr)
+        return;
+
+    MelodyImportOptions options;
+    options.key = content->key;
+    options.bpm = content->getTempoBpm();
+    options.harmonicRhythm = content->harmonicRhythmBeats;
+    options.prepared = content->prepareMelody();
+
+    if (isEmptyProgression (processorRef.appState))
+        layerImportedMelody (options, MelodyImportMode::overwrite);
+    else
+        juce::MessageManager::callAsync ([safeThis = SafeEditor (this), options]
+        {
+            if (safeThis != nullptr)
+                safeThis->showReplaceProgressionPrompt (options);
+        });
+}
+
+void OstinelAudioProcessorEditor::showReplaceProgressionPrompt (MelodyImportOptions options)
+{
+    OstinelDialogOverlay::showMessage (this, "Replace Progression",
+                                       "Add placeholders, overwrite the progression, or layer the melody over your existing chords?",
+                                       { { "Cancel" }, { "Append" }, { "Overwrite" }, { "Layer", true } },
+                                       [safeThis = SafeEditor (this), options] (int answer)
+    {
+        if (safeThis == nullptr || answer < 1 || answer > 3)
+            return;
+        safeThis->layerImportedMelody (options, answer == 1 ? MelodyImportMode::append
+                                              : answer == 2 ? MelodyImportMode::overwrite
+                                                            : MelodyImportMode::layer);
+    });
+}
+
+void OstinelAudioProcessorEditor::layerImportedMelody (const MelodyImportOptions& options, MelodyImportMode mode)
+{
+    auto target = importTarget();
+    applyImportedMelody (target, options, mode);
+}
+
+//==============================================================================
 void OstinelAudioProcessorEditor::startCountInCapture()
 {
+    if (captureOverlay != nullptr)
+        return;
+
+    processorRef.beginMidiCapture();
+
+    // Notes played now go to the capture, not to the chord trigger.
+    auto& state = processorRef.appState;
+    if (state.keyboardTriggerEnabled)
+    {
+        keyboardTriggerSuspended = true;
+        state.setKeyboardTriggerEnabled (false);
+        state.sendChangeMessage();
+    }
+
+    auto overlay = std::make_unique<CaptureOverlay>();
+    overlay->onStop = [safeThis = SafeEditor (this)]
+    {
+        // Posted: the stop button must not be deleted inside its own click.
+        juce::MessageManager::callAsync ([safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->finishMidiCapture();
+        });
+    };
+    overlay->setBounds (getLocalBounds());
+    auto& shown = *overlay;
+    captureOverlay = std::move (overlay);
+    addAndMakeVisible (shown);
+    shown.toFront (true);
+
+    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    float bpm = 120.0f;
+    if (auto* tempo = processorRef.parameters.getRawParameterValue ("tempo"))
+        bpm = juce::jlimit (40.0f, 240.0f, tempo->load());
+
+    const bool meterSet = state.meterNum >= 1 && state.meterDen >= 1;
+    const int beatsPerBar = meterSet ? state.meterNum : 1;
+    const int beatUnit = meterSet ? state.meterDen : 4;
+    const int countIn = meterSet ? state.meterNum : 4;
+
+    TimeSigGrouping oneGroup;
+    oneGroup.count = 1;
+    oneGroup.groups[0] = 4;
+    processorRef.startClick (bpm, beatsPerBar, beatUnit, oneGroup);
+    shown.startBeatDisplay (bpm, beatsPerBar, beatUnit, oneGroup);
+    shown.setStatusText (juce::String::fromUTF8 ("Count-in \xe2\x80\x94 start playing on the next bar"));
+    shown.startCountIn (countIn, capturingStatusText());
+}
+
+void OstinelAudioProcessorEditor::finishMidiCapture()
+{
+    if (getCaptureOverlay() == nullptr)
+        return;
+
+    auto& state = processorRef.appState;
+    if (keyboardTriggerSuspended)
+    {
+        keyboardTriggerSuspended = false;
+        if (! state.keyboardTriggerEnabled)
+        {
+            state.setKeyboardTriggerEnabled (true);
+            state.sendChangeMessage();
+        }
+    }
+    processorRef.stopClick();
+    const auto recorded = processorRef.getCaptureTempoAndMeter();
+    const auto events = processorRef.takeCapturedMidi();
+
+    removeChildComponent (captureOverlay.get());
+    captureOverlay = nullptr;
+
+    CaptureTiming timing;
+    timing.recordedTempo = recorded.tempo;
+    timing.recordedNumerator = recorded.numerator;
+    timing.recordedDenominator = recorded.denominator;
+    if (auto* tempo = processorRef.parameters.getRawParameterValue ("tempo"))
+        timing.parameterTempo = tempo->load();
+    timing.sampleRate = processorRef.getSampleRate();
+    timing.autoTrim = state.autoTrimImportSilence;
+
+    const auto midiFile = events.empty() ? std::nullopt : buildCapturedMidiFile (events, timing);
+    if (! midiFile)
+    {
+        state.postStatus ("No MIDI captured");
+        return;
+    }
+
+    // A file that cannot be written is never offered: the prompt would open nothing.
+    const auto written = writeCapturedMidiFile (*midiFile);
+    if (written == juce::File())
+    {
+        state.postStatus ("Couldn't save the captured MIDI");
+        return;
+    }
+    promptProcessImportedMidi (written);
 }
 
 } // namespace ostinel

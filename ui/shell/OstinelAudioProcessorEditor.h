@@ -7,6 +7,8 @@
 #include "ToolbarComponent.h"
 #include "UpdateCheck.h"
 #include "logic/EditorLayout.h"
+#include "logic/CapturedMidiFile.h"
+#include "logic/MidiImport.h"
 
 #include "core/model/Patterns.h"
 #include "midi/PatternExtraction.h"
@@ -24,6 +26,8 @@
 
 namespace ostinel
 {
+
+class CaptureOverlay;
 
 // The window: the content of the standalone program's main window and the plug-in's view
 // in a host. It owns every view (toolbar, saved-library sidebar, progression view,
@@ -122,6 +126,19 @@ public:
     void showReanalyzeMidiDialog();
     // The capture command: records at once (with a count-in in the standalone program).
     void startCountInCapture();
+    // Stop on the capture overlay: the played notes go to the import prompt as a file.
+    void finishMidiCapture();
+    void showDetectChordsDialog (juce::File file);
+    void showDetectedChordsPrompt (DetectionRequest request);
+    void detectChordsInMidiFile (const DetectionRequest& request, bool append);
+    void showHarmonizeMelodyDialog (juce::File file);
+    void toggleMelodyPreview (bool on);
+    void finishHarmonizeDialog (int buttonIndex);
+    void showReplaceProgressionPrompt (MelodyImportOptions options);
+    void layerImportedMelody (const MelodyImportOptions& options, MelodyImportMode mode);
+    // The open detect-chords, re-analysis or harmonize dialog, for tests and the flows.
+    OstinelDialogOverlay* getImportDialog() const noexcept { return importDialog.getComponent(); }
+    CaptureOverlay* getCaptureOverlay() const noexcept;
     // (end of the MIDI flows)
 
     //==============================================================================
@@ -245,6 +262,9 @@ private:
     UpdateCheck updateCheck;
 
     // State of the MIDI flows (EditorMidiFlows.cpp).
+    MidiImportTarget importTarget();
+    // A captured file being imported: deleted when its flow lets it go.
+    std::shared_ptr<TemporaryImportFile> importFileHold;
     // (end of the MIDI flows' state)
 
     // State of the pattern flows (EditorPatternFlows.cpp).
