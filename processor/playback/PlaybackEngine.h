@@ -74,6 +74,7 @@ public:
     // prepared progression is rebuilt); the others at the next point that reads them.
     void setVoicingOptions (VoicingOptions options);
     void setPatternsEnabled (bool enabled);
+    bool arePatternsEnabled() const noexcept { return patternsEnabled.load(); }
     void setHostSync (bool enabled);
     void setHoldCommonTones (bool enabled);
     void setLoopRestEnabled (bool enabled);
