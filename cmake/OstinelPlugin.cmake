@@ -12,6 +12,8 @@ juce_add_plugin(Ostinel
     NEEDS_MIDI_OUTPUT TRUE
     IS_MIDI_EFFECT FALSE
     VST3_CATEGORIES Instrument Synth
+    # The update check's HTTPS request: on Linux JUCE's web streams need libcurl for it.
+    NEEDS_CURL TRUE
     PLUGIN_MANUFACTURER_CODE Vltr
     PLUGIN_CODE Ostn
     COPY_PLUGIN_AFTER_BUILD FALSE)
@@ -37,6 +39,9 @@ target_include_directories(Ostinel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set_source_files_properties(${OSTINEL_PROCESSOR_SOURCES} ${OSTINEL_UI_SOURCES}
     PROPERTIES COMPILE_OPTIONS "${OSTINEL_WARNING_FLAGS}")
 
+# juce_core compiles here with JUCE_USE_CURL=1 (cmake/OstinelTargets.cmake).
+set_target_properties(Ostinel PROPERTIES OSTINEL_USE_CURL ON)
+
 target_compile_definitions(Ostinel PUBLIC
     JUCE_PLUGINHOST_VST3=1
     # The standalone program is ours (processor/StandaloneApp.cpp), for its settings file.
@@ -56,9 +61,10 @@ target_link_libraries(Ostinel
         ostinel_juce_config
         juce::juce_recommended_config_flags)
 
-# Embedded fonts and icons, compiled into the product and found by their file names
-# (ui/shell/EmbeddedResources.h). resources/fonts/ibm-plex/IBMPlexMono-*.ttf are only the
-# sources of Ostinel Mono (scripts/make-ostinel-mono.py) and are not embedded.
+# Embedded fonts, icons, illustrations, the about panel's logo and font acknowledgements, compiled into the
+# product and found by their file names (ui/shell/EmbeddedResources.h).
+# resources/fonts/ibm-plex/IBMPlexMono-*.ttf are only the sources of Ostinel Mono
+# (scripts/make-ostinel-mono.py) and are not embedded.
 juce_add_binary_data(OstinelResources
     HEADER_NAME OstinelBinaryData.h
     NAMESPACE OstinelBinaryData
@@ -92,6 +98,15 @@ juce_add_binary_data(OstinelResources
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/hand.svg
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/notes.svg
         ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/anchor.svg
-        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/save.png)
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/save.png
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/illustrations/pattern-intro-dark.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/illustrations/pattern-intro-light.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/toolbar-capture.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/toolbar-pattern.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/toolbar-keyboard.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/toolbar-sync.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/toolbar-volume.svg
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/images/ostinel-logo.png
+        ${CMAKE_CURRENT_SOURCE_DIR}/resources/text/acknowledgements.txt)
 set_target_properties(OstinelResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(Ostinel PRIVATE OstinelResources)

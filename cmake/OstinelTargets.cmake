@@ -1,12 +1,15 @@
 # Configuration shared by every translation unit that sees a JUCE header, so that
 # our objects and JUCE's own agree on every definition that changes a class layout.
+# JUCE_USE_CURL changes none (only juce_core.cpp's web stream), so it is 0 unless the
+# target that compiles juce_core sets OSTINEL_USE_CURL: on Linux, JUCE's web streams
+# speak HTTPS only through libcurl, and only the product needs HTTPS.
 add_library(ostinel_juce_config INTERFACE)
 _juce_add_standard_defs(ostinel_juce_config)
 target_compile_definitions(ostinel_juce_config INTERFACE
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
+    JUCE_USE_CURL=$<BOOL:$<TARGET_PROPERTY:OSTINEL_USE_CURL>>
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1

@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 #include "SynthPreset.h"
 
+#include "core/model/EditorLayoutBounds.h"
 #include "core/model/Patterns.h"
 
 namespace ostinel
@@ -114,22 +115,22 @@ void OstinelAudioProcessor::readLayoutSettings()
     const auto settings = openSettingsFile();
     const auto prefix = getLayoutKeyPrefix();
 
-    progressionHeight = readBoundedInt (settings, prefix + "progressionHeight", progressionHeight, 60, 2000);
-    pickerHeight = readBoundedInt (settings, prefix + "pickerHeight", pickerHeight, 60, 2000);
-    pickerHeightSaved = readBoundedInt (settings, prefix + "pickerHeightSaved", pickerHeightSaved, 60, 2000);
+    using namespace EditorLayoutBounds;
+    progressionHeight = readBoundedInt (settings, prefix + "progressionHeight", progressionHeight, minPanelHeight, maxPanelHeight);
+    pickerHeight = readBoundedInt (settings, prefix + "pickerHeight", pickerHeight, minPanelHeight, maxPanelHeight);
+    pickerHeightSaved = readBoundedInt (settings, prefix + "pickerHeightSaved", pickerHeightSaved, minPanelHeight, maxPanelHeight);
     suggestionsCollapsed = settings.getBoolValue (prefix + "suggestionsCollapsed", suggestionsCollapsed);
     pickerCollapsed = settings.getBoolValue (prefix + "pickerCollapsed", pickerCollapsed);
     sidebarCollapsed = settings.getBoolValue (prefix + "sidebarCollapsed", sidebarCollapsed);
-    sidebarWidth = readBoundedInt (settings, prefix + "sidebarWidth", sidebarWidth, 120, 600);
-    logicalHeight = readBoundedInt (settings, prefix + "logicalHeight", logicalHeight, 0, 4000);
+    sidebarWidth = readBoundedInt (settings, prefix + "sidebarWidth", sidebarWidth, minSidebarWidth, maxSidebarWidth);
+    logicalHeight = readBoundedInt (settings, prefix + "logicalHeight", logicalHeight, 0, maxLogicalHeight);
 }
 
 void OstinelAudioProcessor::readSoundAndVelocitySettings()
 {
     const auto settings = openSettingsFile();
 
-    const double scale = settings.getDoubleValue ("editorScale", editorScale);
-    editorScale = (float) (std::isfinite (scale) ? juce::jlimit (0.5, 3.0, scale) : 1.0);
+    editorScale = EditorLayoutBounds::boundedScale (settings.getDoubleValue ("editorScale", editorScale));
 
     const int chordVelocity = readBoundedInt (settings, "chordVelocity", appState.chordVelocity, 1, 127);
     if (chordVelocity != appState.chordVelocity)
@@ -177,11 +178,6 @@ double OstinelAudioProcessor::getTailLengthSeconds() const { return 1.5; }
 bool OstinelAudioProcessor::acceptsMidi() const { return true; }
 bool OstinelAudioProcessor::producesMidi() const { return true; }
 bool OstinelAudioProcessor::isMidiEffect() const { return false; }
-
-juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
 
 bool OstinelAudioProcessor::hasEditor() const { return true; }
 int OstinelAudioProcessor::getNumPrograms() { return 1; }

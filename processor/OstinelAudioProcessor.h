@@ -4,6 +4,7 @@
 #include "HostedInstrument.h"
 #include "PluginScannerService.h"
 #include "PreviewEvent.h"
+#include "UpdateCheckThreads.h"
 
 #include "core/model/AppState.h"
 #include "core/model/Patterns.h"
@@ -156,6 +157,8 @@ public:
     //==============================================================================
     bool openHostedEditorOnLoad = false;
     bool updateCheckStarted = false;
+    // The editors' update checks run here, so no check's thread outlives the processor.
+    UpdateCheckThreads updateCheckThreads;
     std::function<void (bool)> onPlayStateChanged;
     std::function<void()> onCaptureStarted;
     std::function<void()> onCaptureFinished;

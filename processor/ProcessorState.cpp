@@ -2,6 +2,7 @@
 
 #include "core/model/BoundedTreeReading.h"
 #include "core/model/ChordTree.h"
+#include "core/model/EditorLayoutBounds.h"
 #include "core/model/Patterns.h"
 #include "core/model/StateIds.h"
 
@@ -244,16 +245,19 @@ void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
     const auto editor = root.getChildWithName (editorType);
     if (editor.isValid())
     {
+        // A host's state is outside input: the editor divides by the scale and sizes its
+        // panels from the rest.
+        using namespace EditorLayoutBounds;
         const double scale = editor.hasProperty ("scale") ? (double) editor["scale"] : (double) editorScale;
-        editorScale = (float) scale;
-        progressionHeight = intProperty (editor, "progressionHeight", 160);
-        pickerHeight = intProperty (editor, "pickerHeight", 266);
-        pickerHeightSaved = intProperty (editor, "pickerHeightSaved", 266);
+        editorScale = boundedScale (scale);
+        progressionHeight = boundedPanelHeight (intProperty (editor, "progressionHeight", 160));
+        pickerHeight = boundedPanelHeight (intProperty (editor, "pickerHeight", 266));
+        pickerHeightSaved = boundedPanelHeight (intProperty (editor, "pickerHeightSaved", 266));
         suggestionsCollapsed = flagProperty (editor, "suggestionsCollapsed");
         pickerCollapsed = flagProperty (editor, "pickerCollapsed");
         sidebarCollapsed = flagProperty (editor, "sidebarCollapsed");
-        sidebarWidth = intProperty (editor, "sidebarWidth", 208);
-        logicalHeight = intProperty (editor, "logicalHeight", 0);
+        sidebarWidth = boundedSidebarWidth (intProperty (editor, "sidebarWidth", 208));
+        logicalHeight = boundedLogicalHeight (intProperty (editor, "logicalHeight", 0));
     }
 
     if (wrapperType != wrapperType_Standalone)

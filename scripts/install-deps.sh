@@ -7,10 +7,10 @@ packages=(
     # Toolchain
     g++ make cmake pkg-config ccache
     # JUCE 7 from Debian, and the system libraries its Linux build compiles against.
-    # No curl development package: nothing uses JUCE's curl support (JUCE_USE_CURL=0),
-    # and juce-modules-source already brings libcurl4-gnutls-dev, which any other
-    # curl package would make apt remove.
-    juce-modules-source
+    # The product's HTTPS requests go through JUCE's curl support (JUCE_USE_CURL=1).
+    # The GnuTLS flavour is the one juce-modules-source depends on; any other curl
+    # development package would make apt remove it.
+    juce-modules-source libcurl4-gnutls-dev
     libasound2-dev
     libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
@@ -24,6 +24,8 @@ packages=(
     clang libclang-rt-14-dev
     # A virtual display for the tests that load the plug-in
     xvfb xauth
+    # The update check's tests: a local HTTPS server and the certificates they make
+    python3 openssl
 )
 
 missing=()

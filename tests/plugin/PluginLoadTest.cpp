@@ -1,13 +1,63 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 
+namespace juce
+{
+// JUCE's own step of the Linux message loop (what its plug-in wrapper calls).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
+
+// Runs the host's message loop for milliseconds: the plug-in's editor, once attached to
+// a window of the host, runs its timers and repaints on this loop too.
+void runHostLoop (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+// The plug-in's view in a window of the host, as a DAW shows it.
+struct HostWindow
+{
+    explicit HostWindow (juce::AudioPluginInstance& instance)
+        : editor (instance.createEditorIfNeeded()),
+          window ("Ostinel in the test host", juce::Colours::black, 0, true)
+    {
+        if (editor == nullptr)
+            return;
+
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+    }
+
+    ~HostWindow()
+    {
+        window.clearContentComponent();
+        editor = nullptr;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::DocumentWindow window;
+};
+
+// Bytes of the heap in use, the plug-in's included, large blocks too.
+size_t heapInUse()
+{
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 // What a DAW does with the bundle: scan it for descriptions, then instantiate one.
 class OstinelVst3 : public ::testing::Test
@@ -286,6 +336,73 @@ TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsS
     EXPECT_TRUE (finite);
 
     instance->releaseResources();
+}
+
+TEST_F (OstinelVst3, TheEditorOpensAndClosesFiftyTimesWithoutLeavingAnythingBehind)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    const auto openAndClose = [&]
+    {
+        HostWindow host (*instance);
+        ASSERT_NE (host.editor, nullptr);
+        runHostLoop (60);
+        EXPECT_EQ (host.editor->getWidth(), 1280) << "the plug-in's own window, not a generic one";
+        EXPECT_EQ (host.editor->getHeight(), 860);
+        EXPECT_EQ (instance->getActiveEditor(), host.editor.get());
+    };
+
+    // Fonts, images and the first editor's caches are made once per process.
+    for (int i = 0; i < 5; ++i)
+        openAndClose();
+    runHostLoop (100);
+
+    const auto before = heapInUse();
+    for (int i = 0; i < 50; ++i)
+        openAndClose();
+    runHostLoop (100);
+    const auto after = heapInUse();
+
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    // An open editor with its views holds about 65 kB of the heap (its pixels live in the
+    // X server); what is left after closing must not grow with every opening.
+    EXPECT_LT ((double) after - (double) before, 50.0 * 16 * 1024) << "heap grew from " << before << " to " << after;
+
+    instance->releaseResources();
+}
+
+TEST_F (OstinelVst3, TwoInstancesShowTheirEditorsAtOnceAndCloseThemInEitherOrder)
+{
+    auto first = instantiate();
+    auto second = instantiate();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    for (const bool firstClosesFirst : { true, false })
+    {
+        auto a = std::make_unique<HostWindow> (*first);
+        auto b = std::make_unique<HostWindow> (*second);
+        ASSERT_NE (a->editor, nullptr);
+        ASSERT_NE (b->editor, nullptr);
+        runHostLoop (100);
+        EXPECT_EQ (a->editor->getWidth(), 1280);
+        EXPECT_EQ (b->editor->getWidth(), 1280);
+
+        (firstClosesFirst ? a : b) = nullptr;
+        runHostLoop (100);   // the other editor goes on repainting and running its timers
+
+        auto& open = firstClosesFirst ? b : a;
+        open->editor->repaint();
+        runHostLoop (50);
+        EXPECT_EQ (open->editor->getWidth(), 1280);
+        open = nullptr;
+    }
+
+    EXPECT_EQ (first->getActiveEditor(), nullptr);
+    EXPECT_EQ (second->getActiveEditor(), nullptr);
 }
 
 } // namespace

@@ -92,8 +92,9 @@ TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
         { "uiOther_progressionHeight", "tall", 60, &OstinelAudioProcessor::progressionHeight },
         { "uiOther_pickerHeight", 10, 60, &OstinelAudioProcessor::pickerHeight },
         { "uiOther_pickerHeightSaved", 2500, 2000, &OstinelAudioProcessor::pickerHeightSaved },
-        { "uiOther_sidebarWidth", 100, 120, &OstinelAudioProcessor::sidebarWidth },
-        { "uiOther_sidebarWidth", 700, 600, &OstinelAudioProcessor::sidebarWidth },
+        { "uiOther_sidebarWidth", 100, 140, &OstinelAudioProcessor::sidebarWidth },
+        { "uiOther_sidebarWidth", 700, 400, &OstinelAudioProcessor::sidebarWidth },
+        { "uiOther_sidebarWidth", 130, 140, &OstinelAudioProcessor::sidebarWidth },   // the sidebar's own limits
         { "uiOther_logicalHeight", -5, 0, &OstinelAudioProcessor::logicalHeight },
         { "uiOther_logicalHeight", 5000, 4000, &OstinelAudioProcessor::logicalHeight },
     };
@@ -116,7 +117,9 @@ TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
     const int lastPreset = (int) getSynthPresets().size() - 1;
     const OtherCase others[] = {
         { "editorScale", 0.1, [] (auto& p) { return p.editorScale == 0.5f; }, "scale 0.1 reads as 0.5" },
-        { "editorScale", 4.0, [] (auto& p) { return p.editorScale == 3.0f; }, "scale 4 reads as 3" },
+        { "editorScale", 4.0, [] (auto& p) { return p.editorScale == 1.5f; }, "scale 4 reads as 1.5, the largest window" },
+        { "editorScale", 2.0, [] (auto& p) { return p.editorScale == 1.5f; }, "scale 2 reads as 1.5" },
+        { "editorScale", 1.25, [] (auto& p) { return p.editorScale == 1.25f; }, "scale 1.25 stays" },
         { "chordVelocity", 0, [] (auto& p) { return p.appState.chordVelocity == 1; }, "velocity 0 reads as 1" },
         { "chordVelocity", 200, [] (auto& p) { return p.appState.chordVelocity == 127; }, "velocity 200 reads as 127" },
         { "melodyVelocity", 64, [] (auto& p) { return p.appState.melodyVelocity == 64; }, "velocity 64 stays" },
@@ -142,16 +145,16 @@ TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
 
 TEST_F (ProcessorSetup, EachWrapperReadsItsOwnLayoutKeys)
 {
-    writeSettings ({ { "uiStandalone_sidebarWidth", 300 }, { "uiVST3_sidebarWidth", 400 }, { "uiOther_sidebarWidth", 500 } });
+    writeSettings ({ { "uiStandalone_sidebarWidth", 300 }, { "uiVST3_sidebarWidth", 350 }, { "uiOther_sidebarWidth", 390 } });
 
     ProcessorRig vst3 (juce::AudioProcessor::wrapperType_VST3);
     ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
     ProcessorRig other;
 
     EXPECT_EQ (vst3->getLayoutKeyPrefix(), "uiVST3_");
-    EXPECT_EQ (vst3->sidebarWidth, 400);
+    EXPECT_EQ (vst3->sidebarWidth, 350);
     EXPECT_EQ (standalone->sidebarWidth, 300);
-    EXPECT_EQ (other->sidebarWidth, 500);
+    EXPECT_EQ (other->sidebarWidth, 390);
 }
 
 TEST_F (ProcessorSetup, ClearingTheWorkForgetsTheLastImportedMidi)

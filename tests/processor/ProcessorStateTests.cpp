@@ -2,6 +2,8 @@
 
 #include "core/model/BoundedTreeReading.h"
 
+#include <functional>
+#include <limits>
 #include <thread>
 
 namespace
@@ -150,6 +152,42 @@ TEST_F (ProcessorState, TheEditorLayoutComesBackWithItsOwnDefaults)
     EXPECT_EQ (b->progressionHeight, 160);
     EXPECT_EQ (b->sidebarWidth, 400);
     EXPECT_TRUE (b->pickerCollapsed);
+}
+
+TEST_F (ProcessorState, AHostsEditorLayoutIsBroughtWithinTheWindowsLimits)
+{
+    struct Case
+    {
+        const char* property;
+        juce::var value;
+        std::function<bool (OstinelAudioProcessor&)> holds;
+        const char* what;
+    };
+
+    const Case cases[] = {
+        { "scale", 0.0, [] (auto& p) { return p.editorScale == 0.5f; }, "scale 0 (the editor divides by it) reads as 0.5" },
+        { "scale", -3.0, [] (auto& p) { return p.editorScale == 0.5f; }, "a negative scale reads as 0.5" },
+        { "scale", 3.0, [] (auto& p) { return p.editorScale == 1.5f; }, "scale 3 reads as 1.5" },
+        { "scale", std::numeric_limits<double>::quiet_NaN(), [] (auto& p) { return p.editorScale == 1.0f; }, "a scale that is no number reads as 1" },
+        { "progressionHeight", -40, [] (auto& p) { return p.progressionHeight == 60; }, "a negative height reads as 60" },
+        { "pickerHeight", 100000, [] (auto& p) { return p.pickerHeight == 2000; }, "a huge height reads as 2000" },
+        { "pickerHeightSaved", 1, [] (auto& p) { return p.pickerHeightSaved == 60; }, "saved height 1 reads as 60" },
+        { "sidebarWidth", 1000, [] (auto& p) { return p.sidebarWidth == 400; }, "sidebar 1000 reads as 400" },
+        { "sidebarWidth", 0, [] (auto& p) { return p.sidebarWidth == 140; }, "sidebar 0 reads as 140" },
+        { "logicalHeight", 99999, [] (auto& p) { return p.logicalHeight == 4000; }, "logical height 99999 reads as 4000" },
+    };
+
+    ProcessorRig rig;
+    const auto root = treeOf (stateOf (*rig));
+
+    for (const auto& c : cases)
+    {
+        auto hostile = root.createCopy();
+        hostile.getChildWithName ("EditorUI").setProperty (c.property, c.value, nullptr);
+        ProcessorRig restored;
+        restore (*restored, bytesOf (hostile));
+        EXPECT_TRUE (c.holds (*restored)) << c.what;
+    }
 }
 
 TEST_F (ProcessorState, BytesThatAreNoOstinelStateChangeNothing)

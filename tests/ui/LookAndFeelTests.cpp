@@ -173,6 +173,31 @@ TEST (LookAndFeelMenus, AComboBoxInsideAnEditorOpensItsMenuInTheEditor)
 }
 
 //==============================================================================
+TEST (LookAndFeelScrollBars, TheThumbIsDrawnInTheThemeNotInJucesBlue)
+{
+    for (const auto mode : { Mode::light, Mode::dark })
+    {
+        OstinelLookAndFeel lookAndFeel;
+        lookAndFeel.setMode (mode);
+        juce::ScrollBar bar (true);
+        bar.setSize (10, 100);
+
+        const auto thumbCentre = [&] (bool hovered)
+        {
+            juce::Image image (juce::Image::ARGB, 10, 100, true);
+            juce::Graphics g (image);
+            lookAndFeel.drawScrollbar (g, bar, 0, 0, 10, 100, true, 20, 40, hovered, false);
+            return image.getPixelAt (5, 40);
+        };
+
+        EXPECT_TRUE (coloursNear (thumbCentre (false), theme::borderStrong (mode), 1)) << thumbCentre (false).toString();
+        EXPECT_TRUE (coloursNear (thumbCentre (true), theme::textMuted (mode), 1));
+
+        bar.setColour (juce::ScrollBar::thumbColourId, juce::Colours::red);
+        EXPECT_TRUE (coloursNear (thumbCentre (false), juce::Colours::red, 1)) << "a bar's own colour wins";
+    }
+}
+
 TEST (LookAndFeelTooltips, ATipNearTheRightOrBottomEdgeOpensOnTheOtherSide)
 {
     OstinelLookAndFeel lookAndFeel;

@@ -1,27 +1,9 @@
 #include <ui/progression/logic/DragOutFiles.h>
 
-#include <platform/PlatformPaths.h>
-
-#include <gtest/gtest.h>
+#include "DragOutFolderTestSupport.h"
 
 using namespace ostinel;
-
-namespace
-{
-    struct DragOutFolder : public ::testing::Test
-    {
-        DragOutFolder() { clear(); }
-        ~DragOutFolder() override { clear(); }
-
-        void clear()
-        {
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "Ostinel_drag*"))
-                file.deleteFile();
-        }
-
-        const juce::File folder = platform::getTempFolder();
-    };
-}
+using ostinel::testing::DragOutFolder;
 
 TEST_F (DragOutFolder, EachDragGetsAFileOfItsOwnAndEarlierOnesAreNeverRewritten)
 {

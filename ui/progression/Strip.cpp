@@ -42,11 +42,20 @@ namespace
 Strip::Strip (AppState& appState, std::function<void (const Chord&)> audition, std::function<void (const Chord&)> select)
     : state (&appState), onAudition (std::move (audition)), onSelect (std::move (select))
 {
+    // A card knows its index as of the last rebuild: the menu goes to its chord's index now.
+    onCardMenu = [this] (int index, juce::Component* target) { showCardMenu (modelIndexOfCard (index), target); };
+    onCardMoved = [this] (int index, juce::Point<int> centre, bool dropped) { moveCard (index, centre, dropped); };
+    onCardDragMove = [this] (juce::Point<int> screenPosition) { autoScrollAt (screenPosition); };
+    onKeyChange = [this] (ArrowConnector& connector) { showKeyChangePopup (connector); };
 }
 
 Strip::~Strip()
 {
-    // Children first: their callbacks hold this strip.
+    // The searches first: a result delivered later would find its popup's opener gone.
+    pathwayPool.cancelAllAndWait();
+    autoScrollTimer.reset();
+
+    // Then the children: their callbacks hold this strip.
     badges.clear();
     indicators.clear();
     connectors.clear();
@@ -65,6 +74,11 @@ int Strip::indexOfChord (const juce::Uuid& chordId) const
         if (chords[i].id == chordId)
             return (int) i;
     return -1;
+}
+
+int Strip::modelIndexOfCard (int cardIndex) const
+{
+    return cardIndex >= 0 && cardIndex < cards.size() ? indexOfChord (cards[cardIndex]->getChord().id) : -1;
 }
 
 int Strip::indexOfChord (const juce::String& chordIdText) const
@@ -88,6 +102,11 @@ void Strip::rebuild()
     fitGuitarShapes();
     buildPatternBadges();
     buildConnectors();
+
+    // Reported once every child exists: the owner may lay itself out, and so the strip, in answer.
+    if (onGuitarPicksChanged != nullptr)
+        onGuitarPicksChanged (guitarPickCount);
+
     resized();
     repaint();
 }
@@ -152,8 +171,6 @@ void Strip::fitGuitarShapes()
             card->setGuitarShape (false, std::nullopt, 0, 0, -1, false);
             card->onPickShape = nullptr;
         }
-        if (onGuitarPicksChanged != nullptr)
-            onGuitarPicksChanged (0);
         return;
     }
 
@@ -174,9 +191,6 @@ void Strip::fitGuitarShapes()
                 safeThis->pickGuitarShape (chordId, i, candidate);
         };
     }
-
-    if (onGuitarPicksChanged != nullptr)
-        onGuitarPicksChanged (guitarPickCount);
 }
 
 void Strip::buildPatternBadges()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "KeyChangeOpening.h"
 #include "ProgressionComponent.h"
+#include "logic/PathwaySearchPool.h"
 #include "logic/StripGuitarFit.h"
 #include "logic/StripLayout.h"
 
@@ -18,7 +20,10 @@
 // and the drop marker of a drag. It is rebuilt from the model after every change: no
 // child survives a rebuild, so every action wired to a child finds its chord again by
 // id when it runs, and does nothing when that chord has gone. It never edits the model
-// while building. Message thread only.
+// while building. It takes suggestions dropped from the suggestions panel, moves cards
+// dragged along it, opens the card menus and the key-change popup, and runs that
+// popup's pathway searches on its own thread (logic/PathwaySearchPool.h), which it ends
+// before anything else when it goes. Message thread only.
 //
 // The owner (the progression view, or a test) constructs it with the model and the two
 // chord callbacks, sets availableWidth and availableHeight and then its bounds; the strip
@@ -26,7 +31,8 @@
 namespace ostinel
 {
 
-class ProgressionComponent::Strip : public juce::Component
+class ProgressionComponent::Strip : public juce::Component,
+                                    public juce::DragAndDropTarget
 {
 public:
     class NoteValueIndicator;
@@ -53,19 +59,64 @@ public:
     int availableHeight = 0;
 
     //==============================================================================
-    // Hooks of the parts that are built on top of the strip; unset, the gesture does
-    // nothing beyond what is said here.
+    // What the strip's gestures do. The strip installs its own actions here (the member
+    // functions below); an owner or a test may put others in their place. Unset, the
+    // gesture does nothing (a released card goes back to its place).
     //
     // The card menu: a card's right click (target null: open at the mouse) and a click
-    // on its pattern badge (target the badge).
+    // on its pattern badge (target the badge). Default: showCardMenu.
     std::function<void (int chordIndex, juce::Component* target)> onCardMenu;
     // Reordering: every drag step of a card with its centre in strip coordinates, and once
-    // when it is released (dropped). Unset, a released card goes back to its place.
+    // when it is released (dropped). Default: moveCard.
     std::function<void (int cardIndex, juce::Point<int> centre, bool dropped)> onCardMoved;
-    // Every drag step of a card, in screen coordinates (for auto-scrolling).
+    // Every drag step of a card, in screen coordinates. Default: autoScrollAt.
     std::function<void (juce::Point<int> screenPosition)> onCardDragMove;
-    // "Key Change" chosen on a connector (the key-change popup and its pathway searches).
+    // "Key Change" chosen on a connector. Default: showKeyChangePopup.
     std::function<void (ArrowConnector& connector)> onKeyChange;
+
+    // Builds the key-change popup of a connector; createKeyChangePopup unless a test
+    // puts another in its place. A null result shows nothing.
+    std::function<std::unique_ptr<juce::Component> (KeyChangePopupRequest)> makeKeyChangePopup = createKeyChangePopup;
+
+    //==============================================================================
+    // The card menu of the chord at index: "Duplicate", the pattern slots while a
+    // pattern is recorded, and the voice-leading restart while voice leading is on. Its
+    // result acts on that chord, found again by id, while the strip exists.
+    void showCardMenu (int index, juce::Component* target);
+
+    // What a result of the card menu opened for chordId does (logic/CardMenuRules.h):
+    // nothing once that chord has gone.
+    void applyCardMenuResult (const juce::Uuid& chordId, int result, int recordingSlot,
+                              const std::function<void (int chordIndex, int slot)>& recordVariation);
+
+    // Moves a dragged card's chord beside the card nearest to its centre when it is
+    // dropped; while dragging, shows where it would go.
+    void moveCard (int cardIndex, juce::Point<int> centre, bool dropped);
+
+    // The insertion index under a point in strip coordinates, and the drop marker there.
+    int insertionIndexAt (juce::Point<int> position) const;
+    void updateDropIndicator (juce::Point<int> position);
+
+    // Scrolls the enclosing viewport when the screen point nears its edge (28 pixels, at
+    // most 14 per step); false without a viewport or when nothing moved.
+    bool autoScrollAt (juce::Point<int> screenPosition);
+    // Keeps scrolling every 40 ms while a suggestion is dragged and the mouse is held.
+    void startAutoScroll();
+
+    // The key-change popup of a connector, pointing at it, for the key after its chord.
+    void showKeyChangePopup (ArrowConnector& connector);
+
+    // The thread the popups' pathway searches run on.
+    PathwaySearchPool& getPathwayPool() noexcept { return pathwayPool; }
+
+    //==============================================================================
+    // A suggestion dragged from the suggestions panel (its payload is marked
+    // "ostinelSuggestion") is inserted where it is dropped.
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
 
     //==============================================================================
     // Recreates every child from the model and lays them out.
@@ -120,11 +171,15 @@ private:
     // Actions of the children; each finds its chord by id.
     int indexOfChord (const juce::Uuid& chordId) const;
     int indexOfChord (const juce::String& chordIdText) const;
+    int modelIndexOfCard (int cardIndex) const;   // -1 when its chord has gone
     void showNoteValuePopup (const juce::Uuid& chordId, juce::Component& indicator);
     void showInsertPopup (ArrowConnector& connector);
     void pickGuitarShape (const juce::Uuid& chordId, int cardIndex, int candidateIndex);
     void toggleTie (const juce::String& chordIdText, bool tied);
     void cardMoved (int cardIndex, juce::Point<int> centre, bool dropped);
+
+    std::vector<IntBox> cardBoxes() const;
+    void stopAutoScroll();
 
     juce::Rectangle<int> offeredSize() const;
     void updateScrollBars (bool wraps);
@@ -159,6 +214,9 @@ private:
 
     DropMarker dropMarker = DropMarker::hidden;
     juce::Rectangle<int> insertionBar;
+    std::unique_ptr<juce::Timer> autoScrollTimer;   // made at the first suggestion drag
+
+    PathwaySearchPool pathwayPool;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Strip)
     JUCE_DECLARE_NON_COPYABLE (Strip)

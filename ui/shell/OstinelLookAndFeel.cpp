@@ -274,6 +274,20 @@ void OstinelLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& tex
 }
 
 //==============================================================================
+void OstinelLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar& scrollbar, int x, int y, int width, int height,
+                                        bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
+                                        bool)
+{
+    const auto thumbBounds = isScrollbarVertical ? juce::Rectangle<int> (x, thumbStartPosition, width, thumbSize)
+                                                 : juce::Rectangle<int> (thumbStartPosition, y, thumbSize, height);
+
+    const auto colour = scrollbar.isColourSpecified (juce::ScrollBar::thumbColourId)
+                            ? scrollbar.findColour (juce::ScrollBar::thumbColourId)
+                            : (isMouseOver ? theme::textMuted (mode) : theme::borderStrong (mode));
+    g.setColour (colour);
+    g.fillRoundedRectangle (thumbBounds.reduced (1).toFloat(), 4.0f);
+}
+
 void OstinelLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g,
                                                    const juce::Path& path, juce::Image& cachedImage)
 {

@@ -8,7 +8,8 @@ namespace ostinel
 {
 
 // The look of JUCE's standard widgets in Ostinel: text and toggle buttons, text editors,
-// combo boxes, popup menus, tooltips and call-out boxes, drawn from the theme at paint time.
+// combo boxes, popup menus, scroll bars, tooltips and call-out boxes, drawn from the theme
+// at paint time.
 //
 // One per editor, and it carries that editor's theme mode (see Theme.h). The editor owns it
 // and sets it on itself, never as JUCE's process-wide default, which another instance's
@@ -78,6 +79,12 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    // juce::ScrollBar::LookAndFeelMethods: LookAndFeel_V4's rounded thumb in the theme's
+    // strong border colour, its muted text colour while hovered, unless the bar has a thumb
+    // colour of its own.
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
+                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
 
     // juce::CallOutBox::LookAndFeelMethods
     void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&, juce::Image& cachedImage) override;

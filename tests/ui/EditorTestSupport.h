@@ -1,0 +1,55 @@
+#pragma once
+
+// Editors over real processors, as the standalone program and a host open them.
+
+#include "../processor/ProcessorTestSupport.h"
+#include "UiTestSupport.h"
+
+#include "ui/shell/OstinelAudioProcessorEditor.h"
+
+#include <memory>
+
+namespace ostinel::testing
+{
+    // A processor and its editor; the settings file is gone before and after each test.
+    class EditorTest : public ProcessorTest
+    {
+    protected:
+        static std::unique_ptr<OstinelAudioProcessorEditor> openEditor (OstinelAudioProcessor& processor)
+        {
+            auto editor = std::make_unique<OstinelAudioProcessorEditor> (processor);
+            runPendingMessages (20);   // the start-up tasks it posts
+            return editor;
+        }
+
+        // The editor's state in the host's hands and back: what a project reopened in a
+        // new instance gives the processor.
+        static juce::MemoryBlock stateBytesWith (const std::function<void (juce::ValueTree&)>& change,
+                                                 OstinelAudioProcessor& source)
+        {
+            auto root = juce::ValueTree::readFromData (stateOf (source).getData(), stateOf (source).getSize());
+            change (root);
+            juce::MemoryBlock block;
+            juce::MemoryOutputStream out (block, false);
+            root.writeToStream (out);
+            return block;
+        }
+    };
+
+    inline Pattern onePatternNote()
+    {
+        Pattern pattern;
+        PatternNote note;
+        note.start = 0.0;
+        note.duration = 1.0;
+        note.midi = 60;
+        note.velocity = 90;
+        pattern.notes.push_back (note);
+        pattern.totalBeats = 4.0;
+        return pattern;
+    }
+
+    // The centre of a component's grip, or a point left of it, in its own coordinates.
+    inline juce::Point<float> gripOf (const juce::Component& bar) { return { bar.getWidth() / 2.0f, 3.0f }; }
+    inline juce::Point<float> offGripOf (const juce::Component& bar) { return { 20.0f, 3.0f }; }
+}

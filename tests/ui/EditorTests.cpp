@@ -1,0 +1,321 @@
+// The window over a real processor: its size from the layout the processor keeps, the
+// layout handed back when it closes and taken up again by the next editor, the splitter
+// bars driven with the mouse, a state restored while it is open, a capture running when
+// it closes, two editors of two instances side by side, the standalone window it adapts,
+// and the file-drop veil. Pictures in tests/output/editor-*.png.
+
+#include "EditorTestSupport.h"
+
+#include "ui/shell/Theme.h"
+
+namespace
+{
+
+using namespace ostinel;
+using namespace ostinel::testing;
+using theme::Mode;
+
+using EditorLifecycle = EditorTest;
+
+juce::Rectangle<int> boundsIn (const juce::Component& component, const juce::Component& ancestor)
+{
+    return ancestor.getLocalArea (&component, component.getLocalBounds());
+}
+
+TEST_F (EditorLifecycle, OpensAtTheScaleTheProcessorKeptWithTheSameLogicalLayout)
+{
+    struct Case { float scale; int width, height; };
+    for (const auto& c : { Case { 1.5f, 1920, 1290 }, Case { 0.5f, 640, 430 }, Case { 1.0f, 1280, 860 } })
+    {
+        ProcessorRig rig;
+        rig->editorScale = c.scale;
+        auto editor = openEditor (*rig);
+        SCOPED_TRACE (c.scale);
+
+        EXPECT_EQ (editor->getWidth(), c.width);
+        EXPECT_EQ (editor->getHeight(), c.height);
+        auto& content = editor->getContentComponent();
+        EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, 1280, 860)) << "logical pixels";
+        EXPECT_EQ (content.getTransform().mat00, c.scale);
+        EXPECT_EQ (editor->getChordPicker().getBounds(), juce::Rectangle<int> (208, 594, 1072, 266));
+        EXPECT_EQ (boundsIn (editor->getChordPicker(), *editor).getBottom(), c.height) << "the picker ends at the window's bottom";
+    }
+}
+
+TEST_F (EditorLifecycle, AGrownWindowSharesItsNewHeightBetweenProgressionAndPicker)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+
+    editor->setSize (1280, 890);
+    EXPECT_EQ (editor->getLayout().progressionHeight, 190);
+    EXPECT_EQ (editor->getLayout().pickerHeight, 276);
+    EXPECT_EQ (rig->logicalHeight, 890) << "every layout is handed to the processor";
+
+    editor->setSize (1280, 859);
+    EXPECT_EQ (editor->getLayout().progressionHeight, 180);
+    EXPECT_EQ (editor->getLayout().pickerHeight, 266);
+}
+
+TEST_F (EditorLifecycle, ClosingWithCardDiagramsStoresTheProgressionHeightWithoutTheirRow)
+{
+    ProcessorRig rig;
+    rig->appState.cardDisplayMode = 2;
+    {
+        auto editor = openEditor (*rig);
+        EXPECT_EQ (editor->getLayout().progressionHeight, 232);
+        EXPECT_EQ (editor->getLayout().progressionExtraHeight, 52);
+    }
+    EXPECT_EQ (settingOnDisk ("uiOther_progressionHeight"), "180");
+    EXPECT_EQ (rig->progressionHeight, 180);
+
+    {
+        auto editor = openEditor (*rig);
+        auto& bar = editor->getUpperSplitter();
+        bar.mouseDown (mouseEventOn (bar, offGripOf (bar)));
+        bar.mouseDrag (mouseEventOn (bar, offGripOf (bar) + juce::Point<float> (0.0f, -80.0f), true));
+        bar.mouseUp (mouseEventOn (bar, offGripOf (bar) + juce::Point<float> (0.0f, -80.0f), true));
+        EXPECT_EQ (editor->getLayout().progressionHeight, 224) << "the minimum with the taller card row";
+    }
+    EXPECT_EQ (settingOnDisk ("uiOther_progressionHeight"), "172") << "never below 172";
+}
+
+TEST_F (EditorLifecycle, AReopenedEditorTakesTheLayoutTheLastOneLeftNotTheSettingsFile)
+{
+    ProcessorRig rig;
+    {
+        auto editor = openEditor (*rig);
+        auto& upper = editor->getUpperSplitter();
+        upper.mouseDown (mouseEventOn (upper, offGripOf (upper)));
+        upper.mouseDrag (mouseEventOn (upper, offGripOf (upper) + juce::Point<float> (0.0f, 40.0f), true));
+        upper.mouseUp (mouseEventOn (upper, offGripOf (upper) + juce::Point<float> (0.0f, 40.0f), true));
+
+        auto& lower = editor->getLowerSplitter();
+        lower.mouseDown (mouseEventOn (lower, gripOf (lower)));
+        lower.mouseUp (mouseEventOn (lower, gripOf (lower)));
+
+        editor->getSidebar().setSidebarWidth (300);
+        editor->getSidebar().getSplitter().onToggle();
+        ASSERT_TRUE (editor->getSidebar().isCollapsed());
+        EXPECT_EQ (editor->getSuggestionsPanel().getX(), 8) << "the collapsed sidebar's layout hook";
+    }
+
+    writeSettings ({ { "uiOther_progressionHeight", 500 }, { "uiOther_pickerCollapsed", false },
+                     { "uiOther_sidebarCollapsed", false }, { "uiOther_sidebarWidth", 150 } });
+
+    auto reopened = openEditor (*rig);
+    EXPECT_EQ (reopened->getLayout().progressionHeight, 220);
+    EXPECT_TRUE (reopened->getLayout().pickerCollapsed);
+    EXPECT_TRUE (reopened->getLowerSplitter().isCollapsed());
+    EXPECT_FALSE (reopened->getUpperSplitter().isCollapsed());
+    EXPECT_TRUE (reopened->getSidebar().isCollapsed());
+    EXPECT_EQ (reopened->getSidebar().getSidebarWidth(), 300);
+    EXPECT_EQ (reopened->getChordPicker().getHeight(), 0);
+}
+
+TEST_F (EditorLifecycle, SplitterBarsDragOffTheirGripAndToggleOnIt)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& upper = editor->getUpperSplitter();
+
+    upper.mouseDown (mouseEventOn (upper, gripOf (upper)));
+    upper.mouseDrag (mouseEventOn (upper, gripOf (upper) + juce::Point<float> (0.0f, 50.0f), true));
+    EXPECT_EQ (editor->getLayout().progressionHeight, 180) << "a press on the grip never drags";
+    upper.mouseUp (mouseEventOn (upper, gripOf (upper) + juce::Point<float> (20.0f, 50.0f), true));
+    EXPECT_FALSE (editor->getLayout().suggestionsCollapsed) << "released 20 pixels from the middle";
+
+    upper.mouseDown (mouseEventOn (upper, gripOf (upper)));
+    upper.mouseUp (mouseEventOn (upper, gripOf (upper) + juce::Point<float> (14.0f, 0.0f)));
+    EXPECT_TRUE (editor->getLayout().suggestionsCollapsed);
+    EXPECT_TRUE (upper.isCollapsed());
+    EXPECT_EQ (editor->getSuggestionsPanel().getHeight(), 0);
+
+    auto& lower = editor->getLowerSplitter();
+    lower.mouseDown (mouseEventOn (lower, gripOf (lower)));
+    lower.mouseUp (mouseEventOn (lower, gripOf (lower)));
+    ASSERT_TRUE (editor->getLayout().pickerCollapsed);
+
+    // Dragging the collapsed picker's bar up expands it from its minimum.
+    lower.mouseDown (mouseEventOn (lower, offGripOf (lower)));
+    lower.mouseDrag (mouseEventOn (lower, offGripOf (lower) + juce::Point<float> (0.0f, -30.0f), true));
+    EXPECT_FALSE (editor->getLayout().pickerCollapsed);
+    EXPECT_FALSE (lower.isCollapsed());
+    EXPECT_EQ (editor->getChordPicker().getHeight(), 296);
+}
+
+TEST_F (EditorLifecycle, AStateRestoredWhileOpenBringsItsPatternsIntoTheEditorAtTheNextTick)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    ASSERT_FALSE (editor->isPatternModeActive());
+
+    ProcessorRig source;
+    PatternBank bank;
+    bank.slots[0] = onePatternNote();
+    bank.slots[0].bpm = 90.0f;
+    source->engine.setPatternBank (bank);
+    const auto saved = stateOf (*source);
+    rig->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_FALSE (editor->isPatternModeActive()) << "taken over by the timer, not inside the host's call";
+
+    const auto giveUp = juce::Time::getMillisecondCounter() + 3000;
+    while (! editor->isPatternModeActive() && juce::Time::getMillisecondCounter() < giveUp)
+        runPendingMessages (20);
+
+    EXPECT_TRUE (editor->isPatternModeActive());
+    EXPECT_EQ (editor->getPatternBank().slots[0].notes.size(), 1u);
+    EXPECT_FALSE (editor->getSidebar().isPatternModeActive == nullptr);
+    EXPECT_TRUE (editor->getSidebar().isPatternModeActive());
+}
+
+TEST_F (EditorLifecycle, ClosingDuringACaptureStopsItAndLeavesNoHookBehind)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    rig->beginMidiCapture();
+    rig->armCaptureAtNextBar (1);
+    int reports = 0;
+    rig->onCaptureFinished = [&reports] { ++reports; };   // as a capture flow of the editor installs it
+    rig->appState.getTempoHook = [] { return 120.0f; };
+
+    editor.reset();
+
+    EXPECT_FALSE (rig->isCapturing());
+    EXPECT_FALSE (rig->onCaptureFinished);
+    EXPECT_FALSE (rig->onPlayStateChanged);
+    EXPECT_FALSE (rig->appState.getTempoHook);
+    EXPECT_TRUE (rig->appState.afterLoadOrClearHook) << "the processor's own hooks stay";
+
+    // The views and the toast have left the model's listeners.
+    rig->appState.appendChord (Chord ("D", "min", {}, {}));
+    runPendingMessages (50);
+    rig.run (0.5);
+    EXPECT_EQ (reports, 0);
+}
+
+TEST_F (EditorLifecycle, TwoEditorsOfTwoInstancesKeepTheirOwnThemesAndDialogs)
+{
+    const auto* defaultLook = &juce::LookAndFeel::getDefaultLookAndFeel();
+
+    writeSettings ({ { "darkMode", true } });
+    ProcessorRig a;
+    auto first = openEditor (*a);
+    writeSettings ({ { "darkMode", false } });
+    ProcessorRig b;
+    auto second = openEditor (*b);
+
+    EXPECT_TRUE (first->isDarkTheme());
+    EXPECT_FALSE (second->isDarkTheme());
+    EXPECT_TRUE (theme::isDark (first->getSidebar()));
+    EXPECT_FALSE (theme::isDark (second->getSidebar()));
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), defaultLook) << "no editor takes JUCE's default";
+
+    OstinelDialogOverlay::showMessage (&first->getSidebar(), "First", "of the first editor", { { "OK" } }, nullptr);
+    int secondResult = 99;
+    OstinelDialogOverlay::showMessage (&second->getSidebar(), "Second", "of the second editor", { { "OK" } },
+                                       [&secondResult] (int index) { secondResult = index; });
+
+    first.reset();
+    runPendingMessages (50);
+
+    OstinelDialogOverlay* left = nullptr;
+    for (auto* child : second->getChildren())
+        if (auto* overlay = dynamic_cast<OstinelDialogOverlay*> (child))
+            left = overlay;
+
+    ASSERT_NE (left, nullptr) << "the other editor's dialog stays open";
+    EXPECT_EQ (left->getTitleText(), "Second");
+    EXPECT_EQ (secondResult, 99);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), defaultLook);
+    EXPECT_EQ (&second->getSidebar().getLookAndFeel(), &second->getOstinelLookAndFeel());
+    EXPECT_FALSE (theme::isDark (*left));
+}
+
+//==============================================================================
+struct EditorPictures : EditorTest, ::testing::WithParamInterface<Mode>
+{
+    bool dark() const { return GetParam() == Mode::dark; }
+    juce::String suffix() const { return dark() ? "dark" : "light"; }
+};
+
+TEST_P (EditorPictures, TheWholeWindowAtTheDefaultSize)
+{
+    writeSettings ({ { "darkMode", dark() } });
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    writeTestPng (image, "editor-" + suffix() + ".png");
+    EXPECT_EQ (image.getPixelAt (1, 1).getAlpha(), 0) << "the rounded corner stays unpainted";
+}
+
+TEST_P (EditorPictures, ADraggedMidiFileVeilsTheWindowUntilItLeavesOrDrops)
+{
+    writeSettings ({ { "darkMode", dark() } });
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+
+    EXPECT_FALSE (editor->isInterestedInFileDrag ({ "/tmp/notes.txt" }));
+    ASSERT_TRUE (editor->isInterestedInFileDrag ({ "/tmp/notes.txt", "/tmp/SONG.MID" }));
+
+    editor->fileDragEnter ({ "/tmp/SONG.MID" }, 100, 100);
+    EXPECT_TRUE (editor->isFileDragActive());
+    const auto veiled = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    writeTestPng (veiled, "editor-drop-" + suffix() + ".png");
+
+    const auto frame = dark() ? theme::accent (Mode::dark) : juce::Colour (0xff5b3b99);
+    EXPECT_TRUE (coloursNear (veiled.getPixelAt (8, 430), frame, 30)) << veiled.getPixelAt (8, 430).toDisplayString (true);
+
+    editor->fileDragExit ({ "/tmp/SONG.MID" });
+    EXPECT_FALSE (editor->isFileDragActive());
+
+    editor->fileDragEnter ({ "/tmp/SONG.MID" }, 100, 100);
+    editor->filesDropped ({ "/tmp/notes.txt", "/tmp/SONG.MID" }, 100, 100);
+    EXPECT_FALSE (editor->isFileDragActive());
+}
+
+// A bare virtual display has no compositing window manager: a transparent window would
+// show its corners black there.
+TEST_P (EditorPictures, TheStandaloneWindowLosesItsTitleBarOnceAndStaysOpaqueWithoutACompositor)
+{
+    ASSERT_FALSE (juce::Desktop::canUseSemiTransparentWindows()) << "the test display has a compositor";
+
+    writeSettings ({ { "darkMode", dark() } });
+    ProcessorRig rig (juce::AudioProcessor::wrapperType_Standalone);
+    auto editor = std::make_unique<OstinelAudioProcessorEditor> (*rig);
+    juce::DocumentWindow window ("Ostinel", juce::Colours::black, juce::DocumentWindow::closeButton);
+    window.setContentNonOwned (editor.get(), true);
+
+    EXPECT_TRUE (editor->isWindowAdapted());
+    EXPECT_EQ (window.getTitleBarHeight(), 0);
+    EXPECT_EQ (editor->getBounds().getHeight(), 860) << "the content keeps its size";
+    EXPECT_EQ (editor->getLayout().progressionHeight, 180) << "and its panels their heights";
+    EXPECT_EQ (editor->getLayout().pickerHeight, 266);
+    EXPECT_EQ (editor->getSuggestionsPanel().getHeight(), 350);
+    const auto border = window.getContentComponentBorder();
+    EXPECT_EQ (window.getWidth(), 1280 + border.getLeftAndRight());
+    EXPECT_EQ (window.getHeight(), 860 + border.getTopAndBottom());
+    EXPECT_TRUE (window.isOpaque());
+    EXPECT_FALSE (window.isDropShadowEnabled());
+
+    const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+    writeTestPng (image, "editor-window-" + suffix() + ".png");
+    const auto corner = image.getPixelAt (border.getLeft(), border.getTop());
+    EXPECT_TRUE (coloursNear (corner, theme::background (GetParam()))) << corner.toDisplayString (true);
+
+    editor->setDarkTheme (! dark());
+    EXPECT_TRUE (coloursNear (window.getBackgroundColour(), theme::background (dark() ? Mode::light : Mode::dark)))
+        << "the window follows a theme switch";
+
+    window.setTitleBarHeight (24);
+    editor->parentHierarchyChanged();
+    EXPECT_EQ (window.getTitleBarHeight(), 24) << "adapted once only";
+
+    window.clearContentComponent();
+}
+
+INSTANTIATE_TEST_SUITE_P (BothThemes, EditorPictures, ::testing::Values (Mode::light, Mode::dark),
+                          [] (const auto& info) { return info.param == Mode::dark ? "Dark" : "Light"; });
+
+} // namespace

@@ -1,0 +1,195 @@
+// The toolbar and everything it opens, in both themes, rendered to PNG files under the
+// build tree (tests/output/toolbar-*.png) for a person to look at, with checks on the
+// colours that the pictures are about.
+
+#include "ToolbarTestSupport.h"
+
+#include "ui/dialogs/KeyChangePopup.h"
+#include "ui/shell/Theme.h"
+
+namespace
+{
+
+using namespace ostinel;
+using namespace ostinel::testing;
+using theme::Mode;
+
+juce::String modeName (Mode mode)
+{
+    return theme::isDark (mode) ? "dark" : "light";
+}
+
+juce::Image snapshot (juce::Component& component, juce::Rectangle<int> area, float scale = 1.0f)
+{
+    return component.createComponentSnapshot (area, true, scale);
+}
+
+// Every control in the state that is not its default: listening off, pattern mode, keyboard
+// trigger and host sync on, a trigger note that cannot play, the volume muted, playing.
+void showEveryState (ToolbarOnScreen& s)
+{
+    auto& state = s.state();
+    state.setMidiListenEnabled (false);
+    state.setKeyboardTriggerEnabled (true);
+    state.setTriggerRootNote ("C#");
+    state.setChordVelocity (0);
+    state.setKeyOverride (KeyInfo ("F#", "dorian"));
+    state.setMeter (6, 8);
+    s.rig.setParameter ("hostSync", 1.0f);
+    s.rig.setParameter ("outputMode", 1.0f);
+    s.toolbar->setPatternModeActive (true);
+    s.toolbar->setPlaying (true);
+    runPendingMessages (30);
+}
+
+struct ToolbarGallery : ProcessorTest, ::testing::WithParamInterface<Mode>
+{
+    Mode mode() const { return GetParam(); }
+    juce::String file (const char* what) const { return "toolbar-" + juce::String (what) + "-" + modeName (mode()) + ".png"; }
+};
+
+TEST_P (ToolbarGallery, TheBarAtTheDefaultWidthInBothFormsAndNarrowAndInEveryState)
+{
+    {
+        ToolbarOnScreen plugin (mode());
+        writeTestPng (snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds()), file ("plugin-1280"));
+        writeTestPng (snapshot (*plugin.toolbar, { 820, 0, 460, 52 }, 3.0f), file ("plugin-1280-right-x3"));
+
+        const auto top = snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds()).getPixelAt (400, 3);
+        const auto bottom = snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds()).getPixelAt (400, 48);
+        EXPECT_TRUE (coloursNear (top, toolbarColours::barTop (mode()), 4));
+        EXPECT_TRUE (coloursNear (bottom, toolbarColours::barBottom (mode()), 4));
+
+        showEveryState (plugin);
+        const auto picture = snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds());
+        writeTestPng (picture, file ("plugin-1280-states"));
+        writeTestPng (snapshot (*plugin.toolbar, { 180, 0, 1100, 52 }, 2.0f), file ("plugin-1280-states-x2"));
+
+        const auto& layoutOf = [&plugin] (const char* id) { return plugin.control (id).getBounds(); };
+        const auto syncCentre = layoutOf ("hostSync").getCentre();
+        EXPECT_TRUE (coloursNear (picture.getPixelAt (syncCentre.x - 12, syncCentre.y), toolbarColours::toggleOn (mode()), 4))
+            << "host sync on";
+        const auto listen = layoutOf ("midiListen");
+        EXPECT_TRUE (coloursNear (picture.getPixelAt (listen.getX() + 4, listen.getCentreY()), theme::panel (mode()), 4))
+            << "not listening";
+    }
+
+    platform::getSettingsFile().deleteFile();   // the processor kept "hostSync" on there
+
+    {
+        ToolbarOnScreen standalone (mode(), 1280, juce::AudioProcessor::wrapperType_Standalone);
+        writeTestPng (snapshot (*standalone.toolbar, standalone.toolbar->getLocalBounds()), file ("standalone-1280"));
+    }
+
+    {
+        ToolbarOnScreen narrow (mode(), 900);
+        writeTestPng (snapshot (*narrow.toolbar, narrow.toolbar->getLocalBounds()), file ("plugin-900"));
+    }
+}
+
+TEST_P (ToolbarGallery, ThePopupsOverTheEditor)
+{
+    ToolbarOnScreen s (mode());
+    const auto editorArea = [&s] (juce::Rectangle<int> area) { return snapshot (s.editor, area); };
+
+    // Volume: one slider, then two with a melody.
+    s.state().setChordVelocity (80);
+    s.clickButton ("volume");
+    runPendingMessages (50);
+    auto volume = s.control ("volume").getBounds();
+    writeTestPng (editorArea ({ volume.getX() - 150, 0, 400, 300 }), file ("volume-one"));
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runPendingMessages (20);
+
+    auto melodic = s.state().chords;
+    melodic.front().melodyNote = "E4";
+    s.state().chords = melodic;
+    s.state().setMelodyVelocity (50);
+    s.clickButton ("volume");
+    runPendingMessages (50);
+    writeTestPng (editorArea ({ volume.getX() - 150, 0, 400, 320 }), file ("volume-two"));
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runPendingMessages (20);
+
+    // The key chooser, made as the editor makes it.
+    s.toolbar->makeKeyChangePopup = [] (const KeyInfo& key, std::function<void (const KeyInfo&)> chosen, std::function<void()> reset)
+    {
+        auto popup = std::make_unique<KeyChangePopup> (key, true, nullptr, true);
+        popup->onKeyChosen = std::move (chosen);
+        popup->onReset = std::move (reset);
+        return std::unique_ptr<juce::Component> (std::move (popup));
+    };
+    s.clickButton ("key");
+    runPendingMessages (80);
+    ASSERT_NE (dynamic_cast<KeyChangePopup*> (s.openPopupContent()), nullptr);
+    const auto key = s.control ("key").getBounds();
+    writeTestPng (editorArea ({ key.getX() - 120, 0, 600, 640 }), file ("key-popup"));
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runPendingMessages (20);
+
+    // The question after another key.
+    s.toolbar->chooseKey (KeyInfo ("Eb", "major"));
+    runPendingMessages (50);
+    writeTestPng (editorArea (s.editor.getLocalBounds()), file ("set-key-or-transpose"));
+    if (auto* dialog = openDialog (s.editor))
+        dialog->finish (-1);
+    runPendingMessages (30);
+}
+
+TEST_P (ToolbarGallery, TheMenus)
+{
+    ToolbarOnScreen s (mode());
+    auto& look = s.editor.lookAndFeel;
+
+    s.state().setMeter (6, 8);
+    s.rig.setParameter ("outputMode", 2.0f);
+    writeTestPng (sideBySide ({ drawMenu (s.toolbar->makeMeterMenu(), look), drawMenu (s.toolbar->makeOutputMenu(), look, 1) },
+                              theme::background (mode())),
+                  file ("chip-menus"));
+
+    Vst3MenuState vst3;
+    vst3.scanning = true;
+    vst3.filesScanned = 12;
+    vst3.filesTotal = 40;
+    vst3.instrumentCount = 3;
+    s.toolbar->getVst3MenuState = [&vst3] { return vst3; };
+    s.toolbar->onCaptureMidi = [] {};
+    s.toolbar->chordSoundIndex = 2;
+    s.toolbar->uiScale = 1.3f;
+    s.toolbar->darkTheme = theme::isDark (mode());
+
+    const auto main = s.toolbar->makeMainMenu();
+    std::vector<juce::Image> pictures { drawMenu (main, look, 3) };
+    for (const char* subMenu : { "Scale UI", "Theme", "Sound", "Chords", "Settings" })
+    {
+        const auto* menu = findSubMenu (main, subMenu);
+        ASSERT_NE (menu, nullptr) << subMenu;
+        pictures.push_back (drawMenu (*menu, look));
+    }
+    writeTestPng (sideBySide (pictures, theme::background (mode())), file ("main-menu"));
+}
+
+TEST_P (ToolbarGallery, TheAboutPanelAndTheAcknowledgements)
+{
+    ToolbarOnScreen s (mode());
+    s.toolbar->showAboutWindow();
+    runPendingMessages (30);
+
+    auto* about = s.editor.getChildComponent (s.editor.getNumChildComponents() - 1);
+    ASSERT_EQ (about->getComponentID(), "aboutOverlay");
+    const auto picture = snapshot (s.editor, s.editor.getLocalBounds());
+    writeTestPng (picture, file ("about"));
+
+    const auto cardColour = theme::background (mode());
+    EXPECT_TRUE (coloursNear (picture.getPixelAt (640, 320), cardColour, 3)) << "the card";
+    EXPECT_FALSE (coloursNear (picture.getPixelAt (20, 500), theme::background (mode()), 3)) << "the veil dims the window";
+
+    about->mouseDown (mouseEventOn (*about, { 594.0f, 492.0f }));
+    runPendingMessages (30);
+    writeTestPng (snapshot (s.editor, s.editor.getLocalBounds()), file ("licences"));
+}
+
+INSTANTIATE_TEST_SUITE_P (BothThemes, ToolbarGallery, ::testing::Values (Mode::light, Mode::dark),
+                          [] (const ::testing::TestParamInfo<Mode>& info) { return modeName (info.param).toStdString(); });
+
+} // namespace

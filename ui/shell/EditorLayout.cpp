@@ -1,0 +1,87 @@
+#include "OstinelAudioProcessorEditor.h"
+
+namespace ostinel
+{
+
+namespace
+{
+    juce::Rectangle<int> toRectangle (const IntBox& box)
+    {
+        return { box.x, box.y, box.width, box.height };
+    }
+}
+
+int OstinelAudioProcessorEditor::minProgressionHeight() const
+{
+    return ostinel::minProgressionHeight (false, processorRef.appState.cardDisplayMode != 0);
+}
+
+int OstinelAudioProcessorEditor::minPickerHeight() const
+{
+    return ostinel::minPickerHeight (processorRef.appState.showChordKeyboard);
+}
+
+void OstinelAudioProcessorEditor::resized()
+{
+    if (adaptingWindow)
+        return;
+
+    const auto logical = logicalSizeFor (getWidth(), getHeight(), layout.editorScale);
+    shareHeightChange (layout, logical.height, { minProgressionHeight(), minPickerHeight() });
+
+    contentComponent.setSize (logical.width, logical.height);
+    contentComponent.setTransform (juce::AffineTransform::scale (layout.editorScale));
+
+    layoutPanels();
+
+    if (captureOverlay != nullptr)
+        captureOverlay->setBounds (getLocalBounds());
+
+    if (tourOverlay != nullptr)
+    {
+        tourOverlay->setBounds (getLocalBounds());
+        showTourStep (tourStep);
+    }
+
+    if (patternIntro != nullptr)
+        if (auto* parent = patternIntro->getParentComponent())
+            patternIntro->setBounds (parent->getLocalBounds());
+}
+
+void OstinelAudioProcessorEditor::layoutPanels()
+{
+    const auto panels = placePanels (layout, contentComponent.getWidth(), contentComponent.getHeight(),
+                                     sidebar.getLayoutWidth(), { minProgressionHeight(), minPickerHeight() });
+
+    sidebar.setBounds (toRectangle (panels.sidebar));
+    upperSplitter.setBounds (toRectangle (panels.upperSplitter));
+    suggestionsPanel.setBounds (toRectangle (panels.suggestions));
+    lowerSplitter.setBounds (toRectangle (panels.lowerSplitter));
+    chordPicker.setBounds (toRectangle (panels.picker));
+    toast.setBounds (toRectangle (panels.toast));
+
+    if (layoutReady)
+        storeLayoutInProcessor();
+}
+
+void OstinelAudioProcessorEditor::storeLayoutInProcessor()
+{
+    processorRef.editorScale = layout.editorScale;
+    processorRef.progressionHeight = storedProgressionHeight (layout);
+    processorRef.pickerHeight = layout.pickerHeight;
+    processorRef.pickerHeightSaved = layout.pickerHeightSaved;
+    processorRef.suggestionsCollapsed = layout.suggestionsCollapsed;
+    processorRef.pickerCollapsed = layout.pickerCollapsed;
+    processorRef.sidebarCollapsed = sidebar.isCollapsed();
+    processorRef.sidebarWidth = sidebar.getSidebarWidth();
+    processorRef.logicalHeight = layout.logicalHeight;
+}
+
+void OstinelAudioProcessorEditor::setEditorScale (float scale)
+{
+    layout.editorScale = EditorLayoutBounds::boundedScale (scale);
+    setSize (scaledWindowLength (EditorSizes::baseWidth, layout.editorScale),
+             scaledWindowLength (EditorSizes::baseHeight, layout.editorScale));
+}
+
+} // namespace ostinel

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "OstinelDialogOverlay.h"
+#include "OstinelLookAndFeel.h"
+#include "SplitterBar.h"
+#include "ToastOverlay.h"
+#include "logic/EditorLayout.h"
+
+#include "core/model/Patterns.h"
+#include "midi/PatternExtraction.h"
+#include "processor/OstinelAudioProcessor.h"
+#include "ui/dialogs/SidebarComponent.h"
+#include "ui/picker/ChordPickerComponent.h"
+#include "ui/picker/SuggestionsComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+namespace ostinel
+{
+
+// The window: the content of the standalone program's main window and the plug-in's view
+// in a host. It owns every view (toolbar, saved-library sidebar, progression view,
+// suggestions panel, chord picker), the toast, the two splitter bars of the right-hand
+// column, the tooltip window, its look-and-feel (and with it its theme) and the state of
+// the flows it runs (file choosers, MIDI capture, pattern recording, the tour). The views
+// reach the processor and each other only through the hooks it installs.
+//
+// It lives only while the window is open; the processor and its AppState outlive it, and
+// the processor keeps the layout for the next editor (storeLayoutInProcessor). Several
+// editors of several processors may be open in one host process: each has its own
+// look-and-feel and theme, closes only its own dialogs and never touches JUCE's
+// process-wide default look-and-feel.
+//
+// The panels are laid out in logical pixels (1280 x 860 at scale 1) inside a content
+// component drawn at `editorScale`; the arithmetic is EditorLayout's. It is the window's
+// juce::DragAndDropContainer (a suggestion dragged onto the strip) and its MIDI file drop
+// target. Message thread only.
+class OstinelAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    public juce::DragAndDropContainer,
+                                    public juce::FileDragAndDropTarget,
+                                    public juce::Timer
+{
+public:
+    using SplitterBar = EditorSplitterBar;
+    class PatternRecordTimer;
+
+    static constexpr int refreshIntervalMs = 250;
+
+    explicit OstinelAudioProcessorEditor (OstinelAudioProcessor& processor);
+    ~OstinelAudioProcessorEditor() override;
+
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    void timerCallback() override;
+
+    // Takes over the processor's pattern bank and what follows from it, and rebuilds the
+    // views: after construction and after a host or the standalone program restored a state.
+    void refreshFromState();
+
+    //==============================================================================
+    // Layout (EditorLayout.cpp).
+    void layoutPanels();
+    void storeLayoutInProcessor();
+    int minProgressionHeight() const;
+    int minPickerHeight() const;
+
+    // The scale chosen in the toolbar's menu: the window becomes 1280 x 860 times scale.
+    void setEditorScale (float scale);
+
+    //==============================================================================
+    // Theme: the mode of this editor's look-and-feel, applied to every view.
+    void setDarkTheme (bool dark);
+    bool isDarkTheme() const noexcept { return lookAndFeel.isDark(); }
+
+    // The silent update check, at most once a day.
+    void runDailyUpdateCheck();
+
+    //==============================================================================
+    // MIDI import, melody harmonization and MIDI capture (EditorMidiFlows.cpp).
+    // A MIDI file dropped or chosen: asks whether to detect its chords or harmonize it.
+    void promptProcessImportedMidi (const juce::File& file);
+    // (end of the MIDI flows)
+
+    //==============================================================================
+    // Rhythm patterns: slots, recording and confirmation (EditorPatternFlows.cpp).
+    // (end of the pattern flows)
+
+    //==============================================================================
+    // The interface tour and the instrument chooser (EditorTour.cpp).
+    // The interface tour, shown once after the first start.
+    void maybeStartInterfaceTour();
+    // The tour overlay on its current step (after a resize).
+    void showTourStep (int step);
+    // (end of the tour)
+
+    //==============================================================================
+    // The parts, for tests and the flows.
+    OstinelAudioProcessor& getProcessor() noexcept { return processorRef; }
+    OstinelLookAndFeel& getOstinelLookAndFeel() noexcept { return lookAndFeel; }
+    juce::Component& getContentComponent() noexcept { return contentComponent; }
+    SidebarComponent& getSidebar() noexcept { return sidebar; }
+    SuggestionsComponent& getSuggestionsPanel() noexcept { return suggestionsPanel; }
+    ChordPickerComponent& getChordPicker() noexcept { return chordPicker; }
+    ToastOverlay& getToast() noexcept { return toast; }
+    SplitterBar& getUpperSplitter() noexcept { return upperSplitter; }
+    SplitterBar& getLowerSplitter() noexcept { return lowerSplitter; }
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    const EditorLayoutState& getLayout() const noexcept { return layout; }
+    bool isLayoutReady() const noexcept { return layoutReady; }
+    bool isWindowAdapted() const noexcept { return windowAdapted; }
+    bool isFileDragActive() const noexcept { return fileDragActive; }
+    bool isPatternModeActive() const noexcept { return patternModeActive; }
+    const PatternBank& getPatternBank() const noexcept { return patternBank; }
+
+private:
+    void installSplitterHooks();
+    void readSettingsIntoModel();
+    void applyThemeToViews();
+    void restoreLayoutFromProcessor();
+    void adaptStandaloneWindow (juce::DocumentWindow& window);
+    void adaptWindowFrame (juce::DocumentWindow& window);
+    void updateWindowBackground();
+    void saveLayoutSettings();
+    void closeCallOutBoxes();
+    void clearHooks();
+    void stopMidiCaptureForTeardown();
+    void togglePlayback();
+
+    //==============================================================================
+    OstinelAudioProcessor& processorRef;
+    OstinelLookAndFeel lookAndFeel;
+    juce::Component contentComponent;
+    SidebarComponent sidebar;
+    SuggestionsComponent suggestionsPanel;
+    ChordPickerComponent chordPicker;
+    ToastOverlay toast;
+    SplitterBar upperSplitter, lowerSplitter;
+
+    // progressionHeight, progressionExtraHeight, pickerHeight, pickerHeightSaved,
+    // suggestionsCollapsed, pickerCollapsed, editorScale, logicalHeight.
+    EditorLayoutState layout;
+    bool layoutReady = false;
+    bool windowAdapted = false;
+    bool adaptingWindow = false;   // no layouts while the standalone window is adapted
+
+    std::unique_ptr<juce::FileChooser> saveChooser, importChooser;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    bool fileDragActive = false;
+
+    // MIDI capture's full-window overlay while a capture runs.
+    std::unique_ptr<juce::Component> captureOverlay;
+    std::unique_ptr<PatternRecordTimer> patternRecordTimer;
+    // The pattern recording: its settings, whether the running capture becomes a pattern,
+    // the editor's copy of the four slots, the pattern awaiting confirmation, and the slot
+    // and chord the next recording is for.
+    PatternCaptureRequest recordSettings;
+    bool recordingPattern = false;
+    bool patternModeActive = false;
+    PatternBank patternBank;
+    Pattern pendingPattern;
+    int recordSlot = 0;
+    Chord recordTargetChord;
+    juce::String recordTargetChordId;
+    bool keyboardTriggerSuspended = false;
+
+    juce::Component::SafePointer<juce::Component> patternIntro;
+    juce::Component::SafePointer<OstinelDialogOverlay> patternDialog;
+    juce::Component::SafePointer<OstinelDialogOverlay> importDialog;
+    int stateRestoreSeen = 0;
+
+    bool updateCheckRunning = false;
+
+    // State of the MIDI flows (EditorMidiFlows.cpp).
+    // (end of the MIDI flows' state)
+
+    // State of the pattern flows (EditorPatternFlows.cpp).
+    // (end of the pattern flows' state)
+
+    // State of the tour (EditorTour.cpp).
+    std::unique_ptr<juce::Component> tourOverlay;
+    int tourStep = 0;
+    std::vector<int> tourSteps;
+    // (end of the tour's state)
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinelAudioProcessorEditor)
+};
+
+// The count-in of a pattern recording: one tick per bar while the capture overlay shows
+// the count.
+class OstinelAudioProcessorEditor::PatternRecordTimer : public juce::Timer
+{
+public:
+    PatternRecordTimer (OstinelAudioProcessorEditor& ownerEditor, int countInBars)
+        : editor (ownerEditor), count (countInBars) {}
+
+    void timerCallback() override;
+
+    OstinelAudioProcessorEditor& editor;
+    int count = 0;   // bars of count-in still to run
+};
+
+} // namespace ostinel

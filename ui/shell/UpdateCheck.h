@@ -1,0 +1,96 @@
+#pragma once
+
+#include "logic/UpdateRules.h"
+
+#include "processor/UpdateCheckThreads.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The update check: whether the maker's update server offers a newer version than this
+// one, asked silently once a day when an editor opens and on demand from the toolbar
+// menu. The request runs on a thread the processor owns (UpdateCheckThreads); its answer
+// comes back on the message thread and is shown as an in-window dialog.
+//
+// The editor owns one UpdateCheck, built with the editor and the processor's threads:
+//
+//     UpdateCheck updateCheck { *this, processorRef.updateCheckThreads };
+//
+// and calls, for the daily check (posted once from its constructor, through a safe
+// pointer) and for the menu's "Check for Updates…":
+//
+//     updateCheck.runDailyUpdateCheck (processorRef.updateCheckStarted);
+//     updateCheck.startUpdateCheck (true);
+namespace ostinel
+{
+
+// Where the reply is asked for. Only https addresses are ever opened; the maker's host
+// is also the only host a download page may point to.
+struct UpdateServer
+{
+    juce::String host { "https://veltrane.com" };
+    juce::String path { "/updates/ostinel_latest.json" };
+    int timeOutMs = 5000;
+};
+
+// This program's version, the one a reply is compared with ("1.3.0").
+juce::String builtInVersion();
+
+// Asks server for the latest version and reads the reply (readUpdateReply). Any
+// failure (no connection, a time-out, a status other than 200, a reply over
+// maxUpdateReplyBytes, an address or a redirect that is not https, more than 5
+// redirects) gives ok false. The whole reply must arrive within the time-out after the
+// connection is made. cancel, when given, ends the request from another thread, with
+// ok false. Any thread but the message thread: it blocks.
+UpdateCheckResult fetchUpdateInfo (const UpdateServer& server = {}, RequestCancel* cancel = nullptr);
+
+// The body of the "new version" dialog: two lines of text and the download page as a
+// link (no link when the page is empty). 412 × 84.
+class UpdateAvailableContent : public juce::Component
+{
+public:
+    explicit UpdateAvailableContent (const juce::String& downloadPage);
+
+    juce::HyperlinkButton& getLink() noexcept { return link; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
+
+private:
+    void applyTheme();
+
+    juce::HyperlinkButton link;
+};
+
+// One editor's update checks. Message thread only.
+class UpdateCheck
+{
+public:
+    UpdateCheck (juce::Component& editor, UpdateCheckThreads& threads, UpdateServer server = {});
+
+    // The silent daily check, once per process (updateCheckStarted, the processor's
+    // flag) and once per local calendar day ("updateCheckLastDay", stored before the
+    // request, so a failed check is not retried that day).
+    void runDailyUpdateCheck (bool& updateCheckStarted, juce::Time now = juce::Time::getCurrentTime());
+
+    // Starts a check unless one of this editor's is still running. A manual check
+    // always answers; a silent one only shows a newer version.
+    void startUpdateCheck (bool manual);
+
+    // The answer, on the message thread.
+    void showUpdateResult (const UpdateCheckResult& result, bool manual);
+
+    bool isCheckRunning() const noexcept { return checkRunning; }
+
+private:
+    juce::Component& editor;
+    UpdateCheckThreads& threads;
+    const UpdateServer server;
+    bool checkRunning = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (UpdateCheck)
+    JUCE_DECLARE_NON_COPYABLE (UpdateCheck)
+};
+
+} // namespace ostinel
