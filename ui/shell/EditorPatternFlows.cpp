@@ -35,9 +35,11 @@ namespace
 
         std::function<void()> onStop;
 
+        // The status is also the screen's accessible title.
         void setStatusText (const juce::String& text)
         {
             statusText = text;
+            setTitle (text);
             repaint();
         }
 
