@@ -424,3 +424,25 @@ TEST_F (PatternFlow, TheToolbarShowsTheIntroOnceBeforeTheFirstCreateDialog)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F (PatternFlow, TheCaptureScreenCountsInOverTheWindowInBothThemes)
+{
+    editor->setPatternRecordTarget (0, editor->getProcessor().appState.chords[2], {});
+    for (const bool dark : { true, false })
+    {
+        editor->setDarkTheme (dark);
+        editor->startPatternCapture (settings (true));
+        auto* screen = editor->getCaptureOverlay();
+        ASSERT_NE (screen, nullptr);
+        EXPECT_EQ (screen->getBounds(), editor->getLocalBounds());
+        EXPECT_EQ (editor->getComponentAt (5, 5), screen) << "the window below takes no clicks";
+        writeTestPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 0.5f),
+                      juce::String ("pattern-capture-") + (dark ? "dark" : "light") + ".png");
+        editor->confirmRecordedPattern();
+    }
+}
+
+} // namespace
