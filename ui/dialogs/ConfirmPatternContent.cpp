@@ -13,7 +13,6 @@ namespace
     const juce::Colour warningLineColour { 0xffc0392b };
     juce::Colour noteLineColour (const juce::Component& c) { return juce::Colour (theme::isDark (c) ? 0xff5aaff5 : 0xff5194d5); }
 
-    constexpr int previewPollMs = 50;
 }
 
 ConfirmPatternContent::ConfirmPatternContent()
@@ -21,30 +20,9 @@ ConfirmPatternContent::ConfirmPatternContent()
     updateSize();
 }
 
-ConfirmPatternContent::~ConfirmPatternContent()
-{
-    stopTimer();
-}
-
 void ConfirmPatternContent::updateSize()
 {
     setSize (patternDialogWidth, confirmPatternHeight (warningText.isNotEmpty(), noteText.isNotEmpty()));
-}
-
-void ConfirmPatternContent::setPreviewing (bool isPlaying)
-{
-    previewing = isPlaying;
-    if (previewing)
-        startTimer (previewPollMs);
-    else
-        stopTimer();
-    repaint();
-}
-
-void ConfirmPatternContent::timerCallback()
-{
-    if (isPreviewPlaying && ! isPreviewPlaying())
-        setPreviewing (false);
 }
 
 void ConfirmPatternContent::mouseMove (const juce::MouseEvent& e)
@@ -59,8 +37,7 @@ void ConfirmPatternContent::mouseUp (const juce::MouseEvent& e)
     switch (confirmPatternTarget (getWidth(), warningText.isNotEmpty(), noteText.isNotEmpty(), e.x, e.y))
     {
         case PatternDialogTarget::preview:
-            if (onPreviewToggled)
-                onPreviewToggled (! previewing);
+            askToTogglePreview();
             break;
 
         case PatternDialogTarget::strict:

@@ -6,35 +6,9 @@
 namespace ostinel
 {
 
-namespace
-{
-    constexpr int previewPollMs = 50;
-}
-
 PatternManagerContent::PatternManagerContent()
 {
     setSize (patternDialogWidth, patternManagerHeight);
-}
-
-PatternManagerContent::~PatternManagerContent()
-{
-    stopTimer();
-}
-
-void PatternManagerContent::setPreviewing (bool isPlaying)
-{
-    previewing = isPlaying;
-    if (previewing)
-        startTimer (previewPollMs);
-    else
-        stopTimer();
-    repaint();
-}
-
-void PatternManagerContent::timerCallback()
-{
-    if (isPreviewPlaying && ! isPreviewPlaying())
-        setPreviewing (false);
 }
 
 void PatternManagerContent::mouseMove (const juce::MouseEvent& e)
@@ -54,8 +28,8 @@ void PatternManagerContent::mouseUp (const juce::MouseEvent& e)
             if (hit.tab == selectedSlot)
                 return;
             // The preview belongs to the slot it was started for.
-            if (previewing && onPreviewToggled)
-                onPreviewToggled (false);
+            if (previewing)
+                askToTogglePreview();
             selectedSlot = hit.tab;
             repaint();
             if (onSlotSelected)
@@ -63,8 +37,7 @@ void PatternManagerContent::mouseUp (const juce::MouseEvent& e)
             return;
 
         case PatternDialogTarget::preview:
-            if (onPreviewToggled)
-                onPreviewToggled (! previewing);
+            askToTogglePreview();
             return;
 
         case PatternDialogTarget::strict:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreviewingContent.h"
 #include "logic/PatternDialogRules.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,31 +24,22 @@ struct PatternSlotRow
 // description, its preview button and strict-mode check box, and how chords choose a
 // pattern. The opener fills the rows, owns the dialog's buttons and answers the
 // callbacks. Message thread only.
-class PatternManagerContent : public juce::Component,
-                              private juce::Timer
+class PatternManagerContent : public PreviewingContent
 {
 public:
     PatternManagerContent();
-    ~PatternManagerContent() override;
 
     std::function<void (int slot)> onSlotSelected;
     std::function<void (int slot, bool strict)> onStrictChanged;
-    std::function<void (bool)> onPreviewToggled;
-    std::function<bool()> isPreviewPlaying;
 
     std::array<PatternSlotRow, 4> slots;
     int selectedSlot = 0;
-    bool previewing = false;
-
-    // As ConfirmPatternContent::setPreviewing.
-    void setPreviewing (bool isPlaying);
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
 private:
-    void timerCallback() override;
     const PatternSlotRow& selectedRow() const noexcept { return slots[(size_t) juce::jlimit (0, 3, selectedSlot)]; }
 
     JUCE_DECLARE_NON_COPYABLE (PatternManagerContent)
