@@ -124,6 +124,16 @@ TEST (CreatePatternDialog, TheMeterComesFromSlotAThenTheWorkThenFourFour)
     const auto setup = makeCreatePatternSetup (0, PatternBank(), 0, 0, std::nullopt, true, Chord());
     EXPECT_EQ (settingsFromCreateDialog (choices, setup).tsNum, 7);
     EXPECT_TRUE (settingsFromCreateDialog (choices, setup).recordFromDaw);
+
+    // A meter locked by the work while slot A is empty records in the work's meter, not
+    // in the default 4/4 an empty slot A holds.
+    const auto lockedByWork = makeCreatePatternSetup (0, PatternBank(), 6, 8, std::nullopt, false, Chord());
+    CreatePatternChoices shown;
+    shown.tsNum = 6;
+    shown.tsDen = 8;
+    const auto fromWork = settingsFromCreateDialog (shown, lockedByWork);
+    EXPECT_EQ (fromWork.tsNum, 6);
+    EXPECT_EQ (fromWork.tsDen, 8);
 }
 
 TEST (DialogTempoChip, ReadsAWholeTempoWithinTwentyToThreeHundred)
