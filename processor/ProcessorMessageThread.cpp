@@ -54,9 +54,10 @@ void OstinelAudioProcessor::syncEngineSettings()
     playHeadMeterNumerator.store (hasMeter ? appState.meterNum : 0);
     playHeadMeterDenominator.store (hasMeter ? appState.meterDen : 0);
 
-    // A restored state brings its velocities with it; playback hears them at once.
-    engine.setChordVelocity (appState.chordVelocity);
-    engine.setMelodyVelocity (appState.melodyVelocity);
+    // A restored state brings its velocities with it; playback hears them at once. The
+    // volume popup's 0 is its quietest step, never silence (the settings keep the 0).
+    engine.setChordVelocity (juce::jlimit (1, 127, appState.chordVelocity));
+    engine.setMelodyVelocity (juce::jlimit (1, 127, appState.melodyVelocity));
 }
 
 void OstinelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)

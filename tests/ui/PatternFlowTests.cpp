@@ -403,7 +403,7 @@ TEST_F (PatternFlow, ClearingAAsksFirstOnlyWhenAVariationWouldGoWithIt)
 
 TEST_F (PatternFlow, TheToolbarShowsTheIntroOnceBeforeTheFirstCreateDialog)
 {
-    editor->recordPatternFromToolbar();
+    editor->startPatternFromToolbar();
     ASSERT_NE (editor->getPatternIntro(), nullptr);
     EXPECT_EQ (dialog(), nullptr);
 
@@ -418,7 +418,7 @@ TEST_F (PatternFlow, TheToolbarShowsTheIntroOnceBeforeTheFirstCreateDialog)
     dialog()->finish (-1);
     runPendingMessages (20);
 
-    editor->recordPatternFromToolbar();
+    editor->startPatternFromToolbar();
     EXPECT_EQ (editor->getPatternIntro(), nullptr);
     EXPECT_NE (content<CreatePatternContent>(), nullptr);
 }

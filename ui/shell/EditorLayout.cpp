@@ -13,7 +13,8 @@ namespace
 
 int OstinelAudioProcessorEditor::minProgressionHeight() const
 {
-    return ostinel::minProgressionHeight (false, processorRef.appState.cardDisplayMode != 0);
+    return ostinel::minProgressionHeight (progressionView.arePatternBadgesShown(),
+                                          processorRef.appState.cardDisplayMode != 0);
 }
 
 int OstinelAudioProcessorEditor::minPickerHeight() const
@@ -31,6 +32,7 @@ void OstinelAudioProcessorEditor::resized()
 
     contentComponent.setSize (logical.width, logical.height);
     contentComponent.setTransform (juce::AffineTransform::scale (layout.editorScale));
+    toolbar.uiScale = layout.editorScale;
 
     layoutPanels();
 
@@ -53,7 +55,9 @@ void OstinelAudioProcessorEditor::layoutPanels()
     const auto panels = placePanels (layout, contentComponent.getWidth(), contentComponent.getHeight(),
                                      sidebar.getLayoutWidth(), { minProgressionHeight(), minPickerHeight() });
 
+    toolbar.setBounds (toRectangle (panels.toolbar));
     sidebar.setBounds (toRectangle (panels.sidebar));
+    progressionView.setBounds (toRectangle (panels.progression));
     upperSplitter.setBounds (toRectangle (panels.upperSplitter));
     suggestionsPanel.setBounds (toRectangle (panels.suggestions));
     lowerSplitter.setBounds (toRectangle (panels.lowerSplitter));

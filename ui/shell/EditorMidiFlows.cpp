@@ -8,4 +8,13 @@ void OstinelAudioProcessorEditor::promptProcessImportedMidi (const juce::File&)
 {
 }
 
+// TEMPORARY, until the MIDI flows land: empty so the editor's hooks link.
+void OstinelAudioProcessorEditor::showReanalyzeMidiDialog()
+{
+}
+
+void OstinelAudioProcessorEditor::startCountInCapture()
+{
+}
+
 } // namespace ostinel

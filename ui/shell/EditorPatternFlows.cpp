@@ -4,6 +4,8 @@
 #include "Theme.h"
 #include "logic/PatternRecording.h"
 
+#include "ui/progression/Strip.h"
+
 #include "ui/dialogs/ConfirmPatternContent.h"
 #include "ui/dialogs/CreatePatternContent.h"
 #include "ui/dialogs/PatternManagerContent.h"
@@ -148,6 +150,8 @@ void OstinelAudioProcessorEditor::pushPatternsToEngine()
     patternBank = handPatternsToEngine (processorRef.engine, patternBank);
     patternModeActive = isPatternRecorded (patternBank.slots[0]);
 
+    toolbar.setPatternModeActive (patternModeActive);
+    progressionView.getStrip().rebuild();   // the pattern badges
     repaint();
     resized();
 }
@@ -319,34 +323,6 @@ void OstinelAudioProcessorEditor::showPatternIntro (std::function<void()> action
 
 //==============================================================================
 // Recording.
-
-void OstinelAudioProcessorEditor::recordPatternFromToolbar()
-{
-    recordTargetChord = firstChordWithRoot();
-    recordSlot = 0;
-    recordTargetChordId.clear();
-
-    juce::Component::SafePointer<OstinelAudioProcessorEditor> safeThis (this);
-    const auto intro = showPatternIntroOnce (*this, [safeThis]
-    {
-        if (safeThis != nullptr)
-            safeThis->showCreatePatternDialog();
-    });
-
-    if (intro != nullptr)
-        patternIntro = intro.getComponent();
-}
-
-void OstinelAudioProcessorEditor::recordPatternVariation (int chordIndex, int slot)
-{
-    const auto& chords = processorRef.appState.chords;
-    if (chordIndex < 0 || chordIndex >= (int) chords.size() || chords[(size_t) chordIndex].isRest())
-        return;
-
-    const auto chord = chords[(size_t) chordIndex];
-    setPatternRecordTarget (slot, chord, chord.id.toString());
-    showCreatePatternDialog();
-}
 
 void OstinelAudioProcessorEditor::setPatternRecordTarget (int slot, Chord chord, juce::String idText)
 {

@@ -12,4 +12,13 @@ void OstinelAudioProcessorEditor::showTourStep (int)
 {
 }
 
+// TEMPORARY, until the tour and the chooser land: empty so the editor's hooks link.
+void OstinelAudioProcessorEditor::startInterfaceTour()
+{
+}
+
+void OstinelAudioProcessorEditor::showInstrumentChooser()
+{
+}
+
 } // namespace ostinel

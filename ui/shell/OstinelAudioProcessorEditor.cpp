@@ -29,34 +29,40 @@ namespace
         return text.isEmpty() ? fallback : text.getIntValue();
     }
 
-    bool holdsPattern (const Pattern& pattern)
-    {
-        return ! pattern.notes.empty() && pattern.totalBeats > 0.0;
-    }
+}
 
-    // What a recording of the slot's pattern was made with, for the next recording.
-    void takeRecordingSettings (PatternCaptureRequest& settings, const Pattern& pattern)
-    {
-        settings.bpm = pattern.bpm;
-        settings.tsNum = pattern.tsNum;
-        settings.tsDen = pattern.tsDen;
-        settings.metronome = pattern.metronome;
-        settings.preCount = pattern.preCount;
-        settings.recordFromDaw = pattern.recordFromDaw;
-        settings.bars = pattern.bars;
-        settings.grouping = pattern.grouping;
-        settings.softQuantize = pattern.softQuantize;
-    }
+// What slot A's pattern was recorded with, for the next recording.
+void OstinelAudioProcessorEditor::takeSlotARecordingSettings()
+{
+    const auto& pattern = patternBank.slots[0];
+    recordSettings.bpm = pattern.bpm;
+    recordSettings.tsNum = pattern.tsNum;
+    recordSettings.tsDen = pattern.tsDen;
+    recordSettings.metronome = pattern.metronome;
+    recordSettings.preCount = pattern.preCount;
+    recordSettings.recordFromDaw = pattern.recordFromDaw;
+    recordSettings.bars = pattern.bars;
+    recordSettings.grouping = pattern.grouping;
+    recordSettings.softQuantize = pattern.softQuantize;
 }
 
 //==============================================================================
 OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p),
+      toolbar (p.appState, p.parameters, [this] { togglePlayback(); }, [this] (const juce::String&) { exportMidi(); }),
       sidebar (p.appState),
-      suggestionsPanel (p.appState, {}, {}),
-      chordPicker (p.appState, {}, {}),
-      toast (p.appState)
+      progressionView (p.appState,
+                       [this] (const Chord& chord) { processorRef.engine.auditionChord (chord, true); },
+                       [this] (const Chord& chord) { chordPicker.loadChord (chord); }),
+      suggestionsPanel (p.appState,
+                        [this] (const Chord& chord) { auditionSuggestion (chord); },
+                        [this] (const ChordSuggestion& suggestion) { chordPicker.loadSuggestion (suggestion); }),
+      chordPicker (p.appState,
+                   [this] (const Chord& chord) { processorRef.engine.auditionChord (chord, false); },
+                   [this] (const Chord& chord, bool applyOptions) { return processorRef.engine.getVoicedNotes (chord, applyOptions); }),
+      toast (p.appState),
+      updateCheck (*this, p.updateCheckThreads)
 {
     // The look-and-feel is this editor's only, never JUCE's process-wide default, which
     // another editor in the same host would then draw with and lose when this one closes.
@@ -69,8 +75,7 @@ OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor&
                      scaledWindowLength (EditorSizes::baseWidth, EditorLayoutBounds::maxScale),
                      scaledWindowLength (EditorSizes::baseHeight, EditorLayoutBounds::maxScale));
 
-    sidebar.onLayoutChanged = [this] { resized(); };
-    sidebar.isPatternModeActive = [this] { return patternModeActive; };
+    installViewHooks();
 
     // The engine's open voicing and velocities as the model has them.
     processorRef.syncEngineSettings();
@@ -78,21 +83,28 @@ OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor&
     tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
     tooltipWindow->setOpaque (false);
 
-    for (auto* panel : std::initializer_list<juce::Component*> { &sidebar, &suggestionsPanel, &chordPicker,
-                                                                 &upperSplitter, &lowerSplitter })
+    for (auto* panel : std::initializer_list<juce::Component*> { &toolbar, &sidebar, &progressionView, &suggestionsPanel,
+                                                                 &chordPicker, &upperSplitter, &lowerSplitter })
         contentComponent.addAndMakeVisible (panel);
 
     installSplitterHooks();
     contentComponent.addAndMakeVisible (toast);
     addAndMakeVisible (contentComponent);
 
+    installToolbarHooks();
+    toolbar.chordSoundIndex = processorRef.chordSoundIndex.load();
+    toolbar.melodySoundIndex = processorRef.melodySoundIndex.load();
+
     readSettingsIntoModel();
+    installSettingHooks();
     applyThemeToViews();
 
     restoreLayoutFromProcessor();
 
     stateRestoreSeen = processorRef.stateRestoreCount.load();
     refreshFromState();
+
+    installModelHooks();
 
     layoutReady = true;
     startTimer (refreshIntervalMs);
@@ -154,7 +166,9 @@ void OstinelAudioProcessorEditor::readSettingsIntoModel()
     appState.autoChordToneFilter = readSettingFlag ("autoChordToneFilter", true);
     appState.splitVoiceTracksOnExport = readSettingFlag ("splitVoiceTracksOnExport", false);
     appState.autoTrimImportSilence = readSettingFlag ("autoTrimImportSilence", true);
-    lookAndFeel.setMode (readSettingFlag ("darkMode", false) ? theme::Mode::dark : theme::Mode::light);
+    const bool dark = readSettingFlag ("darkMode", false);
+    lookAndFeel.setMode (dark ? theme::Mode::dark : theme::Mode::light);
+    toolbar.darkTheme = dark;
 }
 
 void OstinelAudioProcessorEditor::setDarkTheme (bool dark)
@@ -163,6 +177,7 @@ void OstinelAudioProcessorEditor::setDarkTheme (bool dark)
         return;
 
     lookAndFeel.setMode (dark ? theme::Mode::dark : theme::Mode::light);
+    toolbar.darkTheme = dark;
     applyThemeToViews();
     repaint();
 }
@@ -170,7 +185,9 @@ void OstinelAudioProcessorEditor::setDarkTheme (bool dark)
 void OstinelAudioProcessorEditor::applyThemeToViews()
 {
     sendLookAndFeelChange();
+    toolbar.applyTheme();
     sidebar.applyThemeColours();
+    progressionView.applyThemeColours();
     suggestionsPanel.applyThemeColours();
     chordPicker.applyThemeColours();
     updateWindowBackground();
@@ -306,12 +323,14 @@ void OstinelAudioProcessorEditor::timerCallback()
 void OstinelAudioProcessorEditor::refreshFromState()
 {
     patternBank = processorRef.engine.getPatternBank();
-    patternModeActive = holdsPattern (patternBank.slots[0]);
+    patternModeActive = ! patternBank.slots[0].isEmpty();
     pendingPattern = Pattern();
 
     if (patternModeActive)
-        takeRecordingSettings (recordSettings, patternBank.slots[0]);
+        takeSlotARecordingSettings();
 
+    toolbar.setPatternModeActive (patternModeActive && processorRef.engine.arePatternsEnabled());
+    progressionView.refreshStrip();
     contentComponent.repaint();
     resized();
 }
@@ -397,11 +416,6 @@ void OstinelAudioProcessorEditor::updateWindowBackground()
 }
 
 //==============================================================================
-void OstinelAudioProcessorEditor::togglePlayback()
-{
-}
-
-//==============================================================================
 // Defined here, with the editor: the processor knows nothing of the window.
 juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
 {
@@ -410,11 +424,3 @@ juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
 
 } // namespace ostinel
 
-namespace ostinel
-{
-
-void OstinelAudioProcessorEditor::runDailyUpdateCheck()
-{
-}
-
-} // namespace ostinel

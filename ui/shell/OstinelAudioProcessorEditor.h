@@ -4,12 +4,15 @@
 #include "OstinelLookAndFeel.h"
 #include "SplitterBar.h"
 #include "ToastOverlay.h"
+#include "ToolbarComponent.h"
+#include "UpdateCheck.h"
 #include "logic/EditorLayout.h"
 
 #include "core/model/Patterns.h"
 #include "midi/PatternExtraction.h"
 #include "processor/OstinelAudioProcessor.h"
 #include "ui/dialogs/SidebarComponent.h"
+#include "ui/progression/ProgressionComponent.h"
 #include "ui/picker/ChordPickerComponent.h"
 #include "ui/picker/SuggestionsComponent.h"
 #include "ui/shell/logic/PatternSlots.h"
@@ -85,13 +88,41 @@ public:
     void setDarkTheme (bool dark);
     bool isDarkTheme() const noexcept { return lookAndFeel.isDark(); }
 
-    // The silent update check, at most once a day.
+    // The silent update check, at most once a day, and the menu's manual one.
     void runDailyUpdateCheck();
+    void startUpdateCheck (bool manual);
+
+    //==============================================================================
+    // What the views' hooks do (EditorCallbacks.cpp).
+    void togglePlayback();
+    // "Save MIDI file": the chooser, and what its chosen file gets.
+    void exportMidi();
+    void saveMidiTo (const juce::File& chosen);
+    void chooseMidiFileToImport();
+    void chooseScale (float scale);
+    void applyTheme (bool dark);
+    void chooseBuiltInSound (bool melody, int index);
+    void scanVst3Plugins();
+    Vst3MenuState makeVst3MenuState();
+    void setShowChordKeyboard (bool on);
+    void changeCardDisplay (bool detailed, int rows);
+    void recordPatternVariation (int chordIndex, int slot);
+    void startPatternFromToolbar();
+    void auditionSuggestion (const Chord& chord);
+    float currentTempo (float fallback) const;
+    void setTempoFromModel (float bpm);
+    void takePatternBankFromModel (const PatternBank& bank);
+    std::vector<SavedMelodyEvent> melodyForModel() const;
+    void setMelodyFromModel (const std::vector<SavedMelodyEvent>& events);
 
     //==============================================================================
     // MIDI import, melody harmonization and MIDI capture (EditorMidiFlows.cpp).
     // A MIDI file dropped or chosen: asks whether to detect its chords or harmonize it.
     void promptProcessImportedMidi (const juce::File& file);
+    // The re-analyze command of the progression view: detect the last clip's chords again.
+    void showReanalyzeMidiDialog();
+    // The capture command: records at once (with a count-in in the standalone program).
+    void startCountInCapture();
     // (end of the MIDI flows)
 
     //==============================================================================
@@ -110,10 +141,7 @@ public:
     // The introduction to pattern mode; action runs once it is dismissed.
     void showPatternIntro (std::function<void()> action);
 
-    // Recording: the toolbar's start (slot A, the first chord, the introduction once) and
-    // the strip's start for a chord and slot.
-    void recordPatternFromToolbar();
-    void recordPatternVariation (int chordIndex, int slot);
+    // Recording.
     void setPatternRecordTarget (int slot, Chord chord, juce::String idText);
     Chord getRecordTargetChord() const;
     Chord firstChordWithRoot() const;
@@ -142,6 +170,9 @@ public:
     void maybeStartInterfaceTour();
     // The tour overlay on its current step (after a resize).
     void showTourStep (int step);
+    void startInterfaceTour();
+    // The "Choose VST3 Plugin" dialog.
+    void showInstrumentChooser();
     // (end of the tour)
 
     //==============================================================================
@@ -149,6 +180,8 @@ public:
     OstinelAudioProcessor& getProcessor() noexcept { return processorRef; }
     OstinelLookAndFeel& getOstinelLookAndFeel() noexcept { return lookAndFeel; }
     juce::Component& getContentComponent() noexcept { return contentComponent; }
+    ToolbarComponent& getToolbar() noexcept { return toolbar; }
+    ProgressionComponent& getProgressionView() noexcept { return progressionView; }
     SidebarComponent& getSidebar() noexcept { return sidebar; }
     SuggestionsComponent& getSuggestionsPanel() noexcept { return suggestionsPanel; }
     ChordPickerComponent& getChordPicker() noexcept { return chordPicker; }
@@ -162,6 +195,7 @@ public:
     bool isFileDragActive() const noexcept { return fileDragActive; }
     bool isPatternModeActive() const noexcept { return patternModeActive; }
     const PatternBank& getPatternBank() const noexcept { return patternBank; }
+    UpdateCheck& getUpdateCheck() noexcept { return updateCheck; }
 
 private:
     void installSplitterHooks();
@@ -175,13 +209,19 @@ private:
     void closeCallOutBoxes();
     void clearHooks();
     void stopMidiCaptureForTeardown();
-    void togglePlayback();
+    void installViewHooks();
+    void installToolbarHooks();
+    void installSettingHooks();
+    void installModelHooks();
+    void takeSlotARecordingSettings();
 
     //==============================================================================
     OstinelAudioProcessor& processorRef;
     OstinelLookAndFeel lookAndFeel;
     juce::Component contentComponent;
+    ToolbarComponent toolbar;
     SidebarComponent sidebar;
+    ProgressionComponent progressionView;
     SuggestionsComponent suggestionsPanel;
     ChordPickerComponent chordPicker;
     ToastOverlay toast;
@@ -219,7 +259,8 @@ private:
     juce::Component::SafePointer<OstinelDialogOverlay> importDialog;
     int stateRestoreSeen = 0;
 
-    bool updateCheckRunning = false;
+    // One check at a time for this editor; its thread is the processor's.
+    UpdateCheck updateCheck;
 
     // State of the MIDI flows (EditorMidiFlows.cpp).
     // (end of the MIDI flows' state)

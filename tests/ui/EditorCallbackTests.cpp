@@ -1,0 +1,412 @@
+// What the window's hooks do, driven as the views call them, seen through the processor,
+// its engine, the model and the settings file.
+
+#include "EditorTestSupport.h"
+
+#include "../processor/HostingTestSupport.h"
+
+#include "processor/voicing/VoiceLeading.h"
+
+namespace
+{
+
+using namespace ostinel;
+using namespace ostinel::testing;
+
+using EditorHooks = EditorTest;
+
+int noteOnsIn (const ProcessorRig& rig)
+{
+    return rig.countNoteOns();
+}
+
+TEST_F (EditorHooks, ScaleChoiceResizesTheWindowKeepsTheSettingAndTheNextStartOpensThere)
+{
+    {
+        ProcessorRig rig;
+        auto editor = openEditor (*rig);
+        editor->getToolbar().onScaleChosen (1.5f);
+
+        EXPECT_EQ (editor->getWidth(), 1920);
+        EXPECT_EQ (editor->getHeight(), 1290);
+        EXPECT_EQ (editor->getContentComponent().getWidth(), 1280) << "the layout stays in logical pixels";
+        EXPECT_EQ (settingOnDisk ("editorScale").getFloatValue(), 1.5f);
+        EXPECT_EQ (editor->getToolbar().uiScale, 1.5f) << "the toolbar's popups follow the scale";
+    }
+
+    ProcessorRig restarted;
+    auto editor = openEditor (*restarted);
+    EXPECT_EQ (editor->getWidth(), 1920);
+    EXPECT_EQ (editor->getHeight(), 1290);
+}
+
+TEST_F (EditorHooks, ChordVolumeZeroIsStoredAsZeroButTheEngineStillSounds)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+
+    // The volume popup sets the model at every step and reports the end of the gesture.
+    rig->appState.setChordVelocity (0);
+    editor->getToolbar().onChordVelocityChanged (0);
+    runPendingMessages (20);   // the model's broadcast reaches the processor too
+    EXPECT_EQ (settingOnDisk ("chordVelocity"), "0");
+    EXPECT_EQ (rig->appState.chordVelocity, 0);
+
+    rig->engine.auditionChord (Chord ("C", "maj", {}, {}), false);
+    rig.blocks (4);
+    ASSERT_GT (noteOnsIn (rig), 0) << "velocity 1, not silence";
+    for (const auto& sent : rig.sent)
+        if (sent.message.isNoteOn())
+            EXPECT_GE (sent.message.getVelocity(), 1);
+
+    editor->getToolbar().onMelodyVelocityChanged (127);
+    EXPECT_EQ (settingOnDisk ("melodyVelocity"), "127");
+}
+
+TEST_F (EditorHooks, TheChordKeyboardMakesThePickerNinePixelsTallerAndGivesThemBack)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& toolbar = editor->getToolbar();
+    ASSERT_EQ (editor->getLayout().pickerHeight, 266);
+
+    toolbar.onShowChordKeyboardChanged (true);
+    EXPECT_EQ (editor->getLayout().pickerHeight, 275);
+    EXPECT_EQ (editor->getLayout().pickerHeightSaved, 275);
+    EXPECT_EQ (editor->getChordPicker().getHeight(), 275);
+    EXPECT_TRUE (rig->appState.showChordKeyboard);
+    EXPECT_EQ (settingOnDisk ("showChordKeyboard"), "1");
+
+    toolbar.onShowChordKeyboardChanged (true);
+    EXPECT_EQ (editor->getLayout().pickerHeight, 275) << "the option already on changes nothing";
+
+    toolbar.onShowChordKeyboardChanged (false);
+    EXPECT_EQ (editor->getLayout().pickerHeight, 266);
+    EXPECT_EQ (editor->getLayout().pickerHeightSaved, 266);
+    EXPECT_EQ (settingOnDisk ("showChordKeyboard"), "0");
+}
+
+TEST_F (EditorHooks, EveryMenuOptionIsKeptInTheModelAndTheSettingsFile)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& toolbar = editor->getToolbar();
+    auto& state = rig->appState;
+
+    struct Case { std::function<void (bool)>& hook; const char* key; bool AppState::* option; };
+    const Case cases[] = {
+        { toolbar.onIncludeMelodyOnExportChanged, "includeMelodyOnExport", &AppState::includeMelodyOnExport },
+        { toolbar.onSendMelodyOnChannel2Changed, "sendMelodyOnChannel2", &AppState::sendMelodyOnChannel2 },
+        { toolbar.onShowSlashInversionsChanged, "showSlashInversions", &AppState::showSlashInversions },
+        { toolbar.onAutoChordToneFilterChanged, "autoChordToneFilter", &AppState::autoChordToneFilter },
+        { toolbar.onSplitVoiceTracksChanged, "splitVoiceTracksOnExport", &AppState::splitVoiceTracksOnExport },
+        { toolbar.onAutoTrimImportSilenceChanged, "autoTrimImportSilence", &AppState::autoTrimImportSilence },
+        { toolbar.onLoopRestChanged, "loopRestEnabled", &AppState::loopRestEnabled },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.key);
+        ASSERT_TRUE (c.hook != nullptr);
+        const bool flipped = ! (state.*(c.option));
+        c.hook (flipped);
+        EXPECT_EQ (state.*(c.option), flipped);
+        EXPECT_EQ (settingOnDisk (c.key), flipped ? "1" : "0");
+    }
+    EXPECT_TRUE (rig->sendMelodyOnChannel2.load()) << "the audio block's copy follows";
+
+    editor->getProgressionView().onGuitarShowTonesChanged (true);
+    EXPECT_EQ (settingOnDisk ("guitarShowTones"), "1");
+    editor->getChordPicker().onKeyboardOffsetChanged (-12);
+    EXPECT_EQ (settingOnDisk ("chordKeyboardOffset"), "-12");
+
+    // The next editor reads them back.
+    editor.reset();
+    state.includeMelodyOnExport = false;
+    state.showSlashInversions = false;
+    auto reopened = openEditor (*rig);
+    EXPECT_TRUE (state.includeMelodyOnExport);
+    EXPECT_TRUE (state.showSlashInversions);
+    EXPECT_TRUE (state.guitarShowTones);
+    EXPECT_EQ (state.chordKeyboardOffset, -12);
+}
+
+TEST_F (EditorHooks, SaveMidiWritesTheFileWithItsExtensionAndSaysSoOnlyWhenItWrote)
+{
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    ASSERT_FALSE (state.chords.empty());
+
+    struct Case { juce::String chosen, written, status; bool emptyProgression; };
+    const Case cases[] = {
+        { "song", "song.mid", "Saved song.mid", false },
+        { "take.txt", "take.mid", "Saved take.mid", false },
+        { "again.mid", "again.mid", "Saved again.mid", false },
+        { "nothing", "", "Couldn't save MIDI", true },
+        { "missing/folder/song", "", "Couldn't save MIDI", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen);
+        const auto saved = state.chords;
+        if (c.emptyProgression)
+            state.chords.clear();
+
+        state.statusText = {};
+        editor->saveMidiTo (folder.getChildFile (c.chosen));
+        EXPECT_EQ (state.statusText, c.status);
+
+        if (c.written.isNotEmpty())
+        {
+            const auto file = folder.getChildFile (c.written);
+            ASSERT_TRUE (file.existsAsFile());
+            juce::FileInputStream in (file);
+            juce::MidiFile midi;
+            EXPECT_TRUE (midi.readFrom (in)) << "a MIDI file";
+            EXPECT_GT (midi.getNumTracks(), 0);
+        }
+        state.chords = saved;
+    }
+
+    EXPECT_FALSE (folder.getChildFile ("nothing.mid").exists()) << "an empty progression writes nothing";
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+    folder.deleteRecursively();
+}
+
+TEST_F (EditorHooks, PlayStartsTheProgressionAndStopsIt)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& toolbar = editor->getToolbar();
+
+    toolbar.onPlayClicked();
+    EXPECT_TRUE (rig->engine.isPlaying());
+    EXPECT_TRUE (toolbar.isPlaying());
+
+    toolbar.onPlayClicked();
+    EXPECT_FALSE (rig->engine.isPlaying());
+    EXPECT_FALSE (toolbar.isPlaying());
+    EXPECT_EQ (rig->engine.getPlayingChordIndex(), -1);
+
+    // The host's transport reaches the play button through the processor.
+    rig->onPlayStateChanged (true);
+    EXPECT_TRUE (toolbar.isPlaying());
+}
+
+TEST_F (EditorHooks, TheModelsTempoAndMelodyHooksReachTheParameterAndTheEngine)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+
+    const std::pair<float, float> tempos[] = { { 120.0f, 120.0f }, { 300.0f, 240.0f }, { 10.0f, 40.0f } };
+    for (const auto& [asked, got] : tempos)
+    {
+        state.setTempoHook (asked);
+        EXPECT_EQ (rig.parameter ("tempo"), got);
+        EXPECT_EQ (state.getTempoHook(), got);
+        EXPECT_EQ (editor->getProgressionView().getTempo(), got);
+    }
+
+    std::vector<SavedMelodyEvent> melody;
+    melody.push_back ({ 1.0, false, 64, 0 });
+    melody.push_back ({ 0.0, true, 64, 0 });      // velocity 0 would be a note-off: clamped to 1
+    melody.push_back ({ 2.0, true, 200, 90 });    // the note held to 7 bits
+    state.setMelodyHook (melody);
+
+    const auto back = state.getMelodyHook();
+    ASSERT_EQ (back.size(), 3u);
+    EXPECT_EQ (back[0].beat, 0.0);
+    EXPECT_TRUE (back[0].on);
+    EXPECT_EQ (back[0].velocity, 1);
+    EXPECT_FALSE (back[1].on);
+    EXPECT_EQ (back[2].note, 200 & 0x7f);
+    for (const auto& event : rig->engine.getMelodyEvents())
+        EXPECT_EQ (event.message.getChannel(), 2);
+}
+
+TEST_F (EditorHooks, ALoadedPatternBankWithoutSlotAEmptiesEverySlot)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+
+    PatternBank withoutA;
+    for (int slot = 1; slot < 4; ++slot)
+        withoutA.slots[(size_t) slot] = onePatternNote();
+    state.setPatternsHook (withoutA);
+    for (const auto& slot : editor->getPatternBank().slots)
+        EXPECT_TRUE (slot.isEmpty());
+
+    PatternBank withA = withoutA;
+    withA.slots[0] = onePatternNote();
+    withA.slots[0].bpm = 75.0f;
+    state.setPatternsHook (withA);
+    EXPECT_FALSE (editor->getPatternBank().slots[0].isEmpty());
+    EXPECT_FALSE (editor->getPatternBank().slots[3].isEmpty());
+    EXPECT_EQ (editor->getPatternBank().slots[0].bpm, 75.0f);
+}
+
+TEST_F (EditorHooks, ABuiltInSoundReplacesTheHostedInstrumentAndUnloadsIt)
+{
+    writeKnownPlugins ({ describePlugin() });
+    ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
+    auto editor = openEditor (*rig);
+    ASSERT_TRUE (chooseAndWait (*rig));
+    ASSERT_TRUE (rig->hostedActive.load());
+
+    const auto menu = editor->getToolbar().getVst3MenuState();
+    EXPECT_TRUE (menu.instrumentEnabled);
+    EXPECT_TRUE (menu.instrumentLoaded);
+    EXPECT_EQ (menu.instrumentCount, 1);
+    EXPECT_TRUE (menu.hasScanned);
+
+    editor->getToolbar().onChordSoundChosen (2);
+    EXPECT_FALSE (rig->hostedActive.load());
+    EXPECT_FALSE (rig->hostedInstrument.hasInstance());
+    EXPECT_EQ (rig->chordSoundIndex.load(), 2);
+    EXPECT_EQ (editor->getToolbar().chordSoundIndex, 2);
+    EXPECT_EQ (settingOnDisk ("chordSoundV2"), "2");
+
+    editor->getToolbar().onMelodySoundChosen (3);
+    EXPECT_EQ (rig->melodySoundIndex.load(), 3);
+    EXPECT_EQ (settingOnDisk ("melodySoundV2"), "3");
+}
+
+TEST_F (EditorHooks, AScanSaysItStartedAndCountsTheInstrumentItFound)
+{
+    // One instrument in the user's VST3 folder: the singular text.
+    installPlugins ({ fixtureSynthBundle });
+
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+
+    editor->getToolbar().onScanVst3();
+    EXPECT_EQ (state.statusText, juce::String::fromUTF8 ("Scanning VST3 plugins\xe2\x80\xa6"));
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! rig->getScannerService().isScanning(); }, 60000));
+    runPendingMessages (20);
+    EXPECT_EQ (editor->getToast().getText(), juce::String::fromUTF8 ("Scan complete \xe2\x80\x94 1 VST3 instrument found"))
+        << "the toast took the status line";
+    EXPECT_EQ (editor->getToolbar().getVst3MenuState().instrumentCount, 1);
+
+    userVst3Folder().deleteRecursively();
+}
+
+TEST_F (EditorHooks, ScanResultArrivingAfterTheEditorClosedStillReachesTheModel)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    editor->getToolbar().onScanVst3();
+    editor.reset();
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rig->appState.statusText.startsWith ("Scan complete"); }, 60000));
+    EXPECT_EQ (rig->appState.statusText, juce::String::fromUTF8 ("Scan complete \xe2\x80\x94 0 VST3 instruments found"));
+}
+
+TEST_F (EditorHooks, SidebarAndProgressionViewHooksAskTheEditor)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& view = editor->getProgressionView();
+
+    EXPECT_EQ (view.getPatternBank(), nullptr) << "no pattern mode";
+    EXPECT_FALSE (editor->getSidebar().isPatternModeActive());
+    EXPECT_FALSE (view.isReanalyzeAvailable()) << "no clip imported";
+
+    view.onCardDisplayModeChanged (true, 2);
+    EXPECT_EQ (editor->getLayout().progressionExtraHeight, 104);
+    EXPECT_EQ (editor->getLayout().progressionHeight, 284);
+    view.onCardDisplayModeChanged (false, 2);
+    EXPECT_EQ (editor->getLayout().progressionHeight, 180);
+    EXPECT_EQ (editor->getLayout().progressionExtraHeight, 0);
+
+    // Open voicing reaches the engine.
+    rig->appState.openVoicingEnabled = true;
+    view.onOpenVoicingChanged (true);
+    const auto open = rig->engine.getVoicedNotes (Chord ("C", "maj", {}, {}), true);
+    rig->appState.openVoicingEnabled = false;
+    view.onOpenVoicingChanged (false);
+    const auto closed = rig->engine.getVoicedNotes (Chord ("C", "maj", {}, {}), true);
+    EXPECT_NE (open, closed);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace ostinel;
+using namespace ostinel::testing;
+
+std::vector<int> auditionedNotes (ProcessorRig& rig)
+{
+    rig.sent.clear();
+    rig.blocks (4);
+    std::vector<int> notes;
+    for (const auto& sent : rig.sent)
+        if (sent.message.isNoteOn())
+            notes.push_back (sent.message.getNoteNumber());
+    std::sort (notes.begin(), notes.end());
+    return notes;
+}
+
+std::vector<int> sorted (std::vector<int> notes)
+{
+    std::sort (notes.begin(), notes.end());
+    return notes;
+}
+
+TEST_F (EditorHooks, ASuggestionSoundsVoiceLedFromTheLastChordOnlyWithVoiceLeadingOnAndChordsBefore)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    rig.blocks (2);
+
+    const Chord suggestion ("F", "maj", {}, {});
+    const auto ownVoicing = sorted (rig->engine.getVoicedNotes (suggestion, false));
+    ASSERT_FALSE (state.chords.empty());
+
+    state.voiceLeading = false;
+    editor->auditionSuggestion (suggestion);
+    EXPECT_EQ (auditionedNotes (rig), ownVoicing) << "voice leading off";
+
+    state.voiceLeading = true;
+    const auto key = state.getKeyAfterChord ((int) state.chords.size() - 1);
+    const auto led = voiceLeadChords ({ state.chords.back(), suggestion }, { key, key }, state.openVoicingEnabled, 0);
+    ASSERT_EQ (led.size(), 2u);
+    ASSERT_FALSE (led[1].empty());
+    ASSERT_NE (sorted (led[1]), ownVoicing) << "the case must tell the two voicings apart";
+    editor->auditionSuggestion (suggestion);
+    EXPECT_EQ (auditionedNotes (rig), sorted (led[1])) << "led from " << state.chords.back().root;
+
+    const auto progression = state.chords;
+    state.chords.clear();
+    editor->auditionSuggestion (suggestion);
+    EXPECT_EQ (auditionedNotes (rig), ownVoicing) << "nothing to lead from";
+    state.chords = progression;
+}
+
+TEST_F (EditorHooks, TheTempoCaptionAdoptsTheHostsTempoOnlyInAPlugin)
+{
+    ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
+    auto standaloneEditor = openEditor (*standalone);
+    EXPECT_FALSE (standaloneEditor->getToolbar().onMatchHostTempo) << "the standalone program has no host";
+    standaloneEditor.reset();
+
+    ProcessorRig plugin (juce::AudioProcessor::wrapperType_VST3);
+    auto editor = openEditor (*plugin);
+    ASSERT_TRUE (editor->getToolbar().onMatchHostTempo);
+    editor->getToolbar().onMatchHostTempo();
+    EXPECT_EQ (plugin->appState.statusText, "Host tempo unavailable") << "no block has brought a host tempo";
+}
+
+} // namespace
