@@ -331,7 +331,7 @@ TEST_F (PatternFlow, ThePatternsDialogOffersWhatTheSlotAllowsAndEscapeStopsItsPr
     editor->setPatternRecordTarget (0, rig->appState.chords[0], {});
     recordTake ({ 62, 65, 69, 72 });
     answer (2);
-    editor->showPatternsDialog();
+    editor->getToolbar().onShowPatterns();   // in pattern mode the toolbar opens the manager
     runPendingMessages (20);
 
     auto* manager = content<PatternManagerContent>();
