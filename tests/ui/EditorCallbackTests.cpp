@@ -410,3 +410,31 @@ TEST_F (EditorHooks, TheTempoCaptionAdoptsTheHostsTempoOnlyInAPlugin)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace ostinel;
+using namespace ostinel::testing;
+
+TEST_F (EditorHooks, TheDailyUpdateCheckIsPostedOncePerProcessAndSkippedWhenTodaysRan)
+{
+    // Today's check ran already (in another process): nothing is asked again.
+    writeSettings ({ { "updateCheckLastDay", updateCheckDay (juce::Time::getCurrentTime()) } });
+    ProcessorRig rig;
+    ASSERT_FALSE (rig->updateCheckStarted);
+
+    auto editor = std::make_unique<OstinelAudioProcessorEditor> (*rig);
+    EXPECT_FALSE (rig->updateCheckStarted) << "posted, not run inside the constructor";
+    runPendingMessages (20);
+    EXPECT_TRUE (rig->updateCheckStarted);
+    EXPECT_FALSE (editor->getUpdateCheck().isCheckRunning());
+
+    // A task posted by an editor that closed before it ran does nothing.
+    ProcessorRig other;
+    std::make_unique<OstinelAudioProcessorEditor> (*other).reset();
+    runPendingMessages (20);
+    EXPECT_FALSE (other->updateCheckStarted);
+}
+
+} // namespace

@@ -15,8 +15,11 @@ namespace ostinel::testing
     class EditorTest : public ProcessorTest
     {
     protected:
+        // The processor's silent update check counts as done: no test asks the maker's
+        // server.
         static std::unique_ptr<OstinelAudioProcessorEditor> openEditor (OstinelAudioProcessor& processor)
         {
+            processor.updateCheckStarted = true;
             auto editor = std::make_unique<OstinelAudioProcessorEditor> (processor);
             runPendingMessages (20);   // the start-up tasks it posts
             return editor;

@@ -134,11 +134,27 @@ void OstinelAudioProcessorEditor::installSettingHooks()
 {
     auto& appState = processorRef.appState;
 
-    toolbar.onIncludeMelodyOnExportChanged = [&appState] (bool on)
+    // The options that are only a model flag and a settings key of the same name.
+    struct PlainOption
     {
-        appState.includeMelodyOnExport = on;
-        saveAppSetting ("includeMelodyOnExport", on);
+        std::function<void (bool)> ToolbarComponent::* hook;
+        bool AppState::* option;
+        const char* key;
     };
+    static constexpr PlainOption plainOptions[] = {
+        { &ToolbarComponent::onIncludeMelodyOnExportChanged, &AppState::includeMelodyOnExport, "includeMelodyOnExport" },
+        { &ToolbarComponent::onAutoChordToneFilterChanged, &AppState::autoChordToneFilter, "autoChordToneFilter" },
+        { &ToolbarComponent::onSplitVoiceTracksChanged, &AppState::splitVoiceTracksOnExport, "splitVoiceTracksOnExport" },
+        { &ToolbarComponent::onAutoTrimImportSilenceChanged, &AppState::autoTrimImportSilence, "autoTrimImportSilence" },
+    };
+
+    for (const auto& plain : plainOptions)
+        toolbar.*(plain.hook) = [&appState, option = plain.option, key = plain.key] (bool on)
+        {
+            appState.*option = on;
+            saveAppSetting (key, on);
+        };
+
     toolbar.onSendMelodyOnChannel2Changed = [this] (bool on)
     {
         processorRef.appState.sendMelodyOnChannel2 = on;
@@ -154,21 +170,6 @@ void OstinelAudioProcessorEditor::installSettingHooks()
     progressionView.onGuitarShowTonesChanged = [] (bool on) { saveAppSetting ("guitarShowTones", on); };
     chordPicker.onKeyboardOffsetChanged = [] (int offset) { saveAppSetting ("chordKeyboardOffset", offset); };
     toolbar.onShowChordKeyboardChanged = [this] (bool on) { setShowChordKeyboard (on); };
-    toolbar.onAutoChordToneFilterChanged = [&appState] (bool on)
-    {
-        appState.autoChordToneFilter = on;
-        saveAppSetting ("autoChordToneFilter", on);
-    };
-    toolbar.onSplitVoiceTracksChanged = [&appState] (bool on)
-    {
-        appState.splitVoiceTracksOnExport = on;
-        saveAppSetting ("splitVoiceTracksOnExport", on);
-    };
-    toolbar.onAutoTrimImportSilenceChanged = [&appState] (bool on)
-    {
-        appState.autoTrimImportSilence = on;
-        saveAppSetting ("autoTrimImportSilence", on);
-    };
     toolbar.onLoopRestChanged = [this] (bool on)
     {
         processorRef.appState.loopRestEnabled = on;

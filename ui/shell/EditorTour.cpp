@@ -1,24 +1,178 @@
 #include "OstinelAudioProcessorEditor.h"
 
+#include "ToolbarComponent.h"
+#include "TourOverlay.h"
+#include "logic/InterfaceTour.h"
+
+#include "processor/InstrumentChooser.h"
+#include "processor/ShownOnce.h"
+#include "ui/dialogs/Vst3ChooserContent.h"
+#include "ui/progression/ProgressionComponent.h"
+
 // The interface tour and the instrument chooser.
 namespace ostinel
 {
 
+namespace
+{
+    juce::Component* childLabelWithText (juce::Component& parent, const juce::String& text)
+    {
+        for (auto* child : parent.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                if (label->getText() == text)
+                    return label;
+        return nullptr;
+    }
+
+    // The control or panel a step rings; the chord picker's title is found by its text.
+    juce::Component* tourTargetOf (OstinelAudioProcessorEditor& editor, const TourStepRow& row)
+    {
+        switch (row.target)
+        {
+            case TourTarget::newProgressionButton:
+                return &editor.getSidebar().getNewButton();
+            case TourTarget::progressionTitle:
+                return &editor.getProgressionView().getTitleLabel();
+            case TourTarget::suggestionsTitle:
+                return const_cast<juce::Label*> (&editor.getSuggestionsPanel().getTitleLabel());
+            case TourTarget::pickerTitle:
+                return childLabelWithText (editor.getChordPicker(), "Build a chord");
+            case TourTarget::midiListenButton:
+            case TourTarget::captureButton:
+            case TourTarget::patternButton:
+            case TourTarget::keyboardTriggerButton:
+            case TourTarget::menuButton:
+                return editor.getToolbar().findControl<juce::Component> (row.toolbarControlId);
+        }
+
+        return nullptr;
+    }
+
+    // Shown on screen within the editor: it and every parent up to the editor are visible.
+    bool visibleWithin (const juce::Component& component, const juce::Component& editor)
+    {
+        for (auto* c = &component; c != nullptr && c != &editor; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+        return true;
+    }
+}
+
 void OstinelAudioProcessorEditor::maybeStartInterfaceTour()
 {
+    if (wasShownOnce (interfaceTourMarker, interfaceTourShownKey))
+        return;
+
+    startInterfaceTour();
+    markShownOnce (interfaceTourMarker, interfaceTourShownKey);
 }
 
-void OstinelAudioProcessorEditor::showTourStep (int)
-{
-}
-
-// TEMPORARY, until the tour and the chooser land: empty so the editor's hooks link.
 void OstinelAudioProcessorEditor::startInterfaceTour()
 {
+    tourSteps = allInterfaceTourSteps();
+
+    if (tourOverlay == nullptr)
+    {
+        auto overlay = std::make_unique<TourOverlay>();
+        overlay->onNext = [this]
+        {
+            const auto action = tourActionFor (TourButton::next, tourStep, (int) tourSteps.size());
+            if (action.kind == TourAction::Kind::showStep)
+                showTourStep (action.step);
+            else if (action.kind == TourAction::Kind::endTour)
+                endInterfaceTour();
+        };
+        overlay->onPrevious = [this]
+        {
+            const auto action = tourActionFor (TourButton::previous, tourStep, (int) tourSteps.size());
+            if (action.kind == TourAction::Kind::showStep)
+                showTourStep (action.step);
+        };
+        // The overlay goes away inside its own button's click: deleted after the click
+        // has returned.
+        overlay->onSkip = [this] { endInterfaceTour(); };
+
+        addAndMakeVisible (*overlay);
+        tourOverlay = std::move (overlay);
+    }
+
+    tourOverlay->setBounds (getLocalBounds());
+    tourOverlay->toFront (false);
+    showTourStep (0);
 }
 
+void OstinelAudioProcessorEditor::showTourStep (int step)
+{
+    auto* overlay = dynamic_cast<TourOverlay*> (tourOverlay.get());
+    if (overlay == nullptr || tourSteps.empty())
+        return;
+
+    const auto view = tourStepView (step, (int) tourSteps.size());
+    tourStep = view.index;
+    const auto& row = interfaceTourStepTable()[(size_t) tourSteps[(size_t) view.index]];
+
+    juce::Rectangle<int> target;
+    if (auto* component = tourTargetOf (*this, row))
+        if (component->getWidth() >= 1 && component->getHeight() >= 1 && visibleWithin (*component, *this))
+            target = overlay->getLocalArea (component, component->getLocalBounds());
+
+    overlay->title = row.title;
+    overlay->body = row.body;
+    overlay->target = target;
+    overlay->stepIndex = view.index;
+    overlay->stepCount = view.count;
+    overlay->previousButton.setVisible (view.showPrevious);
+    overlay->skipButton.setVisible (view.showSkip);
+    overlay->nextButton.setButtonText (view.nextText);
+
+    overlay->styleNextButton();
+    overlay->layoutCard();
+    overlay->repaint();
+}
+
+void OstinelAudioProcessorEditor::endInterfaceTour()
+{
+    if (tourOverlay != nullptr)
+    {
+        removeChildComponent (tourOverlay.get());
+        // A button of the overlay may be calling this: the overlay is deleted once that
+        // click has returned.
+        std::shared_ptr<juce::Component> overlay (tourOverlay.release());
+        juce::MessageManager::callAsync ([overlay]() mutable { overlay.reset(); });
+    }
+
+    markShownOnce (interfaceTourMarker, interfaceTourShownKey);
+}
+
+//==============================================================================
 void OstinelAudioProcessorEditor::showInstrumentChooser()
 {
+    auto choices = std::make_shared<InstrumentChoices> (makeInstrumentChoices (processorRef));
+    auto content = std::make_unique<Vst3ChooserContent> (choices->names, choices->selectedRow);
+    const juce::Component::SafePointer<Vst3ChooserContent> safeContent (content.get());
+    auto* contentPointer = content.get();
+
+    const juce::Component::SafePointer<OstinelAudioProcessorEditor> safeThis (this);
+    auto* dialog = OstinelDialogOverlay::showContent (this, "Choose VST3 Plugin", std::move (content),
+                                                      { { "Cancel" }, { "Select", true } },
+                                                      [safeThis, safeContent, choices] (int result)
+    {
+        if (result != 1 || safeThis == nullptr || safeContent == nullptr)
+            return;
+
+        // Row 0 is "No Instrument"; row i shows the instrument i - 1 as the user saw it.
+        applyInstrumentChoice (safeThis->processorRef, *choices, safeContent->selectedIndex - 1);
+    });
+
+    if (dialog == nullptr)
+        return;
+
+    const juce::Component::SafePointer<OstinelDialogOverlay> safeDialog (dialog);
+    contentPointer->onConfirm = [safeDialog]
+    {
+        if (safeDialog != nullptr)
+            safeDialog->pressButton (1);   // only while "Select" is enabled
+    };
 }
 
 } // namespace ostinel

@@ -166,12 +166,23 @@ public:
 
     //==============================================================================
     // The interface tour and the instrument chooser (EditorTour.cpp).
-    // The interface tour, shown once after the first start.
+    // The interface tour, started by itself the first time an editor opens on this
+    // machine (the marker is written as it starts, so closing the window during the tour
+    // does not bring it back).
     void maybeStartInterfaceTour();
-    // The tour overlay on its current step (after a resize).
-    void showTourStep (int step);
+    // The tour from its first step ("Watch Tour"; restarts a tour that is showing).
     void startInterfaceTour();
-    // The "Choose VST3 Plugin" dialog.
+    // The tour overlay on a step (limited to the steps); again after every resize.
+    void showTourStep (int step);
+    // Removes the tour and marks it as shown ("Finish", "Skip tour").
+    void endInterfaceTour();
+    // The tour's TourOverlay while it shows, else null; and the step it shows.
+    juce::Component* getTourOverlay() const noexcept { return tourOverlay.get(); }
+    int getTourStep() const noexcept { return tourStep; }
+
+    // "Choose VST3 Plugin": "No Instrument" and the scanned instruments, the one in use
+    // selected; "Select" (or a double-click) applies the entry chosen, "Cancel" changes
+    // nothing.
     void showInstrumentChooser();
     // (end of the tour)
 

@@ -1,0 +1,114 @@
+// The save and import flows' MIDI file choosers, shown as JUCE's own dialog (this machine
+// has no desktop dialog for JUCE to use): their titles, where they start and which files
+// their patterns let through.
+
+#include "UiTestSupport.h"
+
+#include "ui/dialogs/MidiFileChoosers.h"
+
+namespace
+{
+
+using namespace ostinel;
+using namespace ostinel::testing;
+
+template <typename Type>
+Type* findIn (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+        if (auto* found = findIn<Type> (*child))
+            return found;
+    }
+    return nullptr;
+}
+
+juce::FileChooserDialogBox* openDialogTitled (const juce::String& title)
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (box->getName() == title)
+                return box;
+    return nullptr;
+}
+
+TEST (MidiFileChoosers, SaveAndImportStartOnTheDesktopAndOfferOnlyMidiFiles)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the desktop's own dialog would open";
+
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    ASSERT_TRUE (desktop.createDirectory());
+    for (const char* name : { "song.mid", "take.midi", "notes.txt", "song.mid.wav" })
+        ASSERT_TRUE (desktop.getChildFile (name).replaceWithText ("x"));
+
+    struct Case
+    {
+        const char* title;
+        std::unique_ptr<juce::FileChooser> chooser;
+        int flags;
+        bool saveMode;
+        juce::StringArray offered;
+    };
+
+    Case cases[] {
+        { "Save MIDI file", makeSaveMidiFileChooser (desktop.getChildFile ("Ostinel-progression.mid")),
+          juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, true, { "song.mid" } },
+        { "Import MIDI file", makeImportMidiFileChooser (desktop),
+          juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, false, { "song.mid", "take.midi" } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        int answers = 0;
+        juce::Array<juce::File> chosen;
+        c.chooser->launchAsync (c.flags, [&] (const juce::FileChooser& chooser)
+        {
+            ++answers;
+            chosen = chooser.getResults();
+        });
+        runPendingMessages (50);
+
+        auto* box = openDialogTitled (c.title);
+        ASSERT_NE (box, nullptr);
+        auto* browser = findIn<juce::FileBrowserComponent> (*box);
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getRoot(), desktop);
+        EXPECT_EQ (browser->isSaveMode(), c.saveMode);
+
+        if (c.saveMode)
+        {
+            bool named = false;
+            for (auto* child : browser->getChildren())
+                if (auto* editor = dynamic_cast<juce::TextEditor*> (child))
+                    named = named || editor->getText() == "Ostinel-progression.mid";
+            EXPECT_TRUE (named) << "the file name the save flow proposes";
+        }
+
+        auto* list = findIn<juce::DirectoryContentsDisplayComponent> (*browser);
+        ASSERT_NE (list, nullptr);
+        auto& contents = list->directoryContentsList;
+        const auto end = juce::Time::getMillisecondCounter() + 5000;
+        while (contents.isStillLoading() && juce::Time::getMillisecondCounter() < end)
+            runPendingMessages (10);
+
+        juce::StringArray offered;
+        for (int i = 0; i < contents.getNumFiles(); ++i)
+            offered.add (contents.getFile (i).getFileName());
+        offered.sort (true);
+        EXPECT_EQ (offered, c.offered);
+
+        box->exitModalState (0);   // the dialog's Cancel
+        runPendingMessages (50);
+        EXPECT_EQ (answers, 1);
+        EXPECT_TRUE (chosen.isEmpty()) << "cancelled: no file";
+        EXPECT_EQ (openDialogTitled (c.title), nullptr);
+    }
+
+    desktop.deleteRecursively();
+}
+
+} // namespace
