@@ -17,6 +17,7 @@
 #include "ui/progression/ProgressionComponent.h"
 #include "ui/picker/ChordPickerComponent.h"
 #include "ui/picker/SuggestionsComponent.h"
+#include "ui/shell/logic/PatternSlots.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -143,13 +144,41 @@ public:
 
     //==============================================================================
     // Rhythm patterns: slots, recording and confirmation (EditorPatternFlows.cpp).
+    // The slots go to the playback engine; pattern mode follows slot A.
+    void pushPatternsToEngine();
+    // Empties a slot; slot A empties all of them and returns every chord to block chords.
+    void clearPattern (int slot);
+    // Plays the pattern in a loop at its own tempo; false when it has nothing to play.
+    bool previewPattern (const Pattern& pattern);
+    Chord findChordForPattern (int slot) const;
+    PatternSlotSummary describePatternSlot (int slot) const;
+    // The "Patterns" dialog (pattern mode on).
+    void showPatternsDialog();
+    void updatePatternManagerButtons (int slot);
+    // The introduction to pattern mode; action runs once it is dismissed.
+    void showPatternIntro (std::function<void()> action);
+
+    // Recording.
     void setPatternRecordTarget (int slot, Chord chord, juce::String idText);
+    Chord getRecordTargetChord() const;
     Chord firstChordWithRoot() const;
     void showCreatePatternDialog();
-    void showPatternsDialog();
-    void showPatternIntro (std::function<void()> action);
-    void pushPatternsToEngine();
-    void clearPattern (int slot);
+    // Ends any running recording, then records with these settings.
+    void startPatternCapture (PatternCaptureRequest settings);
+    // Ends the recording; with a take, opens "Confirm Pattern".
+    void confirmRecordedPattern();
+    void suspendKeyboardTrigger();
+    void restoreKeyboardTrigger();
+
+    // For tests and the flows.
+    juce::Component* getCaptureOverlay() const noexcept { return captureOverlay.get(); }
+    PatternRecordTimer* getPatternRecordTimer() const noexcept { return patternRecordTimer.get(); }
+    OstinelDialogOverlay* getPatternDialog() const noexcept { return patternDialog.getComponent(); }
+    juce::Component* getPatternIntro() const noexcept { return patternIntro.getComponent(); }
+    const Pattern& getPendingPattern() const noexcept { return pendingPattern; }
+    const PatternCaptureRequest& getRecordSettings() const noexcept { return recordSettings; }
+    bool isRecordingPattern() const noexcept { return recordingPattern; }
+    int getRecordSlot() const noexcept { return recordSlot; }
     // (end of the pattern flows)
 
     //==============================================================================
@@ -268,6 +297,11 @@ private:
     // (end of the MIDI flows' state)
 
     // State of the pattern flows (EditorPatternFlows.cpp).
+    void showConfirmPatternDialog (const Chord& chord);
+    void switchPatternPreview (juce::Component* content, const Pattern& pattern, bool on);
+    void endPatternCaptureOverlay();
+    std::optional<float> currentTempoParameter() const;
+    bool hostDrivenTake = false;   // the running take waits for or follows the host's transport
     // (end of the pattern flows' state)
 
     // State of the tour (EditorTour.cpp).
