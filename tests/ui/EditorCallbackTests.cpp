@@ -56,8 +56,12 @@ TEST_F (EditorHooks, ChordVolumeZeroIsStoredAsZeroButTheEngineStillSounds)
     rig.blocks (4);
     ASSERT_GT (noteOnsIn (rig), 0) << "velocity 1, not silence";
     for (const auto& sent : rig.sent)
+    {
         if (sent.message.isNoteOn())
+        {
             EXPECT_GE (sent.message.getVelocity(), 1);
+        }
+    }
 
     editor->getToolbar().onMelodyVelocityChanged (127);
     EXPECT_EQ (settingOnDisk ("melodyVelocity"), "127");

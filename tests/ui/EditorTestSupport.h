@@ -17,10 +17,10 @@ namespace ostinel::testing
     {
     protected:
         // The interface tour counts as seen, so it does not lie over every editor of the
-        // tests; the tour's own tests delete the marker.
-        void SetUp() override
+        // tests (also those a fixture opens in its constructor); the tour's own tests
+        // delete the marker.
+        EditorTest()
         {
-            ProcessorTest::SetUp();
             const auto marker = getSharedDataFile (".tour");
             marker.getParentDirectory().createDirectory();
             marker.replaceWithText ("1");

@@ -257,7 +257,9 @@ TEST_F (MidiFlow, AMelodyIsHarmonizedAsAppendOverwriteOrLayerWithItsUndo)
         EXPECT_EQ (chords.front().root == "D", c.keepsFirst);
         EXPECT_EQ (status(), c.status);
         if (c.button != 3)
+        {
             EXPECT_EQ (chords.back().melodyNote, "C");
+        }
         EXPECT_NEAR (rig.parameter ("tempo"), c.button == 3 ? 96.0f : 90.0f, 0.01f) << "Layer keeps the tempo";
 
         rig->appState.undo();

@@ -5,6 +5,7 @@
 #include "../processor/RenderRig.h"
 
 #include "ui/dialogs/ConfirmPatternContent.h"
+#include "ui/shell/CaptureOverlay.h"
 #include "ui/dialogs/CreatePatternContent.h"
 #include "ui/dialogs/PatternManagerContent.h"
 #include "ui/shell/PatternIntroOverlay.h"
@@ -438,7 +439,7 @@ TEST_F (PatternFlow, TheCaptureScreenCountsInOverTheWindowInBothThemes)
         auto* screen = editor->getCaptureOverlay();
         ASSERT_NE (screen, nullptr);
         EXPECT_EQ (screen->getBounds(), editor->getLocalBounds());
-        EXPECT_EQ (editor->getComponentAt (5, 5), screen) << "the window below takes no clicks";
+        EXPECT_EQ (editor->getComponentAt (5, 5), static_cast<juce::Component*> (screen)) << "the window below takes no clicks";
         writeTestPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 0.5f),
                       juce::String ("pattern-capture-") + (dark ? "dark" : "light") + ".png");
         editor->confirmRecordedPattern();

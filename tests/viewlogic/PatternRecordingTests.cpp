@@ -2,7 +2,7 @@
 
 #include "midi/PatternExtraction.h"
 #include "processor/playback/PlaybackEngine.h"
-#include "ui/dialogs/logic/DialogTempo.h"
+#include "ui/dialogs/logic/DialogFieldRules.h"
 #include "ui/shell/logic/PatternRecording.h"
 #include "ui/shell/logic/PatternSlots.h"
 
@@ -151,7 +151,7 @@ TEST (DialogTempoChip, ReadsAWholeTempoWithinTwentyToThreeHundred)
     for (const auto& c : cases)
     {
         EXPECT_EQ (tempoFromChipText (c.text), c.tempo) << c.text;
-        EXPECT_EQ (committedChipTempoText (c.text), c.afterFocusLoss) << c.text;
+        EXPECT_EQ (committedTempoText (c.text), c.afterFocusLoss) << c.text;
     }
 }
 

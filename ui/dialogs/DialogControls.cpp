@@ -1,6 +1,6 @@
 #include "DialogControls.h"
 
-#include "logic/DialogTempo.h"
+#include "logic/DialogFieldRules.h"
 #include "ui/shell/BpmChip.h"
 #include "ui/shell/Theme.h"
 
@@ -61,7 +61,7 @@ void setUpDialogTempoChip (BpmChip& chip, int tempo)
     auto& field = chip.editor;
     field.setText (juce::String (tempo), juce::dontSendNotification);
     field.onReturnKey = [&field] { field.giveAwayKeyboardFocus(); };
-    field.onFocusLost = [&field] { field.setText (committedChipTempoText (field.getText()), juce::dontSendNotification); };
+    field.onFocusLost = [&field] { field.setText (committedTempoText (field.getText()), juce::dontSendNotification); };
 }
 
 } // namespace ostinel

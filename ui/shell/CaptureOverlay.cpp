@@ -81,6 +81,7 @@ void CaptureOverlay::setCountInNumber (int number)
 void CaptureOverlay::setStatusText (const juce::String& text)
 {
     model.setStatusText (text);
+    setTitle (model.getStatusText());   // screen readers announce the status
     repaint();
 }
 
@@ -92,7 +93,10 @@ void CaptureOverlay::timerCallback()
 void CaptureOverlay::tickAt (double nowMs)
 {
     if (model.tick (nowMs))
+    {
+        setTitle (model.getStatusText());
         repaint();
+    }
     else
         repaint (0, (int) (getHeight() * 0.5 - 80) - 24, getWidth(), 60);
 }

@@ -307,12 +307,7 @@ void OstinelAudioProcessorEditor::startCountInCapture()
 
     // Notes played now go to the capture, not to the chord trigger.
     auto& state = processorRef.appState;
-    if (state.keyboardTriggerEnabled)
-    {
-        keyboardTriggerSuspended = true;
-        state.setKeyboardTriggerEnabled (false);
-        state.sendChangeMessage();
-    }
+    suspendKeyboardTrigger();
 
     auto overlay = std::make_unique<CaptureOverlay>();
     overlay->onStop = [safeThis = SafeEditor (this)]
@@ -357,21 +352,12 @@ void OstinelAudioProcessorEditor::finishMidiCapture()
         return;
 
     auto& state = processorRef.appState;
-    if (keyboardTriggerSuspended)
-    {
-        keyboardTriggerSuspended = false;
-        if (! state.keyboardTriggerEnabled)
-        {
-            state.setKeyboardTriggerEnabled (true);
-            state.sendChangeMessage();
-        }
-    }
+    restoreKeyboardTrigger();
     processorRef.stopClick();
     const auto recorded = processorRef.getCaptureTempoAndMeter();
     const auto events = processorRef.takeCapturedMidi();
 
-    removeChildComponent (captureOverlay.get());
-    captureOverlay = nullptr;
+    removeCaptureOverlay();
 
     CaptureTiming timing;
     timing.recordedTempo = recorded.tempo;

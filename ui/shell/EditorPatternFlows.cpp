@@ -1,7 +1,7 @@
 #include "OstinelAudioProcessorEditor.h"
 
+#include "CaptureOverlay.h"
 #include "PatternIntroOverlay.h"
-#include "Theme.h"
 #include "logic/PatternRecording.h"
 
 #include "ui/progression/Strip.h"
@@ -20,102 +20,6 @@ namespace
     // passes back to back, for ten minutes or this many events, whichever is less.
     constexpr double previewLoopSeconds = 600.0;
     constexpr size_t maxPreviewEvents = 100000;
-
-    // The full-window screen of a running pattern capture: the status line or the
-    // count-in number, and "Stop". It takes every click, so the window cannot be used
-    // while a take runs.
-    class PatternCaptureOverlay : public juce::Component
-    {
-    public:
-        PatternCaptureOverlay()
-        {
-            setInterceptsMouseClicks (true, true);
-            stopButton.getProperties().set ("useMediumFont", true);
-            stopButton.onClick = [this] { if (onStop) onStop(); };
-            addAndMakeVisible (stopButton);
-        }
-
-        std::function<void()> onStop;
-
-        // The status is also the screen's accessible title.
-        void setStatusText (const juce::String& text)
-        {
-            statusText = text;
-            setTitle (text);
-            repaint();
-        }
-
-        void setCountInNumber (int number)
-        {
-            if (number == countInNumber)
-                return;
-            countInNumber = number;
-            repaint();
-        }
-
-        const juce::String& getStatusText() const noexcept { return statusText; }
-        int getCountInNumber() const noexcept { return countInNumber; }
-        juce::TextButton& getStopButton() noexcept { return stopButton; }
-
-        void paint (juce::Graphics& g) override
-        {
-            const bool dark = theme::isDark (*this);
-            const auto accent = juce::Colour (dark ? 0xff92f271 : 0xff5b3b99);
-            g.fillAll (dark ? juce::Colour (0xff22242e).withAlpha ((juce::uint8) 140)
-                            : juce::Colours::white.withAlpha ((juce::uint8) 230));
-
-            g.setColour (accent.withAlpha ((juce::uint8) 230));
-            g.drawRoundedRectangle (juce::Rectangle<float> (8.0f, 8.0f, juce::jmax (0.0f, getWidth() - 16.0f),
-                                                            juce::jmax (0.0f, getHeight() - 16.0f)),
-                                    12.0f, 3.0f);
-
-            const int textHeight = getHeight() - juce::jmin (getHeight(), 72);
-            g.setColour (accent);
-            g.setFont (theme::sansFont (*this, 20.0f, juce::Font::bold));
-
-            if (countInNumber < 1)
-            {
-                g.drawText (statusText, 0, 0, getWidth(), textHeight, juce::Justification::centred, true);
-                return;
-            }
-
-            const int shortSide = juce::jmin (getWidth(), getHeight());
-            const int m = juce::jmax ((int) (shortSide * 0.55), 240);
-            g.setFont (theme::displayFont (*this, shortSide * 0.3f));
-            g.drawText (juce::String (countInNumber), 0, 0, getWidth(), getHeight() - juce::jmin (getHeight(), m),
-                        juce::Justification::centred, false);
-
-            if (statusText.isNotEmpty())
-            {
-                g.setFont (theme::sansFont (*this, 20.0f, juce::Font::bold));
-                g.drawFittedText (statusText, 0, 0, getWidth(), textHeight, juce::Justification::centred, 2);
-            }
-        }
-
-        void resized() override
-        {
-            stopButton.setBounds (getWidth() / 2 - 60, getHeight() / 2 + 20, 120, 40);
-        }
-
-        void lookAndFeelChanged() override
-        {
-            const bool dark = theme::isDark (*this);
-            stopButton.setColour (juce::TextButton::buttonColourId, juce::Colour (dark ? 0xff92f271 : 0xff5b3b99));
-            stopButton.setColour (juce::TextButton::textColourOffId, juce::Colour (dark ? 0xff122505 : 0xffffffff));
-        }
-
-        void parentHierarchyChanged() override { lookAndFeelChanged(); }
-
-    private:
-        juce::String statusText;
-        int countInNumber = 0;
-        juce::TextButton stopButton { "Stop" };
-    };
-
-    PatternCaptureOverlay* asPatternCaptureOverlay (juce::Component* component)
-    {
-        return dynamic_cast<PatternCaptureOverlay*> (component);
-    }
 
     std::vector<PreviewEvent> toPreviewEvents (const std::vector<juce::MidiMessage>& messages)
     {
@@ -409,7 +313,7 @@ void OstinelAudioProcessorEditor::restoreKeyboardTrigger()
     }
 }
 
-void OstinelAudioProcessorEditor::endPatternCaptureOverlay()
+void OstinelAudioProcessorEditor::removeCaptureOverlay()
 {
     if (captureOverlay != nullptr)
         removeChildComponent (captureOverlay.get());
@@ -426,7 +330,7 @@ void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest set
     hostDrivenTake = settings.recordFromDaw;
 
     juce::Component::SafePointer<OstinelAudioProcessorEditor> safeThis (this);
-    auto overlay = std::make_unique<PatternCaptureOverlay>();
+    auto overlay = std::make_unique<CaptureOverlay>();
     overlay->onStop = [safeThis]
     {
         // Posted: the stop button is deleted with the overlay it lies on.
@@ -448,7 +352,7 @@ void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest set
         {
             if (safeThis == nullptr)
                 return;
-            if (auto* shown = asPatternCaptureOverlay (safeThis->captureOverlay.get()))
+            if (auto* shown = safeThis->getCaptureOverlay())
                 shown->setStatusText (recordingPatternStatus());
             safeThis->recordingPattern = true;
         };
@@ -468,7 +372,7 @@ void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest set
                 editor.recordingPattern = false;
                 editor.hostDrivenTake = false;
                 editor.patternRecordTimer = nullptr;
-                editor.endPatternCaptureOverlay();
+                editor.removeCaptureOverlay();
                 editor.processorRef.onCaptureStarted = nullptr;
                 editor.processorRef.onCaptureFinished = nullptr;
                 editor.processorRef.onCaptureAborted = nullptr;
@@ -479,7 +383,10 @@ void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest set
     }
 
     if (plan.click)
+    {
         processorRef.startClick (recordSettings.bpm, recordSettings.tsNum, recordSettings.tsDen, plan.clickGrouping);
+        screen->startBeatDisplay (recordSettings.bpm, recordSettings.tsNum, recordSettings.tsDen, plan.clickGrouping);
+    }
 
     processorRef.beginMidiCapture();
     recordingPattern = true;
@@ -493,14 +400,14 @@ void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest set
 
 void OstinelAudioProcessorEditor::PatternRecordTimer::timerCallback()
 {
-    auto* screen = asPatternCaptureOverlay (editor.captureOverlay.get());
+    auto* screen = editor.getCaptureOverlay();
     if (screen == nullptr)
     {
         stopTimer();
         return;
     }
 
-    const auto step = countInTick (count, screen->getCountInNumber());
+    const auto step = countInTick (count, screen->getModel().getCountInNumber());
     count = step.barsLeft;
     screen->setCountInNumber (step.shownNumber);
     if (step.status.has_value())
@@ -527,7 +434,7 @@ void OstinelAudioProcessorEditor::confirmRecordedPattern()
     const bool fromHost = hostDrivenTake;
     recordingPattern = false;
     hostDrivenTake = false;
-    endPatternCaptureOverlay();
+    removeCaptureOverlay();
 
     if (! wasRecording)
     {

@@ -171,7 +171,6 @@ public:
     void restoreKeyboardTrigger();
 
     // For tests and the flows.
-    juce::Component* getCaptureOverlay() const noexcept { return captureOverlay.get(); }
     PatternRecordTimer* getPatternRecordTimer() const noexcept { return patternRecordTimer.get(); }
     OstinelDialogOverlay* getPatternDialog() const noexcept { return patternDialog.getComponent(); }
     juce::Component* getPatternIntro() const noexcept { return patternIntro.getComponent(); }
@@ -299,7 +298,7 @@ private:
     // State of the pattern flows (EditorPatternFlows.cpp).
     void showConfirmPatternDialog (const Chord& chord);
     void switchPatternPreview (juce::Component* content, const Pattern& pattern, bool on);
-    void endPatternCaptureOverlay();
+    void removeCaptureOverlay();
     std::optional<float> currentTempoParameter() const;
     bool hostDrivenTake = false;   // the running take waits for or follows the host's transport
     // (end of the pattern flows' state)

@@ -3,7 +3,7 @@
 #include "PatternSlots.h"
 
 #include "processor/voicing/ChordVoicing.h"
-#include "ui/dialogs/logic/DialogTempo.h"
+#include "ui/dialogs/logic/DialogFieldRules.h"
 
 #include <algorithm>
 #include <array>
