@@ -34,16 +34,7 @@ namespace
 // What slot A's pattern was recorded with, for the next recording.
 void OstinelAudioProcessorEditor::takeSlotARecordingSettings()
 {
-    const auto& pattern = patternBank.slots[0];
-    recordSettings.bpm = pattern.bpm;
-    recordSettings.tsNum = pattern.tsNum;
-    recordSettings.tsDen = pattern.tsDen;
-    recordSettings.metronome = pattern.metronome;
-    recordSettings.preCount = pattern.preCount;
-    recordSettings.recordFromDaw = pattern.recordFromDaw;
-    recordSettings.bars = pattern.bars;
-    recordSettings.grouping = pattern.grouping;
-    recordSettings.softQuantize = pattern.softQuantize;
+    recordSettings = captureSettingsOf (patternBank.slots[0]);
 }
 
 //==============================================================================
