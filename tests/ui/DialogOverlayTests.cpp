@@ -163,6 +163,49 @@ TEST_F (OpenDialog, ADisabledButtonIgnoresHoverAndClicks)
     EXPECT_NEAR (image.getPixelAt (ok->getWidth() / 2, 3).getFloatAlpha(), 0.38f, 0.02f);
 }
 
+// The window's paints since the last clear, as the areas the window was asked to draw.
+struct PaintRecordingEditor : public TestEditor
+{
+    void paint (juce::Graphics& g) override
+    {
+        painted.push_back (g.getClipBounds());
+        TestEditor::paint (g);
+    }
+
+    bool paintedOver (juce::Rectangle<int> area) const
+    {
+        return std::any_of (painted.begin(), painted.end(), [area] (auto clip) { return clip.intersects (area); });
+    }
+
+    std::vector<juce::Rectangle<int>> painted;
+};
+
+// Typing the save dialog's names enables its Save button; on screen it must stop looking
+// disabled then, not only at the next hover.
+TEST (DialogButtonEnabling, EnablingOrDisablingAButtonRedrawsItOnScreen)
+{
+    PaintRecordingEditor editor;
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    auto content = std::make_unique<juce::Component>();
+    content->setSize (300, 100);
+    auto* overlay = OstinelDialogOverlay::showContent (&editor, "Save Progression", std::move (content), cancelAndOk, {});
+    ASSERT_NE (overlay, nullptr);
+    auto* ok = overlay->getButton (1);
+    const auto okInWindow = editor.getLocalArea (ok, ok->getLocalBounds());
+
+    for (const bool enabled : { false, true })
+    {
+        runPendingMessages (200);
+        editor.painted.clear();
+
+        overlay->setButtonEnabled (1, enabled);
+        runPendingMessages (200);
+
+        EXPECT_TRUE (editor.paintedOver (okInWindow)) << (enabled ? "enabled" : "disabled") << " but not redrawn";
+    }
+}
+
 TEST_F (OpenDialog, AMessageDialogHasNoContentAndItsButtonsMeasureTheirLabels)
 {
     OstinelDialogOverlay::showMessage (&editor, "Saved", "The progression was saved.", { { "A much longer label" }, { "OK", true } },

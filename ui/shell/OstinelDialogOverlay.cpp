@@ -339,6 +339,11 @@ void OstinelDialogOverlay::DialogButton::mouseUp (const juce::MouseEvent& event)
         onClick();
 }
 
+void OstinelDialogOverlay::DialogButton::enablementChanged()
+{
+    repaint();
+}
+
 void OstinelDialogOverlay::DialogButton::paint (juce::Graphics& g)
 {
     const float alpha = isEnabled() ? 1.0f : 0.38f;

@@ -101,6 +101,8 @@ public:
         void mouseExit (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
+        // A plain component is not redrawn when it is enabled or disabled.
+        void enablementChanged() override;
 
     private:
         bool hovered = false;
