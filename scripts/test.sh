@@ -53,14 +53,17 @@ ctest_args=(--test-dir "$build_dir" --output-on-failure --no-tests=error --paral
 run_ctest env -u DISPLAY -u WAYLAND_DISPLAY ctest "${ctest_args[@]}" -LE display
 run_ctest xvfb-run -a ctest "${ctest_args[@]}" -L display
 
-# The standalone app started and driven on a virtual display, screenshots in both themes.
-if "$source_dir/tests/session/standalone_session.sh" "$build_dir"; then
-    passed=$((passed + 1))
-else
-    echo "standalone session failed" >&2
-    failed=$((failed + 1))
-    status=1
-fi
+# The standalone app started and driven on a virtual display: screenshots in both themes,
+# then a whole session from building chords to loading them back after a restart.
+for session in standalone_session library_session; do
+    if "$source_dir/tests/session/$session.sh" "$build_dir"; then
+        passed=$((passed + 1))
+    else
+        echo "$session failed" >&2
+        failed=$((failed + 1))
+        status=1
+    fi
+done
 
 # One minute of fuzzing the MIDI reader and the chord detection (its own clang build).
 if "$source_dir/scripts/fuzz.sh"; then

@@ -164,3 +164,14 @@ close_app() {
     pid=""
     (( status == 0 )) || fail "the app exited with status $status"
 }
+
+# pixels_differing <name> <other name> <WxH+X+Y>: how many pixels of that area of two
+# screenshots differ by more than a hint of anti-aliasing.
+pixels_differing() {
+    local count
+    convert "$out/$1.png" -crop "$3" +repage "$home/area-1.png" || fail "cannot read $1.png"
+    convert "$out/$2.png" -crop "$3" +repage "$home/area-2.png" || fail "cannot read $2.png"
+    count="$(compare -metric AE -fuzz 8% "$home/area-1.png" "$home/area-2.png" null: 2>&1 || true)"
+    [[ "$count" =~ ^[0-9]+$ ]] || fail "cannot compare $1.png with $2.png: $count"
+    echo "$count"
+}
