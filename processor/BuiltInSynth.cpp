@@ -122,9 +122,9 @@ void BuiltInSynth::addVoices (int count, VoiceSoundSources sources)
     synthesiser.reserveStealCandidates();
 }
 
-void BuiltInSynth::prepare (const juce::dsp::ProcessSpec& spec, double sampleRate)
+void BuiltInSynth::prepare (const juce::dsp::ProcessSpec& setup, double sampleRate)
 {
-    if (! (sampleRate > 0.0) || ! (spec.sampleRate > 0.0))
+    if (! (sampleRate > 0.0) || ! (setup.sampleRate > 0.0))
     {
         renderBuffer.setSize (1, 0);
         delayLine.setSize (1, 0);
@@ -133,9 +133,9 @@ void BuiltInSynth::prepare (const juce::dsp::ProcessSpec& spec, double sampleRat
 
     synthesiser.setCurrentPlaybackSampleRate (sampleRate);
 
-    const auto channels = juce::jmax ((juce::uint32) 1, spec.numChannels);
-    const auto blockSize = juce::jmax ((juce::uint32) 1, spec.maximumBlockSize);
-    const juce::dsp::ProcessSpec effectSpec { spec.sampleRate, blockSize, channels };
+    const auto channels = juce::jmax ((juce::uint32) 1, setup.numChannels);
+    const auto blockSize = juce::jmax ((juce::uint32) 1, setup.maximumBlockSize);
+    const juce::dsp::ProcessSpec effectSpec { setup.sampleRate, blockSize, channels };
 
     chorus.prepare (effectSpec);
     chorus.setRate (0.8f);

@@ -26,10 +26,10 @@ public:
     // the one sound.
     void addVoices (int count, VoiceSoundSources sources);
 
-    // Sizes the render buffer to the spec's channels x block size and the delay line
+    // Sizes the render buffer to the set-up's channels x block size and the delay line
     // to 2 s (plus one sample); clears every effect. A sample rate of 0 or less
     // leaves the synthesiser unprepared: it renders nothing until prepared again.
-    void prepare (const juce::dsp::ProcessSpec& spec, double sampleRate);
+    void prepare (const juce::dsp::ProcessSpec& setup, double sampleRate);
 
     // Clears the effects' state (chorus, reverb, delay); voices keep sounding.
     void reset();

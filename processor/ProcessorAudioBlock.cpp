@@ -70,15 +70,15 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     // unprepared); the limiter still needs a rate it can divide by.
     const double limiterRate = PlaybackBounds::sampleRate (sampleRate);
     const int blockSize = juce::jmax (samplesPerBlock, 1);
-    const juce::dsp::ProcessSpec spec { limiterRate, (juce::uint32) blockSize,
+    const juce::dsp::ProcessSpec setup { limiterRate, (juce::uint32) blockSize,
                                         (juce::uint32) juce::jmax (getTotalNumOutputChannels(), 1) };
-    limiter.prepare (spec);
+    limiter.prepare (setup);
     limiter.setThreshold (-3.0f);
     limiter.setRelease (50.0f);
-    limiterChannels = (int) spec.numChannels;
+    limiterChannels = (int) setup.numChannels;
 
-    chordSynth.prepare (spec, sampleRate);
-    melodySynth.prepare (spec, sampleRate);
+    chordSynth.prepare (setup, sampleRate);
+    melodySynth.prepare (setup, sampleRate);
     engineWasPlaying = false;
 
     if (scratchBuffer.getNumChannels() != 2 || scratchBuffer.getNumSamples() != blockSize)

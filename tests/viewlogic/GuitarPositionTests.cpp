@@ -93,14 +93,14 @@ TEST (GuitarPositions, APickedShapeMovesTheChordsAfterIt)
 TEST (GuitarPositions, AStoredShapeJoinsTheCandidatesInHandPositionOrder)
 {
     auto c = candidatesOf ("C", "maj");
-    const auto spec = buildGuitarChordSpec (Chord ("C", "maj"));
+    const auto request = buildGuitarChordSpec (Chord ("C", "maj"));
     const auto count = c.size();
 
-    EXPECT_EQ (placeStoredShape (c, *parseGuitarShape ("x-3-5-5-5-3", spec, standardGuitarTuning)), 2);
+    EXPECT_EQ (placeStoredShape (c, *parseGuitarShape ("x-3-5-5-5-3", request, standardGuitarTuning)), 2);
     EXPECT_EQ (c.size(), count) << "a candidate's own frets pick it";
 
     // Fret 8 is taken by 8-10-10-9-8-8 (index 4): the stored shape goes after it.
-    EXPECT_EQ (placeStoredShape (c, *parseGuitarShape ("8-10-10-9-8-x", spec, standardGuitarTuning)), 5);
+    EXPECT_EQ (placeStoredShape (c, *parseGuitarShape ("8-10-10-9-8-x", request, standardGuitarTuning)), 5);
     EXPECT_EQ (c.size(), count + 1);
     EXPECT_EQ (guitarShapeText (c[6]), "x-x-10-12-13-12");
 }

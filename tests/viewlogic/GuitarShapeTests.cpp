@@ -150,20 +150,20 @@ TEST (GuitarShapes, TheSpecSaysWhichTonesAShapeMayLeaveOut)
 
     for (const auto& row : rows)
     {
-        const auto spec = buildGuitarChordSpec (row.chord);
-        EXPECT_EQ (spec.tones, row.tones) << row.name;
-        EXPECT_EQ (spec.bass, row.bass) << row.name;
-        EXPECT_EQ (spec.root, 0) << row.name;
-        EXPECT_EQ (spec.sus4PitchClass, row.sus4) << row.name;
-        EXPECT_EQ (spec.plainDimOrAug, row.plainDimOrAug) << row.name;
+        const auto request = buildGuitarChordSpec (row.chord);
+        EXPECT_EQ (request.tones, row.tones) << row.name;
+        EXPECT_EQ (request.bass, row.bass) << row.name;
+        EXPECT_EQ (request.root, 0) << row.name;
+        EXPECT_EQ (request.sus4PitchClass, row.sus4) << row.name;
+        EXPECT_EQ (request.plainDimOrAug, row.plainDimOrAug) << row.name;
 
-        ASSERT_FALSE (spec.omitGroups.empty()) << row.name;
-        EXPECT_TRUE (spec.omitGroups[0].empty()) << row.name;
+        ASSERT_FALSE (request.omitGroups.empty()) << row.name;
+        EXPECT_TRUE (request.omitGroups[0].empty()) << row.name;
         juce::StringArray groups;
-        for (size_t g = 1; g < spec.omitGroups.size(); ++g)
+        for (size_t g = 1; g < request.omitGroups.size(); ++g)
         {
             juce::StringArray tones;
-            for (const auto& tone : spec.omitGroups[g])
+            for (const auto& tone : request.omitGroups[g])
                 tones.add (juce::String (tone.pitchClass) + ":" + tone.label);
             groups.add (tones.joinIntoString (","));
         }
@@ -191,9 +191,9 @@ TEST (GuitarShapes, AFifthIsLeftOutCheaplyAndTheRootOnlyWhenNothingElsePlays)
     // so every shape gives up the root.
     auto crowded = Chord ("G", "7", { "b9", "#11", "13" });
     crowded.bass = "D";
-    const auto spec = buildGuitarChordSpec (crowded);
-    ASSERT_EQ (spec.tones.size(), 7u);
-    const auto shapes = findGuitarShapes (spec, standardGuitarTuning);
+    const auto request = buildGuitarChordSpec (crowded);
+    ASSERT_EQ (request.tones.size(), 7u);
+    const auto shapes = findGuitarShapes (request, standardGuitarTuning);
     ASSERT_FALSE (shapes.empty());
     for (const auto& shape : shapes)
         EXPECT_EQ (shape.omittedTones, juce::StringArray ("R")) << guitarShapeText (shape);

@@ -316,8 +316,8 @@ void OstinelDialogOverlay::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-OstinelDialogOverlay::DialogButton::DialogButton (const DialogButtonSpec& spec)
-    : label (spec.label), primary (spec.primary), alternate (spec.alternate && ! spec.primary)
+OstinelDialogOverlay::DialogButton::DialogButton (const DialogButtonSpec& buttonSpec)
+    : label (buttonSpec.label), primary (buttonSpec.primary), alternate (buttonSpec.alternate && ! buttonSpec.primary)
 {
 }
 

@@ -73,7 +73,7 @@ public:
     void setButtonEnabled (int index, bool enabled);
 
     int getNumButtons() const noexcept { return buttons.size(); }
-    // The button component of a spec, or null outside the row.
+    // The button component of a button description, or null outside the row.
     juce::Component* getButton (int index) const noexcept { return buttons[index]; }
     juce::Component* getContent() const noexcept { return content.get(); }
     const juce::String& getTitleText() const noexcept { return title; }
@@ -87,7 +87,7 @@ public:
     class DialogButton : public juce::Component
     {
     public:
-        DialogButton (const DialogButtonSpec& spec);
+        DialogButton (const DialogButtonSpec& buttonSpec);
 
         juce::String label;
         bool primary = false;

@@ -262,7 +262,7 @@ namespace
     //==============================================================================
     // Cost
 
-    float guitarShapeCost (const GuitarShape& shape, const GuitarChordSpec& spec, const GuitarTuning& tuning)
+    float guitarShapeCost (const GuitarShape& shape, const GuitarChordSpec& request, const GuitarTuning& tuning)
     {
         const auto& frets = shape.frets;
         const auto& fingers = shape.fingers;
@@ -291,7 +291,7 @@ namespace
 
         const int a = lowestFretted;
         const int b = highest;
-        const bool plain = spec.plainDimOrAug;
+        const bool plain = request.plainDimOrAug;
         float cost = 0.0f;
 
         if (b > 0)
@@ -364,13 +364,13 @@ namespace
             default: break;
         }
 
-        if (spec.sus4PitchClass >= 0)
+        if (request.sus4PitchClass >= 0)
         {
             for (int s = bassString + 1; s < guitarStringCount; ++s)
             {
                 if (isMuted (frets[(size_t) s]))
                     continue;
-                if (soundedPitchClass (tuning, s, frets[(size_t) s]) == spec.sus4PitchClass)
+                if (soundedPitchClass (tuning, s, frets[(size_t) s]) == request.sus4PitchClass)
                     cost += 1.0f;
                 break;
             }
@@ -383,7 +383,7 @@ namespace
             if (frets[(size_t) s] != 0)
                 continue;
             ++openStrings;
-            openRoots += soundedPitchClass (tuning, s, 0) == spec.root ? 1 : 0;
+            openRoots += soundedPitchClass (tuning, s, 0) == request.root ? 1 : 0;
         }
 
         const bool openPosition = ! shape.hasBarre
@@ -407,10 +407,10 @@ namespace
     //==============================================================================
     // Validation
 
-    std::optional<GuitarShape> evaluateGuitarShape (const GuitarFrets& frets, const GuitarChordSpec& spec,
+    std::optional<GuitarShape> evaluateGuitarShape (const GuitarFrets& frets, const GuitarChordSpec& request,
                                                     const GuitarTuning& tuning, PitchClassMask required)
     {
-        const PitchClassMask toneMask = maskOf (spec.tones);
+        const PitchClassMask toneMask = maskOf (request.tones);
 
         PitchClassMask sounded = 0;
         int sounding = 0;
@@ -429,7 +429,7 @@ namespace
             const int pc = soundedPitchClass (tuning, s, fret);
             if ((toneMask & bitOf (pc)) == 0)
                 return std::nullopt;
-            if (lowestString < 0 && pc != spec.bass)
+            if (lowestString < 0 && pc != request.bass)
                 return std::nullopt;
 
             sounded |= bitOf (pc);
@@ -459,12 +459,12 @@ namespace
         if (! assignGuitarFingers (shape))
             return std::nullopt;
 
-        for (const auto& group : spec.omitGroups)
+        for (const auto& group : request.omitGroups)
             for (const auto& tone : group)
                 if ((sounded & bitOf (MusicTheory::wrapPitchClass (tone.pitchClass))) == 0)
                     shape.omittedTones.addIfNotAlreadyThere (tone.label);
 
-        shape.cost = guitarShapeCost (shape, spec, tuning);
+        shape.cost = guitarShapeCost (shape, request, tuning);
         return shape;
     }
 
@@ -472,11 +472,11 @@ namespace
     // Search
 
     // The chord's tones less every tone of the groups up to and including lastGroup.
-    PitchClassMask requiredShapeTones (const GuitarChordSpec& spec, size_t lastGroup)
+    PitchClassMask requiredShapeTones (const GuitarChordSpec& request, size_t lastGroup)
     {
-        PitchClassMask required = maskOf (spec.tones);
-        for (size_t g = 0; g <= lastGroup && g < spec.omitGroups.size(); ++g)
-            for (const auto& tone : spec.omitGroups[g])
+        PitchClassMask required = maskOf (request.tones);
+        for (size_t g = 0; g <= lastGroup && g < request.omitGroups.size(); ++g)
+            for (const auto& tone : request.omitGroups[g])
                 required &= ~bitOf (MusicTheory::wrapPitchClass (tone.pitchClass));
         return required;
     }
@@ -525,12 +525,12 @@ namespace
 
     // Every fret set that sounds only chord tones, starts on the bass and can reach
     // the required tones, once each, in lexicographic order.
-    std::vector<GuitarFrets> generateGuitarShapes (const GuitarChordSpec& spec, const GuitarTuning& tuning, PitchClassMask required)
+    std::vector<GuitarFrets> generateGuitarShapes (const GuitarChordSpec& request, const GuitarTuning& tuning, PitchClassMask required)
     {
         std::vector<GuitarFrets> found;
         for (int w = 1; w <= lastWindowStart; ++w)
         {
-            ShapeSearch search { tuning, maskOf (spec.tones), required, MusicTheory::wrapPitchClass (spec.bass), w, found };
+            ShapeSearch search { tuning, maskOf (request.tones), required, MusicTheory::wrapPitchClass (request.bass), w, found };
             search.decide (0, 0, false);
         }
 
@@ -567,20 +567,20 @@ GuitarChordSpec buildGuitarChordSpec (const Chord& chord)
     if (notes.empty())
         return {};
 
-    GuitarChordSpec spec;
+    GuitarChordSpec request;
     const int lowestNote = *std::min_element (notes.begin(), notes.end());
     PitchClassMask toneMask = 0;
     for (const int note : notes)
         toneMask |= bitOf (MusicTheory::wrapPitchClass (note));
     for (int pc = 0; pc < 12; ++pc)
         if ((toneMask & bitOf (pc)) != 0)
-            spec.tones.push_back (pc);
+            request.tones.push_back (pc);
 
-    spec.bass = MusicTheory::wrapPitchClass (lowestNote);
-    spec.root = chord.root.isNotEmpty() ? MusicTheory::noteNameToPitchClass (chord.root) : spec.bass;
+    request.bass = MusicTheory::wrapPitchClass (lowestNote);
+    request.root = chord.root.isNotEmpty() ? MusicTheory::noteNameToPitchClass (chord.root) : request.bass;
 
     LabelsByPitchClass labels;
-    PitchClassMask protectedTones = bitOf (spec.bass);
+    PitchClassMask protectedTones = bitOf (request.bass);
     bool hasThirteenth = false;
     for (const auto& info : MusicTheory::describeVoicing (plain, notes, true))
     {
@@ -591,43 +591,43 @@ GuitarChordSpec buildGuitarChordSpec (const Chord& chord)
         hasThirteenth = hasThirteenth || info.intervalLabel == "13";
     }
 
-    spec.plainDimOrAug = chord.extensions.isEmpty() && chord.bass.isEmpty() && chord.upperRoot.isEmpty()
+    request.plainDimOrAug = chord.extensions.isEmpty() && chord.bass.isEmpty() && chord.upperRoot.isEmpty()
                          && (chord.quality == "dim" || chord.quality == "aug");
 
-    if (chord.quality == "sus4" && spec.root == spec.bass)
-        for (int pc = 11; pc >= 0 && spec.sus4PitchClass < 0; --pc)
+    if (chord.quality == "sus4" && request.root == request.bass)
+        for (int pc = 11; pc >= 0 && request.sus4PitchClass < 0; --pc)
             if (labels[(size_t) pc].contains ("4"))
-                spec.sus4PitchClass = pc;
+                request.sus4PitchClass = pc;
 
-    const bool moreThanTriad = spec.tones.size() > 3;
+    const bool moreThanTriad = request.tones.size() > 3;
     for (auto group : { collectShapesByName (labels, protectedTones, "5", moreThanTriad),
                         collectShapesByName (labels, protectedTones, "11", hasThirteenth && moreThanTriad),
                         collectShapesByName (labels, protectedTones, "R", true) })
         if (! group.empty())
-            spec.omitGroups.push_back (std::move (group));
+            request.omitGroups.push_back (std::move (group));
 
-    return spec;
+    return request;
 }
 
-std::vector<GuitarShape> findGuitarShapes (const GuitarChordSpec& spec, const GuitarTuning& tuning)
+std::vector<GuitarShape> findGuitarShapes (const GuitarChordSpec& request, const GuitarTuning& tuning)
 {
-    if (spec.tones.empty())
+    if (request.tones.empty())
         return {};
 
     // Fifths and elevenths may be left out from the start, the root only when
     // nothing can be played with it.
     size_t level = 0;
-    for (size_t g = 1; g < spec.omitGroups.size(); ++g)
-        if (! spec.omitGroups[g].empty() && spec.omitGroups[g].front().label != "R")
+    for (size_t g = 1; g < request.omitGroups.size(); ++g)
+        if (! request.omitGroups[g].empty() && request.omitGroups[g].front().label != "R")
             level = g;
 
-    for (; level < spec.omitGroups.size(); ++level)
+    for (; level < request.omitGroups.size(); ++level)
     {
-        const auto required = requiredShapeTones (spec, level);
+        const auto required = requiredShapeTones (request, level);
 
         std::vector<GuitarShape> valid;
-        for (const auto& frets : generateGuitarShapes (spec, tuning, required))
-            if (auto shape = evaluateGuitarShape (frets, spec, tuning, required))
+        for (const auto& frets : generateGuitarShapes (request, tuning, required))
+            if (auto shape = evaluateGuitarShape (frets, request, tuning, required))
                 valid.push_back (std::move (*shape));
 
         if (! valid.empty())
@@ -640,9 +640,9 @@ std::vector<GuitarShape> findGuitarShapes (const GuitarChordSpec& spec, const Gu
     return {};
 }
 
-std::vector<GuitarShape> selectGuitarCandidates (const GuitarChordSpec& spec, const GuitarTuning& tuning)
+std::vector<GuitarShape> selectGuitarCandidates (const GuitarChordSpec& request, const GuitarTuning& tuning)
 {
-    auto all = findGuitarShapes (spec, tuning);
+    auto all = findGuitarShapes (request, tuning);
     if (all.empty())
         return {};
 
@@ -677,9 +677,9 @@ std::vector<GuitarShape> selectGuitarCandidates (const GuitarChordSpec& spec, co
     return taken;
 }
 
-std::optional<GuitarShape> parseGuitarShape (const juce::String& text, const GuitarChordSpec& spec, const GuitarTuning& tuning)
+std::optional<GuitarShape> parseGuitarShape (const juce::String& text, const GuitarChordSpec& request, const GuitarTuning& tuning)
 {
-    if (spec.tones.empty())
+    if (request.tones.empty())
         return std::nullopt;
 
     // Six fields joined by "-", each "x" or a fret of at most two digits, with
@@ -732,7 +732,7 @@ std::optional<GuitarShape> parseGuitarShape (const juce::String& text, const Gui
         return std::nullopt;
 
     // A stored shape may leave out anything the chord lets it leave out.
-    return evaluateGuitarShape (frets, spec, tuning, requiredShapeTones (spec, spec.omitGroups.size()));
+    return evaluateGuitarShape (frets, request, tuning, requiredShapeTones (request, request.omitGroups.size()));
 }
 
 juce::String guitarShapeText (const GuitarShape& shape)

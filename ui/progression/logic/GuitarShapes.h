@@ -58,14 +58,14 @@ struct GuitarShape
 GuitarChordSpec buildGuitarChordSpec (const Chord& chord);
 
 // Every valid shape at the first omission level that has any, cheapest first.
-std::vector<GuitarShape> findGuitarShapes (const GuitarChordSpec& spec, const GuitarTuning& tuning);
+std::vector<GuitarShape> findGuitarShapes (const GuitarChordSpec& request, const GuitarTuning& tuning);
 
 // At most six shapes, each at its own hand position, ordered by hand position.
-std::vector<GuitarShape> selectGuitarCandidates (const GuitarChordSpec& spec, const GuitarTuning& tuning);
+std::vector<GuitarShape> selectGuitarCandidates (const GuitarChordSpec& request, const GuitarTuning& tuning);
 
 // The shape stored on a chord as text ("x-3-2-0-1-0"), with its fingering and
 // cost; nothing when the text is malformed or the shape does not fit the chord.
-std::optional<GuitarShape> parseGuitarShape (const juce::String& text, const GuitarChordSpec& spec, const GuitarTuning& tuning);
+std::optional<GuitarShape> parseGuitarShape (const juce::String& text, const GuitarChordSpec& request, const GuitarTuning& tuning);
 
 juce::String guitarShapeText (const GuitarShape& shape);
 

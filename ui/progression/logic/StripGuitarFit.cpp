@@ -3,16 +3,16 @@
 namespace ostinel
 {
 
-juce::String guitarCandidateKey (const GuitarChordSpec& spec)
+juce::String guitarCandidateKey (const GuitarChordSpec& request)
 {
     juce::String key;
-    for (const int tone : spec.tones)
+    for (const int tone : request.tones)
         key << tone << ",";
-    key << "b" << spec.bass << "r" << spec.root << "s" << spec.sus4PitchClass;
-    if (spec.plainDimOrAug)
+    key << "b" << request.bass << "r" << request.root << "s" << request.sus4PitchClass;
+    if (request.plainDimOrAug)
         key << "t";
-    key << "o" << (int) spec.omitGroups.size();
-    for (const auto& group : spec.omitGroups)
+    key << "o" << (int) request.omitGroups.size();
+    for (const auto& group : request.omitGroups)
     {
         key << "|";
         for (const auto& tone : group)
@@ -30,19 +30,19 @@ StripGuitarFit fitStripGuitarShapes (const std::vector<Chord>& chords, GuitarCan
 
     for (size_t i = 0; i < chords.size(); ++i)
     {
-        const auto spec = buildGuitarChordSpec (chords[i]);
-        fit.rootPitchClasses.push_back (spec.root);
+        const auto request = buildGuitarChordSpec (chords[i]);
+        fit.rootPitchClasses.push_back (request.root);
 
-        if (spec.tones.empty())
+        if (request.tones.empty())
         {
             fit.candidates.emplace_back();
             continue;
         }
 
-        const auto key = guitarCandidateKey (spec);
+        const auto key = guitarCandidateKey (request);
         auto found = cache.find (key);
         if (found == cache.end())
-            found = cache.emplace (key, selectGuitarCandidates (spec, standardGuitarTuning)).first;
+            found = cache.emplace (key, selectGuitarCandidates (request, standardGuitarTuning)).first;
 
         // A copy: the user's pick goes into this chord's list, never into the cache.
         fit.candidates.push_back (found->second);
@@ -51,7 +51,7 @@ StripGuitarFit fitStripGuitarShapes (const std::vector<Chord>& chords, GuitarCan
         if (stored.isEmpty())
             continue;
 
-        if (const auto shape = parseGuitarShape (stored, spec, standardGuitarTuning))
+        if (const auto shape = parseGuitarShape (stored, request, standardGuitarTuning))
         {
             fit.picks[i] = placeStoredShape (fit.candidates.back(), *shape);
             ++fit.pickCount;

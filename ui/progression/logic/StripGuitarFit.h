@@ -19,7 +19,7 @@ using GuitarCandidateCache = std::map<juce::String, std::vector<GuitarShape>>;
 
 // The text a description is cached under: its tones, bass, root, sus4 tone, the bare
 // dim or aug flag and its omission groups.
-juce::String guitarCandidateKey (const GuitarChordSpec& spec);
+juce::String guitarCandidateKey (const GuitarChordSpec& request);
 
 struct StripGuitarFit
 {

@@ -49,7 +49,7 @@ struct DialogCardLayout
 DialogCardLayout layoutDialogCard (int overlayWidth, int overlayHeight,
                                    int contentWidth, int contentHeight, int bodyHeight, bool hasButtons);
 
-// The buttons of the row, in spec order, right-aligned; labelWidths are the labels'
+// The buttons of the row, in the order given, right-aligned; labelWidths are the labels'
 // widths in the button font, in the same order.
 std::vector<IntBox> layoutDialogButtons (const DialogCardLayout& layout, const std::vector<int>& labelWidths);
 
