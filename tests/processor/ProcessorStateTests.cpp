@@ -31,19 +31,6 @@ juce::MemoryBlock bytesOf (const juce::ValueTree& tree)
     return block;
 }
 
-Pattern onePattern()
-{
-    Pattern pattern;
-    PatternNote note;
-    note.start = 0.0;
-    note.duration = 1.0;
-    note.midi = 60;
-    note.velocity = 90;
-    pattern.notes.push_back (note);
-    pattern.totalBeats = 4.0;
-    return pattern;
-}
-
 std::vector<MelodyMidiEvent> twoMelodyNotes()
 {
     return { { 0.0, juce::MidiMessage::noteOn (2, 72, (juce::uint8) 80) }, { 1.0, juce::MidiMessage::noteOff (2, 72) },
@@ -74,7 +61,7 @@ TEST_F (ProcessorState, AStateReadsBackByteForByteAndWithNoEditorKeepsTempoPatte
     rig.setParameter ("outputMode", 1.0f);
     rig->appState.appendChord (Chord ("E", "min", {}, {}));
     PatternBank bank;
-    bank.slots[0] = onePattern();
+    bank.slots[0] = onePatternNote();
     rig->engine.setPatternBank (bank);
     rig->engine.setMelodyEvents (twoMelodyNotes());
     rig->sidebarWidth = 333;

@@ -12,6 +12,20 @@
 
 namespace ostinel::testing
 {
+    // A pattern of one quarter note (middle C) in a 4/4 bar.
+    inline Pattern onePatternNote()
+    {
+        Pattern pattern;
+        PatternNote note;
+        note.start = 0.0;
+        note.duration = 1.0;
+        note.midi = 60;
+        note.velocity = 90;
+        pattern.notes.push_back (note);
+        pattern.totalBeats = 4.0;
+        return pattern;
+    }
+
     // The transport a host reports to the processor.
     struct TestPlayHead : juce::AudioPlayHead
     {

@@ -50,19 +50,6 @@ namespace ostinel::testing
         }
     };
 
-    inline Pattern onePatternNote()
-    {
-        Pattern pattern;
-        PatternNote note;
-        note.start = 0.0;
-        note.duration = 1.0;
-        note.midi = 60;
-        note.velocity = 90;
-        pattern.notes.push_back (note);
-        pattern.totalBeats = 4.0;
-        return pattern;
-    }
-
     // The centre of a component's grip, or a point left of it, in its own coordinates.
     inline juce::Point<float> gripOf (const juce::Component& bar) { return { bar.getWidth() / 2.0f, 3.0f }; }
     inline juce::Point<float> offGripOf (const juce::Component& bar) { return { 20.0f, 3.0f }; }

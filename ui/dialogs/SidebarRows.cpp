@@ -36,34 +36,10 @@ namespace
         return juce::Colour (theme::isDark (c) ? row.dark : row.light);
     }
 
-    // The outline trash can, parsed once and shared by every row; recoloured in place when
-    // the wanted colour differs from the one it was last drawn in.
+    // The outline trash can, shared by every row.
     void drawDeleteIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
     {
-        struct Icon
-        {
-            std::unique_ptr<juce::Drawable> drawable;
-            juce::Colour colour { juce::Colours::black };
-
-            Icon()
-            {
-                if (auto xml = juce::XmlDocument::parse (resources::embeddedText ("trash.svg")))
-                    drawable = juce::Drawable::createFromSVG (*xml);
-            }
-        };
-
-        static Icon icon;
-
-        if (icon.drawable == nullptr)
-            return;
-
-        if (colour != icon.colour)
-        {
-            icon.drawable->replaceColour (icon.colour, colour);
-            icon.colour = colour;
-        }
-
-        icon.drawable->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
+        theme::drawEmbeddedIcon ("trash.svg", g, area, colour);
     }
 
     const std::vector<DialogButtonSpec> overwriteOrCancel { { "Overwrite", true }, { "Cancel" } };

@@ -5,6 +5,8 @@
 #include "OstinelLookAndFeel.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace ostinel::theme
 {
@@ -294,24 +296,29 @@ int textGlyphWidth (const juce::Font& font, const juce::String& text)
 //==============================================================================
 namespace
 {
-    // One drawable for every call, recoloured in place when the colour changes.
-    struct PlayIcon
+    struct RecolouredDrawable
     {
         std::unique_ptr<juce::Drawable> drawable;
         juce::Colour colour { juce::Colours::black };
-
-        PlayIcon()
-        {
-            if (auto xml = juce::XmlDocument::parse (resources::embeddedText ("play.svg")))
-                drawable = juce::Drawable::createFromSVG (*xml);
-        }
     };
 }
 
-void drawPlayIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+void drawEmbeddedIcon (const char* fileName, juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
 {
-    static PlayIcon icon;
+    JUCE_ASSERT_MESSAGE_THREAD
+    // Keyed by file name: a handful of icons, each parsed on its first use.
+    static std::map<std::string, RecolouredDrawable> icons;
 
+    auto found = icons.find (fileName);
+    if (found == icons.end())
+    {
+        RecolouredDrawable made;
+        if (auto xml = juce::XmlDocument::parse (resources::embeddedText (fileName)))
+            made.drawable = juce::Drawable::createFromSVG (*xml);
+        found = icons.emplace (fileName, std::move (made)).first;
+    }
+
+    auto& icon = found->second;
     if (icon.drawable == nullptr)
         return;
 
@@ -322,6 +329,11 @@ void drawPlayIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour 
     }
 
     icon.drawable->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
+}
+
+void drawPlayIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    drawEmbeddedIcon ("play.svg", g, area, colour);
 }
 
 } // namespace ostinel::theme

@@ -179,4 +179,9 @@ int textGlyphWidth (const juce::Font& font, const juce::String& text);
 // The play triangle in colour, fitted and centred in area.
 void drawPlayIcon (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);
 
+// An embedded SVG icon drawn in any colour: parsed once, recoloured in place when the
+// colour asked for differs from the last one. One instance serves every caller on the
+// message thread; a missing or broken file draws nothing.
+void drawEmbeddedIcon (const char* fileName, juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);
+
 } // namespace ostinel::theme
