@@ -14,6 +14,7 @@ passed=0
 failed=0
 skipped=0
 status=0
+failures=()
 
 # Runs one ctest command and adds up its counts; ctest counts a skipped test as
 # not failed, so skips are taken from its list of tests that did not run.
@@ -28,6 +29,12 @@ run_ctest() {
     local summary run_skipped
     summary="$(grep -E '[0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)"
     run_skipped="$(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log" || true)"
+    # Failed names are repeated at the very end, where a truncated log still shows them.
+    local name
+    while IFS= read -r name; do
+        failures+=("$name")
+    done < <(grep -E '^[[:space:]]+[0-9]+ - .* \((Failed|Timeout|SEGFAULT|Subprocess aborted|Child aborted|Exception|OTHER_FAULT|Not Run)\)' "$log" \
+                 | sed -E 's/^[[:space:]]+[0-9]+ - //' || true)
     rm -f "$log"
 
     if [[ -z "$summary" ]]; then
@@ -60,6 +67,7 @@ for session in standalone_session library_session; do
         passed=$((passed + 1))
     else
         echo "$session failed" >&2
+        failures+=("$session")
         failed=$((failed + 1))
         status=1
     fi
@@ -70,6 +78,7 @@ if "$source_dir/scripts/fuzz.sh"; then
     echo "MIDI fuzzing: no failure"
 else
     echo "MIDI fuzzing failed" >&2
+    failures+=("MIDI fuzzing")
     status=1
 fi
 
@@ -92,5 +101,8 @@ TSAN_OPTIONS="halt_on_error=1" \
         -R '^(HostedInstrumentThreads|PathwaySearchPool)\.|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
 
 echo "Built and tested in $((SECONDS - started)) s"
+for name in "${failures[@]}"; do
+    echo "failed: $name"
+done
 echo "all tests: $passed passed, $failed failed, $skipped skipped"
 exit $status

@@ -178,7 +178,10 @@ TEST (PlaybackRealTime, TheMessageThreadHandsOverWhileAnotherThreadRenders)
         (void) engine.getMelodyEvents();
         if (round % 50 == 49)
             engine.stop();
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
+        // Paced by the renderer, not the clock, so a loaded machine still interleaves
+        // every hand-over with rendered blocks and triggers.
+        while (blocksRendered.load() < (round + 1) * 8)
+            std::this_thread::yield();
     }
 
     // Stop, and let the renderer run the blocks that release everything.

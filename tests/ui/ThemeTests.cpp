@@ -152,7 +152,7 @@ TEST (ThemeTypefaces, BytesThatAreNoWholeFontGiveNoTypeface)
 {
     const auto geist = resources::findEmbeddedFile ("Geist-Regular.ttf");
     ASSERT_TRUE (geist.exists());
-    const char notAFont[] = "version https://git-lfs.github.com/spec/v1";
+    const char notAFont[] = "plain text where a font file should be";
 
     struct Case { const char* what; const void* data; size_t size; };
     const Case cases[] = {

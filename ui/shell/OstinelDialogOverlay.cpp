@@ -124,11 +124,11 @@ void OstinelDialogOverlay::attachTo (OstinelDialogOverlay* overlay, juce::Compon
 //==============================================================================
 OstinelDialogOverlay::OstinelDialogOverlay (const juce::String& titleText, const juce::String& messageText,
                                             std::unique_ptr<juce::Component> contentToShow,
-                                            std::vector<DialogButtonSpec> specs, std::function<void (int)> resultCallback)
+                                            std::vector<DialogButtonSpec> buttonList, std::function<void (int)> resultCallback)
     : title (titleText),
       message (messageText),
       content (std::move (contentToShow)),
-      buttonSpecs (std::move (specs)),
+      buttonSpecs (std::move (buttonList)),
       onResult (std::move (resultCallback))
 {
     openOverlays().add (this);
