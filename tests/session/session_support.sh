@@ -85,6 +85,15 @@ start_app() {
     width="$(xdotool getwindowgeometry "$window" | sed -nE 's/.*Geometry: ([0-9]+)x.*/\1/p')"
     border=$(( (width - 1280) / 2 ))
     (( border >= 0 && border <= 16 )) || fail "a window $width pixels wide"
+    # On a slow machine the first paint comes later: wait (bounded) for the editor's
+    # bottom-right corner to be drawn.
+    local corner
+    for _ in $(seq 1 40); do
+        corner="$(import -window root -crop "1x1+$((1279 + border))+$((859 + border))" +repage \
+                  -format "%[fx:int(255*(r+g+b)/3)]" info: 2> /dev/null || echo 0)"
+        (( corner > 20 )) && break
+        sleep 0.25
+    done
 }
 
 # shot <name>: the editor's 1280 x 860 pixels to <out>/<name>.png, with the menus that
@@ -97,7 +106,17 @@ shot() {
     size="$(xdotool getwindowgeometry "$window" | sed -nE 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p')"
     [[ "$size" == "$((1280 + 2 * border))x$((860 + 2 * border))" ]] || fail "the window is $size"
     # The window lies at the screen's corner, the editor inside the frame of its resizable border.
+    # A slow machine may still be painting: the picture is taken again until two in a row
+    # agree (bounded, as a playing progression's playhead never rests).
     import -window root -crop "1280x860+$border+$border" +repage "$out/$name.png"
+    local _ changed
+    for _ in $(seq 1 8); do
+        sleep 0.25
+        import -window root -crop "1280x860+$border+$border" +repage "$home/shot-again.png"
+        changed="$(compare -metric AE "$out/$name.png" "$home/shot-again.png" null: 2>&1 || true)"
+        mv "$home/shot-again.png" "$out/$name.png"
+        [[ "$changed" == "0" ]] && break
+    done
     size="$(identify -format '%wx%h' "$out/$name.png")"
     [[ "$size" == "1280x860" ]] || fail "$name.png is $size, not 1280x860"
     for point in "0,0" "1279,0" "0,859" "1279,859"; do
