@@ -18,10 +18,11 @@ void release (juce::Component& component, float x, float y)
     component.mouseUp (mouseEventOn (component, { x, y }));
 }
 
-// A popup menu opened by the last click (and closes it).
+// A popup menu opened by the last click (and closes it). Menus open inside the click, and
+// are looked for before the message loop runs: its menu timer closes a menu whose process
+// holds no keyboard focus, as a test window on a bare X server may not.
 bool aMenuOpened()
 {
-    runPendingMessages (30);
     return juce::PopupMenu::dismissAllActiveMenus();
 }
 

@@ -220,14 +220,16 @@ TEST (StripGestures, ARightClickOpensTheCardMenuButARestHasNone)
     harness.show();
     harness.setChords ({ chordNamed ("C", "maj"), Chord() });
 
+    // The menu opens inside the click; it is looked for before the message loop runs, whose
+    // menu timer closes a menu when the test's window holds no keyboard focus.
     auto& rest = harness.card (1);
     rest.mouseDown (mouseEventOn (rest, { 50.0f, 50.0f }, false, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     runPendingMessages (30);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 
     auto& card = harness.card (0);
     card.mouseDown (mouseEventOn (card, { 50.0f, 50.0f }, false, juce::ModifierKeys::rightButtonModifier));
-    runPendingMessages (30);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     runPendingMessages (30);
     EXPECT_EQ (harness.state.chords.size(), 2u) << "dismissed: nothing done";
