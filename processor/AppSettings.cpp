@@ -19,7 +19,7 @@ namespace
         return lock;
     }
 
-    constexpr int settingsLockTimeOutMs = 1000;
+    constexpr int settingsLockTimeOutMs = 5000;
 
     juce::PropertySet* getStandaloneSettings()
     {
@@ -50,14 +50,15 @@ juce::PropertiesFile::Options makeSettingsFileOptions()
     return options;
 }
 
-void withSettingsFileLocked (const std::function<void()>& readModifyWrite)
+bool withSettingsFileLocked (const std::function<void()>& readModifyWrite)
 {
     auto& lock = getSettingsLock();
-    const bool locked = lock.enter (settingsLockTimeOutMs);
-    readModifyWrite();
+    if (! lock.enter (settingsLockTimeOutMs))
+        return false;
 
-    if (locked)
-        lock.exit();
+    readModifyWrite();
+    lock.exit();
+    return true;
 }
 
 juce::String loadAppSetting (const juce::String& key)
@@ -71,12 +72,17 @@ juce::String loadAppSetting (const juce::String& key)
 
 void writeSettingToFile (const juce::String& key, const juce::var& value)
 {
-    withSettingsFileLocked ([&]
+    const auto write = [&]
     {
         juce::PropertiesFile file (makeSettingsFileOptions());
         file.setValue (key, value);
         file.saveIfNeeded();
-    });
+    };
+
+    // There is no later for a plug-in's write: after the wait it is made anyway, as a
+    // setting must not be lost to a lock some process never lets go of.
+    if (! withSettingsFileLocked (write))
+        write();
 }
 
 void saveAppSetting (const juce::String& key, const juce::var& value)

@@ -29,8 +29,9 @@ namespace ostinel
     // The file write of saveAppSetting, without the standalone program's object.
     void writeSettingToFile (const juce::String& key, const juce::var& value);
 
-    // Runs a read-modify-write of the settings file under the per-user settings lock.
-    // The lock is waited for up to a second; after that the change is made anyway,
-    // as a setting must not be lost to a lock some process never lets go of.
-    void withSettingsFileLocked (const std::function<void()>& readModifyWrite);
+    // Runs a read-modify-write of the settings file under the per-user settings lock and
+    // returns true, or returns false without running it when the lock was not had within
+    // five seconds. A write holds the lock for milliseconds, but on a loaded machine its
+    // holder can be kept off the processor for more than a second.
+    bool withSettingsFileLocked (const std::function<void()>& readModifyWrite);
 }

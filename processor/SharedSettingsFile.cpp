@@ -72,6 +72,7 @@ bool SharedSettingsFile::saveIfNeeded()
     bool saved = false;
     juce::StringPairArray merged;
 
+    // Without the lock nothing is written: the changes stay here and the timer tries again.
     withSettingsFileLocked ([&]
     {
         juce::PropertiesFile file (options);

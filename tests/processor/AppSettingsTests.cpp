@@ -1,6 +1,7 @@
 #include "processor/AppSettings.h"
 #include "processor/SharedSettingsFile.h"
 #include "platform/PlatformPaths.h"
+#include "core/model/LibraryLock.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,32 @@ TEST_F (AppSettings, TheStandaloneProgramWritesOnlyItsOwnChangesOverWhatPluginsW
     }
     EXPECT_EQ (readFromDisk ("windowX"), "120");
     EXPECT_EQ (readFromDisk ("shared"), "2");
+}
+
+// While another process holds the settings lock past the wait, the program writes
+// nothing (an unlocked write could save over that process's keys); its change stays
+// pending and is written once the lock is free.
+TEST_F (AppSettings, TheProgramWritesNothingWithoutTheLockAndWritesItsChangeOnceTheLockIsFree)
+{
+    SharedSettingsFile program (makeSettingsFileOptions());
+    program.setValue ("windowX", 120);
+
+    {
+        LibraryLock otherProcess ("OstinelSettings");
+        ASSERT_TRUE (otherProcess.enter (0));
+        juce::PropertiesFile file (makeSettingsFileOptions());
+        file.setValue ("writtenMeanwhile", 7);
+        ASSERT_TRUE (file.saveIfNeeded());
+
+        EXPECT_FALSE (program.saveIfNeeded());
+        EXPECT_EQ (readFromDisk ("windowX"), "");
+        otherProcess.exit();
+    }
+
+    EXPECT_EQ (program.getValue ("windowX"), "120");
+    EXPECT_TRUE (program.saveIfNeeded());
+    EXPECT_EQ (readFromDisk ("windowX"), "120");
+    EXPECT_EQ (readFromDisk ("writtenMeanwhile"), "7");
 }
 
 // Two plug-in instances in other hosts and the standalone program write their own keys
