@@ -1,3 +1,5 @@
+#include "../support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,23 +10,14 @@
 #include <map>
 #include <memory>
 
-namespace juce
-{
-// JUCE's own step of the Linux message loop (what its plug-in wrapper calls).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
 
-// Runs the host's message loop for milliseconds: the plug-in's editor, once attached to
-// a window of the host, runs its timers and repaints on this loop too.
+// The host's message loop: the plug-in's editor, once attached to a window of the
+// host, runs its timers and repaints on this loop too.
 void runHostLoop (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    ostinel::testing::runPendingMessages (milliseconds);
 }
 
 // The plug-in's view in a window of the host, as a DAW shows it.

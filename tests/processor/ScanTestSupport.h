@@ -4,6 +4,7 @@
 #include "processor/ScanProtocol.h"
 
 #include <juce_events/juce_events.h>
+#include <support/MessageLoop.h>
 
 #include <functional>
 #include <map>
@@ -11,12 +12,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-namespace juce
-{
-    // JUCE's own step of the message loop; its modal loops are off in this build.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace ostinel::testing
 {
@@ -51,18 +46,6 @@ namespace ostinel::testing
             installed.add (target.getFullPathName());
         }
         return installed;
-    }
-
-    // Runs the message loop until done() holds or the time is up; returns done().
-    inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < deadline)
-        {
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-            juce::Thread::sleep (5);
-        }
-        return done();
     }
 
     // A process's arguments, separated by blanks.

@@ -19,6 +19,7 @@ namespace
 using namespace ostinel;
 using ostinel::testing::coloursNear;
 using ostinel::testing::mouseEventOn;
+using ostinel::testing::pumpMessagesUntil;
 using ostinel::testing::runPendingMessages;
 using ostinel::testing::TestEditor;
 using ostinel::testing::writeTestPng;
@@ -237,8 +238,8 @@ TEST (ChordPickerView, AKeyboardClickPicksTheRootInTheOctaveClicked)
     EXPECT_EQ (screen.picker.buildChord().octave, 1);
     EXPECT_EQ (keyboard.getPressedKey(), 74);
 
-    runPendingMessages (200);
-    EXPECT_EQ (keyboard.getPressedKey(), -1) << "the highlight fades after the release";
+    EXPECT_TRUE (pumpMessagesUntil ([&keyboard] { return keyboard.getPressedKey() == -1; }, 5000))
+        << "the highlight fades after the release";
 }
 
 TEST (ChordPickerView, DraggingTheKeysScrollsAndReportsOnRelease)
@@ -273,14 +274,12 @@ TEST (ChordPickerView, AChordPlayedOnTheInputFlashesTheChordBox)
     screen.state.setHeldPitchClasses ({ 2, 5, 9 });
     screen.state.setHeldNotes ({ 62, 65, 69 });
     screen.state.setLowestHeldPitchClass (2);
-    runPendingMessages (300);
+    EXPECT_TRUE (pumpMessagesUntil ([&screen] { return screen.picker.getFlashLevel() > 0.9f; }, 2000));
 
     EXPECT_EQ (screen.picker.getChordBox().getText(), "Dm");
-    EXPECT_GT (screen.picker.getFlashLevel(), 0.9f);
     writeTestPng (screen.snapshot(), "picker-flash-dark.png");
 
-    runPendingMessages (1700);
-    EXPECT_EQ (screen.picker.getFlashLevel(), 0.0f);
+    EXPECT_TRUE (pumpMessagesUntil ([&screen] { return screen.picker.getFlashLevel() == 0.0f; }, 5000));
 }
 
 TEST (ChordPickerView, ACaptureShowsOnItsButtonAndAnEditDimsIt)

@@ -204,21 +204,22 @@ TEST (ProgressionViewComponent, ThePlayingCardIsMarkedAndScrolledIntoView)
     auto& viewport = harness.view->getViewport();
     ASSERT_FALSE (strip.getWrapsRows()) << "one row, scrolled sideways";
 
+    // The view follows on its 33 ms timer: each step is waited for, as a loaded machine runs
+    // the timer late.
     harness.state.setPlayingChordIndex (10);
-    runPendingMessages (100);
     const auto& card = *strip.getCards()[10];
-    EXPECT_TRUE (card.isPlaying());
+    EXPECT_TRUE (pumpMessagesUntil ([&card] { return card.isPlaying(); }, 5000));
+    runPendingMessages (100);
     EXPECT_FALSE (strip.getCards()[9]->isPlaying());
     EXPECT_EQ (viewport.getViewPositionX(), card.getRight() + 12 - viewport.getViewWidth());
 
     harness.state.setPlayingChordIndex (std::nullopt);
+    EXPECT_TRUE (pumpMessagesUntil ([&card] { return ! card.isPlaying(); }, 5000));
     runPendingMessages (100);
-    EXPECT_FALSE (card.isPlaying());
     EXPECT_GT (viewport.getViewPositionX(), 0) << "stopping moves nothing";
 
     harness.state.setPlayingChordIndex (0);
-    runPendingMessages (100);
-    EXPECT_EQ (viewport.getViewPositionX(), 0);
+    EXPECT_TRUE (pumpMessagesUntil ([&viewport] { return viewport.getViewPositionX() == 0; }, 5000));
 
     harness.state.setPlayingChordIndex (40);   // beyond the cards: nothing marked
     runPendingMessages (100);

@@ -547,18 +547,20 @@ TEST_F (Toolbar, TheScanItemCountsARunningScanLiveAndKeepsOneSizeWhileItDoes)
     item->setSize (width, height);
     const auto at3 = item->createComponentSnapshot (item->getLocalBounds());
 
+    // The item asks every 100 ms: waited for until it shows the change, as a loaded machine
+    // runs the timer late.
+    const auto drawnNow = [&item] { return item->createComponentSnapshot (item->getLocalBounds()); };
     scan.state.filesScanned = 4;
-    runPendingMessages (150);
-    const auto at4 = item->createComponentSnapshot (item->getLocalBounds());
-    EXPECT_FALSE (samePixels (at3, at4)) << "3 of 40 became 4 of 40 while the menu stays open";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! samePixels (at3, drawnNow()); }, 5000))
+        << "3 of 40 became 4 of 40 while the menu stays open";
+    const auto at4 = drawnNow();
     int widthNow = 0;
     item->getIdealSize (widthNow, height);
     EXPECT_EQ (widthNow, width) << "one size for the whole scan";
 
     scan.state.scanning = false;
     scan.state.hasScanned = true;
-    runPendingMessages (150);
-    EXPECT_FALSE (samePixels (at4, item->createComponentSnapshot (item->getLocalBounds())))
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! samePixels (at4, drawnNow()); }, 5000))
         << "Re-scan VST3 Plugins, no longer greyed";
     item->setLookAndFeel (nullptr);
 }

@@ -10,24 +10,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
-
-namespace juce
-{
-// JUCE's own step of the Linux message loop (what its plug-in wrapper calls).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include <support/MessageLoop.h>
 
 namespace ostinel::testing
 {
-
-// Runs the message loop for milliseconds: posted calls, timers, window events.
-inline void runPendingMessages (int milliseconds = 50)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
 
 // A processor that does nothing, for editors in tests.
 class StubProcessor : public juce::AudioProcessor

@@ -1,15 +1,10 @@
 #include <ui/progression/logic/PathwaySearchPool.h>
+#include <support/MessageLoop.h>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <thread>
-
-namespace juce
-{
-// JUCE's own step of the Linux message loop.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 using namespace ostinel;
 
@@ -17,28 +12,11 @@ namespace
 {
     using Result = MusicTheory::ModulationPathwaysResult;
 
-    void runMessagesFor (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-    }
+    using ostinel::testing::pumpMessagesUntil;
+    using ostinel::testing::runPendingMessages;
 
     // Waits (running the message loop) until done says so; false after 20 s.
-    template <typename Condition>
-    bool runMessagesUntil (Condition done)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 20000;
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-        return true;
-    }
+    bool runMessagesUntil (const std::function<bool()>& done) { return pumpMessagesUntil (done, 20000); }
 
     // A search the test steers: it reports that it started, then runs until its flag is
     // set (or, with returnAtOnce, returns a marked result straight away).
@@ -122,7 +100,7 @@ TEST (PathwaySearchPool, ASearchCancelledWhileItRunsStopsAndDeliversNothing)
 
     flag->store (true);
     ASSERT_TRUE (runMessagesUntil ([&] { return pool.pendingSearchCount() == 0; }));
-    runMessagesFor (50);
+    runPendingMessages (50);
 
     EXPECT_EQ (search.sawCancel.load(), 1) << "the search noticed the flag and returned";
     EXPECT_EQ (calls, 0);
@@ -147,7 +125,7 @@ TEST (PathwaySearchPool, AResultPostedBeforeTheCancelIsDroppedAtDelivery)
     ASSERT_EQ (search.finished.load(), 2);
 
     cancelled->store (true);
-    runMessagesFor (50);
+    runPendingMessages (50);
     EXPECT_EQ (delivered, std::vector<juce::String> { "E" });
 }
 
@@ -200,7 +178,7 @@ TEST (PathwaySearchPool, EndingThePoolCancelsItsSearchesWaitsForTheRunningOneAnd
 
     // A starter the popup still holds does nothing now.
     EXPECT_EQ (starter (KeyInfo ("F", "major"), [&calls] (Result) { ++calls; }), nullptr);
-    runMessagesFor (50);
+    runPendingMessages (50);
     EXPECT_EQ (calls, 0);
 }
 
@@ -235,7 +213,7 @@ TEST (PathwaySearchPool, ASlowSearchThatOutlivesItsReceiverIsDropped)
     receiver.reset();
     search.returnAtOnce = true;
     ASSERT_TRUE (runMessagesUntil ([&] { return pool.pendingSearchCount() == 0; }));
-    runMessagesFor (50);
+    runPendingMessages (50);
     EXPECT_EQ (search.finished.load(), 1);
     EXPECT_EQ (calls, 0) << "its result was dropped, not delivered";
 }
