@@ -26,6 +26,16 @@ bool aMenuOpened()
     return juce::PopupMenu::dismissAllActiveMenus();
 }
 
+// The look-and-feel of the menu window that is open on the desktop, if one is.
+const juce::LookAndFeel* openMenusLookAndFeel()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i); window->getName() == "menu" && window->isVisible())
+            return &window->getLookAndFeel();
+    return nullptr;
+}
+
 struct OnScreen
 {
     explicit OnScreen (theme::Mode mode = theme::Mode::dark) : editor (mode)
@@ -73,6 +83,7 @@ TEST (CreatePatternContentView, RecordingFromTheDawLeavesOnlyHelpLengthAndItsOwn
     EXPECT_TRUE (content.preCountOn);
 
     release (content, 100, 60);    // the length chip still answers
+    EXPECT_EQ (openMenusLookAndFeel(), &content.getLookAndFeel()) << "its menu in the dialog's theme";
     EXPECT_TRUE (aMenuOpened());
 
     int helps = 0;
@@ -101,6 +112,7 @@ TEST (CreatePatternContentView, ALockedMeterIgnoresClicksWhileItsGroupingStillOp
     release (content, 100, 110);
     EXPECT_FALSE (aMenuOpened());
     release (content, 200, 110);
+    EXPECT_EQ (openMenusLookAndFeel(), &content.getLookAndFeel());
     EXPECT_TRUE (aMenuOpened());
 
     // Standalone rows: soft quantize, metronome, pre-count at 150, 182, 214.

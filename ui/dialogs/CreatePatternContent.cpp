@@ -139,16 +139,13 @@ void CreatePatternContent::showLengthMenu()
 {
     juce::Component::SafePointer<CreatePatternContent> safeThis (this);
     auto menu = makeOptionMenu (patternLengthMenuItems (bars));
-    const auto screenArea = localAreaToGlobal (lengthChipArea);
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (screenArea),
-                        [safeThis] (int result)
-                        {
-                            if (safeThis == nullptr || result <= 0)
-                                return;
-                            safeThis->bars = result;
-                            safeThis->repaint();
-                        });
+    showMenuBeside (menu, *this, lengthChipArea, [safeThis] (int result)
+    {
+        if (safeThis == nullptr || result <= 0)
+            return;
+        safeThis->bars = result;
+        safeThis->repaint();
+    });
 }
 
 //==============================================================================

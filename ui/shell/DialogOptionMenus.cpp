@@ -22,18 +22,15 @@ juce::PopupMenu makeOptionMenu (const std::vector<OptionMenuItem>& items)
     return menu;
 }
 
-namespace
-{
-    void showBeside (juce::PopupMenu& menu, juce::Component& target, juce::Rectangle<int> area,
+void showMenuBeside (juce::PopupMenu& menu, juce::Component& target, juce::Rectangle<int> area,
                      std::function<void (int)> onResult)
-    {
-        // The target's look-and-feel is its editor's, so the menu shows that editor's theme.
-        menu.setLookAndFeel (&target.getLookAndFeel());
-        menu.showMenuAsync (juce::PopupMenu::Options()
-                                .withTargetComponent (&target)
-                                .withTargetScreenArea (target.localAreaToGlobal (area)),
-                            std::move (onResult));
-    }
+{
+    // The target's look-and-feel is its editor's, so the menu shows that editor's theme.
+    menu.setLookAndFeel (&target.getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options()
+                            .withTargetComponent (&target)
+                            .withTargetScreenArea (target.localAreaToGlobal (area)),
+                        std::move (onResult));
 }
 
 void showMeterMenu (juce::Component& target, juce::Rectangle<int> area,
@@ -41,7 +38,7 @@ void showMeterMenu (juce::Component& target, juce::Rectangle<int> area,
                     std::function<void (int numerator, int denominator)> onPick)
 {
     auto menu = makeOptionMenu (meterMenuItems (currentNumerator, currentDenominator));
-    showBeside (menu, target, area, [onPick = std::move (onPick)] (int result)
+    showMenuBeside (menu, target, area, [onPick = std::move (onPick)] (int result)
     {
         if (const auto meter = meterForMenuResult (result); meter && onPick != nullptr)
             onPick (meter->numerator, meter->denominator);
@@ -53,7 +50,7 @@ void showBeatGroupingMenu (juce::Component& target, juce::Rectangle<int> area,
                            std::function<void (TimeSigGrouping)> onPick)
 {
     auto menu = makeOptionMenu (beatGroupingMenuItems (numerator, denominator, current));
-    showBeside (menu, target, area, [numerator, denominator, onPick = std::move (onPick)] (int result)
+    showMenuBeside (menu, target, area, [numerator, denominator, onPick = std::move (onPick)] (int result)
     {
         if (const auto grouping = beatGroupingForMenuResult (numerator, denominator, result); grouping && onPick != nullptr)
             onPick (*grouping);

@@ -24,4 +24,8 @@ void showBeatGroupingMenu (juce::Component& target, juce::Rectangle<int> area,
 // The popup menu of those items, as the two functions show it.
 juce::PopupMenu makeOptionMenu (const std::vector<OptionMenuItem>& items);
 
+// Shows a dialog field's menu as those two do: beside area, in target's theme.
+void showMenuBeside (juce::PopupMenu& menu, juce::Component& target, juce::Rectangle<int> area,
+                     std::function<void (int)> onResult);
+
 } // namespace ostinel
