@@ -80,6 +80,22 @@ namespace
     }
 }
 
+PatternCaptureRequest captureSettingsOf (const Pattern& pattern)
+{
+    PatternCaptureRequest settings;
+    settings.bpm = pattern.bpm;
+    settings.tsNum = pattern.tsNum;
+    settings.tsDen = pattern.tsDen;
+    settings.metronome = pattern.metronome;
+    settings.preCount = pattern.preCount;
+    settings.recordFromDaw = pattern.recordFromDaw;
+    settings.bars = pattern.bars;
+    settings.grouping = pattern.grouping;
+    settings.softQuantize = pattern.softQuantize;
+    return settings;
+}
+
+// Kept beside captureSettingsOf: the two copy the same fields, one each way.
 Pattern extractPatternFromCapture (const std::vector<CapturedMidiEvent>& events, const PatternCaptureRequest& settings,
                                    double sampleRate, const Chord& chord, bool openVoicing)
 {

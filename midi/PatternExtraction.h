@@ -24,6 +24,9 @@ struct PatternCaptureRequest
     bool softQuantize = false;  // round onsets and ends to sixteenth notes
 };
 
+// What a recording with the pattern's own settings would be made with.
+PatternCaptureRequest captureSettingsOf (const Pattern& pattern);
+
 // Turns the notes played over a chord into a rhythm pattern: notes paired by note
 // number, the count-in cut off, the first onset snapped to the beat grid, only the
 // chord's own tones kept (droppedNoteCount says how many were not), the bar where

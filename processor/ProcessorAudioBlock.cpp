@@ -71,7 +71,7 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     const double limiterRate = PlaybackBounds::sampleRate (sampleRate);
     const int blockSize = juce::jmax (samplesPerBlock, 1);
     const juce::dsp::ProcessSpec setup { limiterRate, (juce::uint32) blockSize,
-                                        (juce::uint32) juce::jmax (getTotalNumOutputChannels(), 1) };
+                                         (juce::uint32) juce::jmax (getTotalNumOutputChannels(), 1) };
     limiter.prepare (setup);
     limiter.setThreshold (-3.0f);
     limiter.setRelease (50.0f);

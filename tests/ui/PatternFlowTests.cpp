@@ -47,6 +47,14 @@ struct PatternFlow : EditorTest
         runPendingMessages (20);
     }
 
+    // Whatever a flow did (count-ins, captures, takes from the host, looped previews), the
+    // blocks it rendered touched no heap.
+    void TearDown() override
+    {
+        EXPECT_EQ (rig.heap.allocations, 0u);
+        EXPECT_EQ (rig.heap.frees, 0u);
+    }
+
     // A recording with these switches, nothing else changed.
     static PatternCaptureRequest settings (bool preCount, bool fromHost = false, int bars = 1)
     {

@@ -23,17 +23,7 @@ HarmonizeMelodyContent::HarmonizeMelodyContent (const juce::File& midiFile, cons
     ticksPerQuarterNote = clip.ticksPerQuarterNote;
     clipEndTicks = clip.endTick;
     melodyNotes = std::move (clip.notes);
-
-    if (ticksPerQuarterNote > 0)
-    {
-        const auto prepared = prepareMelody();
-        chordCount = prepared.cellCount;
-        overlapFound = prepared.overlapFound;
-    }
-    else
-    {
-        chordCount = -1;
-    }
+    countChords();
 
     auto& tempoField = tempoChip.editor;
     tempoField.setText (juce::String (juce::roundToInt (clip.tempoBpm)), juce::dontSendNotification);
@@ -86,7 +76,7 @@ PreparedMelody HarmonizeMelodyContent::prepareMelody() const
     return ostinel::prepareMelody (melodyNotes, settings);
 }
 
-void HarmonizeMelodyContent::refresh()
+void HarmonizeMelodyContent::countChords()
 {
     if (ticksPerQuarterNote > 0)
     {
@@ -99,6 +89,11 @@ void HarmonizeMelodyContent::refresh()
         chordCount = -1;
         overlapFound = false;
     }
+}
+
+void HarmonizeMelodyContent::refresh()
+{
+    countChords();
 
     if (onChordCountChanged)
         onChordCountChanged (chordCount);

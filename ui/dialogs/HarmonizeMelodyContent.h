@@ -65,6 +65,8 @@ private:
     IntBox keyFieldBox() const;
     IntBox trimRowArea() const;
     void openKeyPopup();
+    // The chord count and overlap of the melody under the settings shown.
+    void countChords();
 
     bool closing = false;
 

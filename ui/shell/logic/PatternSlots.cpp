@@ -149,21 +149,6 @@ PatternBank handPatternsToEngine (PlaybackEngine& engine, const PatternBank& ban
     return {};
 }
 
-PatternCaptureRequest captureSettingsOf (const Pattern& pattern)
-{
-    PatternCaptureRequest settings;
-    settings.bpm = pattern.bpm;
-    settings.tsNum = pattern.tsNum;
-    settings.tsDen = pattern.tsDen;
-    settings.metronome = pattern.metronome;
-    settings.preCount = pattern.preCount;
-    settings.recordFromDaw = pattern.recordFromDaw;
-    settings.bars = pattern.bars;
-    settings.grouping = pattern.grouping;
-    settings.softQuantize = pattern.softQuantize;
-    return settings;
-}
-
 PatternCaptureRequest reRecordSettings (const PatternBank& bank, int slot, std::optional<float> currentTempo)
 {
     const int s = juce::jlimit (0, 3, slot);

@@ -69,9 +69,6 @@ bool clearingAsksFirst (const PatternBank& bank, int slot) noexcept;
 // empty bank when slot A is not recorded.
 PatternBank handPatternsToEngine (PlaybackEngine& engine, const PatternBank& bank);
 
-// What a recording with the pattern's own settings would be made with.
-PatternCaptureRequest captureSettingsOf (const Pattern& pattern);
-
 // The settings of a re-recording of the slot: its own, at the current tempo when that
 // is known, and for B to D in slot A's meter and grouping (a variation must fit A).
 PatternCaptureRequest reRecordSettings (const PatternBank& bank, int slot, std::optional<float> currentTempo);
