@@ -24,6 +24,9 @@ packages=(
     clang libclang-rt-14-dev
     # A virtual display for the tests that load the plug-in
     xvfb xauth
+    # The scripted sessions of the standalone app (tests/session): xdotool drives the
+    # window, ImageMagick's import, compare, identify and convert take and check screenshots
+    xdotool imagemagick
     # The update check's tests: a local HTTPS server and the certificates they make
     python3 openssl
 )

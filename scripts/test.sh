@@ -8,6 +8,26 @@ source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${OSTINEL_BUILD_DIR:-$source_dir/build}"
 
 started=$SECONDS
+"$source_dir/scripts/install-deps.sh"
+
+# Every program the build and the tests start, with the Debian package that has it: a
+# missing one stops the run here, named, rather than failing a test later on.
+required_programs=(
+    "cmake cmake" "ctest cmake" "c++ g++" "make make"
+    "xvfb-run xvfb" "Xvfb xvfb" "xauth xauth"
+    "xdotool xdotool"
+    "import imagemagick" "compare imagemagick" "identify imagemagick" "convert imagemagick"
+    "python3 python3" "openssl openssl"
+    "clang clang" "clang++ clang"
+)
+for entry in "${required_programs[@]}"; do
+    program="${entry% *}"
+    if ! command -v "$program" > /dev/null; then
+        echo "test.sh: '$program' is not installed (Debian package ${entry#* }); scripts/install-deps.sh should install it" >&2
+        exit 1
+    fi
+done
+
 "$source_dir/scripts/build.sh"
 
 passed=0
