@@ -45,6 +45,21 @@ int letterIndexOf (juce::juce_wchar letter) noexcept
     }
 }
 
+juce::String spellPitchClassOnLetter (int letter, int pitchClass)
+{
+    static constexpr const char* letters = "CDEFGAB";
+
+    const int onLetter = ((letter % 7) + 7) % 7;
+    const int alteration = wrapPitchClass (pitchClass - letterSemitones[onLetter]);
+
+    juce::String name = juce::String::charToString ((juce::juce_wchar) letters[onLetter]);
+    if (alteration <= 6)
+        name << juce::String::repeatedString ("#", alteration);
+    else
+        name << juce::String::repeatedString ("b", 12 - alteration);
+    return name;
+}
+
 int noteNameToPitchClass (const juce::String& name) noexcept
 {
     auto p = name.getCharPointer();

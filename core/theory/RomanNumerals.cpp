@@ -59,48 +59,79 @@ namespace
         return numeral.removeCharacters (TheorySymbols::diminished + "+");
     }
 
-    ChordAnalysis analyseOnDegree (const DiatonicChord& row, const Chord& chord, const juce::String& scaleId,
+    bool isScaleDegree (const ScaleInfo& scale, int semitones)
+    {
+        return std::any_of (scale.degrees.begin(), scale.degrees.end(),
+                            [semitones] (const HarmonicFunctionEntry& d) { return d.semitones == semitones; });
+    }
+
+    // Every tone of the quality's formula (extensions aside) on a degree of the scale.
+    bool tonesLieInScale (const ScaleInfo& scale, int interval, const juce::String& quality)
+    {
+        if (! isScaleDegree (scale, interval))
+            return false;
+
+        for (const int tone : getChordIntervals (quality, {}))
+            if (! isScaleDegree (scale, (interval + tone) % 12))
+                return false;
+        return true;
+    }
+
+    // The analysis, and whether the chord keeps the triad its degree carries: the
+    // test the suggestion engine's score rules read, which counts C7 in C major in
+    // and Dsus4 out.
+    struct AnalysedChord
+    {
+        ChordAnalysis analysis;
+        bool keepsDegreeTriad = false;
+    };
+
+    // A chord on a degree is in the scale, or chromatic, by its tones; only the minor
+    // key's raised dominant and augmented mediant, of its harmonic form, count as the
+    // key's own whatever its scale says.
+    AnalysedChord analyseOnDegree (const DiatonicChord& row, const Chord& chord, const KeyInfo& key,
                                    const QualitySplit& split, int interval)
     {
         const auto& quality = chord.quality;
+        const bool inScale = tonesLieInScale (getScaleInfo (key.mode), interval, quality);
+
+        const auto byTones = [&] (juce::String numeral, bool keepsDegreeTriad) -> AnalysedChord
+        {
+            return { { std::move (numeral), row.function, inScale, ! inScale }, keepsDegreeTriad };
+        };
 
         if (row.quality == split.base)
         {
-            juce::String numeral;
             if (quality == "dim7")
-                numeral = row.numeral + "7";
-            else if (quality == "m7b5")
-                numeral = withoutDegreeSigns (row.numeral) + TheorySymbols::halfDiminished + "7";
-            else
-                numeral = row.numeral + split.suffix;
-            return { numeral, row.function, true, false };
+                return byTones (row.numeral + "7", true);
+            if (quality == "m7b5")
+                return byTones (withoutDegreeSigns (row.numeral) + TheorySymbols::halfDiminished + "7", true);
+            return byTones (row.numeral + split.suffix, true);
         }
 
-        // Minor keys take the raised leading tone for their dominant and the
-        // augmented mediant of the harmonic form.
-        if (scaleId == "minor" && interval == 7 && split.base == "maj")
-            return { "V" + split.suffix, "dominant", true, false };
+        if (key.mode == "minor" && interval == 7 && split.base == "maj")
+            return { { "V" + split.suffix, "dominant", true, false }, true };
 
-        if (scaleId == "minor" && interval == 3 && (quality == "aug" || quality == "augmaj7"))
-            return { TheorySymbols::flat + "III+" + split.suffix, "dominant", true, false };
+        if (key.mode == "minor" && interval == 3 && (quality == "aug" || quality == "augmaj7"))
+            return { { TheorySymbols::flat + "III+" + split.suffix, "dominant", true, false }, true };
 
         // A quality swap on a degree (II in major, iv in a major-mode context) is
-        // borrowed colour, neither in the scale nor chromatic.
+        // borrowed colour, written in the chord's case.
         if (split.base == "maj" && row.quality == "min")
-            return { AsciiCase::toUpper (row.numeral) + split.suffix, row.function, false, false };
+            return byTones (AsciiCase::toUpper (row.numeral) + split.suffix, false);
 
         if ((split.base == "min" || split.base == "dim") && row.quality == "maj")
-            return { AsciiCase::toLower (row.numeral) + split.suffix, row.function, false, false };
+            return byTones (AsciiCase::toLower (row.numeral) + split.suffix, false);
 
         if (split.base == "min" && (row.quality == "dim" || row.quality == "m7b5"))
-            return { withoutDegreeSigns (row.numeral) + split.suffix, row.function, false, true };
+            return byTones (withoutDegreeSigns (row.numeral) + split.suffix, false);
 
         // A triad the degree does not have (B major on C major's vii°, C+ on I) is
         // written as that triad: case and mark come from the chord, not the row.
         if (isOneOf (split.base, { "maj", "min", "dim", "aug" }))
-            return { makeNumeralForQuality (withoutTriadMarks (row.numeral), quality), row.function, false, true };
+            return byTones (makeNumeralForQuality (withoutTriadMarks (row.numeral), quality), false);
 
-        return { row.numeral + split.suffix, row.function, false, true };
+        return byTones (row.numeral + split.suffix, false);
     }
 
     ChordAnalysis analyseOnChromaticRoot (const Chord& chord, const juce::String& scaleId,
@@ -127,76 +158,86 @@ ChordAnalysis getScaleTableNumeral (const Chord& chord, const KeyInfo& key)
 {
     const auto& scale = getScaleInfo (key.mode);
     const int interval = intervalInKey (chord.root, key);
-
-    const auto isDegree = [&scale] (int semitones) {
-        return std::any_of (scale.degrees.begin(), scale.degrees.end(),
-                            [semitones] (const HarmonicFunctionEntry& d) { return d.semitones == semitones; });
-    };
-
-    bool inScale = isDegree (interval);
-    if (inScale)
-        for (const int tone : getChordIntervals (chord.quality, {}))
-            if (! isDegree ((interval + tone) % 12))
-            {
-                inScale = false;
-                break;
-            }
+    const bool inScale = tonesLieInScale (scale, interval, chord.quality);
 
     return { makeNumeralForQuality (scale.numerals[(size_t) interval], chord.quality), {}, inScale, ! inScale };
 }
 
+namespace
+{
+    AnalysedChord analyseInNamedScale (const Chord& chord, const KeyInfo& key)
+    {
+        const auto& table = getDiatonicChords (key.mode);
+        const int interval = intervalInKey (chord.root, key);
+        const auto split = splitQuality (chord.quality, key.mode);
+
+        const auto row = std::find_if (table.begin(), table.end(),
+                                       [interval] (const DiatonicChord& r) { return r.semitones == interval; });
+        if (row != table.end())
+            return analyseOnDegree (*row, chord, key, split, interval);
+
+        return { analyseOnChromaticRoot (chord, key.mode, split, interval), false };
+    }
+
+    AnalysedChord analyseInKey (const Chord& chord, const KeyInfo& key)
+    {
+        if (parseCustomScaleId (key.mode).has_value())
+        {
+            const auto analysis = getScaleTableNumeral (chord, key);
+            return { analysis, analysis.inScale };
+        }
+
+        auto analysed = analyseInNamedScale (chord, key);
+        auto& result = analysed.analysis;
+
+        // Scales other than major and minor write the quality mark on the numeral itself.
+        if (! isMajorOrMinor (key.mode) && result.numeral.isNotEmpty())
+        {
+            if (chord.quality == "dim")
+            {
+                if (! result.numeral.endsWith (TheorySymbols::diminished))
+                    result.numeral += TheorySymbols::diminished;
+            }
+            else if (chord.quality == "aug")
+            {
+                if (! result.numeral.endsWith ("+"))
+                    result.numeral += "+";
+            }
+            else if (chord.quality == "augmaj7")
+            {
+                if (! result.numeral.containsChar ('+'))
+                    result.numeral = result.numeral.replace ("(maj7)", "+(maj7)");
+            }
+        }
+
+        // The altered scale's own tonic chords (augmented, 7♭5) sit on a diminished
+        // degree but belong to the scale.
+        if (key.mode == "altered_dominant" && (chord.quality == "aug" || chord.quality == "7b5")
+            && intervalInKey (chord.root, key) == 0)
+        {
+            result.numeral = result.numeral.replaceCharacter ('i', 'I');
+            result.inScale = true;
+            result.chromatic = false;
+            analysed.keepsDegreeTriad = true;
+        }
+
+        return analysed;
+    }
+}
+
 ChordAnalysis buildRomanNumeral (const Chord& chord, const KeyInfo& key)
 {
-    const auto& table = getDiatonicChords (key.mode);
-    const int interval = intervalInKey (chord.root, key);
-    const auto split = splitQuality (chord.quality, key.mode);
-
-    const auto row = std::find_if (table.begin(), table.end(),
-                                   [interval] (const DiatonicChord& r) { return r.semitones == interval; });
-    if (row != table.end())
-        return analyseOnDegree (*row, chord, key.mode, split, interval);
-
-    return analyseOnChromaticRoot (chord, key.mode, split, interval);
+    return analyseInNamedScale (chord, key).analysis;
 }
 
 ChordAnalysis getRomanNumeral (const Chord& chord, const KeyInfo& key)
 {
-    if (parseCustomScaleId (key.mode).has_value())
-        return getScaleTableNumeral (chord, key);
+    return analyseInKey (chord, key).analysis;
+}
 
-    auto result = buildRomanNumeral (chord, key);
-
-    // Scales other than major and minor write the quality mark on the numeral itself.
-    if (! isMajorOrMinor (key.mode) && result.numeral.isNotEmpty())
-    {
-        if (chord.quality == "dim")
-        {
-            if (! result.numeral.endsWith (TheorySymbols::diminished))
-                result.numeral += TheorySymbols::diminished;
-        }
-        else if (chord.quality == "aug")
-        {
-            if (! result.numeral.endsWith ("+"))
-                result.numeral += "+";
-        }
-        else if (chord.quality == "augmaj7")
-        {
-            if (! result.numeral.containsChar ('+'))
-                result.numeral = result.numeral.replace ("(maj7)", "+(maj7)");
-        }
-    }
-
-    // The altered scale's own tonic chords (augmented, 7♭5) sit on a diminished
-    // degree but belong to the scale.
-    if (key.mode == "altered_dominant" && (chord.quality == "aug" || chord.quality == "7b5")
-        && intervalInKey (chord.root, key) == 0)
-    {
-        result.numeral = result.numeral.replaceCharacter ('i', 'I');
-        result.inScale = true;
-        result.chromatic = false;
-    }
-
-    return result;
+bool keepsDegreeTriad (const Chord& chord, const KeyInfo& key)
+{
+    return analyseInKey (chord, key).keepsDegreeTriad;
 }
 
 ChordAnalysis analyzeChordFunction (const Chord& chord, const KeyInfo& key)
@@ -239,9 +280,9 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const KeyInfo& key)
 
     if (type == "related_ii7" || type == "sub_related_ii7")
     {
-        auto analysis = getRomanNumeral (chord, key);
-        if (analysis.inScale)
-            return analysis;
+        const auto [analysis, onDegreeTriad] = analyseInKey (chord, key);
+        if (onDegreeTriad)
+            return { analysis.numeral, analysis.functionLabel, true, false };
         return { {}, "subdominant", false, false };
     }
 
@@ -253,6 +294,24 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const KeyInfo& key)
         return { key.mode == "major" ? "I(6-4)" : "i(6-4)", "dominant", true, false };
 
     return getRomanNumeral (chord, key);
+}
+
+int numeralDegreeIndex (const juce::String& numeral)
+{
+    const auto rest = splitLeadingNumeralSigns (numeral).second;
+    if (rest == "N")
+        return 1;
+
+    int length = 0;
+    while (length < rest.length() && juce::String ("IViv").containsChar (rest[length]))
+        ++length;
+
+    static const char* const degrees[] = { "I", "II", "III", "IV", "V", "VI", "VII" };
+    const auto letters = AsciiCase::toUpper (rest.substring (0, length));
+    for (int degree = 0; degree < 7; ++degree)
+        if (letters == degrees[degree])
+            return degree;
+    return -1;
 }
 
 RelativeLabel makeRelativeLabel (const juce::String& noteName, const juce::String& label, const KeyInfo& key)

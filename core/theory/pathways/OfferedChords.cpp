@@ -225,6 +225,10 @@ void respellRootForKey (ChordSuggestion& suggestion, const KeyInfo& key)
 
     const auto newKeySide = targetSideOfNumeral (suggestion.numeral);
 
+    // A secondary chord was spelled from its target in the key that offered it.
+    if (suggestion.type == "secondary_dominant" && newKeySide.containsChar ('/'))
+        return;
+
     int direction = 0;
     if (newKeySide.startsWith (TheorySymbols::flat) || newKeySide == "N" || newKeySide.contains (TheorySymbols::augmentedSixth))
         direction = -1;

@@ -77,7 +77,8 @@ juce::String triadFamily (const juce::String& quality);
 
 // Spells a suggestion's root for the key it is played in: the new-key side of a
 // pivot numeral decides first (a flat or "N" or an augmented sixth: flats; a
-// sharp: sharps), then the key's signature. Leaves it alone when neither decides.
+// sharp: sharps), then the key's signature. Leaves it alone when neither decides,
+// and leaves a secondary chord ("V7/x", "vii°7/x") as its target spelled it.
 void respellRootForKey (ChordSuggestion& suggestion, const KeyInfo& key);
 
 // The text after the last " → " of a numeral, the whole numeral without one.

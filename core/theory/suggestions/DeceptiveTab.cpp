@@ -1,6 +1,7 @@
 #include "DeceptiveTab.h"
 
 #include "PolychordTab.h"
+#include "SecondaryTab.h"
 
 #include "core/theory/DeceptiveResolutions.h"
 #include "core/theory/DiatonicTables.h"
@@ -39,7 +40,13 @@ namespace
         void addDeceptiveResolution (int semitones, const juce::String& quality, const juce::String& numeral,
                                      int sign, const juce::String& type, int inversion)
         {
-            const auto root = MusicTheory::noteNameForSign (tonicPitchClass + semitones, sign);
+            addDeceptiveResolution (MusicTheory::noteNameForSign (tonicPitchClass + semitones, sign), quality, numeral,
+                                    type, inversion);
+        }
+
+        void addDeceptiveResolution (const juce::String& root, const juce::String& quality, const juce::String& numeral,
+                                     const juce::String& type, int inversion)
+        {
             if (! offered.insert ({ inversion, quality, root }).second)
                 return;
 
@@ -115,13 +122,16 @@ namespace
         list.addDeceptiveResolution (0, "maj7", "Imaj7",         0,  "chromatic", 0);
     }
 
-    void addSecondaryDominantResolutions (DeceptiveResolutionList& list, const juce::String& target)
+    void addSecondaryDominantResolutions (DeceptiveResolutionList& list, const juce::String& target, const KeyInfo& key)
     {
         const auto& flat = TheorySymbols::flat;
 
         if (target == "ii")
         {
-            list.addDeceptiveResolution (2, "7", "V7/V", 0, "secondary_dominant", 0);
+            auto root = spellSecondaryRoot (key, "V", 7, SecondaryChord::dominant);
+            if (root.isEmpty())
+                root = MusicTheory::noteNameForSign (MusicTheory::noteNameToPitchClass (key.tonic) + 2, 0);
+            list.addDeceptiveResolution (root, "7", "V7/V", "secondary_dominant", 0);
         }
         else if (target == "vi")
         {
@@ -251,7 +261,7 @@ namespace MusicTheory
         DeceptiveResolutionList list (key);
 
         if (isSecondaryDominantAwayFromTonic (current, key) && current.numeral.startsWith ("V7/"))
-            addSecondaryDominantResolutions (list, current.numeral.substring (3));
+            addSecondaryDominantResolutions (list, current.numeral.substring (3), key);
         else if (current.type == "tritone_sub")
             addTritoneSubstituteResolutions (list, current.numeral);
         else if (getRomanNumeral (current, key).numeral == "V7")

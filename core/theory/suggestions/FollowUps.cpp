@@ -1,4 +1,5 @@
 #include "FollowUps.h"
+#include "SecondaryTab.h"
 
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
@@ -148,7 +149,12 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
         if (link != suggestions.end())
             MusicTheory::raiseScoreTo (*link, 0.92);
         else if (secondaryTab)
-            suggestions.push_back (makeFollowUp (targetRoot, "7", nextLink, "secondary", "secondary_dominant", 0.92, false));
+        {
+            auto linkRoot = spellSecondaryRoot (key, successor, (semitones + 5) % 12, SecondaryChord::dominant);
+            if (linkRoot.isEmpty())
+                linkRoot = targetRoot;
+            suggestions.push_back (makeFollowUp (linkRoot, "7", nextLink, "secondary", "secondary_dominant", 0.92, false));
+        }
     }
 
     if (! targetIsMinor)

@@ -146,7 +146,7 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         return false;
     };
 
-    const bool lastInScale = MusicTheory::getRomanNumeral (context, key).inScale;
+    const bool lastOnDegreeTriad = MusicTheory::keepsDegreeTriad (context, key);
     const int lastRootPc = MusicTheory::noteNameToPitchClass (context.root);
     const auto lastDegree = MusicTheory::makeRelativeLabel (context.root, context.quality, key);
     const int tonicPc = MusicTheory::noteNameToPitchClass (key.tonic);
@@ -180,7 +180,7 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         }
     }
 
-    // The in-scale test only needs a chord's root and quality; one scratch chord
+    // The degree test only needs a chord's root and quality; one scratch chord
     // serves every candidate.
     Chord scratch;
 
@@ -204,14 +204,14 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
                     MusicTheory::raiseScoreTo (candidate, resolutionFloors[i]);
         }
 
-        if (isMajor && lastInScale && rootPc != lastRootPc)
+        if (isMajor && lastOnDegreeTriad && rootPc != lastRootPc)
         {
             scratch.root = candidate.root;
             scratch.quality = quality;
 
             // C7 and F7 in C read as in the scale by their triads alone; their
             // sevenths lie outside it.
-            if (MusicTheory::getRomanNumeral (scratch, key).inScale && ! isAmong (semitones, quality, { { 0, "7" }, { 5, "7" } }))
+            if (MusicTheory::keepsDegreeTriad (scratch, key) && ! isAmong (semitones, quality, { { 0, "7" }, { 5, "7" } }))
                 MusicTheory::raiseScoreTo (candidate, 0.6);
         }
 

@@ -24,6 +24,18 @@ namespace MusicTheory
     ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const KeyInfo& key);
 }
 
+// The two secondary chords of a target: its dominant (V/x) and its leading-tone
+// chord (vii°/x).
+enum class SecondaryChord { dominant, leadingTone };
+
+// The root of a secondary chord, spelled from its target's root as the key writes
+// it (the letter of the target's degree above the tonic's letter): a dominant on
+// the letter a fifth above that root, a leading-tone chord on the letter below it.
+// So in D major V7/N is "Bb" (N is E-flat) and vii°7/iii "E#" (iii is F-sharp).
+// Empty when the tonic or the numeral names no letter.
+juce::String spellSecondaryRoot (const KeyInfo& key, const juce::String& targetNumeral, int targetSemitones,
+                                 SecondaryChord chord);
+
 // Whether the chord a dominant resolves to ("ii", "♭VI", "N" ...) is minor: the
 // first row of the key's diatonic table with that numeral, both read without a
 // leading accidental, has a minor or diminished triad. "N", an empty target and

@@ -21,7 +21,6 @@
 #include "core/theory/TheorySymbols.h"
 
 #include <algorithm>
-#include <cstring>
 #include <initializer_list>
 #include <optional>
 
@@ -434,17 +433,13 @@ namespace
     // "C" in Db major); empty when the tonic is no note name.
     juce::String leadingToneName (const juce::String& tonic)
     {
-        static constexpr const char* letters = "CDEFGAB";
-
         if (tonic.isEmpty())
             return {};
 
-        const auto letter = AsciiCase::toUpper (tonic[0]);
-        const auto* found = std::strchr (letters, (int) letter);
-        if (letter == 0 || found == nullptr)
+        const int letterIndex = MusicTheory::letterIndexOf (tonic[0]);
+        if (letterIndex < 0)
             return {};
 
-        const int letterIndex = (int) (found - letters);
         int tonicPc = MusicTheory::letterSemitones[letterIndex];
 
         for (auto p = tonic.getCharPointer() + 1; ! p.isEmpty(); ++p)
@@ -455,16 +450,7 @@ namespace
                 --tonicPc;
         }
 
-        const int leadingLetter = (letterIndex + 6) % 7;
-        const int leadingTone = MusicTheory::wrapPitchClass (tonicPc + 11);
-        const int alteration = MusicTheory::wrapPitchClass (leadingTone - MusicTheory::letterSemitones[leadingLetter]);
-
-        juce::String name = juce::String::charToString ((juce::juce_wchar) letters[leadingLetter]);
-        if (alteration <= 6)
-            name << juce::String::repeatedString ("#", alteration);
-        else
-            name << juce::String::repeatedString ("b", 12 - alteration);
-        return name;
+        return MusicTheory::spellPitchClassOnLetter (letterIndex + 6, tonicPc + 11);
     }
 
     // Leading-tone diminished chords are spelled on the letter below the tonic,

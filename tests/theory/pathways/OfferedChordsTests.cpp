@@ -94,6 +94,17 @@ TEST (OfferedChords, RootsAreRespelledByTheNewKeySideOfThePivotNumeral)
     rest.numeral = utf8 ("♭VI");
     respellRootForKey (rest, KeyInfo ("F", "major"));
     EXPECT_TRUE (rest.root.isEmpty());
+
+    // A secondary chord keeps the root its target spelled: E♯°7 leads to F♯m in D major.
+    ChordSuggestion secondary;
+    secondary.root = "E#";
+    secondary.quality = "dim7";
+    secondary.display = "E#" + utf8 ("°7");
+    secondary.numeral = utf8 ("vii°7/iii");
+    secondary.type = "secondary_dominant";
+    respellRootForKey (secondary, KeyInfo ("D", "major"));
+    EXPECT_EQ (secondary.root, "E#");
+    EXPECT_EQ (secondary.display, "E#" + utf8 ("°7"));
 }
 
 TEST (OfferedChords, EveryPlainOfferOfTheEngineIsFoundUnderItsPitchContentWithTheBestScore)
