@@ -87,6 +87,36 @@ std::vector<ChordToneDegree> getChordToneDegrees (const juce::String& quality, c
     return tones;
 }
 
+int getQualityPitchClassMask (const juce::String& quality)
+{
+    const auto maskOf = [] (const juce::String& id)
+    {
+        int mask = 0;
+        for (const auto& tone : formulaFor (id))
+            mask |= 1 << (tone.semitones % 12);
+        return mask;
+    };
+
+    struct IdHash
+    {
+        size_t operator() (const juce::String& id) const noexcept { return (size_t) id.hashCode64(); }
+    };
+
+    // The engine asks for thousands of these per request; known ids are one hash away.
+    using MaskTable = std::unordered_map<juce::String, int, IdHash>;
+    static const MaskTable known = [&maskOf]
+    {
+        MaskTable masks;
+        for (const char* id : ChordQualityId::all)
+            masks.emplace (id, maskOf (id));
+        masks.emplace (juce::String(), maskOf ({}));
+        return masks;
+    }();
+
+    const auto found = known.find (quality);
+    return found != known.end() ? found->second : maskOf (quality);
+}
+
 std::vector<int> getChordIntervals (const juce::String& quality, const juce::StringArray& extensions)
 {
     std::vector<int> intervals;

@@ -65,6 +65,10 @@ namespace MusicTheory
     };
 
     std::vector<int> getChordIntervals (const juce::String& quality, const juce::StringArray& extensions);
+
+    // The pitch classes of a quality's formula over a root on C as bits 0..11,
+    // extensions aside; an unknown quality reads as the major triad. Allocates nothing.
+    int getQualityPitchClassMask (const juce::String& quality);
     std::vector<ChordToneDegree> getChordToneDegrees (const juce::String& quality, const juce::StringArray& extensions);
     const std::vector<ChordQualityInfo>& getChordQualityTable();
     const std::vector<ExtensionLabel>& getExtensionLabels();

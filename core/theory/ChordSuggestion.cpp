@@ -68,6 +68,15 @@ namespace MusicTheory
         return chord;
     }
 
+    void appendCopiesWithNewIds (std::vector<ChordSuggestion>& list, const std::vector<ChordSuggestion>& entries)
+    {
+        for (const auto& entry : entries)
+        {
+            list.push_back (entry);
+            list.back().id = newRandomId();
+        }
+    }
+
     void raiseScoreTo (ChordSuggestion& suggestion, double floor) noexcept
     {
         suggestion.score = std::max (suggestion.score, floor);

@@ -1,4 +1,5 @@
 #include "RomanNumerals.h"
+#include "ResolvedKey.h"
 #include "CustomScales.h"
 #include "DiatonicTables.h"
 #include "IdMatching.h"
@@ -15,38 +16,58 @@ namespace MusicTheory
 
 namespace
 {
-    int intervalInKey (const juce::String& noteName, const KeyInfo& key) noexcept
+    int intervalInKey (const juce::String& noteName, const ResolvedKey& key) noexcept
     {
-        return wrapPitchClass (noteNameToPitchClass (noteName) - noteNameToPitchClass (key.tonic));
+        return key.intervalOf (noteNameToPitchClass (noteName));
     }
 
-    bool isMajorOrMinor (const juce::String& scaleId)
+    // Texts of the analysis, made once: results share them instead of building them.
+    struct AnalysisTexts
     {
-        return scaleId == "major" || scaleId == "minor";
+        const juce::String maj { "maj" }, min { "min" }, dim { "dim" }, aug { "aug" };
+        const juce::String dominant { "dominant" }, secondary { "secondary" }, chromatic { "chromatic" },
+                           polychord { "polychord" }, modal { "modal" }, subdominant { "subdominant" };
+        const juce::String dominantSeventh { "V7" }, leadingToneSeventh { "vii" + TheorySymbols::diminished + "7" };
+        const juce::String majorSixFour { "I(6-4)" }, minorSixFour { "i(6-4)" };
+        const juce::String flatVii { TheorySymbols::flat + "vii" }, flatVI { TheorySymbols::flat + "VI" };
+        const juce::String none;
+
+        // Suffixes of the numeral after its base triad.
+        const juce::String maj7 { "maj7" }, seven { "7" }, majorSeventhInBrackets { "(maj7)" }, augSeven { "+7" },
+                           halfDiminishedSeventh { TheorySymbols::halfDiminished + "7" },
+                           diminishedSeventh { TheorySymbols::diminished + "7" }, six { "6" },
+                           seventhFlatFive { "7" + TheorySymbols::flat + "5" };
+    };
+
+    const AnalysisTexts& texts()
+    {
+        static const AnalysisTexts shared;
+        return shared;
     }
 
     // A chord quality as the triad its numeral is written on, and what follows the numeral.
     struct QualitySplit
     {
-        juce::String base;
-        juce::String suffix;
+        const juce::String& base;
+        const juce::String& suffix;
     };
 
-    QualitySplit splitQuality (const juce::String& quality, const juce::String& scaleId)
+    QualitySplit splitQuality (const juce::String& quality, const ResolvedKey& key)
     {
-        if (quality == "maj7")    return { "maj", "maj7" };
-        if (quality == "min7")    return { "min", "7" };
-        if (quality == "minmaj7") return { "min", "(maj7)" };
-        if (quality == "augmaj7") return { "aug", "(maj7)" };
-        if (quality == "aug7")    return { "aug", "+7" };
-        if (quality == "7")       return { "maj", "7" };
-        if (quality == "m7b5")    return { "dim", TheorySymbols::halfDiminished + "7" };
-        if (quality == "dim7")    return { "dim", TheorySymbols::diminished + "7" };
-        if (quality == "min6")    return { "min", "6" };
-        if (quality == "6")       return { "maj", "6" };
-        if (quality == "7b5" && ! isMajorOrMinor (scaleId))
-            return { "maj", "7" + TheorySymbols::flat + "5" };
-        return { quality, {} };
+        const auto& t = texts();
+        if (quality == "maj7")    return { t.maj, t.maj7 };
+        if (quality == "min7")    return { t.min, t.seven };
+        if (quality == "minmaj7") return { t.min, t.majorSeventhInBrackets };
+        if (quality == "augmaj7") return { t.aug, t.majorSeventhInBrackets };
+        if (quality == "aug7")    return { t.aug, t.augSeven };
+        if (quality == "7")       return { t.maj, t.seven };
+        if (quality == "m7b5")    return { t.dim, t.halfDiminishedSeventh };
+        if (quality == "dim7")    return { t.dim, t.diminishedSeventh };
+        if (quality == "min6")    return { t.min, t.six };
+        if (quality == "6")       return { t.maj, t.six };
+        if (quality == "7b5" && ! (key.major || key.minor))
+            return { t.maj, t.seventhFlatFive };
+        return { quality, t.none };
     }
 
     juce::String withoutDegreeSigns (const juce::String& numeral)
@@ -59,22 +80,15 @@ namespace
         return numeral.removeCharacters (TheorySymbols::diminished + "+");
     }
 
-    bool isScaleDegree (const ScaleInfo& scale, int semitones)
-    {
-        return std::any_of (scale.degrees.begin(), scale.degrees.end(),
-                            [semitones] (const HarmonicFunctionEntry& d) { return d.semitones == semitones; });
-    }
-
     // Every tone of the quality's formula (extensions aside) on a degree of the scale.
-    bool tonesLieInScale (const ScaleInfo& scale, int interval, const juce::String& quality)
+    bool tonesLieInScale (int scaleMask, int interval, const juce::String& quality)
     {
-        if (! isScaleDegree (scale, interval))
+        if (((scaleMask >> interval) & 1) == 0)
             return false;
 
-        for (const int tone : getChordIntervals (quality, {}))
-            if (! isScaleDegree (scale, (interval + tone) % 12))
-                return false;
-        return true;
+        const int onC = getQualityPitchClassMask (quality);
+        const int tones = ((onC << interval) | (onC >> (12 - interval))) & 0xfff;
+        return (tones & ~scaleMask) == 0;
     }
 
     // The analysis, and whether the chord keeps the triad its degree carries: the
@@ -86,14 +100,25 @@ namespace
         bool keepsDegreeTriad = false;
     };
 
+    bool isMinorKeysOwnChord (const ResolvedKey& key, int interval, const QualitySplit& split, const juce::String& quality)
+    {
+        return key.minor && ((interval == 7 && split.base == "maj")
+                             || (interval == 3 && (quality == "aug" || quality == "augmaj7")));
+    }
+
+    bool isAlteredScalesTonicChord (const ResolvedKey& key, int interval, const juce::String& quality)
+    {
+        return interval == 0 && key.mode() == "altered_dominant" && (quality == "aug" || quality == "7b5");
+    }
+
     // A chord on a degree is in the scale, or chromatic, by its tones; only the minor
     // key's raised dominant and augmented mediant, of its harmonic form, count as the
     // key's own whatever its scale says.
-    AnalysedChord analyseOnDegree (const DiatonicChord& row, const Chord& chord, const KeyInfo& key,
+    AnalysedChord analyseOnDegree (const DiatonicChord& row, const Chord& chord, const ResolvedKey& key,
                                    const QualitySplit& split, int interval)
     {
         const auto& quality = chord.quality;
-        const bool inScale = tonesLieInScale (getScaleInfo (key.mode), interval, quality);
+        const bool inScale = tonesLieInScale (key.scaleMask, interval, quality);
 
         const auto byTones = [&] (juce::String numeral, bool keepsDegreeTriad) -> AnalysedChord
         {
@@ -109,11 +134,11 @@ namespace
             return byTones (row.numeral + split.suffix, true);
         }
 
-        if (key.mode == "minor" && interval == 7 && split.base == "maj")
-            return { { "V" + split.suffix, "dominant", true, false }, true };
-
-        if (key.mode == "minor" && interval == 3 && (quality == "aug" || quality == "augmaj7"))
-            return { { TheorySymbols::flat + "III+" + split.suffix, "dominant", true, false }, true };
+        if (isMinorKeysOwnChord (key, interval, split, quality))
+        {
+            const auto numeral = interval == 7 ? "V" + split.suffix : TheorySymbols::flat + "III+" + split.suffix;
+            return { { numeral, texts().dominant, true, false }, true };
+        }
 
         // A quality swap on a degree (II in major, iv in a major-mode context) is
         // borrowed colour, written in the chord's case.
@@ -134,56 +159,48 @@ namespace
         return byTones (row.numeral + split.suffix, false);
     }
 
-    ChordAnalysis analyseOnChromaticRoot (const Chord& chord, const juce::String& scaleId,
+    ChordAnalysis analyseOnChromaticRoot (const Chord& chord, const ResolvedKey& key,
                                           const QualitySplit& split, int interval)
     {
         const bool minorLike = split.base == "min" || split.base == "dim";
-        const auto scaleNumeral = getScaleNumeral (interval, scaleId);
+        const auto& scaleNumeral = key.scale->numerals[(size_t) interval];
 
         if (scaleNumeral.isEmpty())
-            return { (minorLike ? TheorySymbols::flat + "vii" : TheorySymbols::flat + "VI") + split.suffix,
-                     "chromatic", false, false };
+            return { (minorLike ? texts().flatVii : texts().flatVI) + split.suffix, texts().chromatic, false, false };
 
         auto [signs, rest] = splitLeadingNumeralSigns (scaleNumeral);
         if (rest.getLastCharacter() == TheorySymbols::diminished[0])
             rest = rest.dropLastCharacters (1);
         rest = minorLike ? AsciiCase::toLower (rest) : AsciiCase::toUpper (rest);
 
-        const auto mark = chord.quality == "dim" ? TheorySymbols::diminished : juce::String();
-        return { signs + rest + mark + split.suffix, "chromatic", false, false };
+        const auto& mark = chord.quality == "dim" ? TheorySymbols::diminished : texts().none;
+        return { signs + rest + mark + split.suffix, texts().chromatic, false, false };
     }
-}
 
-ChordAnalysis getScaleTableNumeral (const Chord& chord, const KeyInfo& key)
-{
-    const auto& scale = getScaleInfo (key.mode);
-    const int interval = intervalInKey (chord.root, key);
-    const bool inScale = tonesLieInScale (scale, interval, chord.quality);
-
-    return { makeNumeralForQuality (scale.numerals[(size_t) interval], chord.quality), {}, inScale, ! inScale };
-}
-
-namespace
-{
-    AnalysedChord analyseInNamedScale (const Chord& chord, const KeyInfo& key)
+    ChordAnalysis analyseByScaleTable (const Chord& chord, const ResolvedKey& key)
     {
-        const auto& table = getDiatonicChords (key.mode);
         const int interval = intervalInKey (chord.root, key);
-        const auto split = splitQuality (chord.quality, key.mode);
+        const bool inScale = tonesLieInScale (key.scaleMask, interval, chord.quality);
 
-        const auto row = std::find_if (table.begin(), table.end(),
-                                       [interval] (const DiatonicChord& r) { return r.semitones == interval; });
-        if (row != table.end())
+        return { makeNumeralForQuality (key.scale->numerals[(size_t) interval], chord.quality), {}, inScale, ! inScale };
+    }
+
+    AnalysedChord analyseInNamedScale (const Chord& chord, const ResolvedKey& key)
+    {
+        const int interval = intervalInKey (chord.root, key);
+        const auto split = splitQuality (chord.quality, key);
+
+        if (const auto* row = key.degreeAt (interval))
             return analyseOnDegree (*row, chord, key, split, interval);
 
-        return { analyseOnChromaticRoot (chord, key.mode, split, interval), false };
+        return { analyseOnChromaticRoot (chord, key, split, interval), false };
     }
 
-    AnalysedChord analyseInKey (const Chord& chord, const KeyInfo& key)
+    AnalysedChord analyseInKey (const Chord& chord, const ResolvedKey& key)
     {
-        if (parseCustomScaleId (key.mode).has_value())
+        if (key.customScale)
         {
-            const auto analysis = getScaleTableNumeral (chord, key);
+            const auto analysis = analyseByScaleTable (chord, key);
             return { analysis, analysis.inScale };
         }
 
@@ -191,7 +208,7 @@ namespace
         auto& result = analysed.analysis;
 
         // Scales other than major and minor write the quality mark on the numeral itself.
-        if (! isMajorOrMinor (key.mode) && result.numeral.isNotEmpty())
+        if (! (key.major || key.minor) && result.numeral.isNotEmpty())
         {
             if (chord.quality == "dim")
             {
@@ -212,8 +229,7 @@ namespace
 
         // The altered scale's own tonic chords (augmented, 7♭5) sit on a diminished
         // degree but belong to the scale.
-        if (key.mode == "altered_dominant" && (chord.quality == "aug" || chord.quality == "7b5")
-            && intervalInKey (chord.root, key) == 0)
+        if (isAlteredScalesTonicChord (key, intervalInKey (chord.root, key), chord.quality))
         {
             result.numeral = result.numeral.replaceCharacter ('i', 'I');
             result.inScale = true;
@@ -225,45 +241,78 @@ namespace
     }
 }
 
+ChordAnalysis getScaleTableNumeral (const Chord& chord, const KeyInfo& key)
+{
+    return analyseByScaleTable (chord, resolveKey (key));
+}
+
 ChordAnalysis buildRomanNumeral (const Chord& chord, const KeyInfo& key)
 {
-    return analyseInNamedScale (chord, key).analysis;
+    return analyseInNamedScale (chord, resolveKey (key)).analysis;
 }
 
 ChordAnalysis getRomanNumeral (const Chord& chord, const KeyInfo& key)
+{
+    return getRomanNumeral (chord, resolveKey (key));
+}
+
+ChordAnalysis getRomanNumeral (const Chord& chord, const ResolvedKey& key)
 {
     return analyseInKey (chord, key).analysis;
 }
 
 bool keepsDegreeTriad (const Chord& chord, const KeyInfo& key)
 {
-    return analyseInKey (chord, key).keepsDegreeTriad;
+    const auto resolved = resolveKey (key);
+    return keepsDegreeTriad (intervalInKey (chord.root, resolved), chord.quality, resolved);
+}
+
+bool keepsDegreeTriad (int interval, const juce::String& quality, const ResolvedKey& key)
+{
+    if (key.customScale)
+        return tonesLieInScale (key.scaleMask, interval, quality);
+
+    if (isAlteredScalesTonicChord (key, interval, quality))
+        return true;
+
+    const auto* row = key.degreeAt (interval);
+    if (row == nullptr)
+        return false;
+
+    const auto split = splitQuality (quality, key);
+    return row->quality == split.base || isMinorKeysOwnChord (key, interval, split, quality);
 }
 
 ChordAnalysis analyzeChordFunction (const Chord& chord, const KeyInfo& key)
 {
+    return analyzeChordFunction (chord, resolveKey (key));
+}
+
+ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
+{
+    const auto& t = texts();
     const auto& type = chord.type;
     const auto& stored = chord.numeral;
 
     if (type == "chromatic" && stored.isNotEmpty())
-        return { stored, "chromatic", false, false };
+        return { stored, t.chromatic, false, false };
 
     if (type == "tritone_sub" && stored.isNotEmpty())
-        return { stored, "dominant", false, false };
+        return { stored, t.dominant, false, false };
 
     if (type == "polychord" && stored.isNotEmpty())
-        return { stored, "polychord", false, false };
+        return { stored, t.polychord, false, false };
 
     if (type == "secondary_dominant" && chord.quality == "7")
     {
         // The target lies a fifth below the dominant's root.
-        const int target = wrapPitchClass (noteNameToPitchClass (chord.root) + 5 - noteNameToPitchClass (key.tonic));
+        const int target = key.intervalOf (noteNameToPitchClass (chord.root) + 5);
         if (target == 0)
-            return { "V7", "dominant", true, false };
+            return { t.dominantSeventh, t.dominant, true, false };
 
-        const auto targetNumeral = getScaleNumeral (target, key.mode);
+        const auto& targetNumeral = key.scale->numerals[(size_t) target];
         if (targetNumeral.isNotEmpty())
-            return { "V7/" + targetNumeral, "secondary", false, false };
+            return { "V7/" + targetNumeral, t.secondary, false, false };
     }
 
     if (type == "secondary_dominant" && chord.quality == "dim7")
@@ -271,11 +320,11 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const KeyInfo& key)
         // The target lies a semitone above the leading-tone chord's root.
         const int target = (intervalInKey (chord.root, key) + 1) % 12;
         if (target == 0)
-            return { "vii" + TheorySymbols::diminished + "7", "dominant", true, false };
+            return { t.leadingToneSeventh, t.dominant, true, false };
 
-        const auto targetNumeral = getScaleNumeral (target, key.mode);
+        const auto& targetNumeral = key.scale->numerals[(size_t) target];
         if (targetNumeral.isNotEmpty())
-            return { "vii" + TheorySymbols::diminished + "7/" + targetNumeral, "secondary", false, false };
+            return { t.leadingToneSeventh + "/" + targetNumeral, t.secondary, false, false };
     }
 
     if (type == "related_ii7" || type == "sub_related_ii7")
@@ -283,15 +332,15 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const KeyInfo& key)
         const auto [analysis, onDegreeTriad] = analyseInKey (chord, key);
         if (onDegreeTriad)
             return { analysis.numeral, analysis.functionLabel, true, false };
-        return { {}, "subdominant", false, false };
+        return { {}, t.subdominant, false, false };
     }
 
     if (type == "modal" && stored.isNotEmpty())
-        return { stored, "modal", false, false };
+        return { stored, t.modal, false, false };
 
     if (chord.inversion == 2 && stored.contains ("(6-4)") && intervalInKey (chord.root, key) == 0
         && (chord.quality == "maj" || chord.quality == "min"))
-        return { key.mode == "major" ? "I(6-4)" : "i(6-4)", "dominant", true, false };
+        return { key.major ? t.majorSixFour : t.minorSixFour, t.dominant, true, false };
 
     return getRomanNumeral (chord, key);
 }
@@ -316,7 +365,7 @@ int numeralDegreeIndex (const juce::String& numeral)
 
 RelativeLabel makeRelativeLabel (const juce::String& noteName, const juce::String& label, const KeyInfo& key)
 {
-    return { intervalInKey (noteName, key), label };
+    return { wrapPitchClass (noteNameToPitchClass (noteName) - noteNameToPitchClass (key.tonic)), label };
 }
 
 RelativeLabel makeRelativeChordLabel (const Chord& chord, const KeyInfo& key)

@@ -7,61 +7,23 @@
 #include "core/theory/suggestions/SuggestionDriver.h"
 
 #include <map>
-#include <unordered_map>
 
 namespace ostinel
 {
 
 namespace
 {
-    // What the pathway engine reads of a quality, computed once per known id:
-    // the search asks for thousands of masks and families.
-    struct QualityShape
+    const juce::String& familyOfMask (int relativeMask)
     {
-        int relativeMask = 0; // bits of the intervals above a root on C
-        juce::String family;
-    };
+        static const juce::String aug { "aug" }, dim { "dim" }, maj { "maj" }, min { "min" }, none;
+        const bool has3 = (relativeMask >> 3) & 1, has4 = (relativeMask >> 4) & 1;
+        const bool has6 = (relativeMask >> 6) & 1, has8 = (relativeMask >> 8) & 1;
 
-    QualityShape computeQualityShape (const juce::String& quality)
-    {
-        QualityShape shape;
-        bool has3 = false, has4 = false, has6 = false, has8 = false;
-        for (int interval : MusicTheory::getChordIntervals (quality, {}))
-        {
-            const int pitchClass = MusicTheory::wrapPitchClass (interval);
-            shape.relativeMask |= 1 << pitchClass;
-            has3 = has3 || pitchClass == 3;
-            has4 = has4 || pitchClass == 4;
-            has6 = has6 || pitchClass == 6;
-            has8 = has8 || pitchClass == 8;
-        }
-
-        if (has4 && has8)      shape.family = "aug";
-        else if (has3 && has6) shape.family = "dim";
-        else if (has4)         shape.family = "maj";
-        else if (has3)         shape.family = "min";
-        return shape;
-    }
-
-    struct QualityIdHash
-    {
-        size_t operator() (const juce::String& id) const noexcept { return (size_t) id.hashCode64(); }
-    };
-
-    // The shape of a known quality id, read without copying; null for any other id.
-    const QualityShape* findKnownShape (const juce::String& quality)
-    {
-        using ShapeTable = std::unordered_map<juce::String, QualityShape, QualityIdHash>;
-        static const ShapeTable known = [] {
-            ShapeTable shapes;
-            for (const char* id : ChordQualityId::all)
-                shapes.emplace (id, computeQualityShape (id));
-            shapes.emplace (juce::String(), computeQualityShape ({}));
-            return shapes;
-        }();
-
-        const auto found = known.find (quality);
-        return found != known.end() ? &found->second : nullptr;
+        if (has4 && has8) return aug;
+        if (has3 && has6) return dim;
+        if (has4)         return maj;
+        if (has3)         return min;
+        return none;
     }
 
     // Higher score replaces; on a tie the entry found first (earlier tab,
@@ -200,16 +162,14 @@ const OfferedChordMap& getOfferedChords (OfferedChordIndex& index, const std::ve
 
 int chordPitchClassMask (int rootPitchClass, const juce::String& quality)
 {
-    const auto* known = findKnownShape (quality);
-    const int relative = known != nullptr ? known->relativeMask : computeQualityShape (quality).relativeMask;
+    const int relative = MusicTheory::getQualityPitchClassMask (quality);
     const int shift = MusicTheory::wrapPitchClass (rootPitchClass);
     return ((relative << shift) | (relative >> (12 - shift))) & 0xfff;
 }
 
 juce::String triadFamily (const juce::String& quality)
 {
-    const auto* known = findKnownShape (quality);
-    return known != nullptr ? known->family : computeQualityShape (quality).family;
+    return familyOfMask (MusicTheory::getQualityPitchClassMask (quality));
 }
 
 juce::String targetSideOfNumeral (const juce::String& numeral)

@@ -251,56 +251,78 @@ void addDiminishedVariants (ChordSuggestion& entry)
     };
 }
 
+ChromaticKeyChords getChromaticKeyChords (const KeyInfo& key)
+{
+    ChromaticKeyChords chords;
+
+    auto neapolitan = makeChromaticEntry (noteNameAbove (key.tonic, 1, flatNames), "maj", "N", "neapolitan",
+                                          key.isMinorFamily() ? 0.75 : 0.5);
+    neapolitan.inversion = 1;
+    chords.neapolitanAndSixths.push_back (std::move (neapolitan));
+
+    const auto augmentedSixthScore = key.isMinorFamily() ? 0.7 : 0.45;
+    const auto augmentedSixthRoot = noteNameAbove (key.tonic, 8, flatNames);
+    const auto& augmentedSuffix = TheorySymbols::augmentedSixth;
+    for (const auto& [quality, name] : { std::pair<const char*, const char*> { "it6", "It" },
+                                         std::pair<const char*, const char*> { "fr6", "Fr" },
+                                         std::pair<const char*, const char*> { "ger6", "Ger" } })
+        chords.neapolitanAndSixths.push_back (makeChromaticEntry (augmentedSixthRoot, quality, juce::String (name) + augmentedSuffix,
+                                                                  "augmented_sixth", augmentedSixthScore));
+
+    chords.tonicMediants = getTonicChromaticMediants (key);
+
+    append (chords.diminished, getAscendingDiminishedChords (key));
+    append (chords.diminished, getDescendingDiminishedChord (key));
+    append (chords.diminished, getEmbellishingDiminishedChords (key));
+
+    chords.hybrids = getHybridChords (key);
+    chords.tonicTriad = keyHasMinorTonic (key) ? "min" : "maj";
+    return chords;
+}
+
+std::vector<ChordSuggestion> assembleChromaticSuggestions (const ChromaticKeyChords& keyChords, const KeyInfo& key,
+                                                           const std::vector<Chord>& progression)
+{
+    std::vector<ChordSuggestion> list;
+    list.reserve (keyChords.neapolitanAndSixths.size() + keyChords.tonicMediants.size() + keyChords.diminished.size()
+                  + keyChords.hybrids.size() + 6);
+
+    MusicTheory::appendCopiesWithNewIds (list, keyChords.neapolitanAndSixths);
+
+    const Chord* current = progression.empty() || progression.back().root.isEmpty() ? nullptr : &progression.back();
+    bool currentIsPlainTonicTriad = false;
+
+    if (current != nullptr)
+    {
+        const auto tonicPitchClass = MusicTheory::noteNameToPitchClass (key.tonic);
+        const auto currentPitchClass = MusicTheory::noteNameToPitchClass (current->root);
+
+        if (currentPitchClass != tonicPitchClass || mediantTriadQuality (current->quality) != keyChords.tonicTriad)
+            append (list, getCurrentChordMediants (*current, key));
+
+        currentIsPlainTonicTriad = currentPitchClass == tonicPitchClass && current->quality == keyChords.tonicTriad;
+    }
+
+    const auto tonicMediantsFrom = list.size();
+    MusicTheory::appendCopiesWithNewIds (list, keyChords.tonicMediants);
+    if (currentIsPlainTonicTriad)
+        for (auto mediant = list.begin() + (std::ptrdiff_t) tonicMediantsFrom; mediant != list.end(); ++mediant)
+            mediant->score = 0.55;
+
+    MusicTheory::appendCopiesWithNewIds (list, keyChords.diminished);
+
+    if (current != nullptr)
+        append (list, getPlaningChords (*current, key));
+
+    MusicTheory::appendCopiesWithNewIds (list, keyChords.hybrids);
+    return list;
+}
+
 namespace MusicTheory
 {
     std::vector<ChordSuggestion> getChromaticSuggestions (const KeyInfo& key, const std::vector<Chord>& progression)
     {
-        std::vector<ChordSuggestion> list;
-
-        auto neapolitan = makeChromaticEntry (noteNameAbove (key.tonic, 1, flatNames), "maj", "N", "neapolitan",
-                                              key.isMinorFamily() ? 0.75 : 0.5);
-        neapolitan.inversion = 1;
-        list.push_back (std::move (neapolitan));
-
-        const auto augmentedSixthScore = key.isMinorFamily() ? 0.7 : 0.45;
-        const auto augmentedSixthRoot = noteNameAbove (key.tonic, 8, flatNames);
-        const auto& augmentedSuffix = TheorySymbols::augmentedSixth;
-        for (const auto& [quality, name] : { std::pair<const char*, const char*> { "it6", "It" },
-                                             std::pair<const char*, const char*> { "fr6", "Fr" },
-                                             std::pair<const char*, const char*> { "ger6", "Ger" } })
-            list.push_back (makeChromaticEntry (augmentedSixthRoot, quality, juce::String (name) + augmentedSuffix,
-                                                "augmented_sixth", augmentedSixthScore));
-
-        const Chord* current = progression.empty() || progression.back().root.isEmpty() ? nullptr : &progression.back();
-        bool currentIsPlainTonicTriad = false;
-
-        if (current != nullptr)
-        {
-            const auto tonicPitchClass = noteNameToPitchClass (key.tonic);
-            const auto currentPitchClass = noteNameToPitchClass (current->root);
-            const juce::String tonicTriad = keyHasMinorTonic (key) ? "min" : "maj";
-
-            if (currentPitchClass != tonicPitchClass || mediantTriadQuality (current->quality) != tonicTriad)
-                append (list, getCurrentChordMediants (*current, key));
-
-            currentIsPlainTonicTriad = currentPitchClass == tonicPitchClass && current->quality == tonicTriad;
-        }
-
-        auto tonicMediants = getTonicChromaticMediants (key);
-        if (currentIsPlainTonicTriad)
-            for (auto& mediant : tonicMediants)
-                mediant.score = 0.55;
-        append (list, std::move (tonicMediants));
-
-        append (list, getAscendingDiminishedChords (key));
-        append (list, getDescendingDiminishedChord (key));
-        append (list, getEmbellishingDiminishedChords (key));
-
-        if (current != nullptr)
-            append (list, getPlaningChords (*current, key));
-
-        append (list, getHybridChords (key));
-        return list;
+        return assembleChromaticSuggestions (getChromaticKeyChords (key), key, progression);
     }
 }
 

@@ -20,6 +20,24 @@ namespace MusicTheory
     std::vector<ChordSuggestion> getChromaticSuggestions (const KeyInfo& key, const std::vector<Chord>& progression);
 }
 
+// The chromatic tab's chords that depend on the key alone, block by block in
+// offer order, with the tonic triad ("maj" or "min") that the mediants are read against.
+struct ChromaticKeyChords
+{
+    std::vector<ChordSuggestion> neapolitanAndSixths;
+    std::vector<ChordSuggestion> tonicMediants;
+    std::vector<ChordSuggestion> diminished; // ascending, descending, embellishing
+    std::vector<ChordSuggestion> hybrids;
+    juce::String tonicTriad;
+};
+
+ChromaticKeyChords getChromaticKeyChords (const KeyInfo& key);
+
+// The chromatic tab's list from the key's own chords and the current chord (the
+// last of the progression unless it is a rest): the order of getChromaticSuggestions.
+std::vector<ChordSuggestion> assembleChromaticSuggestions (const ChromaticKeyChords& keyChords, const KeyInfo& key,
+                                                           const std::vector<Chord>& progression);
+
 // The key's tonic triad is minor: minor-family scales and the church modes
 // without a major tonic. Colour and custom scales count as not minor.
 bool keyHasMinorTonic (const KeyInfo& key);

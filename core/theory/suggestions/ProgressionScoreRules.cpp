@@ -127,12 +127,17 @@ namespace
 
 void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const Chord& context, const KeyInfo& key)
 {
+    applyProgressionScoreRules (candidates, context, MusicTheory::resolveKey (key));
+}
+
+void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const Chord& context, const ResolvedKey& key)
+{
     if (context.root.isEmpty())
         return;
 
-    const bool isMajor = key.mode == "major";
-    const bool isMinor = key.mode == "minor";
-    const bool isMinorFamily = key.isMinorFamily();
+    const bool isMajor = key.major;
+    const bool isMinor = key.minor;
+    const bool isMinorFamily = key.minorFamily;
 
     const auto fits = [&] (KeyFamily family)
     {
@@ -146,10 +151,10 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         return false;
     };
 
-    const bool lastOnDegreeTriad = MusicTheory::keepsDegreeTriad (context, key);
     const int lastRootPc = MusicTheory::noteNameToPitchClass (context.root);
-    const auto lastDegree = MusicTheory::makeRelativeLabel (context.root, context.quality, key);
-    const int tonicPc = MusicTheory::noteNameToPitchClass (key.tonic);
+    const int tonicPc = key.tonicPitchClass;
+    const RelativeLabel lastDegree { key.intervalOf (lastRootPc), context.quality };
+    const bool lastOnDegreeTriad = MusicTheory::keepsDegreeTriad (lastDegree.semitones, context.quality, key);
     const bool contextResolves = context.type == "secondary_dominant" || context.type == "tritone_sub";
     const bool tonicSixFour = context.inversion == 2 && context.numeral.contains ("(6-4)") && lastRootPc == tonicPc
                            && (context.quality == "maj" || context.quality == "min");
@@ -180,10 +185,6 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         }
     }
 
-    // The degree test only needs a chord's root and quality; one scratch chord
-    // serves every candidate.
-    Chord scratch;
-
     for (auto& candidate : candidates)
     {
         const int rootPc = MusicTheory::noteNameToPitchClass (candidate.root);
@@ -206,12 +207,9 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
 
         if (isMajor && lastOnDegreeTriad && rootPc != lastRootPc)
         {
-            scratch.root = candidate.root;
-            scratch.quality = quality;
-
             // C7 and F7 in C read as in the scale by their triads alone; their
             // sevenths lie outside it.
-            if (MusicTheory::keepsDegreeTriad (scratch, key) && ! isAmong (semitones, quality, { { 0, "7" }, { 5, "7" } }))
+            if (MusicTheory::keepsDegreeTriad (semitones, quality, key) && ! isAmong (semitones, quality, { { 0, "7" }, { 5, "7" } }))
                 MusicTheory::raiseScoreTo (candidate, 0.6);
         }
 
