@@ -3,18 +3,35 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 
 namespace ostinel
 {
 
+// Exact text equality, byte by byte: juce::String holds UTF-8, in which equal
+// characters are equal bytes, and the engine compares ids in its innermost loops,
+// where JUCE's character-by-character decoding costs more than the rest. Texts
+// sharing their storage are equal at once.
+inline bool sameText (const juce::String& text, const char* id) noexcept
+{
+    return std::strcmp (text.getCharPointer().getAddress(), id) == 0;
+}
+
+inline bool sameText (const juce::String& text, const juce::String& id) noexcept
+{
+    const auto* a = text.getCharPointer().getAddress();
+    const auto* b = id.getCharPointer().getAddress();
+    return a == b || std::strcmp (a, b) == 0;
+}
+
 // Whether text is one of the ids. Quality, scale, category and numeral ids are
 // compared as exact text, glyphs included.
 template <typename Ids>
 bool isOneOf (const juce::String& text, const Ids& ids)
 {
-    return std::any_of (std::begin (ids), std::end (ids), [&] (const auto& id) { return text == id; });
+    return std::any_of (std::begin (ids), std::end (ids), [&] (const auto& id) { return sameText (text, id); });
 }
 
 inline bool isOneOf (const juce::String& text, std::initializer_list<const char*> ids)

@@ -55,17 +55,17 @@ namespace
     QualitySplit splitQuality (const juce::String& quality, const ResolvedKey& key)
     {
         const auto& t = texts();
-        if (quality == "maj7")    return { t.maj, t.maj7 };
-        if (quality == "min7")    return { t.min, t.seven };
-        if (quality == "minmaj7") return { t.min, t.majorSeventhInBrackets };
-        if (quality == "augmaj7") return { t.aug, t.majorSeventhInBrackets };
-        if (quality == "aug7")    return { t.aug, t.augSeven };
-        if (quality == "7")       return { t.maj, t.seven };
-        if (quality == "m7b5")    return { t.dim, t.halfDiminishedSeventh };
-        if (quality == "dim7")    return { t.dim, t.diminishedSeventh };
-        if (quality == "min6")    return { t.min, t.six };
-        if (quality == "6")       return { t.maj, t.six };
-        if (quality == "7b5" && ! (key.major || key.minor))
+        if (sameText (quality, "maj7"))    return { t.maj, t.maj7 };
+        if (sameText (quality, "min7"))    return { t.min, t.seven };
+        if (sameText (quality, "minmaj7")) return { t.min, t.majorSeventhInBrackets };
+        if (sameText (quality, "augmaj7")) return { t.aug, t.majorSeventhInBrackets };
+        if (sameText (quality, "aug7"))    return { t.aug, t.augSeven };
+        if (sameText (quality, "7"))       return { t.maj, t.seven };
+        if (sameText (quality, "m7b5"))    return { t.dim, t.halfDiminishedSeventh };
+        if (sameText (quality, "dim7"))    return { t.dim, t.diminishedSeventh };
+        if (sameText (quality, "min6"))    return { t.min, t.six };
+        if (sameText (quality, "6"))       return { t.maj, t.six };
+        if (sameText (quality, "7b5") && ! (key.major || key.minor))
             return { t.maj, t.seventhFlatFive };
         return { quality, t.none };
     }
@@ -102,13 +102,13 @@ namespace
 
     bool isMinorKeysOwnChord (const ResolvedKey& key, int interval, const QualitySplit& split, const juce::String& quality)
     {
-        return key.minor && ((interval == 7 && split.base == "maj")
-                             || (interval == 3 && (quality == "aug" || quality == "augmaj7")));
+        return key.minor && ((interval == 7 && sameText (split.base, "maj"))
+                             || (interval == 3 && (sameText (quality, "aug") || sameText (quality, "augmaj7"))));
     }
 
     bool isAlteredScalesTonicChord (const ResolvedKey& key, int interval, const juce::String& quality)
     {
-        return interval == 0 && key.mode() == "altered_dominant" && (quality == "aug" || quality == "7b5");
+        return interval == 0 && sameText (key.mode(), "altered_dominant") && (sameText (quality, "aug") || sameText (quality, "7b5"));
     }
 
     // A chord on a degree is in the scale, or chromatic, by its tones; only the minor
@@ -127,9 +127,9 @@ namespace
 
         if (row.quality == split.base)
         {
-            if (quality == "dim7")
+            if (sameText (quality, "dim7"))
                 return byTones (row.numeral + "7", true);
-            if (quality == "m7b5")
+            if (sameText (quality, "m7b5"))
                 return byTones (withoutDegreeSigns (row.numeral) + TheorySymbols::halfDiminished + "7", true);
             return byTones (row.numeral + split.suffix, true);
         }
@@ -142,13 +142,13 @@ namespace
 
         // A quality swap on a degree (II in major, iv in a major-mode context) is
         // borrowed colour, written in the chord's case.
-        if (split.base == "maj" && row.quality == "min")
+        if (sameText (split.base, "maj") && sameText (row.quality, "min"))
             return byTones (AsciiCase::toUpper (row.numeral) + split.suffix, false);
 
-        if ((split.base == "min" || split.base == "dim") && row.quality == "maj")
+        if ((sameText (split.base, "min") || sameText (split.base, "dim")) && sameText (row.quality, "maj"))
             return byTones (AsciiCase::toLower (row.numeral) + split.suffix, false);
 
-        if (split.base == "min" && (row.quality == "dim" || row.quality == "m7b5"))
+        if (sameText (split.base, "min") && (sameText (row.quality, "dim") || sameText (row.quality, "m7b5")))
             return byTones (withoutDegreeSigns (row.numeral) + split.suffix, false);
 
         // A triad the degree does not have (B major on C major's vii°, C+ on I) is
@@ -162,7 +162,7 @@ namespace
     ChordAnalysis analyseOnChromaticRoot (const Chord& chord, const ResolvedKey& key,
                                           const QualitySplit& split, int interval)
     {
-        const bool minorLike = split.base == "min" || split.base == "dim";
+        const bool minorLike = sameText (split.base, "min") || sameText (split.base, "dim");
         const auto& scaleNumeral = key.scale->numerals[(size_t) interval];
 
         if (scaleNumeral.isEmpty())
@@ -173,7 +173,7 @@ namespace
             rest = rest.dropLastCharacters (1);
         rest = minorLike ? AsciiCase::toLower (rest) : AsciiCase::toUpper (rest);
 
-        const auto& mark = chord.quality == "dim" ? TheorySymbols::diminished : texts().none;
+        const auto& mark = sameText (chord.quality, "dim") ? TheorySymbols::diminished : texts().none;
         return { signs + rest + mark + split.suffix, texts().chromatic, false, false };
     }
 
@@ -210,17 +210,17 @@ namespace
         // Scales other than major and minor write the quality mark on the numeral itself.
         if (! (key.major || key.minor) && result.numeral.isNotEmpty())
         {
-            if (chord.quality == "dim")
+            if (sameText (chord.quality, "dim"))
             {
                 if (! result.numeral.endsWith (TheorySymbols::diminished))
                     result.numeral += TheorySymbols::diminished;
             }
-            else if (chord.quality == "aug")
+            else if (sameText (chord.quality, "aug"))
             {
                 if (! result.numeral.endsWith ("+"))
                     result.numeral += "+";
             }
-            else if (chord.quality == "augmaj7")
+            else if (sameText (chord.quality, "augmaj7"))
             {
                 if (! result.numeral.containsChar ('+'))
                     result.numeral = result.numeral.replace ("(maj7)", "+(maj7)");
@@ -294,16 +294,16 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
     const auto& type = chord.type;
     const auto& stored = chord.numeral;
 
-    if (type == "chromatic" && stored.isNotEmpty())
+    if (sameText (type, "chromatic") && stored.isNotEmpty())
         return { stored, t.chromatic, false, false };
 
-    if (type == "tritone_sub" && stored.isNotEmpty())
+    if (sameText (type, "tritone_sub") && stored.isNotEmpty())
         return { stored, t.dominant, false, false };
 
-    if (type == "polychord" && stored.isNotEmpty())
+    if (sameText (type, "polychord") && stored.isNotEmpty())
         return { stored, t.polychord, false, false };
 
-    if (type == "secondary_dominant" && chord.quality == "7")
+    if (sameText (type, "secondary_dominant") && sameText (chord.quality, "7"))
     {
         // The target lies a fifth below the dominant's root.
         const int target = key.intervalOf (noteNameToPitchClass (chord.root) + 5);
@@ -315,7 +315,7 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
             return { "V7/" + targetNumeral, t.secondary, false, false };
     }
 
-    if (type == "secondary_dominant" && chord.quality == "dim7")
+    if (sameText (type, "secondary_dominant") && sameText (chord.quality, "dim7"))
     {
         // The target lies a semitone above the leading-tone chord's root.
         const int target = (intervalInKey (chord.root, key) + 1) % 12;
@@ -327,7 +327,7 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
             return { t.leadingToneSeventh + "/" + targetNumeral, t.secondary, false, false };
     }
 
-    if (type == "related_ii7" || type == "sub_related_ii7")
+    if (sameText (type, "related_ii7") || sameText (type, "sub_related_ii7"))
     {
         const auto [analysis, onDegreeTriad] = analyseInKey (chord, key);
         if (onDegreeTriad)
@@ -335,11 +335,11 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
         return { {}, t.subdominant, false, false };
     }
 
-    if (type == "modal" && stored.isNotEmpty())
+    if (sameText (type, "modal") && stored.isNotEmpty())
         return { stored, t.modal, false, false };
 
     if (chord.inversion == 2 && stored.contains ("(6-4)") && intervalInKey (chord.root, key) == 0
-        && (chord.quality == "maj" || chord.quality == "min"))
+        && (sameText (chord.quality, "maj") || sameText (chord.quality, "min")))
         return { key.major ? t.majorSixFour : t.minorSixFour, t.dominant, true, false };
 
     return getRomanNumeral (chord, key);
@@ -348,7 +348,7 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
 int numeralDegreeIndex (const juce::String& numeral)
 {
     const auto rest = splitLeadingNumeralSigns (numeral).second;
-    if (rest == "N")
+    if (sameText (rest, "N"))
         return 1;
 
     int length = 0;

@@ -1,5 +1,6 @@
 #include "ChromaticTab.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
@@ -170,8 +171,8 @@ std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, cons
     };
 
     const auto triad = mediantTriadQuality (current.quality);
-    const juce::String seventh = triad == "maj" ? "maj7" : "min7";
-    const juce::String seventhSuffix = triad == "maj" ? "maj7" : "7";
+    const juce::String seventh = sameText (triad, "maj") ? "maj7" : "min7";
+    const juce::String seventhSuffix = sameText (triad, "maj") ? "maj7" : "7";
 
     std::vector<ChordSuggestion> list;
     for (const auto& row : rows)

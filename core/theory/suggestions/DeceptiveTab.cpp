@@ -3,6 +3,7 @@
 #include "PolychordTab.h"
 #include "SecondaryTab.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/DeceptiveResolutions.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
@@ -67,12 +68,12 @@ namespace
         void addTargetInOtherQuality (int semitones, const juce::String& targetQuality,
                                       std::initializer_list<const char*> qualitiesForMajorTarget)
         {
-            if (targetQuality == "maj")
+            if (sameText (targetQuality, "maj"))
             {
                 for (auto* quality : qualitiesForMajorTarget)
                     addDeceptiveChordAt (semitones, quality);
             }
-            else if (targetQuality == "min" || targetQuality == "dim")
+            else if (sameText (targetQuality, "min") || sameText (targetQuality, "dim"))
             {
                 for (auto* quality : { "maj", "maj7", "7" })
                     addDeceptiveChordAt (semitones, quality);
@@ -101,7 +102,7 @@ namespace
     {
         const auto& flat = TheorySymbols::flat;
 
-        if (key.mode == "major")
+        if (sameText (key.mode, "major"))
         {
             // V7's target is the tonic: a turn on a degree of the scale (vi7, iii7) is the key's own chord.
             const auto& degrees = MusicTheory::getMajorDiatonicChords();
@@ -126,14 +127,14 @@ namespace
     {
         const auto& flat = TheorySymbols::flat;
 
-        if (target == "ii")
+        if (sameText (target, "ii"))
         {
             auto root = spellSecondaryRoot (key, "V", 7, SecondaryChord::dominant);
             if (root.isEmpty())
                 root = MusicTheory::noteNameForSign (MusicTheory::noteNameToPitchClass (key.tonic) + 2, 0);
             list.addDeceptiveResolution (root, "7", "V7/V", "secondary_dominant", 0);
         }
-        else if (target == "vi")
+        else if (sameText (target, "vi"))
         {
             list.addDeceptiveResolution (5, "maj",  "IV",              0,  "diatonic",  0);
             list.addDeceptiveResolution (5, "maj7", "IVmaj7",          0,  "diatonic",  0);
@@ -141,19 +142,19 @@ namespace
             list.addDeceptiveResolution (3, "maj",  flat + "III",      -1, "chromatic", 0);
             list.addDeceptiveResolution (3, "maj7", flat + "IIImaj7",  -1, "chromatic", 0);
         }
-        else if (target == "V")
+        else if (sameText (target, "V"))
         {
             list.addDeceptiveResolution (1, "maj",  "N",               -1, "chromatic", 1);
             list.addDeceptiveResolution (1, "maj",  flat + "II",       -1, "chromatic", 0);
             list.addDeceptiveResolution (1, "maj7", flat + "IImaj7",   -1, "chromatic", 0);
         }
-        else if (target == "iii")
+        else if (sameText (target, "iii"))
         {
             list.addDeceptiveResolution (10, "maj",  flat + "VII",     -1, "chromatic", 0);
             list.addDeceptiveResolution (10, "maj7", flat + "VIImaj7", -1, "chromatic", 0);
             list.addDeceptiveResolution (10, "7",    flat + "VII7",    -1, "chromatic", 0);
         }
-        else if (target == "IV")
+        else if (sameText (target, "IV"))
         {
             list.addDeceptiveResolution (5,  "min7", "iv7",            0,  "chromatic", 0);
             list.addDeceptiveResolution (8,  "maj",  flat + "VI",      -1, "chromatic", 0);
@@ -181,7 +182,7 @@ namespace
     void addTritoneSubstituteResolutions (DeceptiveResolutionList& list, const juce::String& numeral)
     {
         juce::String target;
-        if (numeral == "SubV7")
+        if (sameText (numeral, "SubV7"))
             target = "I";
         else if (numeral.startsWith ("SubV7/"))
             target = numeral.substring (6);
@@ -190,7 +191,7 @@ namespace
 
         int m = 0;
         juce::String targetQuality = "maj";
-        if (target != "I" && target != "i")
+        if (! sameText (target, "I") && ! sameText (target, "i"))
         {
             const auto* targetRow = findMajorDiatonicTarget (target);
             if (targetRow == nullptr)
@@ -236,14 +237,14 @@ SemitoneNumeral numeralForSemitone (int semitones, const juce::String& quality)
     const auto& row = rows[(size_t) MusicTheory::wrapPitchClass (semitones)];
 
     auto numeral = row.numeral;
-    if (quality == "min" || quality == "min7" || quality == "dim" || quality == "m7b5")
+    if (sameText (quality, "min") || sameText (quality, "min7") || sameText (quality, "dim") || sameText (quality, "m7b5"))
         numeral = AsciiCase::toLower (numeral); // the sign glyph is not ASCII and stays
 
-    if (quality == "min7" || quality == "7")
+    if (sameText (quality, "min7") || sameText (quality, "7"))
         numeral << "7";
-    else if (quality == "maj7")
+    else if (sameText (quality, "maj7"))
         numeral << "maj7";
-    else if (quality == "m7b5")
+    else if (sameText (quality, "m7b5"))
         numeral << TheorySymbols::halfDiminished << "7";
 
     return { numeral, row.sign };
@@ -254,7 +255,7 @@ namespace MusicTheory
     std::vector<ChordSuggestion> getDeceptiveResolutions (const std::vector<Chord>& progression, const KeyInfo& key)
     {
         // A rest expects no resolution, whatever quality it carries.
-        if (progression.empty() || progression.back().isRest() || progression.back().quality != "7")
+        if (progression.empty() || progression.back().isRest() || ! sameText (progression.back().quality, "7"))
             return {};
 
         const auto& current = progression.back();
@@ -262,7 +263,7 @@ namespace MusicTheory
 
         if (isSecondaryDominantAwayFromTonic (current, key) && current.numeral.startsWith ("V7/"))
             addSecondaryDominantResolutions (list, current.numeral.substring (3), key);
-        else if (current.type == "tritone_sub")
+        else if (sameText (current.type, "tritone_sub"))
             addTritoneSubstituteResolutions (list, current.numeral);
         else if (getRomanNumeral (current, key).numeral == "V7")
             addDominantResolutions (list, key);

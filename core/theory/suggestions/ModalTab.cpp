@@ -1,5 +1,6 @@
 #include "ModalTab.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
@@ -262,7 +263,7 @@ namespace MusicTheory
 
 bool isMajorLikeScale (const juce::String& scaleId)
 {
-    if (scaleId == "major")
+    if (sameText (scaleId, "major"))
         return true;
 
     const auto& scale = MusicTheory::getScaleInfo (scaleId);

@@ -101,26 +101,26 @@ namespace
 
     DominantReading readDominant (const Chord& last, const juce::String& analysedNumeral, const KeyInfo& key)
     {
-        if (last.quality != "7")
+        if (! sameText (last.quality, "7"))
             return {};
 
-        if (last.type == "secondary_dominant" && last.numeral.startsWith ("V7/"))
+        if (sameText (last.type, "secondary_dominant") && last.numeral.startsWith ("V7/"))
             return { true, isMinorDominantTarget (last.numeral.substring (3), key) };
 
-        if (analysedNumeral == "V7")
-            return { true, key.mode != "major" };
+        if (sameText (analysedNumeral, "V7"))
+            return { true, ! sameText (key.mode, "major") };
 
-        if (last.type == "polychord")
+        if (sameText (last.type, "polychord"))
         {
             const int tonic = MusicTheory::noteNameToPitchClass (key.tonic);
             const int target = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (last.root) - tonic - 7);
 
             if (target == 0)
-                return { true, key.mode != "major" };
+                return { true, ! sameText (key.mode, "major") };
 
             for (const auto& degree : MusicTheory::getDiatonicChords (key.mode))
                 if (degree.semitones == target)
-                    return { true, degree.quality == "min" || degree.quality == "dim" };
+                    return { true, sameText (degree.quality, "min") || sameText (degree.quality, "dim") };
 
             return { true, false };
         }
@@ -147,7 +147,7 @@ namespace MusicTheory
 
         std::vector<ChordSuggestion> suggestions;
         const auto analysedNumeral = getRomanNumeral (*last, key).numeral;
-        const bool majorScale = key.mode == "major";
+        const bool majorScale = sameText (key.mode, "major");
 
         for (const auto& row : nonDominantRows())
             if (row.majorScale == majorScale && isOneOf (analysedNumeral, row.analysedNumerals))
@@ -174,7 +174,7 @@ namespace MusicTheory
 
         std::vector<ChordSuggestion> suggestions;
 
-        if (last->quality == "7")
+        if (sameText (last->quality, "7"))
         {
             juce::String numeral;
 
@@ -192,11 +192,11 @@ namespace MusicTheory
             }
         }
 
-        if (last->type == "tritone_sub")
+        if (sameText (last->type, "tritone_sub"))
         {
             juce::String target;
-            if (last->numeral == "SubV7")
-                target = key.mode == "major" ? "I" : "i";
+            if (sameText (last->numeral, "SubV7"))
+                target = sameText (key.mode, "major") ? "I" : "i";
             else if (last->numeral.startsWith ("SubV7/"))
                 target = last->numeral.substring (6);
 
@@ -209,15 +209,15 @@ namespace MusicTheory
 
 bool isSecondaryDominantAwayFromTonic (const Chord& chord, const KeyInfo& key)
 {
-    if (chord.type != "secondary_dominant")
+    if (! sameText (chord.type, "secondary_dominant"))
         return false;
 
     const int root = MusicTheory::noteNameToPitchClass (chord.root);
     const int tonic = MusicTheory::noteNameToPitchClass (key.tonic);
 
-    if (chord.quality == "7")
+    if (sameText (chord.quality, "7"))
         return MusicTheory::wrapPitchClass (root + 5) != tonic;
-    if (chord.quality == "dim7")
+    if (sameText (chord.quality, "dim7"))
         return MusicTheory::wrapPitchClass (root + 1) != tonic;
     return true;
 }

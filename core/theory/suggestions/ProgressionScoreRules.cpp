@@ -1,5 +1,6 @@
 #include "ProgressionScoreRules.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/TheorySymbols.h"
@@ -109,7 +110,7 @@ namespace
 
     bool isDegree (int semitones, const juce::String& quality, const Degree& degree)
     {
-        return semitones == degree.semitones && quality == degree.quality;
+        return semitones == degree.semitones && sameText (quality, degree.quality);
     }
 
     bool isAmong (int semitones, const juce::String& quality, const Degrees& degrees)
@@ -155,9 +156,9 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
     const int tonicPc = key.tonicPitchClass;
     const RelativeLabel lastDegree { key.intervalOf (lastRootPc), context.quality };
     const bool lastOnDegreeTriad = MusicTheory::keepsDegreeTriad (lastDegree.semitones, context.quality, key);
-    const bool contextResolves = context.type == "secondary_dominant" || context.type == "tritone_sub";
+    const bool contextResolves = sameText (context.type, "secondary_dominant") || sameText (context.type, "tritone_sub");
     const bool tonicSixFour = context.inversion == 2 && context.numeral.contains ("(6-4)") && lastRootPc == tonicPc
-                           && (context.quality == "maj" || context.quality == "min");
+                           && (sameText (context.quality, "maj") || sameText (context.quality, "min"));
 
     // Which rows apply depends on the key and the context chord alone.
     std::vector<const Degrees*> raisedAfterContext;
@@ -192,7 +193,7 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         const auto& quality = candidate.quality;
 
         const bool eligible = candidate.upperRoot.isEmpty() && candidate.bass.isEmpty()
-                           && candidate.type != "secondary_dominant" && candidate.type != "tritone_sub";
+                           && ! sameText (candidate.type, "secondary_dominant") && ! sameText (candidate.type, "tritone_sub");
 
         if (eligible)
         {

@@ -1,5 +1,6 @@
 #include "SecondaryTab.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
@@ -257,14 +258,14 @@ juce::String spellSecondaryRoot (const KeyInfo& key, const juce::String& targetN
 bool isMinorDominantTarget (const juce::String& targetNumeral, const KeyInfo& key)
 {
     // The Neapolitan is a major chord; an empty target names no chord at all.
-    if (targetNumeral.isEmpty() || targetNumeral == "N")
+    if (targetNumeral.isEmpty() || sameText (targetNumeral, "N"))
         return false;
 
     const auto wanted = MusicTheory::stripLeadingAccidental (targetNumeral);
 
     for (const auto& degree : MusicTheory::getDiatonicChords (key.mode))
         if (MusicTheory::stripLeadingAccidental (degree.numeral) == wanted)
-            return degree.quality == "min" || degree.quality == "dim";
+            return sameText (degree.quality, "min") || sameText (degree.quality, "dim");
 
     return false;
 }

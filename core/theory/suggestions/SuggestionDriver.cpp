@@ -22,6 +22,8 @@
 #include "core/theory/TheorySymbols.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <initializer_list>
 #include <optional>
 
@@ -37,21 +39,21 @@ namespace
     {
         juce::String numeral;
 
-        if (last.type == "polychord")
+        if (sameText (last.type, "polychord"))
             numeral = MusicTheory::getRomanNumeral (last, key).numeral;
-        else if (last.numeral == "Hyb V7")
+        else if (sameText (last.numeral, "Hyb V7"))
             numeral = "V7";
-        else if (last.numeral == "Hyb IV")
-            numeral = (key.major || key.mode() == "melodic_minor") ? "IV" : "iv";
+        else if (sameText (last.numeral, "Hyb IV"))
+            numeral = (key.major || sameText (key.mode(), "melodic_minor")) ? "IV" : "iv";
         else
             numeral = MusicTheory::analyzeChordFunction (last, key).numeral;
 
         // The minor table knows the major dominant by its own rows.
-        if (key.minor && numeral == "v")
+        if (key.minor && sameText (numeral, "v"))
         {
-            if (last.quality == "7")
+            if (sameText (last.quality, "7"))
                 numeral = "V7";
-            else if (last.quality == "maj")
+            else if (sameText (last.quality, "maj"))
                 numeral = "V";
         }
 
@@ -148,7 +150,7 @@ namespace
 
     bool isHybridEntry (const ChordSuggestion& suggestion)
     {
-        return suggestion.category == "hybrid_v7" || suggestion.category == "hybrid_iv";
+        return sameText (suggestion.category, "hybrid_v7") || sameText (suggestion.category, "hybrid_iv");
     }
 
     // Hybrid chords over the dominant and the subdominant score as well as the
@@ -180,9 +182,9 @@ namespace
 
         for (auto& suggestion : tabList)
         {
-            if (suggestion.category == "hybrid_v7" && dominantMax.has_value())
+            if (sameText (suggestion.category, "hybrid_v7") && dominantMax.has_value())
                 suggestion.score = *dominantMax;
-            else if (suggestion.category == "hybrid_iv" && subdominantMax.has_value())
+            else if (sameText (suggestion.category, "hybrid_iv") && subdominantMax.has_value())
                 suggestion.score = *subdominantMax;
         }
     }
@@ -232,7 +234,7 @@ namespace
                 context.type = "secondary_dominant";
             }
         }
-        else if (last.type == "polychord" && last.quality == "7")
+        else if (sameText (last.type, "polychord") && sameText (last.quality, "7"))
         {
             const int target = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (last.root) - tonicPc - 7);
 
@@ -247,7 +249,7 @@ namespace
                 context.type = "secondary_dominant";
             }
         }
-        else if (last.type == "tritone_sub")
+        else if (sameText (last.type, "tritone_sub"))
         {
             context.numeral = last.numeral.startsWith ("Sub") ? last.numeral.substring (3) : last.numeral;
             context.root = MusicTheory::noteNameForSign ((MusicTheory::noteNameToPitchClass (last.root) + 6) % 12, direction);
@@ -265,11 +267,11 @@ namespace
     {
         const int tonicPc = key.tonicPitchClass;
 
-        if (last.type == "tritone_sub" && last.numeral == "SubV7")
+        if (sameText (last.type, "tritone_sub") && sameText (last.numeral, "SubV7"))
         {
             const auto bareTonic = MusicTheory::stripLeadingAccidental (tonic);
             for (auto& suggestion : tabList)
-                if (suggestion.type == "diatonic" && MusicTheory::stripLeadingAccidental (suggestion.numeral) == bareTonic)
+                if (sameText (suggestion.type, "diatonic") && MusicTheory::stripLeadingAccidental (suggestion.numeral) == bareTonic)
                     MusicTheory::raiseScoreTo (suggestion, 0.95);
         }
 
@@ -286,7 +288,7 @@ namespace
 
             for (auto& suggestion : tabList)
             {
-                if (suggestion.type != "diatonic")
+                if (! sameText (suggestion.type, "diatonic"))
                     continue;
                 if (isOneOf (suggestion.numeral, predominants))
                     MusicTheory::raiseScoreTo (suggestion, 0.8);
@@ -327,52 +329,95 @@ namespace
                 suggestion.score = std::min (suggestion.score, 0.45);
     }
 
-    // The tab keeps the suggestions of its enabled categories; "diatonic" and
-    // "modal" own no category and keep everything.
-    void keepCategoriesOfTab (std::vector<ChordSuggestion>& list, const SuggestionKeyMaterial& material, int tabIndex)
+    // Positions in order of score, highest first, equal scores in production
+    // order. Lists hold a few dozen suggestions, where an insertion sort does
+    // well and, unlike std::stable_sort, needs no buffer of its own.
+    void orderByScore (const std::vector<ChordSuggestion>& list, std::vector<size_t>& order)
     {
-        if (tabIndex == diatonicTab || tabIndex == modalTab)
-            return;
+        order.resize (list.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
 
-        const auto& kept = material.categoriesKept[(size_t) tabIndex];
-        list.erase (std::remove_if (list.begin(), list.end(),
-                                    [&kept] (const ChordSuggestion& s) { return ! isOneOf (s.category, kept); }),
-                    list.end());
+        const auto higher = [&list] (size_t a, size_t b) { return list[a].score > list[b].score; };
+
+        if (order.size() > 64)
+        {
+            std::stable_sort (order.begin(), order.end(), higher);
+            return;
+        }
+
+        for (size_t i = 1; i < order.size(); ++i)
+        {
+            const auto moving = order[i];
+            auto j = i;
+            for (; j > 0 && higher (moving, order[j - 1]); --j)
+                order[j] = order[j - 1];
+            order[j] = moving;
+        }
     }
 
-    // Each "V7/x" is followed by the first later "vii°7/x", whatever their scores.
-    std::vector<ChordSuggestion> pairSecondaryDominants (std::vector<ChordSuggestion>& sorted)
+    // Whether the numeral is "vii°7/" followed by what follows "V7/" in the dominant's.
+    bool isLeadingTonePartnerOf (const juce::String& numeral, const juce::String& dominantNumeral)
     {
         static const juce::String leadingPrefix = juce::String ("vii") + TheorySymbols::diminished + "7/";
+        static const auto prefixBytes = std::strlen (leadingPrefix.toRawUTF8());
 
-        std::vector<ChordSuggestion> result;
-        result.reserve (sorted.size());
-        std::vector<bool> taken (sorted.size(), false);
+        const auto* text = numeral.getCharPointer().getAddress();
+        return std::strncmp (text, leadingPrefix.toRawUTF8(), prefixBytes) == 0
+            && std::strcmp (text + prefixBytes, dominantNumeral.getCharPointer().getAddress() + 3) == 0;
+    }
 
-        for (size_t i = 0; i < sorted.size(); ++i)
+    // The result from the tab list: sorted by score, each "V7/x" followed by the
+    // first later "vii°7/x" whatever their scores, then only what the tab keeps
+    // ("diatonic" and "modal" own no category and keep everything; the others
+    // keep their enabled categories). Each suggestion moves once.
+    std::vector<ChordSuggestion> orderPairAndKeep (std::vector<ChordSuggestion>& tabList,
+                                                   const SuggestionKeyMaterial& material, int tabIndex)
+    {
+        const auto count = tabList.size();
+        std::vector<size_t> positions;
+        positions.reserve (2 * count);
+        orderByScore (tabList, positions);
+
+        constexpr auto taken = std::numeric_limits<size_t>::max();
+        const auto isSecondaryDominant = [&tabList] (size_t i) { return sameText (tabList[i].type, "secondary_dominant"); };
+
+        // The paired order is written after the sorted one, in the same buffer.
+        for (size_t k = 0; k < count; ++k)
         {
-            if (taken[i])
+            const auto i = positions[k];
+            if (i == taken)
                 continue;
 
-            taken[i] = true;
-            const bool pairs = sorted[i].type == "secondary_dominant" && sorted[i].numeral.startsWith ("V7/");
-            const auto partner = pairs ? leadingPrefix + sorted[i].numeral.substring (3) : juce::String();
-            result.push_back (std::move (sorted[i]));
+            positions.push_back (i);
+            positions[k] = taken;
 
-            if (! pairs)
+            if (! (isSecondaryDominant (i) && tabList[i].numeral.startsWith ("V7/")))
                 continue;
 
-            for (size_t j = i + 1; j < sorted.size(); ++j)
+            for (size_t m = k + 1; m < count; ++m)
             {
-                if (! taken[j] && sorted[j].type == "secondary_dominant" && sorted[j].numeral == partner)
+                const auto j = positions[m];
+                if (j != taken && isSecondaryDominant (j) && isLeadingTonePartnerOf (tabList[j].numeral, tabList[i].numeral))
                 {
-                    taken[j] = true;
-                    result.push_back (std::move (sorted[j]));
+                    positions.push_back (j);
+                    positions[m] = taken;
                     break;
                 }
             }
         }
 
+        const bool keepsAll = tabIndex == diatonicTab || tabIndex == modalTab;
+        const auto& kept = material.categoriesKept[(size_t) tabIndex];
+
+        std::vector<ChordSuggestion> result;
+        result.reserve (count);
+        for (size_t k = count; k < positions.size(); ++k)
+        {
+            auto& suggestion = tabList[positions[k]];
+            if (keepsAll || isOneOf (suggestion.category, kept))
+                result.push_back (std::move (suggestion));
+        }
         return result;
     }
 }
@@ -419,20 +464,20 @@ namespace MusicTheory
 
         const Chord context = progression.empty() ? last : prepareContextChord (last, key);
 
-        if (context.type == "secondary_dominant" && context.numeral.startsWith ("V7/") && tab == "secondary")
+        if (sameText (context.type, "secondary_dominant") && context.numeral.startsWith ("V7/") && sameText (tab, "secondary"))
             tabList.push_back (getRelatedIiSuggestion (context, key.key));
 
-        addSecondaryDominantFollowUps (tabList, context, key.key, tab);
+        addSecondaryDominantFollowUps (tabList, context, key, tab);
 
         if (progression.empty())
         {
-            applyContextScoreRules (tabList, last, key.key);
+            applyContextScoreRules (tabList, last, key.major);
         }
         else
         {
-            addChromaticNeighbors (tabList, context, key.key, tab);
+            addChromaticNeighbors (tabList, context, material, tab);
             raiseDominantPartners (tabList, context);
-            applyContextScoreRules (tabList, last, key.key);
+            applyContextScoreRules (tabList, last, key.major);
             applyLastChordFloors (tabList, last, key, material.tonicNumeral);
         }
 
@@ -446,10 +491,7 @@ namespace MusicTheory
             for (auto& suggestion : tabList)
                 suggestion.score = 0.6;
 
-        sortSuggestionsByScore (tabList);
-        auto result = pairSecondaryDominants (tabList);
-        keepCategoriesOfTab (result, material, tabIndex);
-        return result;
+        return orderPairAndKeep (tabList, material, tabIndex);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
 #include "core/theory/ScaleCatalogue.h"
+#include "core/theory/TheorySymbols.h"
 
 #include <mutex>
 #include <utility>
@@ -174,6 +175,12 @@ namespace
         material->chromatic = getChromaticKeyChords (keyInfo);
         addTabPermissions (*material);
         material->leadingToneName = leadingToneNameOf (keyInfo.tonic);
+
+        for (size_t degree = 0; degree < 12; ++degree)
+        {
+            const auto& numeral = material->key.scale->numerals[degree];
+            material->neighbourNumerals[degree] = { AsciiCase::toUpper (numeral) + "7", AsciiCase::toLower (numeral) + "7" };
+        }
         return material;
     }
 

@@ -48,6 +48,11 @@ struct SuggestionKeyMaterial
 
     juce::String leadingToneName; // empty when the tonic is no note name
 
+    // Per semitone above the tonic, the numerals of a dominant and a minor seventh
+    // on it (the chromatic neighbours of a dominant): the scale's numeral in upper
+    // or lower case, then "7".
+    std::array<std::array<juce::String, 2>, 12> neighbourNumerals;
+
     // The weights of the catalogue entries after a row of the key's transition
     // table, or null when there is no such row.
     const std::vector<std::optional<double>>* weightsAfter (const TransitionRow* row) const;
