@@ -1,7 +1,9 @@
 #include "ChromaticTab.h"
+#include "SuggestionIds.h"
 
 #include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
+#include "core/theory/ResolvedKey.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
@@ -69,7 +71,7 @@ namespace
                                         const juce::String& numeral, const juce::String& category, double score,
                                         const std::vector<ChordVariant>& variants = {}, const juce::String& bass = {})
     {
-        return MusicTheory::makeSuggestion (root, quality, numeral, category, "chromatic", score, false,
+        return MusicTheory::makeSuggestion (root, quality, numeral, category, suggestionIds().chromatic, score, false,
                                             {}, variants, {}, {}, bass);
     }
 
@@ -114,10 +116,10 @@ bool keyHasMinorTonic (const KeyInfo& key)
     return scale.kind == 1 && ! scale.hasMajorTonic();
 }
 
-juce::String mediantTriadQuality (const juce::String& quality)
+const juce::String& mediantTriadQuality (const juce::String& quality)
 {
-    static const juce::StringArray minorQualities { "min", "min7", "min6", "minmaj7", "min9", "m9", "m7b5", "dim", "dim7" };
-    return minorQualities.contains (quality) ? "min" : "maj";
+    const auto& ids = suggestionIds();
+    return isOneOf (quality, { "min", "min7", "min6", "minmaj7", "min9", "m9", "m7b5", "dim", "dim7" }) ? ids.min : ids.maj;
 }
 
 juce::String noteNameAbove (const juce::String& noteName, int semitones, int sign)
@@ -163,6 +165,12 @@ std::vector<ChordSuggestion> getTonicChromaticMediants (const KeyInfo& key)
 
 std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, const KeyInfo& key)
 {
+    return getCurrentChordMediants (current, key, getChromaticKeyChords (key));
+}
+
+std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, const KeyInfo& key,
+                                                      const ChromaticKeyChords& keyChords)
+{
     static const std::vector<MediantRow> rows {
         { 3, flatNames  },
         { 4, sharpNames },
@@ -170,21 +178,23 @@ std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, cons
         { 9, sharpNames },
     };
 
-    const auto triad = mediantTriadQuality (current.quality);
-    const juce::String seventh = sameText (triad, "maj") ? "maj7" : "min7";
-    const juce::String seventhSuffix = sameText (triad, "maj") ? "maj7" : "7";
+    const auto& ids = suggestionIds();
+    const auto& triad = mediantTriadQuality (current.quality);
+    const bool major = sameText (triad, ids.maj);
+    const auto& seventh = major ? ids.maj7 : ids.min7;
+    const int tonicPitchClass = MusicTheory::noteNameToPitchClass (key.tonic);
 
     std::vector<ChordSuggestion> list;
+    list.reserve (rows.size());
     for (const auto& row : rows)
     {
-        Chord mediant;
-        mediant.root = noteNameAbove (current.root, row.offset, row.spelling);
-        mediant.quality = triad;
-        const auto numeral = MusicTheory::analyzeChordFunction (mediant, key).numeral;
+        const auto root = noteNameAbove (current.root, row.offset, row.spelling);
+        const auto interval = (size_t) MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (root) - tonicPitchClass);
+        const auto& numerals = keyChords.mediantNumerals[interval][major ? 0 : 1];
 
-        list.push_back (makeChromaticEntry (mediant.root, triad, numeral, "chromatic_mediant_current", 0.55,
-                                            { triadAndSeventhVariant (mediant.root, triad, numeral),
-                                              triadAndSeventhVariant (mediant.root, seventh, numeral + seventhSuffix) }));
+        list.push_back (makeChromaticEntry (root, triad, numerals.triad, ids.chromaticMediantCurrent, 0.55,
+                                            { triadAndSeventhVariant (root, triad, numerals.triad),
+                                              triadAndSeventhVariant (root, seventh, numerals.seventh) }));
     }
     return list;
 }
@@ -232,8 +242,12 @@ std::vector<ChordSuggestion> getEmbellishingDiminishedChords (const KeyInfo& key
 std::vector<ChordSuggestion> getPlaningChords (const Chord& current, const KeyInfo& key)
 {
     const auto spelling = keySpelling (key);
-    return { makeChromaticEntry (noteNameAbove (current.root, 1, spelling), current.quality, {}, "planing", 0.5),
-             makeChromaticEntry (noteNameAbove (current.root, 11, spelling), current.quality, {}, "planing", 0.5) };
+    const auto& planing = suggestionIds().planing;
+    std::vector<ChordSuggestion> list;
+    list.reserve (2);
+    list.push_back (makeChromaticEntry (noteNameAbove (current.root, 1, spelling), current.quality, {}, planing, 0.5));
+    list.push_back (makeChromaticEntry (noteNameAbove (current.root, 11, spelling), current.quality, {}, planing, 0.5));
+    return list;
 }
 
 std::vector<ChordSuggestion> getHybridChords (const KeyInfo& key)
@@ -278,6 +292,23 @@ ChromaticKeyChords getChromaticKeyChords (const KeyInfo& key)
 
     chords.hybrids = getHybridChords (key);
     chords.tonicTriad = keyHasMinorTonic (key) ? "min" : "maj";
+
+    // A mediant of the current chord is named by its function in the key, which
+    // only its root's distance above the tonic and its triad decide.
+    const auto& ids = suggestionIds();
+    const auto resolved = MusicTheory::resolveKey (key);
+    for (int interval = 0; interval < 12; ++interval)
+    {
+        const auto root = MusicTheory::pitchClassToNoteName (resolved.tonicPitchClass + interval, false);
+        for (const bool major : { true, false })
+        {
+            Chord mediant;
+            mediant.root = root;
+            mediant.quality = major ? ids.maj : ids.min;
+            const auto numeral = MusicTheory::analyzeChordFunction (mediant, resolved).numeral;
+            chords.mediantNumerals[(size_t) interval][major ? 0 : 1] = { numeral, numeral + (major ? "maj7" : "7") };
+        }
+    }
     return chords;
 }
 
@@ -299,7 +330,7 @@ std::vector<ChordSuggestion> assembleChromaticSuggestions (const ChromaticKeyCho
         const auto currentPitchClass = MusicTheory::noteNameToPitchClass (current->root);
 
         if (currentPitchClass != tonicPitchClass || mediantTriadQuality (current->quality) != keyChords.tonicTriad)
-            append (list, getCurrentChordMediants (*current, key));
+            append (list, getCurrentChordMediants (*current, key, keyChords));
 
         currentIsPlainTonicTriad = currentPitchClass == tonicPitchClass && current->quality == keyChords.tonicTriad;
     }

@@ -5,6 +5,7 @@
 #include "core/theory/KeyInfo.h"
 
 #include <juce_core/juce_core.h>
+#include <array>
 #include <vector>
 
 namespace ostinel
@@ -29,6 +30,14 @@ struct ChromaticKeyChords
     std::vector<ChordSuggestion> diminished; // ascending, descending, embellishing
     std::vector<ChordSuggestion> hybrids;
     juce::String tonicTriad;
+
+    // The numerals of a mediant of the current chord by its root's distance above
+    // the tonic, major [0] or minor [1]: the triad's and its seventh form's.
+    struct MediantNumerals
+    {
+        juce::String triad, seventh;
+    };
+    std::array<std::array<MediantNumerals, 2>, 12> mediantNumerals;
 };
 
 ChromaticKeyChords getChromaticKeyChords (const KeyInfo& key);
@@ -43,7 +52,7 @@ std::vector<ChordSuggestion> assembleChromaticSuggestions (const ChromaticKeyCho
 bool keyHasMinorTonic (const KeyInfo& key);
 
 // "min" for the minor and diminished qualities, "maj" for every other id.
-juce::String mediantTriadQuality (const juce::String& quality);
+const juce::String& mediantTriadQuality (const juce::String& quality);
 
 // Name of the pitch class that many semitones above the note, from the flat
 // table when the sign is negative, else the sharp table.
@@ -55,6 +64,8 @@ std::vector<ChordSuggestion> getTonicChromaticMediants (const KeyInfo& key);
 
 // The four chromatic mediants of the current chord, named by their function in the key.
 std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, const KeyInfo& key);
+std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, const KeyInfo& key,
+                                                      const ChromaticKeyChords& keyChords);
 
 std::vector<ChordSuggestion> getAscendingDiminishedChords (const KeyInfo& key);
 std::vector<ChordSuggestion> getDescendingDiminishedChord (const KeyInfo& key);

@@ -234,6 +234,11 @@ namespace MusicTheory
 
     ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const KeyInfo& key)
     {
+        return getRelatedIiSuggestion (contextChord, resolveKey (key));
+    }
+
+    ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const ResolvedKey& key)
+    {
         const auto target = contextChord.numeral.substring (3);
         return makeRelatedIiEntry (contextChord.root, isMinorDominantTarget (target, key), "related_ii7");
     }
@@ -257,13 +262,18 @@ juce::String spellSecondaryRoot (const KeyInfo& key, const juce::String& targetN
 
 bool isMinorDominantTarget (const juce::String& targetNumeral, const KeyInfo& key)
 {
+    return isMinorDominantTarget (targetNumeral, MusicTheory::resolveKey (key));
+}
+
+bool isMinorDominantTarget (const juce::String& targetNumeral, const ResolvedKey& key)
+{
     // The Neapolitan is a major chord; an empty target names no chord at all.
     if (targetNumeral.isEmpty() || sameText (targetNumeral, "N"))
         return false;
 
     const auto wanted = MusicTheory::stripLeadingAccidental (targetNumeral);
 
-    for (const auto& degree : MusicTheory::getDiatonicChords (key.mode))
+    for (const auto& degree : *key.diatonicChords)
         if (MusicTheory::stripLeadingAccidental (degree.numeral) == wanted)
             return sameText (degree.quality, "min") || sameText (degree.quality, "dim");
 

@@ -3,6 +3,7 @@
 #include "core/theory/Chord.h"
 #include "core/theory/ChordSuggestion.h"
 #include "core/theory/KeyInfo.h"
+#include "core/theory/ResolvedKey.h"
 
 #include <juce_core/juce_core.h>
 #include <vector>
@@ -22,6 +23,7 @@ namespace MusicTheory
     // "iiø7" when the dominant's target is minor, else "ii7". The context chord's
     // numeral must begin with "V7/".
     ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const KeyInfo& key);
+    ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const ResolvedKey& key);
 }
 
 // The two secondary chords of a target: its dominant (V/x) and its leading-tone
@@ -41,6 +43,7 @@ juce::String spellSecondaryRoot (const KeyInfo& key, const juce::String& targetN
 // leading accidental, has a minor or diminished triad. "N", an empty target and
 // a numeral outside the table count as major.
 bool isMinorDominantTarget (const juce::String& targetNumeral, const KeyInfo& key);
+bool isMinorDominantTarget (const juce::String& targetNumeral, const ResolvedKey& key);
 
 // The ii seventh a fifth above a dominant's root, offered to go before it
 // (score 0.8): "iiø7" (m7b5) for a minor target, else "ii7" (min7), with its

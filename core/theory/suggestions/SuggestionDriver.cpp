@@ -131,19 +131,21 @@ namespace
         switch (tabIndex)
         {
             case secondaryTab:
+                list.reserve (material.secondary.size() + 4);
                 MusicTheory::appendCopiesWithNewIds (list, material.secondary);
                 if (progression.empty())
                     for (auto& suggestion : list)
                         suggestion.score = std::min (suggestion.score, 0.75);
                 return list;
             case modalTab:
+                list.reserve (material.modal.size() + 4);
                 MusicTheory::appendCopiesWithNewIds (list, material.modal);
                 applyModalContextRules (list, progression, key);
                 return list;
             case chromaticTab: return assembleChromaticSuggestions (material.chromatic, key, progression);
-            case tritoneTab:   return MusicTheory::getTritoneSubstitutions (progression, key);
-            case deceptiveTab: return MusicTheory::getDeceptiveResolutions (progression, key);
-            case polychordTab: return MusicTheory::getPolychordSuggestions (progression, key);
+            case tritoneTab:   return MusicTheory::getTritoneSubstitutions (progression, material.key);
+            case deceptiveTab: return MusicTheory::getDeceptiveResolutions (progression, material.key);
+            case polychordTab: return MusicTheory::getPolychordSuggestions (progression, material.key);
             default:           return {};
         }
     }
@@ -205,7 +207,7 @@ namespace
         const int direction = key.signatureDirection;
         const int tonicPc = key.tonicPitchClass;
 
-        if (isSecondaryDominantAwayFromTonic (last, key.key) && ! last.numeral.startsWith ("V7/") && last.numeral.contains ("/"))
+        if (isSecondaryDominantAwayFromTonic (last, key) && ! last.numeral.startsWith ("V7/") && last.numeral.contains ("/"))
         {
             // A secondary dominant written in another form ("vii°7/ii", "V/ii" ...).
             const auto target = MusicTheory::stripLeadingAccidental (last.numeral.fromLastOccurrenceOf ("/", false, false));
@@ -465,7 +467,7 @@ namespace MusicTheory
         const Chord context = progression.empty() ? last : prepareContextChord (last, key);
 
         if (sameText (context.type, "secondary_dominant") && context.numeral.startsWith ("V7/") && sameText (tab, "secondary"))
-            tabList.push_back (getRelatedIiSuggestion (context, key.key));
+            tabList.push_back (getRelatedIiSuggestion (context, key));
 
         addSecondaryDominantFollowUps (tabList, context, key, tab);
 
