@@ -14,16 +14,20 @@ namespace ostinel
 // characters are equal bytes, and the engine compares ids in its innermost loops,
 // where JUCE's character-by-character decoding costs more than the rest. Texts
 // sharing their storage are equal at once.
+inline bool sameText (const char* a, const char* b) noexcept
+{
+    // Most ids that differ do so in their first byte.
+    return a == b || (*a == *b && std::strcmp (a, b) == 0);
+}
+
 inline bool sameText (const juce::String& text, const char* id) noexcept
 {
-    return std::strcmp (text.getCharPointer().getAddress(), id) == 0;
+    return sameText (text.getCharPointer().getAddress(), id);
 }
 
 inline bool sameText (const juce::String& text, const juce::String& id) noexcept
 {
-    const auto* a = text.getCharPointer().getAddress();
-    const auto* b = id.getCharPointer().getAddress();
-    return a == b || std::strcmp (a, b) == 0;
+    return sameText (text.getCharPointer().getAddress(), id.getCharPointer().getAddress());
 }
 
 // Whether text is one of the ids. Quality, scale, category and numeral ids are

@@ -22,6 +22,7 @@ namespace MusicTheory
         resolved.minor = key.mode == "minor";
         resolved.minorFamily = key.isMinorFamily();
         resolved.churchMode = resolved.scale->kind == 1;
+        resolved.alteredDominant = key.mode == "altered_dominant";
         resolved.signatureDirection = key.getSignatureDirection();
 
         for (const auto& degree : resolved.scale->degrees)

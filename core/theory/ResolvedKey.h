@@ -29,6 +29,7 @@ struct ResolvedKey
     bool minor = false;     // exactly "minor"
     bool minorFamily = false;
     bool churchMode = false;
+    bool alteredDominant = false; // "altered_dominant", whose tonic chords read as its own
     int signatureDirection = 0;
 
     const juce::String& tonic() const noexcept { return key.tonic; }

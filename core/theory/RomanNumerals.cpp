@@ -108,7 +108,7 @@ namespace
 
     bool isAlteredScalesTonicChord (const ResolvedKey& key, int interval, const juce::String& quality)
     {
-        return interval == 0 && sameText (key.mode(), "altered_dominant") && (sameText (quality, "aug") || sameText (quality, "7b5"));
+        return interval == 0 && key.alteredDominant && (sameText (quality, "aug") || sameText (quality, "7b5"));
     }
 
     // A chord on a degree is in the scale, or chromatic, by its tones; only the minor
@@ -125,7 +125,7 @@ namespace
             return { { std::move (numeral), row.function, inScale, ! inScale }, keepsDegreeTriad };
         };
 
-        if (row.quality == split.base)
+        if (sameText (row.quality, split.base))
         {
             if (sameText (quality, "dim7"))
                 return byTones (row.numeral + "7", true);
@@ -280,7 +280,7 @@ bool keepsDegreeTriad (int interval, const juce::String& quality, const Resolved
         return false;
 
     const auto split = splitQuality (quality, key);
-    return row->quality == split.base || isMinorKeysOwnChord (key, interval, split, quality);
+    return sameText (row->quality, split.base) || isMinorKeysOwnChord (key, interval, split, quality);
 }
 
 ChordAnalysis analyzeChordFunction (const Chord& chord, const KeyInfo& key)

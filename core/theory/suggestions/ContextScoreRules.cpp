@@ -9,6 +9,7 @@
 #include "core/theory/TheorySymbols.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace ostinel
@@ -21,6 +22,12 @@ namespace
     bool contains (const Numerals& numerals, const juce::String& numeral)
     {
         return isOneOf (numeral, numerals);
+    }
+
+    bool contains (const Numerals& numerals, const char* numeral)
+    {
+        return std::any_of (numerals.begin(), numerals.end(),
+                            [numeral] (const juce::String& n) { return sameText (n.toRawUTF8(), numeral); });
     }
 
     juce::String withoutAccidentalLowerCase (const juce::String& numeral)
@@ -174,18 +181,60 @@ namespace
     }
 }
 
+namespace
+{
+    // The reduced numeral written into a buffer, for the rules that only compare
+    // it. The suffixes are ASCII and the accidentals whole characters (one byte,
+    // or the three of "♯" and "♭"), so the work is done on the UTF-8 bytes.
+    // False for a numeral too long for the buffer.
+    using ReducedNumeral = std::array<char, 64>;
+
+    bool reduceContextNumeralInto (const juce::String& numeral, ReducedNumeral& reduced)
+    {
+        const char* text = numeral.toRawUTF8();
+        auto length = numeral.getNumBytesAsUTF8();
+        if (length >= reduced.size())
+            return false;
+
+        for (const char* suffix : { "maj7", "7", "6" })
+        {
+            const auto suffixLength = std::strlen (suffix);
+            if (length >= suffixLength && std::memcmp (text + length - suffixLength, suffix, suffixLength) == 0)
+            {
+                length -= suffixLength;
+                break;
+            }
+        }
+
+        size_t start = 0;
+        if (length >= 1 && (text[0] == '#' || text[0] == 'b'))
+            start = 1;
+        else if (length >= 3 && (std::memcmp (text, TheorySymbols::sharp.toRawUTF8(), 3) == 0
+                                 || std::memcmp (text, TheorySymbols::flat.toRawUTF8(), 3) == 0))
+            start = 3;
+
+        std::memcpy (reduced.data(), text + start, length - start);
+        reduced[length - start] = 0;
+        return true;
+    }
+}
+
 juce::String reduceContextNumeral (const juce::String& numeral)
 {
-    auto reduced = numeral;
+    ReducedNumeral reduced;
+    if (reduceContextNumeralInto (numeral, reduced))
+        return juce::String::fromUTF8 (reduced.data());
+
+    auto shortened = numeral;
     for (const char* suffix : { "maj7", "7", "6" })
     {
-        if (reduced.endsWith (suffix))
+        if (shortened.endsWith (suffix))
         {
-            reduced = reduced.dropLastCharacters ((int) std::strlen (suffix));
+            shortened = shortened.dropLastCharacters ((int) std::strlen (suffix));
             break;
         }
     }
-    return MusicTheory::stripLeadingAccidental (reduced);
+    return MusicTheory::stripLeadingAccidental (shortened);
 }
 
 void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Chord& current, const KeyInfo& key)
@@ -197,7 +246,10 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
 {
     const auto& ids = suggestionIds();
     const auto& numeral = current.numeral;
-    const auto reduced = reduceContextNumeral (numeral);
+    ReducedNumeral reducedText;
+    const bool fits = reduceContextNumeralInto (numeral, reducedText);
+    const auto longReduced = fits ? juce::String() : reduceContextNumeral (numeral);
+    const char* reduced = fits ? reducedText.data() : longReduced.toRawUTF8();
 
     // The texts the rules read in a major key and in any other.
     struct KeyTexts
@@ -257,7 +309,7 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
         raiseScoresByNumeral (suggestions, texts.sixFourResolutions, 0.95);
 
     // 4. Chromatic mediants.
-    const bool afterTonic = sameText (reduced, texts.tonic);
+    const bool afterTonic = sameText (texts.tonic.toRawUTF8(), reduced);
     const bool afterDominantOfSubmediant = major && sameText (numeral, "V7/vi");
     static const juce::String flatSubmediant = TheorySymbols::flat + "VI";
 

@@ -20,7 +20,7 @@ namespace
 
     bool contains (const std::vector<juce::String>& texts, const juce::String& text)
     {
-        return std::find (texts.begin(), texts.end(), text) != texts.end();
+        return isOneOf (text, texts);
     }
 
     juce::String leadingToneSeventh()
@@ -83,7 +83,7 @@ void raiseScoresByNumeral (std::vector<ChordSuggestion>& suggestions, const std:
 void raiseDiatonicScores (std::vector<ChordSuggestion>& suggestions, const std::vector<juce::String>& numerals, double value)
 {
     for (auto& suggestion : suggestions)
-        if (suggestion.type == suggestionIds().diatonic && contains (numerals, suggestion.numeral))
+        if (sameText (suggestion.type, suggestionIds().diatonic) && contains (numerals, suggestion.numeral))
             MusicTheory::raiseScoreTo (suggestion, value);
 }
 
@@ -110,7 +110,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
     // The chain's next link is raised again below.
     if (secondaryTab)
         for (auto& suggestion : suggestions)
-            if (suggestion.type == ids.secondaryDominant)
+            if (sameText (suggestion.type, ids.secondaryDominant))
                 suggestion.score = std::min (suggestion.score, 0.4);
 
     const auto target = contextChord.numeral.substring (secondaryPrefix.length());
@@ -135,7 +135,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
     // Resolution: set, not raised, so it leads the list.
     for (auto& suggestion : suggestions)
     {
-        if (suggestion.type == ids.diatonic && MusicTheory::stripLeadingAccidental (suggestion.numeral) == bareTarget)
+        if (sameText (suggestion.type, ids.diatonic) && MusicTheory::stripLeadingAccidental (suggestion.numeral) == bareTarget)
         {
             suggestion.score = 0.98;
             break;
@@ -146,7 +146,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
     {
         const auto root = MusicTheory::noteNameForSign (targetRootPc, key.signatureDirection);
         const auto dominant = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
-                                            { return s.root == root && s.quality == ids.seven && s.type == ids.diatonic; });
+                                            { return sameText (s.root, root) && sameText (s.quality, ids.seven) && sameText (s.type, ids.diatonic); });
 
         if (dominant != suggestions.end())
             MusicTheory::raiseScoreTo (*dominant, 0.92);
@@ -157,7 +157,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
     {
         const auto nextLink = secondaryPrefix + successor;
         const auto link = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
-                                        { return s.type == ids.secondaryDominant && s.numeral == nextLink; });
+                                        { return sameText (s.type, ids.secondaryDominant) && sameText (s.numeral, nextLink); });
 
         if (link != suggestions.end())
             MusicTheory::raiseScoreTo (*link, 0.92);
@@ -173,7 +173,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
     if (! targetIsMinor)
     {
         const auto modal = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
-                                         { return s.root == targetRoot && s.quality == ids.min7 && s.type == ids.modal; });
+                                         { return sameText (s.root, targetRoot) && sameText (s.quality, ids.min7) && sameText (s.type, ids.modal); });
         if (modal != suggestions.end())
             MusicTheory::raiseScoreTo (*modal, 0.8);
     }
@@ -233,7 +233,7 @@ void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
 
             for (size_t i = 0; i < listedPitchClasses.size(); ++i)
             {
-                if (listedPitchClasses[i] == pitchClass && suggestions[i].root == root && suggestions[i].quality == quality)
+                if (listedPitchClasses[i] == pitchClass && sameText (suggestions[i].root, root) && sameText (suggestions[i].quality, quality))
                 {
                     MusicTheory::raiseScoreTo (suggestions[i], 0.7);
                     break;

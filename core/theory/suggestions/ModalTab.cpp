@@ -103,7 +103,7 @@ namespace
     bool containsChord (const std::vector<ChordInKey>& chords, int semitones, const juce::String& quality)
     {
         return std::any_of (chords.begin(), chords.end(),
-                            [&] (const ChordInKey& c) { return c.first == semitones && quality == c.second; });
+                            [&] (const ChordInKey& c) { return c.first == semitones && sameText (quality, c.second); });
     }
 
     bool isBorrowedBy (const ScaleInfo& scale, const juce::String& modeId)

@@ -87,8 +87,8 @@ namespace
             }
             else
             {
-                const bool repeatsLast = entry.root == last.root && entry.quality == last.quality
-                                      && (! material.anyUpperRoot || entry.upperRoot == last.upperRoot);
+                const bool repeatsLast = sameText (entry.root, last.root) && sameText (entry.quality, last.quality)
+                                      && (! material.anyUpperRoot || sameText (entry.upperRoot, last.upperRoot));
                 score = repeatsLast ? material.baseScore - 0.5 : material.baseScore;
 
                 if (weights != nullptr)
@@ -326,35 +326,44 @@ namespace
         const int lastRootPc = MusicTheory::noteNameToPitchClass (last.root);
 
         for (auto& suggestion : tabList)
-            if (suggestion.quality == last.quality && suggestion.numeral == last.numeral && suggestion.bass == last.bass
-                && suggestion.upperRoot == last.upperRoot && MusicTheory::noteNameToPitchClass (suggestion.root) == lastRootPc)
+            if (sameText (suggestion.quality, last.quality) && sameText (suggestion.numeral, last.numeral) && sameText (suggestion.bass, last.bass)
+                && sameText (suggestion.upperRoot, last.upperRoot) && MusicTheory::noteNameToPitchClass (suggestion.root) == lastRootPc)
                 suggestion.score = std::min (suggestion.score, 0.45);
     }
 
     // Positions in order of score, highest first, equal scores in production
-    // order. Lists hold a few dozen suggestions, where an insertion sort does
-    // well and, unlike std::stable_sort, needs no buffer of its own.
+    // order. Lists hold a few dozen suggestions, where an insertion sort over the
+    // scores alone does well and, unlike std::stable_sort, needs no buffer of its own.
     void orderByScore (const std::vector<ChordSuggestion>& list, std::vector<size_t>& order)
     {
         order.resize (list.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;
 
-        const auto higher = [&list] (size_t a, size_t b) { return list[a].score > list[b].score; };
-
-        if (order.size() > 64)
+        constexpr size_t sortedInPlace = 64;
+        if (order.size() > sortedInPlace)
         {
-            std::stable_sort (order.begin(), order.end(), higher);
+            std::stable_sort (order.begin(), order.end(),
+                              [&list] (size_t a, size_t b) { return list[a].score > list[b].score; });
             return;
         }
+
+        double scores[sortedInPlace];
+        for (size_t i = 0; i < order.size(); ++i)
+            scores[i] = list[i].score;
 
         for (size_t i = 1; i < order.size(); ++i)
         {
             const auto moving = order[i];
+            const auto score = scores[i];
             auto j = i;
-            for (; j > 0 && higher (moving, order[j - 1]); --j)
+            for (; j > 0 && score > scores[j - 1]; --j)
+            {
                 order[j] = order[j - 1];
+                scores[j] = scores[j - 1];
+            }
             order[j] = moving;
+            scores[j] = score;
         }
     }
 
@@ -369,20 +378,19 @@ namespace
             && std::strcmp (text + prefixBytes, dominantNumeral.getCharPointer().getAddress() + 3) == 0;
     }
 
-    // The result from the tab list: sorted by score, each "V7/x" followed by the
-    // first later "vii°7/x" whatever their scores, then only what the tab keeps
-    // ("diatonic" and "modal" own no category and keep everything; the others
-    // keep their enabled categories). Each suggestion moves once.
-    std::vector<ChordSuggestion> orderPairAndKeep (std::vector<ChordSuggestion>& tabList,
-                                                   const SuggestionKeyMaterial& material, int tabIndex)
+    // The result from the tab list, in place: sorted by score, each "V7/x"
+    // followed by the first later "vii°7/x" whatever their scores, then only what
+    // the tab keeps ("diatonic" and "modal" own no category and keep everything;
+    // the others keep their enabled categories). Each suggestion moves about once.
+    void orderPairAndKeep (std::vector<ChordSuggestion>& list, const SuggestionKeyMaterial& material, int tabIndex)
     {
-        const auto count = tabList.size();
+        const auto count = list.size();
         std::vector<size_t> positions;
-        positions.reserve (2 * count);
-        orderByScore (tabList, positions);
+        positions.reserve (3 * count);
+        orderByScore (list, positions);
 
         constexpr auto taken = std::numeric_limits<size_t>::max();
-        const auto isSecondaryDominant = [&tabList] (size_t i) { return sameText (tabList[i].type, "secondary_dominant"); };
+        const auto isSecondaryDominant = [&list] (size_t i) { return sameText (list[i].type, "secondary_dominant"); };
 
         // The paired order is written after the sorted one, in the same buffer.
         for (size_t k = 0; k < count; ++k)
@@ -394,13 +402,13 @@ namespace
             positions.push_back (i);
             positions[k] = taken;
 
-            if (! (isSecondaryDominant (i) && tabList[i].numeral.startsWith ("V7/")))
+            if (! (isSecondaryDominant (i) && list[i].numeral.startsWith ("V7/")))
                 continue;
 
             for (size_t m = k + 1; m < count; ++m)
             {
                 const auto j = positions[m];
-                if (j != taken && isSecondaryDominant (j) && isLeadingTonePartnerOf (tabList[j].numeral, tabList[i].numeral))
+                if (j != taken && isSecondaryDominant (j) && isLeadingTonePartnerOf (list[j].numeral, list[i].numeral))
                 {
                     positions.push_back (j);
                     positions[m] = taken;
@@ -409,18 +417,51 @@ namespace
             }
         }
 
-        const bool keepsAll = tabIndex == diatonicTab || tabIndex == modalTab;
-        const auto& kept = material.categoriesKept[(size_t) tabIndex];
-
-        std::vector<ChordSuggestion> result;
-        result.reserve (count);
-        for (size_t k = count; k < positions.size(); ++k)
+        // The sources of the result's places: the kept suggestions in their order,
+        // then the others, which the end of the list then drops.
+        size_t keptCount = count;
+        if (tabIndex == diatonicTab || tabIndex == modalTab)
         {
-            auto& suggestion = tabList[positions[k]];
-            if (keepsAll || isOneOf (suggestion.category, kept))
-                result.push_back (std::move (suggestion));
+            std::copy (positions.begin() + (std::ptrdiff_t) count, positions.end(), positions.begin());
         }
-        return result;
+        else
+        {
+            const auto& kept = material.categoriesKept[(size_t) tabIndex];
+            positions.resize (3 * count);
+            keptCount = 0;
+            size_t dropped = 0;
+            for (size_t k = count; k < 2 * count; ++k)
+            {
+                if (isOneOf (list[positions[k]].category, kept))
+                    positions[keptCount++] = positions[k];
+                else
+                    positions[2 * count + dropped++] = positions[k];
+            }
+            std::copy (positions.begin() + (std::ptrdiff_t) (2 * count), positions.begin() + (std::ptrdiff_t) (2 * count + dropped),
+                       positions.begin() + (std::ptrdiff_t) keptCount);
+        }
+
+        // Place k takes the suggestion from positions[k]: each cycle of that
+        // permutation is walked once, with one suggestion held aside.
+        for (size_t start = 0; start < count; ++start)
+        {
+            if (positions[start] == start || positions[start] == taken)
+                continue;
+
+            auto held = std::move (list[start]);
+            auto place = start;
+            while (positions[place] != start)
+            {
+                const auto from = positions[place];
+                list[place] = std::move (list[from]);
+                positions[place] = taken;
+                place = from;
+            }
+            list[place] = std::move (held);
+            positions[place] = taken;
+        }
+
+        list.erase (list.begin() + (std::ptrdiff_t) keptCount, list.end());
     }
 }
 
@@ -493,7 +534,8 @@ namespace MusicTheory
             for (auto& suggestion : tabList)
                 suggestion.score = 0.6;
 
-        return orderPairAndKeep (tabList, material, tabIndex);
+        orderPairAndKeep (tabList, material, tabIndex);
+        return tabList;
     }
 }
 
