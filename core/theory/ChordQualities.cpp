@@ -2,6 +2,7 @@
 #include "TheorySymbols.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 namespace ostinel
@@ -97,24 +98,42 @@ int getQualityPitchClassMask (const juce::String& quality)
         return mask;
     };
 
-    struct IdHash
+    // A quality id of up to eight bytes packed into one number, so that the ids
+    // the engine asks for thousands of times per request are found without hashing
+    // or comparing text; 0 for a longer text.
+    const auto packed = [] (const char* text) -> std::uint64_t
     {
-        size_t operator() (const juce::String& id) const noexcept { return (size_t) id.hashCode64(); }
+        std::uint64_t value = 0;
+        for (int i = 0; i < 8; ++i)
+        {
+            if (text[i] == 0)
+                return value;
+            value |= (std::uint64_t) (unsigned char) text[i] << (8 * i);
+        }
+        return text[8] == 0 ? value : 0;
     };
 
-    // The engine asks for thousands of these per request; known ids are one hash away.
-    using MaskTable = std::unordered_map<juce::String, int, IdHash>;
-    static const MaskTable known = [&maskOf]
+    struct KnownMask
     {
-        MaskTable masks;
+        std::uint64_t id;
+        int mask;
+    };
+
+    static const std::vector<KnownMask> known = [&]
+    {
+        std::vector<KnownMask> masks;
         for (const char* id : ChordQualityId::all)
-            masks.emplace (id, maskOf (id));
-        masks.emplace (juce::String(), maskOf ({}));
+            masks.push_back ({ packed (id), maskOf (id) });
         return masks;
     }();
 
-    const auto found = known.find (quality);
-    return found != known.end() ? found->second : maskOf (quality);
+    const auto* text = quality.getCharPointer().getAddress();
+    if (const auto id = packed (text); id != 0)
+        for (const auto& entry : known)
+            if (entry.id == id)
+                return entry.mask;
+
+    return maskOf (quality);
 }
 
 std::vector<int> getChordIntervals (const juce::String& quality, const juce::StringArray& extensions)

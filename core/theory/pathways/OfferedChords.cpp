@@ -5,6 +5,7 @@
 #include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
 #include "core/theory/suggestions/SuggestionDriver.h"
+#include "core/theory/suggestions/SuggestionKeyMaterial.h"
 
 #include <map>
 
@@ -63,7 +64,11 @@ namespace
             suggestion.variants.clear();
 
             const int root = MusicTheory::noteNameToPitchClass (suggestion.root);
-            auto asIs = [&] { return suggestion; };
+
+            // The suggestion is no longer needed once its own entry is stored and
+            // it has no variants to make forms from.
+            const bool lastUse = variants.empty();
+            auto asIs = [&] { return lastUse ? std::move (suggestion) : suggestion; };
 
             if (isCadentialSixFour (suggestion))
             {
@@ -72,13 +77,13 @@ namespace
             }
             else if (isRootPosition (suggestion))
             {
-                storeOffered (offered, { root, chordPitchClassMask (root, suggestion.quality) }, suggestion.score,
-                              tabId, asIs);
+                const auto score = suggestion.score;
+                storeOffered (offered, { root, chordPitchClassMask (root, suggestion.quality) }, score, tabId, asIs);
 
                 // A variant competes with its suggestion's score.
                 for (const auto& variant : variants)
                 {
-                    storeOffered (offered, { root, chordPitchClassMask (root, variant.quality) }, suggestion.score,
+                    storeOffered (offered, { root, chordPitchClassMask (root, variant.quality) }, score,
                                   tabId, [&] {
                                       ChordSuggestion form = suggestion;
                                       form.quality = variant.quality;
@@ -91,6 +96,15 @@ namespace
                 }
             }
         }
+    }
+
+    // What the suggestion engine reads of the chord it follows, written out: the
+    // offers after two chords with the same text are the same.
+    void appendFollowedChord (juce::String& text, const Chord& chord)
+    {
+        text << "|" << chord.root << ":" << chord.quality << ":" << chord.numeral << ":" << chord.type << ":"
+             << chord.inversion << ":" << chord.bass << ":" << chord.upperRoot << ":" << chord.upperQuality << ":"
+             << chord.extensions.joinIntoString (",");
     }
 }
 
@@ -117,18 +131,30 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
     auto keyText = offeredChordKeyText (chosenChords, key);
 
     if (auto found = index.memo.find (keyText); found != index.memo.end())
-        return &found->second;
+        return found->second.get();
 
-    std::vector<Chord> input;
-    if (index.progression != nullptr)
+    // The engine reads only whether there is a chord before and which it is: the
+    // last chosen one, else the progression's last.
+    std::vector<Chord> followed;
+    if (! chosenChords.empty())
+        followed.push_back (chosenChords.back());
+    else if (index.progression != nullptr && ! index.progression->empty())
+        followed.push_back (index.progression->back());
+
+    juce::String followedText;
+    followedText << key.tonic << "|" << key.mode;
+    if (! chosenChords.empty())
+        appendFollowedChord (followedText, chosenChords.back());
+
+    if (auto shared = index.byLastChord.find (followedText); shared != index.byLastChord.end())
     {
-        input.reserve (index.progression->size() + chosenChords.size());
-        input = *index.progression;
+        shared->second.askedAgain = shared->second.askedAgain || shared->second.pivot != index.pivot;
+        return index.memo.emplace (std::move (keyText), shared->second.offers).first->second.get();
     }
-    input.insert (input.end(), chosenChords.begin(), chosenChords.end());
 
-    OfferedChordMap offered;
-    for (const auto& tabId : MusicTheory::getScaleInfo (key.mode).tabs)
+    const auto material = MusicTheory::getSuggestionKeyMaterial (key);
+    auto offered = std::make_shared<OfferedChordMap>();
+    for (const auto& tabId : material->key.scale->tabs)
     {
         if (tabId == "polychord")
             continue;
@@ -137,22 +163,40 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
         if (isCancelRequested (cancel))
             return nullptr;
 
-        addSuggestionsOfTab (offered, MusicTheory::getSuggestions (input, key, tabId), tabId);
+        addSuggestionsOfTab (*offered, MusicTheory::getSuggestions (followed, *material, tabId), tabId);
     }
 
-    return &index.memo.emplace (std::move (keyText), std::move (offered)).first->second;
+    std::shared_ptr<const OfferedChordMap> made = std::move (offered);
+    index.byLastChord.emplace (std::move (followedText), OfferedChordIndex::SharedOffers { made, index.pivot, false });
+    return index.memo.emplace (std::move (keyText), std::move (made)).first->second.get();
 }
 
 void forgetChosenPrefixes (OfferedChordIndex& index)
 {
     // A key text with chosen chords has a second "|": "C|major|G:maj:V:diatonic".
+    const auto followsChosenChords = [] (const juce::String& text)
+    {
+        return text.indexOfChar (text.indexOfChar ('|') + 1, '|') >= 0;
+    };
+
     for (auto entry = index.memo.begin(); entry != index.memo.end();)
     {
-        if (entry->first.indexOfChar (entry->first.indexOfChar ('|') + 1, '|') >= 0)
+        if (followsChosenChords (entry->first))
             entry = index.memo.erase (entry);
         else
             ++entry;
     }
+
+    // The maps after chords that only the last pivot's routes played go too.
+    for (auto entry = index.byLastChord.begin(); entry != index.byLastChord.end();)
+    {
+        if (followsChosenChords (entry->first) && entry->second.pivot == index.pivot && ! entry->second.askedAgain)
+            entry = index.byLastChord.erase (entry);
+        else
+            ++entry;
+    }
+
+    ++index.pivot;
 }
 
 const OfferedChordMap& getOfferedChords (OfferedChordIndex& index, const std::vector<Chord>& chosenChords, const KeyInfo& key)

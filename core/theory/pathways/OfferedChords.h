@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -36,13 +37,26 @@ using OfferedChordKey = std::pair<int, int>;
 using OfferedChordMap = std::map<OfferedChordKey, OfferedChord>;
 
 // The memo of one pathway search: offered chords per (key, chosen chords so
-// far). It runs the suggestion engine once per distinct prefix of a route, so
-// the many routes that share a pivot share its lookups. It belongs to one
-// search on one thread and is not locked.
+// far). The suggestion engine reads only the chord it follows, so every prefix
+// that ends in the same chord (the many routes that share a pivot, and the
+// supertonic and dominant steps that routes of every pivot share) shares one
+// map, made by one run of the engine. It belongs to one search on one thread
+// and is not locked.
 struct OfferedChordIndex
 {
     const std::vector<Chord>* progression = nullptr; // not owned; outlives the search
-    std::map<juce::String, OfferedChordMap> memo;
+    std::map<juce::String, std::shared_ptr<const OfferedChordMap>> memo; // by key and chosen chords
+
+    // By key and the chord followed; a map that routes of one pivot alone asked
+    // for is dropped with that pivot's prefixes.
+    struct SharedOffers
+    {
+        std::shared_ptr<const OfferedChordMap> offers;
+        int pivot = 0;            // the pivot whose routes asked first
+        bool askedAgain = false;  // by the routes of a later pivot
+    };
+    std::map<juce::String, SharedOffers> byLastChord;
+    int pivot = 0;
 };
 
 OfferedChordIndex initOfferedChordIndex (const std::vector<Chord>& progression);
@@ -57,10 +71,11 @@ const OfferedChordMap& getOfferedChords (OfferedChordIndex& index, const std::ve
 const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::vector<Chord>& chosenChords,
                                          const KeyInfo& key, const std::atomic<bool>* cancel);
 
-// Drops the offers that follow chosen chords, keeping those with nothing chosen.
-// The search calls it when it moves on to the next pivot chord, whose routes
-// share no prefix with the last one's: the memo then stays small, and so does
-// the work of freeing it when a cancelled search returns.
+// Drops the offers that follow chosen chords from the memo, keeping those with
+// nothing chosen. The search calls it when it moves on to the next pivot chord,
+// whose routes share no prefix with the last one's; the maps of the chords that
+// pivot's routes ended in go with them, those of the chords every route plays
+// stay, so the work of freeing the index when a cancelled search returns stays small.
 void forgetChosenPrefixes (OfferedChordIndex& index);
 
 // The memo's key text: "<tonic>|<scale id>" then "|<root>:<quality>:<numeral>:<type>"
