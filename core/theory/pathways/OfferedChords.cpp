@@ -147,10 +147,7 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
         appendFollowedChord (followedText, chosenChords.back());
 
     if (auto shared = index.byLastChord.find (followedText); shared != index.byLastChord.end())
-    {
-        shared->second.askedAgain = shared->second.askedAgain || shared->second.pivot != index.pivot;
         return index.memo.emplace (std::move (keyText), shared->second.offers).first->second.get();
-    }
 
     const auto material = MusicTheory::getSuggestionKeyMaterial (key);
     auto offered = std::make_shared<OfferedChordMap>();
@@ -167,7 +164,7 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
     }
 
     std::shared_ptr<const OfferedChordMap> made = std::move (offered);
-    index.byLastChord.emplace (std::move (followedText), OfferedChordIndex::SharedOffers { made, index.pivot, false });
+    index.byLastChord.emplace (std::move (followedText), OfferedChordIndex::SharedOffers { made, chosenChords.size() == 1 });
     return index.memo.emplace (std::move (keyText), std::move (made)).first->second.get();
 }
 
@@ -187,16 +184,13 @@ void forgetChosenPrefixes (OfferedChordIndex& index)
             ++entry;
     }
 
-    // The maps after chords that only the last pivot's routes played go too.
     for (auto entry = index.byLastChord.begin(); entry != index.byLastChord.end();)
     {
-        if (followsChosenChords (entry->first) && entry->second.pivot == index.pivot && ! entry->second.askedAgain)
+        if (entry->second.afterPivot)
             entry = index.byLastChord.erase (entry);
         else
             ++entry;
     }
-
-    ++index.pivot;
 }
 
 const OfferedChordMap& getOfferedChords (OfferedChordIndex& index, const std::vector<Chord>& chosenChords, const KeyInfo& key)

@@ -47,16 +47,16 @@ struct OfferedChordIndex
     const std::vector<Chord>* progression = nullptr; // not owned; outlives the search
     std::map<juce::String, std::shared_ptr<const OfferedChordMap>> memo; // by key and chosen chords
 
-    // By key and the chord followed; a map that routes of one pivot alone asked
-    // for is dropped with that pivot's prefixes.
+    // By key and the chord followed. The map after a pivot chord itself serves
+    // that pivot's routes only and is dropped with its prefixes; those after the
+    // chords that routes of every pivot play (the dominant, the supertonic, the
+    // new tonic) stay for the whole search.
     struct SharedOffers
     {
         std::shared_ptr<const OfferedChordMap> offers;
-        int pivot = 0;            // the pivot whose routes asked first
-        bool askedAgain = false;  // by the routes of a later pivot
+        bool afterPivot = false; // made for a single chosen chord
     };
     std::map<juce::String, SharedOffers> byLastChord;
-    int pivot = 0;
 };
 
 OfferedChordIndex initOfferedChordIndex (const std::vector<Chord>& progression);
