@@ -8,6 +8,7 @@
 #include "core/theory/suggestions/SuggestionKeyMaterial.h"
 
 #include <map>
+#include <string>
 
 namespace ostinel
 {
@@ -98,13 +99,56 @@ namespace
         }
     }
 
-    // What the suggestion engine reads of the chord it follows, written out: the
-    // offers after two chords with the same text are the same.
-    void appendFollowedChord (juce::String& text, const Chord& chord)
+    void append (std::string& text, const juce::String& part)
     {
-        text << "|" << chord.root << ":" << chord.quality << ":" << chord.numeral << ":" << chord.type << ":"
-             << chord.inversion << ":" << chord.bass << ":" << chord.upperRoot << ":" << chord.upperQuality << ":"
-             << chord.extensions.joinIntoString (",");
+        text.append (part.toRawUTF8(), part.getNumBytesAsUTF8());
+    }
+
+    // The memo's key text, written into a buffer that a lookup reuses.
+    void writeKeyText (std::string& text, const std::vector<Chord>& chosenChords, const KeyInfo& key)
+    {
+        text.clear();
+        append (text, key.tonic);
+        text += '|';
+        append (text, key.mode);
+        for (const auto& chord : chosenChords)
+        {
+            text += '|';
+            append (text, chord.root);
+            text += ':';
+            append (text, chord.quality);
+            text += ':';
+            append (text, chord.numeral);
+            text += ':';
+            append (text, chord.type);
+        }
+    }
+
+    // The key and what the suggestion engine reads of the chord it follows: the
+    // offers after two chords with the same text are the same.
+    void writeFollowedText (std::string& text, const Chord* followed, const KeyInfo& key)
+    {
+        writeKeyText (text, {}, key);
+        if (followed == nullptr)
+            return;
+
+        for (const auto* part : { &followed->root, &followed->quality, &followed->numeral, &followed->type })
+        {
+            text += '|';
+            append (text, *part);
+        }
+        text += '|';
+        text += std::to_string (followed->inversion);
+        for (const auto* part : { &followed->bass, &followed->upperRoot, &followed->upperQuality })
+        {
+            text += '|';
+            append (text, *part);
+        }
+        for (const auto& extension : followed->extensions)
+        {
+            text += ',';
+            append (text, extension);
+        }
     }
 }
 
@@ -117,21 +161,27 @@ OfferedChordIndex initOfferedChordIndex (const std::vector<Chord>& progression)
 
 juce::String offeredChordKeyText (const std::vector<Chord>& chosenChords, const KeyInfo& key)
 {
-    juce::String text;
-    text.preallocateBytes ((size_t) (16 + 24 * chosenChords.size()));
-    text << key.tonic << "|" << key.mode;
-    for (const auto& chord : chosenChords)
-        text << "|" << chord.root << ":" << chord.quality << ":" << chord.numeral << ":" << chord.type;
-    return text;
+    std::string text;
+    writeKeyText (text, chosenChords, key);
+    return juce::String::fromUTF8 (text.c_str(), (int) text.size());
 }
 
 const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::vector<Chord>& chosenChords,
                                          const KeyInfo& key, const std::atomic<bool>* cancel)
 {
-    auto keyText = offeredChordKeyText (chosenChords, key);
+    // A search asks thousands of times; the texts are written into buffers of
+    // the thread and a juce::String is made only for what the memo keeps.
+    thread_local std::string keyText, followedText;
+    writeKeyText (keyText, chosenChords, key);
 
     if (auto found = index.memo.find (keyText); found != index.memo.end())
         return found->second.get();
+
+    const auto keepInMemo = [&index] (std::shared_ptr<const OfferedChordMap> offers)
+    {
+        return index.memo.emplace (juce::String::fromUTF8 (keyText.c_str(), (int) keyText.size()), std::move (offers))
+                   .first->second.get();
+    };
 
     // The engine reads only whether there is a chord before and which it is: the
     // last chosen one, else the progression's last.
@@ -141,13 +191,10 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
     else if (index.progression != nullptr && ! index.progression->empty())
         followed.push_back (index.progression->back());
 
-    juce::String followedText;
-    followedText << key.tonic << "|" << key.mode;
-    if (! chosenChords.empty())
-        appendFollowedChord (followedText, chosenChords.back());
+    writeFollowedText (followedText, chosenChords.empty() ? nullptr : &chosenChords.back(), key);
 
     if (auto shared = index.byLastChord.find (followedText); shared != index.byLastChord.end())
-        return index.memo.emplace (std::move (keyText), shared->second.offers).first->second.get();
+        return keepInMemo (shared->second.offers);
 
     const auto material = MusicTheory::getSuggestionKeyMaterial (key);
     auto offered = std::make_shared<OfferedChordMap>();
@@ -164,8 +211,9 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
     }
 
     std::shared_ptr<const OfferedChordMap> made = std::move (offered);
-    index.byLastChord.emplace (std::move (followedText), OfferedChordIndex::SharedOffers { made, chosenChords.size() == 1 });
-    return index.memo.emplace (std::move (keyText), std::move (made)).first->second.get();
+    index.byLastChord.emplace (juce::String::fromUTF8 (followedText.c_str(), (int) followedText.size()),
+                               OfferedChordIndex::SharedOffers { made, chosenChords.size() == 1 });
+    return keepInMemo (std::move (made));
 }
 
 void forgetChosenPrefixes (OfferedChordIndex& index)

@@ -7,8 +7,10 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,10 +44,24 @@ using OfferedChordMap = std::map<OfferedChordKey, OfferedChord>;
 // supertonic and dominant steps that routes of every pivot share) shares one
 // map, made by one run of the engine. It belongs to one search on one thread
 // and is not locked.
+// Orders texts by their UTF-8 bytes (the order of their characters) and finds a
+// juce::String key by a std::string or a C string, so a lookup need not make one.
+struct ByteOrder
+{
+    using is_transparent = void;
+
+    static const char* bytesOf (const juce::String& text) noexcept { return text.toRawUTF8(); }
+    static const char* bytesOf (const std::string& text) noexcept  { return text.c_str(); }
+    static const char* bytesOf (const char* text) noexcept         { return text; }
+
+    template <typename A, typename B>
+    bool operator() (const A& a, const B& b) const noexcept { return std::strcmp (bytesOf (a), bytesOf (b)) < 0; }
+};
+
 struct OfferedChordIndex
 {
     const std::vector<Chord>* progression = nullptr; // not owned; outlives the search
-    std::map<juce::String, std::shared_ptr<const OfferedChordMap>> memo; // by key and chosen chords
+    std::map<juce::String, std::shared_ptr<const OfferedChordMap>, ByteOrder> memo; // by key and chosen chords
 
     // By key and the chord followed. The map after a pivot chord itself serves
     // that pivot's routes only and is dropped with its prefixes; those after the
@@ -56,7 +72,7 @@ struct OfferedChordIndex
         std::shared_ptr<const OfferedChordMap> offers;
         bool afterPivot = false; // made for a single chosen chord
     };
-    std::map<juce::String, SharedOffers> byLastChord;
+    std::map<juce::String, SharedOffers, ByteOrder> byLastChord;
 };
 
 OfferedChordIndex initOfferedChordIndex (const std::vector<Chord>& progression);
