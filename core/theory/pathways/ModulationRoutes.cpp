@@ -7,8 +7,10 @@
 #include "core/theory/Notes.h"
 #include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
+#include "core/theory/suggestions/SuggestionKeyMaterial.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace ostinel
@@ -22,15 +24,33 @@ namespace
         return dash;
     }
 
-    // Builds the routes of one target key from its prepared chord lists.
+    // The kinds of route, made once: every route of a search carries one.
+    struct RouteKinds
+    {
+        const juce::String pivot { "pivot" }, characteristic { "pivot_characteristic" }, dominant { "pivot_dominant" },
+                           iiV { "pivot_ii_v" }, sixFour { "pivot_six_four" }, plagal { "pivot_plagal" },
+                           backdoor { "pivot_backdoor" }, backdoorIiV { "pivot_backdoor_ii_v" }, aeolian { "pivot_aeolian" },
+                           submediant { "pivot_submediant" }, directDominant { "direct_dominant" }, directIiV { "direct_ii_v" };
+    };
+
+    const RouteKinds& kinds()
+    {
+        static const RouteKinds shared;
+        return shared;
+    }
+
+    // Builds the routes of one target key from its prepared chord lists. The
+    // lists and names depend on the target alone, so they are made once and
+    // every pivot's routes share them.
     class RouteBuilder
     {
     public:
         RouteBuilder (const KeyInfo& target, std::vector<ModulationRoute>& output)
             : to (target), routes (output),
               T (MusicTheory::noteNameToPitchClass (to.tonic)),
-              catalogue (MusicTheory::getFunctionCatalog (to)),
-              degrees (MusicTheory::getScaleInfo (to.mode).degrees),
+              material (MusicTheory::getSuggestionKeyMaterial (to)),
+              catalogue (material->catalogue),
+              degrees (material->key.scale->degrees),
               ch (findCharacteristicChord (to))
         {
             const int second = degrees.size() >= 2 ? degrees[1].semitones : 2;
@@ -57,6 +77,15 @@ namespace
                          || to.mode == "melodic_minor";
             if (! degrees.empty())
                 tonicQuality = degrees.front().triadQuality;
+
+            if (targetIsMinor)
+            {
+                minorSubdominants = catalogueStepsWithFamily (catalogue, T, 5, "min");
+                minorSubmediants = catalogueStepsWithFamily (catalogue, T, 8, "maj");
+                minorSubtonics = catalogueStepsWithFamily (catalogue, T, 10, "maj");
+            }
+
+            makeNames();
         }
 
         void addPivotRoutes (const std::vector<SuggestionGroup>& groups)
@@ -74,16 +103,52 @@ namespace
 
         void addDirectRoutes()
         {
-            const auto approach = juce::String ("V7 approach");
-            add ("direct_dominant", approach, { V7 }, 0, Y, 6);
+            const auto& k = kinds();
+            add (k.directDominant, names.approach, { V7 }, 0, Y, 6);
             for (const auto& s : S)
-                add ("direct_ii_v", "ii" + enDash() + approach, { toStep (s), V7 }, 1, Y, 7);
+                add (k.directIiV, names.iiApproach, { toStep (s), V7 }, 1, Y, 7);
             if (targetIsMajor)
-                add ("direct_ii_v", "ii" + TheorySymbols::halfDiminished + enDash() + approach,
-                     { step (2, "m7b5"), V7 }, 1, Y, 17);
+                add (k.directIiV, names.halfDiminishedIiApproach, { step (2, "m7b5"), V7 }, 1, Y, 17);
         }
 
     private:
+        // The names of the routes, in the pieces the route table writes them.
+        struct Names
+        {
+            juce::String pivot, pivotCharacteristic, pivotV7, pivotIiV7, sixFour, plagal, backdoor, backdoorIiV,
+                         aeolian, submediant, minorAeolian, halfDiminishedIiV, approach, iiApproach,
+                         halfDiminishedIiApproach;
+            std::vector<juce::String> pivotDominant, pivotIiDominant; // per chord of D
+        };
+
+        void makeNames()
+        {
+            const auto& flat = TheorySymbols::flat;
+            const juce::String pivotPlus ("Pivot + ");
+
+            names.pivot = "Pivot";
+            if (ch != nullptr)
+                names.pivotCharacteristic = pivotPlus + ch->label;
+            for (const auto& d : D)
+            {
+                names.pivotDominant.push_back (pivotPlus + L (d));
+                names.pivotIiDominant.push_back ("Pivot + ii" + enDash() + L (d));
+            }
+            names.pivotV7 = "Pivot + V7";
+            names.pivotIiV7 = "Pivot + ii" + enDash() + "V7";
+            names.sixFour = "Pivot + " + juce::String (triadFamily (tonicQuality) == "min" ? "i" : "I") + "6/4" + enDash() + "V";
+            names.plagal = "Pivot + iv";
+            names.backdoor = pivotPlus + flat + "VII";
+            names.backdoorIiV = "Pivot + iv" + enDash() + flat + "VII7";
+            names.aeolian = pivotPlus + flat + "VI" + enDash() + flat + "VII";
+            names.submediant = "Pivot + VI";
+            names.minorAeolian = "Pivot + VI" + enDash() + "VII";
+            names.halfDiminishedIiV = "Pivot + ii" + TheorySymbols::halfDiminished + enDash() + "V";
+            names.approach = "V7 approach";
+            names.iiApproach = "ii" + enDash() + names.approach;
+            names.halfDiminishedIiApproach = "ii" + TheorySymbols::halfDiminished + enDash() + names.approach;
+        }
+
         RouteStep step (int semitonesAboveTonic, const juce::String& quality) const
         {
             return { MusicTheory::wrapPitchClass (T + semitonesAboveTonic), quality, nullptr, false };
@@ -99,7 +164,7 @@ namespace
             return ch != nullptr ? dominantLabel (d.quality) : juce::String ("V");
         }
 
-        void add (const char* kind, const juce::String& name, std::vector<RouteStep> steps, int pivotIndex,
+        void add (const juce::String& kind, const juce::String& name, std::vector<RouteStep> steps, int pivotIndex,
                   double weight, int priority)
         {
             addModulationRoute (routes, kind, name, std::move (steps), pivotIndex, weight, priority);
@@ -110,17 +175,16 @@ namespace
             if (pivot.upperRoot.isNotEmpty() || pivot.bass.isNotEmpty() || pivot.root.isEmpty())
                 return;
 
+            const auto& k = kinds();
             const RouteStep P { MusicTheory::noteNameToPitchClass (pivot.root), pivot.quality, &pivot, false };
-            const auto& flat = TheorySymbols::flat;
-            const juce::String pivotPlus ("Pivot + ");
 
             // A German sixth only leads on to the dominant, never stands alone.
             if (pivot.quality == "ger6")
             {
-                for (const auto& d : D)
-                    add ("pivot_dominant", pivotPlus + L (d), { P, toStep (d) }, 0, Z, 2);
+                for (size_t i = 0; i < D.size(); ++i)
+                    add (k.dominant, names.pivotDominant[i], { P, toStep (D[i]) }, 0, Z, 2);
                 if (ch != nullptr)
-                    add ("pivot_dominant", "Pivot + V7", { P, V7 }, 0, 0.8, 4);
+                    add (k.dominant, names.pivotV7, { P, V7 }, 0, 0.8, 4);
                 addSixFourRoutes (P, pivot);
                 return;
             }
@@ -129,27 +193,27 @@ namespace
             const bool majOverGer6 = ger6Roots.count (P.rootPitchClass) > 0 && family == "maj";
             const bool pivotIsTonic = P.rootPitchClass == T && ! degrees.empty() && triadFamily (tonicQuality) == family;
 
-            add ("pivot", "Pivot", { P }, 0, 1.0, 0);
+            add (k.pivot, names.pivot, { P }, 0, 1.0, 0);
 
             if (ch != nullptr)
                 for (const auto& c : C)
                     if (triadFamily (c.quality) == "maj")
-                        add ("pivot_characteristic", pivotPlus + ch->label, { P, toStep (c) }, 0, 1.0, 1);
+                        add (k.characteristic, names.pivotCharacteristic, { P, toStep (c) }, 0, 1.0, 1);
 
-            for (const auto& d : D)
+            for (size_t i = 0; i < D.size(); ++i)
             {
                 if (! majOverGer6)
-                    add ("pivot_dominant", pivotPlus + L (d), { P, toStep (d) }, 0, Z, 2);
+                    add (k.dominant, names.pivotDominant[i], { P, toStep (D[i]) }, 0, Z, 2);
                 for (const auto& s : S)
-                    add ("pivot_ii_v", "Pivot + ii" + enDash() + L (d), { P, toStep (s), toStep (d) }, 0, Z, 3);
+                    add (k.iiV, names.pivotIiDominant[i], { P, toStep (s), toStep (D[i]) }, 0, Z, 3);
             }
 
             if (ch != nullptr)
             {
                 if (! majOverGer6)
-                    add ("pivot_dominant", "Pivot + V7", { P, V7 }, 0, 0.8, 4);
+                    add (k.dominant, names.pivotV7, { P, V7 }, 0, 0.8, 4);
                 for (const auto& s : S)
-                    add ("pivot_ii_v", "Pivot + ii" + enDash() + "V7", { P, toStep (s), V7 }, 0, 0.8, 5);
+                    add (k.iiV, names.pivotIiV7, { P, toStep (s), V7 }, 0, 0.8, 5);
             }
 
             addSixFourRoutes (P, pivot);
@@ -157,12 +221,11 @@ namespace
             if (targetIsMajor && ! pivotIsTonic)
             {
                 for (const char* q : { "min", "min7" })
-                    add ("pivot_plagal", "Pivot + iv", { P, step (5, q) }, 0, 1.0, 10);
+                    add (k.plagal, names.plagal, { P, step (5, q) }, 0, 1.0, 10);
                 for (const char* q : { "maj", "7" })
-                    add ("pivot_backdoor", pivotPlus + flat + "VII", { P, step (10, q) }, 0, 1.0, 11);
+                    add (k.backdoor, names.backdoor, { P, step (10, q) }, 0, 1.0, 11);
                 for (const char* q : { "min", "min7" })
-                    add ("pivot_backdoor_ii_v", "Pivot + iv" + enDash() + flat + "VII7",
-                         { P, step (5, q), step (10, "7") }, 0, 1.0, 12);
+                    add (k.backdoorIiV, names.backdoorIiV, { P, step (5, q), step (10, "7") }, 0, 1.0, 12);
 
                 const std::pair<const char*, const char*> aeolianQualities[] = {
                     { "maj",  "maj" },
@@ -171,27 +234,25 @@ namespace
                     { "maj7", "7" },
                 };
                 for (const auto& [sixth, seventh] : aeolianQualities)
-                    add ("pivot_aeolian", pivotPlus + flat + "VI" + enDash() + flat + "VII",
-                         { P, step (8, sixth), step (10, seventh) }, 0, 1.0, 13);
+                    add (k.aeolian, names.aeolian, { P, step (8, sixth), step (10, seventh) }, 0, 1.0, 13);
             }
 
             if (targetIsMinor && ! pivotIsTonic)
             {
-                for (const auto& iv : catalogueStepsWithFamily (catalogue, T, 5, "min"))
-                    add ("pivot_plagal", "Pivot + iv", { P, iv }, 0, 1.0, 10);
+                for (const auto& iv : minorSubdominants)
+                    add (k.plagal, names.plagal, { P, iv }, 0, 1.0, 10);
 
-                for (const auto& v : catalogueStepsWithFamily (catalogue, T, 8, "maj"))
+                for (const auto& v : minorSubmediants)
                 {
-                    add ("pivot_submediant", "Pivot + VI", { P, v }, 0, 1.0, 11);
-                    for (const auto& w : catalogueStepsWithFamily (catalogue, T, 10, "maj"))
-                        add ("pivot_aeolian", "Pivot + VI" + enDash() + "VII", { P, v, w }, 0, 1.0, 13);
+                    add (k.submediant, names.submediant, { P, v }, 0, 1.0, 11);
+                    for (const auto& w : minorSubtonics)
+                        add (k.aeolian, names.minorAeolian, { P, v, w }, 0, 1.0, 13);
                 }
             }
 
             if (targetIsMajor)
                 for (const auto& d : D)
-                    add ("pivot_ii_v", "Pivot + ii" + TheorySymbols::halfDiminished + enDash() + "V",
-                         { P, step (2, "m7b5"), toStep (d) }, 0, 1.0, 16);
+                    add (k.iiV, names.halfDiminishedIiV, { P, step (2, "m7b5"), toStep (d) }, 0, 1.0, 16);
         }
 
         // The cadential six-four follows only a Neapolitan or an augmented sixth
@@ -203,25 +264,26 @@ namespace
             if ((newKeySide != "N" && ! newKeySide.contains (TheorySymbols::augmentedSixth)) || degrees.empty())
                 return;
 
-            const juce::String tonicNumeral = triadFamily (tonicQuality) == "min" ? "i" : "I";
             const RouteStep sixFour { T, tonicQuality, nullptr, true };
             for (const auto& d : D)
-                add ("pivot_six_four", "Pivot + " + tonicNumeral + "6/4" + enDash() + "V", { P, sixFour, toStep (d) },
-                     0, Z, 8);
+                add (kinds().sixFour, names.sixFour, { P, sixFour, toStep (d) }, 0, Z, 8);
         }
 
         const KeyInfo& to;
         std::vector<ModulationRoute>& routes;
         const int T;
-        const std::vector<FunctionCatalogEntry> catalogue;
+        const std::shared_ptr<const SuggestionKeyMaterial> material;
+        const std::vector<FunctionCatalogEntry>& catalogue;
         const std::vector<HarmonicFunctionEntry>& degrees;
         const CharacteristicChord* const ch;
 
         std::vector<DegreeChord> D, S, C;
+        std::vector<RouteStep> minorSubdominants, minorSubmediants, minorSubtonics;
         RouteStep V7;
         double Z = 1.0, Y = 1.0;
         bool targetIsMajor = false, targetIsMinor = false;
         juce::String tonicQuality;
+        Names names;
     };
 }
 

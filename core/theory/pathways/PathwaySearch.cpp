@@ -10,6 +10,7 @@
 #include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
 #include "core/theory/suggestions/FunctionCatalogue.h"
+#include "core/theory/suggestions/SuggestionKeyMaterial.h"
 
 #include <algorithm>
 
@@ -254,7 +255,7 @@ namespace MusicTheory
                                                                       : targetDegrees.front().triadQuality;
 
         int newKeyTones = 0;
-        for (const auto& entry : getFunctionCatalog (to))
+        for (const auto& entry : getSuggestionKeyMaterial (to)->catalogue)
             if (entry.root.isNotEmpty() && entry.upperRoot.isEmpty())
                 newKeyTones |= chordPitchClassMask (pitchClassOf (entry.root), entry.quality);
         newKeyTones &= ~sourceMask;
