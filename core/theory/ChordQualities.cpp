@@ -2,6 +2,7 @@
 #include "TheorySymbols.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -88,20 +89,12 @@ std::vector<ChordToneDegree> getChordToneDegrees (const juce::String& quality, c
     return tones;
 }
 
-int getQualityPitchClassMask (const juce::String& quality)
+int findQualityId (const juce::String& quality) noexcept
 {
-    const auto maskOf = [] (const juce::String& id)
-    {
-        int mask = 0;
-        for (const auto& tone : formulaFor (id))
-            mask |= 1 << (tone.semitones % 12);
-        return mask;
-    };
-
-    // A quality id of up to eight bytes packed into one number, so that the ids
+    // Each id packed into one number (all are at most eight bytes), so that the ids
     // the engine asks for thousands of times per request are found without hashing
     // or comparing text; 0 for a longer text.
-    const auto packed = [] (const char* text) -> std::uint64_t
+    const auto packed = [] (const char* text) noexcept -> std::uint64_t
     {
         std::uint64_t value = 0;
         for (int i = 0; i < 8; ++i)
@@ -113,27 +106,41 @@ int getQualityPitchClassMask (const juce::String& quality)
         return text[8] == 0 ? value : 0;
     };
 
-    struct KnownMask
+    static const auto known = [&packed]
     {
-        std::uint64_t id;
-        int mask;
-    };
-
-    static const std::vector<KnownMask> known = [&]
-    {
-        std::vector<KnownMask> masks;
-        for (const char* id : ChordQualityId::all)
-            masks.push_back ({ packed (id), maskOf (id) });
-        return masks;
+        std::array<std::uint64_t, std::size (ChordQualityId::all)> ids {};
+        for (size_t i = 0; i < ids.size(); ++i)
+            ids[i] = packed (ChordQualityId::all[i]);
+        return ids;
     }();
 
-    const auto* text = quality.getCharPointer().getAddress();
-    if (const auto id = packed (text); id != 0)
-        for (const auto& entry : known)
-            if (entry.id == id)
-                return entry.mask;
+    if (const auto id = packed (quality.getCharPointer().getAddress()); id != 0)
+        for (size_t i = 0; i < known.size(); ++i)
+            if (known[i] == id)
+                return (int) i;
+    return -1;
+}
 
-    return maskOf (quality);
+int getQualityPitchClassMask (const juce::String& quality)
+{
+    const auto maskOf = [] (const juce::String& id)
+    {
+        int mask = 0;
+        for (const auto& tone : formulaFor (id))
+            mask |= 1 << (tone.semitones % 12);
+        return mask;
+    };
+
+    static const auto masks = [&maskOf]
+    {
+        std::array<int, std::size (ChordQualityId::all)> byId {};
+        for (size_t i = 0; i < byId.size(); ++i)
+            byId[i] = maskOf (ChordQualityId::all[i]);
+        return byId;
+    }();
+
+    const int id = findQualityId (quality);
+    return id >= 0 ? masks[(size_t) id] : maskOf (quality);
 }
 
 std::vector<int> getChordIntervals (const juce::String& quality, const juce::StringArray& extensions)

@@ -66,6 +66,10 @@ namespace MusicTheory
 
     std::vector<int> getChordIntervals (const juce::String& quality, const juce::StringArray& extensions);
 
+    // The position of a quality id in ChordQualityId::all, or -1 for any other text.
+    // Allocates nothing and compares no text.
+    int findQualityId (const juce::String& quality) noexcept;
+
     // The pitch classes of a quality's formula over a root on C as bits 0..11,
     // extensions aside; an unknown quality reads as the major triad. Allocates nothing.
     int getQualityPitchClassMask (const juce::String& quality);

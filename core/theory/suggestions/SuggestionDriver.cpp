@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <initializer_list>
 #include <optional>
@@ -352,18 +353,20 @@ namespace
         for (size_t i = 0; i < order.size(); ++i)
             scores[i] = list[i].score;
 
+        // Each suggestion goes after every earlier one that scores as high or higher.
         for (size_t i = 1; i < order.size(); ++i)
         {
-            const auto moving = order[i];
             const auto score = scores[i];
-            auto j = i;
-            for (; j > 0 && score > scores[j - 1]; --j)
-            {
-                order[j] = order[j - 1];
-                scores[j] = scores[j - 1];
-            }
-            order[j] = moving;
-            scores[j] = score;
+            if (! (score > scores[i - 1]))
+                continue;
+
+            const auto at = (size_t) (std::upper_bound (scores, scores + i, score, std::greater<double>()) - scores);
+            const auto moving = order[i];
+            std::move_backward (scores + at, scores + i, scores + i + 1);
+            std::move_backward (order.begin() + (std::ptrdiff_t) at, order.begin() + (std::ptrdiff_t) i,
+                                order.begin() + (std::ptrdiff_t) i + 1);
+            scores[at] = score;
+            order[at] = moving;
         }
     }
 
