@@ -186,7 +186,7 @@ namespace
 
     // Keyed by the key's texts as given: spellings differ between "C#" and "Db".
     using MaterialCache = std::map<std::pair<juce::String, juce::String>, std::shared_ptr<const SuggestionKeyMaterial>>;
-    constexpr size_t materialCacheLimit = 256;
+    constexpr size_t materialCacheLimit = 64;
 
     std::mutex& cacheLock()
     {

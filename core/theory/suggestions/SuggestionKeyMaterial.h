@@ -61,7 +61,7 @@ struct SuggestionKeyMaterial
 namespace MusicTheory
 {
     // The material of a key: found in a process-wide cache (guarded by a mutex,
-    // emptied whole when it holds 256 keys), or made and put there. The pointer
+    // emptied whole when it holds 64 keys), or made and put there. The pointer
     // keeps the material alive for its holder, whatever the cache does meanwhile.
     std::shared_ptr<const SuggestionKeyMaterial> getSuggestionKeyMaterial (const KeyInfo& key);
 
