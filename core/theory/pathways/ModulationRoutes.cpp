@@ -86,6 +86,14 @@ namespace
             }
 
             makeNames();
+
+            // The borrowed chords of a major target's routes, in the order the
+            // route table tries their qualities.
+            steps.subdominants = { step (5, "min"), step (5, "min7") };
+            steps.subtonics = { step (10, "maj"), step (10, "7") };
+            steps.subtonicSeventh = step (10, "7");
+            steps.submediants = { step (8, "maj"), step (8, "maj7") };
+            steps.halfDiminishedSupertonic = step (2, "m7b5");
         }
 
         void addPivotRoutes (const std::vector<SuggestionGroup>& groups)
@@ -108,7 +116,7 @@ namespace
             for (const auto& s : S)
                 add (k.directIiV, names.iiApproach, { toStep (s), V7 }, 1, Y, 7);
             if (targetIsMajor)
-                add (k.directIiV, names.halfDiminishedIiApproach, { step (2, "m7b5"), V7 }, 1, Y, 17);
+                add (k.directIiV, names.halfDiminishedIiApproach, { steps.halfDiminishedSupertonic, V7 }, 1, Y, 17);
         }
 
     private:
@@ -220,21 +228,16 @@ namespace
 
             if (targetIsMajor && ! pivotIsTonic)
             {
-                for (const char* q : { "min", "min7" })
-                    add (k.plagal, names.plagal, { P, step (5, q) }, 0, 1.0, 10);
-                for (const char* q : { "maj", "7" })
-                    add (k.backdoor, names.backdoor, { P, step (10, q) }, 0, 1.0, 11);
-                for (const char* q : { "min", "min7" })
-                    add (k.backdoorIiV, names.backdoorIiV, { P, step (5, q), step (10, "7") }, 0, 1.0, 12);
+                for (const auto& iv : steps.subdominants)
+                    add (k.plagal, names.plagal, { P, iv }, 0, 1.0, 10);
+                for (const auto& flatSeven : steps.subtonics)
+                    add (k.backdoor, names.backdoor, { P, flatSeven }, 0, 1.0, 11);
+                for (const auto& iv : steps.subdominants)
+                    add (k.backdoorIiV, names.backdoorIiV, { P, iv, steps.subtonicSeventh }, 0, 1.0, 12);
 
-                const std::pair<const char*, const char*> aeolianQualities[] = {
-                    { "maj",  "maj" },
-                    { "maj",  "7" },
-                    { "maj7", "maj" },
-                    { "maj7", "7" },
-                };
-                for (const auto& [sixth, seventh] : aeolianQualities)
-                    add (k.aeolian, names.aeolian, { P, step (8, sixth), step (10, seventh) }, 0, 1.0, 13);
+                for (const auto& sixth : steps.submediants)
+                    for (const auto& flatSeven : steps.subtonics)
+                        add (k.aeolian, names.aeolian, { P, sixth, flatSeven }, 0, 1.0, 13);
             }
 
             if (targetIsMinor && ! pivotIsTonic)
@@ -252,7 +255,7 @@ namespace
 
             if (targetIsMajor)
                 for (const auto& d : D)
-                    add (k.iiV, names.halfDiminishedIiV, { P, step (2, "m7b5"), toStep (d) }, 0, 1.0, 16);
+                    add (k.iiV, names.halfDiminishedIiV, { P, steps.halfDiminishedSupertonic, toStep (d) }, 0, 1.0, 16);
         }
 
         // The cadential six-four follows only a Neapolitan or an augmented sixth
@@ -277,8 +280,15 @@ namespace
         const std::vector<HarmonicFunctionEntry>& degrees;
         const CharacteristicChord* const ch;
 
+        struct BorrowedSteps
+        {
+            std::vector<RouteStep> subdominants, subtonics, submediants;
+            RouteStep subtonicSeventh, halfDiminishedSupertonic;
+        };
+
         std::vector<DegreeChord> D, S, C;
         std::vector<RouteStep> minorSubdominants, minorSubmediants, minorSubtonics;
+        BorrowedSteps steps;
         RouteStep V7;
         double Z = 1.0, Y = 1.0;
         bool targetIsMajor = false, targetIsMinor = false;

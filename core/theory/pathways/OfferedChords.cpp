@@ -7,6 +7,7 @@
 #include "core/theory/suggestions/SuggestionDriver.h"
 #include "core/theory/suggestions/SuggestionKeyMaterial.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -53,8 +54,13 @@ namespace
     }
 
     void addSuggestionsOfTab (OfferedChordMap& offered, std::vector<ChordSuggestion> suggestions,
-                              const juce::String& tabId)
+                              const juce::String& tabId, const std::vector<OfferedChordKey>* askedFor)
     {
+        const auto isAsked = [askedFor] (const OfferedChordKey& key)
+        {
+            return askedFor == nullptr || std::binary_search (askedFor->begin(), askedFor->end(), key);
+        };
+
         for (auto& suggestion : suggestions)
         {
             if (suggestion.upperRoot.isNotEmpty())
@@ -73,19 +79,25 @@ namespace
 
             if (isCadentialSixFour (suggestion))
             {
-                storeOffered (offered, { root, chordPitchClassMask (root, suggestion.quality) + cadentialSixFourBit },
-                              suggestion.score, tabId, asIs);
+                const OfferedChordKey key { root, chordPitchClassMask (root, suggestion.quality) + cadentialSixFourBit };
+                if (isAsked (key))
+                    storeOffered (offered, key, suggestion.score, tabId, asIs);
             }
             else if (isRootPosition (suggestion))
             {
                 const auto score = suggestion.score;
-                storeOffered (offered, { root, chordPitchClassMask (root, suggestion.quality) }, score, tabId, asIs);
+                const OfferedChordKey key { root, chordPitchClassMask (root, suggestion.quality) };
+                if (isAsked (key))
+                    storeOffered (offered, key, score, tabId, asIs);
 
                 // A variant competes with its suggestion's score.
                 for (const auto& variant : variants)
                 {
-                    storeOffered (offered, { root, chordPitchClassMask (root, variant.quality) }, score,
-                                  tabId, [&] {
+                    const OfferedChordKey variantKey { root, chordPitchClassMask (root, variant.quality) };
+                    if (! isAsked (variantKey))
+                        continue;
+
+                    storeOffered (offered, variantKey, score, tabId, [&] {
                                       ChordSuggestion form = suggestion;
                                       form.quality = variant.quality;
                                       form.display = variant.display;
@@ -196,6 +208,11 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
     if (auto shared = index.byLastChord.find (followedText); shared != index.byLastChord.end())
         return keepInMemo (shared->second.offers);
 
+    writeKeyText (followedText, {}, key);
+    const auto asked = index.askedFor.find (followedText);
+    const auto* askedFor = asked != index.askedFor.end() ? &asked->second : nullptr;
+    writeFollowedText (followedText, chosenChords.empty() ? nullptr : &chosenChords.back(), key);
+
     const auto material = MusicTheory::getSuggestionKeyMaterial (key);
     auto offered = std::make_shared<OfferedChordMap>();
     for (const auto& tabId : material->key.scale->tabs)
@@ -207,13 +224,20 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
         if (isCancelRequested (cancel))
             return nullptr;
 
-        addSuggestionsOfTab (*offered, MusicTheory::getSuggestions (followed, *material, tabId), tabId);
+        addSuggestionsOfTab (*offered, MusicTheory::getSuggestions (followed, *material, tabId), tabId, askedFor);
     }
 
     std::shared_ptr<const OfferedChordMap> made = std::move (offered);
     index.byLastChord.emplace (juce::String::fromUTF8 (followedText.c_str(), (int) followedText.size()),
                                OfferedChordIndex::SharedOffers { made, chosenChords.size() == 1 });
     return keepInMemo (std::move (made));
+}
+
+void limitOffersTo (OfferedChordIndex& index, const KeyInfo& key, std::vector<OfferedChordKey> keys)
+{
+    std::string text;
+    writeKeyText (text, {}, key);
+    index.askedFor[juce::String::fromUTF8 (text.c_str(), (int) text.size())] = std::move (keys);
 }
 
 void forgetChosenPrefixes (OfferedChordIndex& index)

@@ -73,6 +73,11 @@ struct OfferedChordIndex
         bool afterPivot = false; // made for a single chosen chord
     };
     std::map<juce::String, SharedOffers, ByteOrder> byLastChord;
+
+    // Per key text ("<tonic>|<scale id>"), the only offers a search will look up
+    // there: the maps of that key keep just those. A key without an entry keeps
+    // every offer.
+    std::map<juce::String, std::vector<OfferedChordKey>, ByteOrder> askedFor;
 };
 
 OfferedChordIndex initOfferedChordIndex (const std::vector<Chord>& progression);
@@ -86,6 +91,11 @@ const OfferedChordMap& getOfferedChords (OfferedChordIndex& index, const std::ve
 // flag is set: then returns null and remembers nothing for this prefix.
 const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::vector<Chord>& chosenChords,
                                          const KeyInfo& key, const std::atomic<bool>* cancel);
+
+// Tells the index which offers a search will ever look up in a key (sorted, no
+// repeats), so the maps of that key keep only those: a search of a few hundred
+// routes asks for a few dozen of the hundreds of chords the engine offers.
+void limitOffersTo (OfferedChordIndex& index, const KeyInfo& key, std::vector<OfferedChordKey> keys);
 
 // Drops the offers that follow chosen chords from the memo, keeping those with
 // nothing chosen. The search calls it when it moves on to the next pivot chord,

@@ -95,6 +95,32 @@ namespace
 
     enum class RouteOutcome { evaluated, cancelled };
 
+    OfferedChordKey offerKeyOf (const RouteStep& step)
+    {
+        return { step.rootPitchClass,
+                 chordPitchClassMask (step.rootPitchClass, step.quality) + (step.cadentialSixFour ? cadentialSixFourBit : 0) };
+    }
+
+    // The offers the search will look up: each step in the key it is judged in, and
+    // the new tonic in the target key.
+    void limitOffersToRouteSteps (OfferedChordIndex& index, const std::vector<ModulationRoute>& routes,
+                                  const KeyInfo& from, const KeyInfo& to, int targetTonic, int targetTonicMask)
+    {
+        std::vector<OfferedChordKey> inSource, inTarget { { targetTonic, targetTonicMask } };
+        for (const auto& route : routes)
+            for (size_t i = 0; i < route.steps.size(); ++i)
+                ((int) i <= route.pivotIndex ? inSource : inTarget).push_back (offerKeyOf (route.steps[i]));
+
+        for (auto* keys : { &inSource, &inTarget })
+        {
+            std::sort (keys->begin(), keys->end());
+            keys->erase (std::unique (keys->begin(), keys->end()), keys->end());
+        }
+
+        limitOffersTo (index, from, std::move (inSource));
+        limitOffersTo (index, to, std::move (inTarget));
+    }
+
     ChordSuggestion placeholderChord (const juce::String& symbol)
     {
         ChordSuggestion placeholder;
@@ -132,9 +158,7 @@ namespace
             if (offered == nullptr)
                 return RouteOutcome::cancelled;
 
-            const int mask = chordPitchClassMask (step.rootPitchClass, step.quality)
-                           + (step.cadentialSixFour ? cadentialSixFourBit : 0);
-            const auto found = offered->find ({ step.rootPitchClass, mask });
+            const auto found = offered->find (offerKeyOf (step));
 
             if (found == offered->end())
             {
@@ -272,6 +296,7 @@ namespace MusicTheory
                                 targetTonic, chordPitchClassMask (targetTonic, targetTonicQuality),
                                 triadFamily (targetTonicQuality), ! targetDegrees.empty(),
                                 newKeyTones, lastSoundingMask };
+        limitOffersToRouteSteps (context.index, routes, from, to, context.targetTonic, context.targetTonicMask);
 
         std::vector<ModulationPathway> candidates;
         std::vector<int> priorities;
