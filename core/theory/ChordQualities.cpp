@@ -121,26 +121,47 @@ int findQualityId (const juce::String& quality) noexcept
     return -1;
 }
 
-int getQualityPitchClassMask (const juce::String& quality)
+namespace
 {
-    const auto maskOf = [] (const juce::String& id)
+    struct QualityShape
     {
-        int mask = 0;
-        for (const auto& tone : formulaFor (id))
-            mask |= 1 << (tone.semitones % 12);
-        return mask;
+        int pitchClassMask = 0;
+        int toneCount = 0;
     };
 
-    static const auto masks = [&maskOf]
+    QualityShape shapeOf (const juce::String& quality)
     {
-        std::array<int, std::size (ChordQualityId::all)> byId {};
-        for (size_t i = 0; i < byId.size(); ++i)
-            byId[i] = maskOf (ChordQualityId::all[i]);
-        return byId;
-    }();
+        const auto& formula = formulaFor (quality);
+        QualityShape shape;
+        for (const auto& tone : formula)
+            shape.pitchClassMask |= 1 << (tone.semitones % 12);
+        shape.toneCount = (int) formula.size();
+        return shape;
+    }
 
-    const int id = findQualityId (quality);
-    return id >= 0 ? masks[(size_t) id] : maskOf (quality);
+    QualityShape qualityShape (const juce::String& quality)
+    {
+        static const auto shapes = []
+        {
+            std::array<QualityShape, std::size (ChordQualityId::all)> byId {};
+            for (size_t i = 0; i < byId.size(); ++i)
+                byId[i] = shapeOf (ChordQualityId::all[i]);
+            return byId;
+        }();
+
+        const int id = findQualityId (quality);
+        return id >= 0 ? shapes[(size_t) id] : shapeOf (quality);
+    }
+}
+
+int getQualityPitchClassMask (const juce::String& quality)
+{
+    return qualityShape (quality).pitchClassMask;
+}
+
+int getQualityToneCount (const juce::String& quality)
+{
+    return qualityShape (quality).toneCount;
 }
 
 std::vector<int> getChordIntervals (const juce::String& quality, const juce::StringArray& extensions)

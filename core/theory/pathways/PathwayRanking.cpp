@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <string>
 
 namespace ostinel
 {
@@ -70,15 +71,23 @@ double meanStepScore (const ModulationPathway& candidate)
          / (double) candidate.stepScores.size();
 }
 
+// Both texts are written into one buffer: the ranking makes them for thousands
+// of candidates.
 juce::String pathwayChordText (const ModulationPathway& candidate)
 {
-    juce::String text;
+    std::string text;
+    text.reserve (candidate.chords.size() * 8);
     for (const auto& chord : candidate.chords)
     {
         const int root = rootPitchClassOf (chord);
-        text << juce::String (root).paddedLeft ('0', 2) << ":" << chordPitchClassMask (root, chord.quality) << ";";
+        if (root >= 0 && root < 10)
+            text += '0';
+        text += std::to_string (root);
+        text += ':';
+        text += std::to_string (chordPitchClassMask (root, chord.quality));
+        text += ';';
     }
-    return text;
+    return juce::String (text);
 }
 
 namespace
@@ -101,10 +110,15 @@ bool endsWithDominantIntoTonic (const ModulationPathway& candidate, const KeyInf
 
 juce::String pathwayChordSignature (const ModulationPathway& candidate)
 {
-    juce::String signature;
+    std::string signature;
+    signature.reserve (candidate.chords.size() * 6);
     for (const auto& chord : candidate.chords)
-        signature << rootPitchClassOf (chord) << triadFamily (chord.quality) << ";";
-    return signature;
+    {
+        signature += std::to_string (rootPitchClassOf (chord));
+        signature += triadFamily (chord.quality).toRawUTF8();
+        signature += ';';
+    }
+    return juce::String (signature);
 }
 
 std::pair<int, int> countRouteChordShapes (const ModulationPathway& candidate)
@@ -114,7 +128,7 @@ std::pair<int, int> countRouteChordShapes (const ModulationPathway& candidate)
 
     for (int i = 0; i < ownLength; ++i)
     {
-        const auto toneCount = MusicTheory::getChordIntervals (candidate.chords[(size_t) i].quality, {}).size();
+        const int toneCount = MusicTheory::getQualityToneCount (candidate.chords[(size_t) i].quality);
         switch (roleOfStep (candidate.kind, i))
         {
             case StepRole::pivot:    if (toneCount > 3)  ++shapes.first;  break;

@@ -336,7 +336,11 @@ namespace MusicTheory
         if (stopAtFirst || isCancelRequested (cancel))
             return {};
 
-        return rankModulationPathways (std::move (candidates), to, priorities);
+        // A flag set while ranking still means nothing is wanted.
+        auto ranked = rankModulationPathways (std::move (candidates), to, priorities);
+        if (isCancelRequested (cancel))
+            return {};
+        return ranked;
     }
 
     bool hasModulationPathway (const std::vector<Chord>& progression, const KeyInfo& from, const KeyInfo& to)
