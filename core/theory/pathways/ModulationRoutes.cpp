@@ -45,8 +45,8 @@ namespace
     class RouteBuilder
     {
     public:
-        RouteBuilder (const KeyInfo& target, std::vector<ModulationRoute>& output)
-            : to (target), routes (output),
+        explicit RouteBuilder (const KeyInfo& target)
+            : to (target),
               T (MusicTheory::noteNameToPitchClass (to.tonic)),
               material (MusicTheory::getSuggestionKeyMaterial (to)),
               catalogue (material->catalogue),
@@ -96,86 +96,54 @@ namespace
             steps.halfDiminishedSupertonic = step (2, "m7b5");
         }
 
-        void addPivotRoutes (const std::vector<SuggestionGroup>& groups)
-        {
-            std::set<int> ger6Roots;
-            for (const auto& group : groups)
-                for (const auto& chord : group.chords)
-                    if (chord.quality == "ger6")
-                        ger6Roots.insert (MusicTheory::noteNameToPitchClass (chord.root));
+        // The routes are appended to this list.
+        void writeTo (std::vector<ModulationRoute>& output) { routes = &output; }
 
+        // Every chord the routes of these pivots can step on, by the key it is
+        // judged in: the pivots and the direct approach in the source key, every
+        // list the routes draw their later steps from in the target key. A few
+        // more than the routes use, never fewer.
+        void addOfferKeys (const std::vector<SuggestionGroup>& groups, OfferedChordKeySet& inSource,
+                           OfferedChordKeySet& inTarget) const
+        {
             for (const auto& group : groups)
                 for (const auto& pivot : group.chords)
-                    addRoutesOfPivot (pivot, ger6Roots);
-        }
+                    if (pivot.upperRoot.isEmpty() && pivot.bass.isEmpty() && pivot.root.isNotEmpty())
+                        inSource.add (offerKeyOf ({ MusicTheory::noteNameToPitchClass (pivot.root), pivot.quality, &pivot, false }));
 
-        void addDirectRoutes()
-        {
-            const auto& k = kinds();
-            add (k.directDominant, names.approach, { V7 }, 0, Y, 6);
-            for (const auto& s : S)
-                add (k.directIiV, names.iiApproach, { toStep (s), V7 }, 1, Y, 7);
-            if (targetIsMajor)
-                add (k.directIiV, names.halfDiminishedIiApproach, { steps.halfDiminishedSupertonic, V7 }, 1, Y, 17);
-        }
-
-    private:
-        // The names of the routes, in the pieces the route table writes them.
-        struct Names
-        {
-            juce::String pivot, pivotCharacteristic, pivotV7, pivotIiV7, sixFour, plagal, backdoor, backdoorIiV,
-                         aeolian, submediant, minorAeolian, halfDiminishedIiV, approach, iiApproach,
-                         halfDiminishedIiApproach;
-            std::vector<juce::String> pivotDominant, pivotIiDominant; // per chord of D
-        };
-
-        void makeNames()
-        {
-            const auto& flat = TheorySymbols::flat;
-            const juce::String pivotPlus ("Pivot + ");
-
-            names.pivot = "Pivot";
-            if (ch != nullptr)
-                names.pivotCharacteristic = pivotPlus + ch->label;
-            for (const auto& d : D)
+            const auto addAll = [] (OfferedChordKeySet& keys, const auto& chords)
             {
-                names.pivotDominant.push_back (pivotPlus + L (d));
-                names.pivotIiDominant.push_back ("Pivot + ii" + enDash() + L (d));
+                for (const auto& chord : chords)
+                    keys.add (offerKeyOf (toStep (chord)));
+            };
+
+            for (auto* keys : { &inSource, &inTarget })
+            {
+                keys->add (offerKeyOf (V7));
+                addAll (*keys, S);
+                if (targetIsMajor)
+                    keys->add (offerKeyOf (steps.halfDiminishedSupertonic));
             }
-            names.pivotV7 = "Pivot + V7";
-            names.pivotIiV7 = "Pivot + ii" + enDash() + "V7";
-            names.sixFour = "Pivot + " + juce::String (triadFamily (tonicQuality) == "min" ? "i" : "I") + "6/4" + enDash() + "V";
-            names.plagal = "Pivot + iv";
-            names.backdoor = pivotPlus + flat + "VII";
-            names.backdoorIiV = "Pivot + iv" + enDash() + flat + "VII7";
-            names.aeolian = pivotPlus + flat + "VI" + enDash() + flat + "VII";
-            names.submediant = "Pivot + VI";
-            names.minorAeolian = "Pivot + VI" + enDash() + "VII";
-            names.halfDiminishedIiV = "Pivot + ii" + TheorySymbols::halfDiminished + enDash() + "V";
-            names.approach = "V7 approach";
-            names.iiApproach = "ii" + enDash() + names.approach;
-            names.halfDiminishedIiApproach = "ii" + TheorySymbols::halfDiminished + enDash() + names.approach;
-        }
 
-        RouteStep step (int semitonesAboveTonic, const juce::String& quality) const
-        {
-            return { MusicTheory::wrapPitchClass (T + semitonesAboveTonic), quality, nullptr, false };
-        }
+            addAll (inTarget, D);
+            addAll (inTarget, C);
+            if (! degrees.empty())
+                inTarget.add (offerKeyOf ({ T, tonicQuality, nullptr, true }));
 
-        static RouteStep toStep (const DegreeChord& chord)
-        {
-            return { chord.rootPitchClass, chord.quality, nullptr, false };
-        }
+            if (targetIsMajor)
+            {
+                addAll (inTarget, steps.subdominants);
+                addAll (inTarget, steps.subtonics);
+                addAll (inTarget, steps.submediants);
+                inTarget.add (offerKeyOf (steps.subtonicSeventh));
+            }
 
-        juce::String L (const DegreeChord& d) const
-        {
-            return ch != nullptr ? dominantLabel (d.quality) : juce::String ("V");
-        }
-
-        void add (const juce::String& kind, const juce::String& name, std::vector<RouteStep> steps, int pivotIndex,
-                  double weight, int priority)
-        {
-            addModulationRoute (routes, kind, name, std::move (steps), pivotIndex, weight, priority);
+            if (targetIsMinor)
+            {
+                addAll (inTarget, minorSubdominants);
+                addAll (inTarget, minorSubmediants);
+                addAll (inTarget, minorSubtonics);
+            }
         }
 
         void addRoutesOfPivot (const ChordSuggestion& pivot, const std::set<int>& ger6Roots)
@@ -258,6 +226,77 @@ namespace
                     add (k.iiV, names.halfDiminishedIiV, { P, steps.halfDiminishedSupertonic, toStep (d) }, 0, 1.0, 16);
         }
 
+        void addDirectRoutes()
+        {
+            const auto& k = kinds();
+            add (k.directDominant, names.approach, { V7 }, 0, Y, 6);
+            for (const auto& s : S)
+                add (k.directIiV, names.iiApproach, { toStep (s), V7 }, 1, Y, 7);
+            if (targetIsMajor)
+                add (k.directIiV, names.halfDiminishedIiApproach, { steps.halfDiminishedSupertonic, V7 }, 1, Y, 17);
+        }
+
+    private:
+        // The names of the routes, in the pieces the route table writes them.
+        struct Names
+        {
+            juce::String pivot, pivotCharacteristic, pivotV7, pivotIiV7, sixFour, plagal, backdoor, backdoorIiV,
+                         aeolian, submediant, minorAeolian, halfDiminishedIiV, approach, iiApproach,
+                         halfDiminishedIiApproach;
+            std::vector<juce::String> pivotDominant, pivotIiDominant; // per chord of D
+        };
+
+        void makeNames()
+        {
+            const auto& flat = TheorySymbols::flat;
+            const juce::String pivotPlus ("Pivot + ");
+
+            names.pivot = "Pivot";
+            if (ch != nullptr)
+                names.pivotCharacteristic = pivotPlus + ch->label;
+            for (const auto& d : D)
+            {
+                names.pivotDominant.push_back (pivotPlus + L (d));
+                names.pivotIiDominant.push_back ("Pivot + ii" + enDash() + L (d));
+            }
+            names.pivotV7 = "Pivot + V7";
+            names.pivotIiV7 = "Pivot + ii" + enDash() + "V7";
+            names.sixFour = "Pivot + " + juce::String (triadFamily (tonicQuality) == "min" ? "i" : "I") + "6/4" + enDash() + "V";
+            names.plagal = "Pivot + iv";
+            names.backdoor = pivotPlus + flat + "VII";
+            names.backdoorIiV = "Pivot + iv" + enDash() + flat + "VII7";
+            names.aeolian = pivotPlus + flat + "VI" + enDash() + flat + "VII";
+            names.submediant = "Pivot + VI";
+            names.minorAeolian = "Pivot + VI" + enDash() + "VII";
+            names.halfDiminishedIiV = "Pivot + ii" + TheorySymbols::halfDiminished + enDash() + "V";
+            names.approach = "V7 approach";
+            names.iiApproach = "ii" + enDash() + names.approach;
+            names.halfDiminishedIiApproach = "ii" + TheorySymbols::halfDiminished + enDash() + names.approach;
+        }
+
+        RouteStep step (int semitonesAboveTonic, const juce::String& quality) const
+        {
+            return { MusicTheory::wrapPitchClass (T + semitonesAboveTonic), quality, nullptr, false };
+        }
+
+        static RouteStep toStep (const DegreeChord& chord)
+        {
+            return { chord.rootPitchClass, chord.quality, nullptr, false };
+        }
+
+        static const RouteStep& toStep (const RouteStep& step) { return step; }
+
+        juce::String L (const DegreeChord& d) const
+        {
+            return ch != nullptr ? dominantLabel (d.quality) : juce::String ("V");
+        }
+
+        void add (const juce::String& kind, const juce::String& name, std::vector<RouteStep> steps, int pivotIndex,
+                  double weight, int priority)
+        {
+            addModulationRoute (*routes, kind, name, std::move (steps), pivotIndex, weight, priority);
+        }
+
         // The cadential six-four follows only a Neapolitan or an augmented sixth
         // of the new key.
         void addSixFourRoutes (const RouteStep& P, const ChordSuggestion& pivot)
@@ -273,7 +312,7 @@ namespace
         }
 
         const KeyInfo& to;
-        std::vector<ModulationRoute>& routes;
+        std::vector<ModulationRoute>* routes = nullptr;
         const int T;
         const std::shared_ptr<const SuggestionKeyMaterial> material;
         const std::vector<FunctionCatalogEntry>& catalogue;
@@ -378,13 +417,75 @@ void addModulationRoute (std::vector<ModulationRoute>& routes, const juce::Strin
     routes.push_back ({ kind, name, std::move (steps), pivotIndex, weight, priority });
 }
 
+struct ModulationRouteBatches::Walk
+{
+    Walk (const KeyInfo& to, const std::vector<SuggestionGroup>& pivotGroups)
+        : builder (to), groups (pivotGroups)
+    {
+        for (const auto& group : groups)
+            for (const auto& chord : group.chords)
+                if (chord.quality == "ger6")
+                    ger6Roots.insert (MusicTheory::noteNameToPitchClass (chord.root));
+    }
+
+    RouteBuilder builder;
+    const std::vector<SuggestionGroup>& groups;
+    std::set<int> ger6Roots;
+    size_t group = 0, chord = 0;
+    bool finished = false;
+};
+
+ModulationRouteBatches::ModulationRouteBatches (const KeyInfo& to, const std::vector<SuggestionGroup>& groups)
+    : walk (std::make_unique<Walk> (to, groups))
+{
+}
+
+ModulationRouteBatches::~ModulationRouteBatches() = default;
+
+bool ModulationRouteBatches::addNextBatch (std::vector<ModulationRoute>& routes)
+{
+    auto& w = *walk;
+    if (w.finished)
+        return false;
+
+    w.builder.writeTo (routes);
+
+    while (w.group < w.groups.size() && w.chord >= w.groups[w.group].chords.size())
+    {
+        ++w.group;
+        w.chord = 0;
+    }
+
+    if (w.group < w.groups.size())
+    {
+        w.builder.addRoutesOfPivot (w.groups[w.group].chords[w.chord++], w.ger6Roots);
+        return true;
+    }
+
+    w.builder.addDirectRoutes();
+    w.finished = true;
+    return true;
+}
+
+void ModulationRouteBatches::addOfferKeys (OfferedChordKeySet& inSource, OfferedChordKeySet& inTarget) const
+{
+    walk->builder.addOfferKeys (walk->groups, inSource, inTarget);
+}
+
+OfferedChordKey offerKeyOf (const RouteStep& step)
+{
+    return { step.rootPitchClass,
+             chordPitchClassMask (step.rootPitchClass, step.quality) + (step.cadentialSixFour ? cadentialSixFourBit : 0) };
+}
+
 std::vector<ModulationRoute> buildModulationRoutes (const KeyInfo& /*from*/, const KeyInfo& to,
                                                     const std::vector<SuggestionGroup>& groups)
 {
     std::vector<ModulationRoute> routes;
-    RouteBuilder builder (to, routes);
-    builder.addPivotRoutes (groups);
-    builder.addDirectRoutes();
+    ModulationRouteBatches batches (to, groups);
+    while (batches.addNextBatch (routes))
+    {
+    }
     return routes;
 }
 

@@ -54,11 +54,11 @@ namespace
     }
 
     void addSuggestionsOfTab (OfferedChordMap& offered, std::vector<ChordSuggestion> suggestions,
-                              const juce::String& tabId, const std::vector<OfferedChordKey>* askedFor)
+                              const juce::String& tabId, const OfferedChordKeySet* askedFor)
     {
         const auto isAsked = [askedFor] (const OfferedChordKey& key)
         {
-            return askedFor == nullptr || std::binary_search (askedFor->begin(), askedFor->end(), key);
+            return askedFor == nullptr || askedFor->contains (key);
         };
 
         for (auto& suggestion : suggestions)
@@ -233,7 +233,28 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
     return keepInMemo (std::move (made));
 }
 
-void limitOffersTo (OfferedChordIndex& index, const KeyInfo& key, std::vector<OfferedChordKey> keys)
+bool OfferedChordKeySet::inRange (const OfferedChordKey& key) noexcept
+{
+    return key.first >= 0 && key.first < 12 && key.second >= 0 && key.second < keysPerRoot;
+}
+
+size_t OfferedChordKeySet::indexOf (const OfferedChordKey& key) noexcept
+{
+    return (size_t) (key.first * keysPerRoot + key.second);
+}
+
+void OfferedChordKeySet::add (const OfferedChordKey& key)
+{
+    if (inRange (key))
+        bits[indexOf (key) / 64] |= std::uint64_t { 1 } << (indexOf (key) % 64);
+}
+
+bool OfferedChordKeySet::contains (const OfferedChordKey& key) const
+{
+    return ! inRange (key) || ((bits[indexOf (key) / 64] >> (indexOf (key) % 64)) & 1) != 0;
+}
+
+void limitOffersTo (OfferedChordIndex& index, const KeyInfo& key, OfferedChordKeySet keys)
 {
     std::string text;
     writeKeyText (text, {}, key);

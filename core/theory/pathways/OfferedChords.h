@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -37,6 +38,23 @@ inline bool isCancelRequested (const std::atomic<bool>* cancel)
 // (root pitch class, pitch-class mask [+ cadentialSixFourBit]).
 using OfferedChordKey = std::pair<int, int>;
 using OfferedChordMap = std::map<OfferedChordKey, OfferedChord>;
+
+// A set of offered-chord keys, one bit per key: a search adds a key for every
+// step of its routes, thousands with many repeats. A key outside the range of
+// pitch classes and masks counts as held.
+class OfferedChordKeySet
+{
+public:
+    void add (const OfferedChordKey& key);
+    bool contains (const OfferedChordKey& key) const;
+
+private:
+    static constexpr int keysPerRoot = 2 * cadentialSixFourBit;
+    static bool inRange (const OfferedChordKey& key) noexcept;
+    static size_t indexOf (const OfferedChordKey& key) noexcept;
+
+    std::vector<std::uint64_t> bits = std::vector<std::uint64_t> (12 * keysPerRoot / 64);
+};
 
 // The memo of one pathway search: offered chords per (key, chosen chords so
 // far). The suggestion engine reads only the chord it follows, so every prefix
@@ -77,7 +95,7 @@ struct OfferedChordIndex
     // Per key text ("<tonic>|<scale id>"), the only offers a search will look up
     // there: the maps of that key keep just those. A key without an entry keeps
     // every offer.
-    std::map<juce::String, std::vector<OfferedChordKey>, ByteOrder> askedFor;
+    std::map<juce::String, OfferedChordKeySet, ByteOrder> askedFor;
 };
 
 OfferedChordIndex initOfferedChordIndex (const std::vector<Chord>& progression);
@@ -92,10 +110,10 @@ const OfferedChordMap& getOfferedChords (OfferedChordIndex& index, const std::ve
 const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::vector<Chord>& chosenChords,
                                          const KeyInfo& key, const std::atomic<bool>* cancel);
 
-// Tells the index which offers a search will ever look up in a key (sorted, no
-// repeats), so the maps of that key keep only those: a search of a few hundred
-// routes asks for a few dozen of the hundreds of chords the engine offers.
-void limitOffersTo (OfferedChordIndex& index, const KeyInfo& key, std::vector<OfferedChordKey> keys);
+// Tells the index which offers a search will ever look up in a key, so the maps
+// of that key keep only those: a search of a few hundred routes asks for a few
+// dozen of the hundreds of chords the engine offers.
+void limitOffersTo (OfferedChordIndex& index, const KeyInfo& key, OfferedChordKeySet keys);
 
 // Drops the offers that follow chosen chords from the memo, keeping those with
 // nothing chosen. The search calls it when it moves on to the next pivot chord,

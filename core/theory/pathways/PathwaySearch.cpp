@@ -95,32 +95,6 @@ namespace
 
     enum class RouteOutcome { evaluated, cancelled };
 
-    OfferedChordKey offerKeyOf (const RouteStep& step)
-    {
-        return { step.rootPitchClass,
-                 chordPitchClassMask (step.rootPitchClass, step.quality) + (step.cadentialSixFour ? cadentialSixFourBit : 0) };
-    }
-
-    // The offers the search will look up: each step in the key it is judged in, and
-    // the new tonic in the target key.
-    void limitOffersToRouteSteps (OfferedChordIndex& index, const std::vector<ModulationRoute>& routes,
-                                  const KeyInfo& from, const KeyInfo& to, int targetTonic, int targetTonicMask)
-    {
-        std::vector<OfferedChordKey> inSource, inTarget { { targetTonic, targetTonicMask } };
-        for (const auto& route : routes)
-            for (size_t i = 0; i < route.steps.size(); ++i)
-                ((int) i <= route.pivotIndex ? inSource : inTarget).push_back (offerKeyOf (route.steps[i]));
-
-        for (auto* keys : { &inSource, &inTarget })
-        {
-            std::sort (keys->begin(), keys->end());
-            keys->erase (std::unique (keys->begin(), keys->end()), keys->end());
-        }
-
-        limitOffersTo (index, from, std::move (inSource));
-        limitOffersTo (index, to, std::move (inTarget));
-    }
-
     ChordSuggestion placeholderChord (const juce::String& symbol)
     {
         ChordSuggestion placeholder;
@@ -271,9 +245,6 @@ namespace MusicTheory
             return {};
         appendReverseGroup (groups, *colourGroups, targetTonic, sourceMask);
 
-        // The routes point into the groups, which stay unchanged from here on.
-        const auto routes = buildModulationRoutes (from, to, groups);
-
         const auto& targetDegrees = getScaleInfo (to.mode).degrees;
         const juce::String targetTonicQuality = targetDegrees.empty() ? juce::String ("maj")
                                                                       : targetDegrees.front().triadQuality;
@@ -296,44 +267,84 @@ namespace MusicTheory
                                 targetTonic, chordPitchClassMask (targetTonic, targetTonicQuality),
                                 triadFamily (targetTonicQuality), ! targetDegrees.empty(),
                                 newKeyTones, lastSoundingMask };
-        limitOffersToRouteSteps (context.index, routes, from, to, context.targetTonic, context.targetTonicMask);
 
-        std::vector<ModulationPathway> candidates;
-        std::vector<int> priorities;
-        candidates.reserve (routes.size());
-        priorities.reserve (routes.size());
-
+        // Routes come grouped by their pivot chord; the next pivot's routes start
+        // from other prefixes.
         const ChordSuggestion* currentPivot = nullptr;
-        for (const auto& route : routes)
+        const auto evaluate = [&] (const ModulationRoute& route, ModulationPathway& candidate)
         {
-            if (isCancelRequested (cancel))
-                return {};
-
-            // Routes come grouped by their pivot chord; the next pivot's routes
-            // start from other prefixes.
             const auto* pivot = route.steps.front().fixedChord;
             if (pivot != currentPivot)
             {
                 forgetChosenPrefixes (context.index);
                 currentPivot = pivot;
             }
+            return evaluateRoute (context, route, candidate);
+        };
 
-            ModulationPathway candidate;
-            if (evaluateRoute (context, route, candidate) == RouteOutcome::cancelled)
+        // The routes point into the groups, which stay unchanged from here on.
+        ModulationRouteBatches batches (to, groups);
+
+        // The engine offers hundreds of chords in a key; the routes look up a
+        // few dozen, and only those are kept.
+        OfferedChordKeySet inSource, inTarget;
+        batches.addOfferKeys (inSource, inTarget);
+        inTarget.add ({ context.targetTonic, context.targetTonicMask });
+        limitOffersTo (context.index, from, std::move (inSource));
+        limitOffersTo (context.index, to, std::move (inTarget));
+
+        if (stopAtFirst)
+        {
+            // The first pathway usually comes from the first few routes: make
+            // them a pivot chord at a time rather than all of them.
+            std::vector<ModulationRoute> batch;
+            while (batches.addNextBatch (batch))
+            {
+                for (const auto& route : batch)
+                {
+                    if (isCancelRequested (cancel))
+                        return {};
+
+                    ModulationPathway candidate;
+                    if (evaluate (route, candidate) == RouteOutcome::cancelled)
+                        return {};
+
+                    if (candidate.rejectionReason.isEmpty())
+                    {
+                        ModulationPathwaysResult first;
+                        first.pathways.push_back (static_cast<const PathwaySummary&> (candidate));
+                        return first;
+                    }
+                }
+                batch.clear();
+            }
+            return {};
+        }
+
+        std::vector<ModulationRoute> routes;
+        while (batches.addNextBatch (routes))
+        {
+        }
+
+        std::vector<ModulationPathway> candidates;
+        std::vector<int> priorities;
+        candidates.reserve (routes.size());
+        priorities.reserve (routes.size());
+
+        for (const auto& route : routes)
+        {
+            if (isCancelRequested (cancel))
                 return {};
 
-            if (stopAtFirst && candidate.rejectionReason.isEmpty())
-            {
-                ModulationPathwaysResult first;
-                first.pathways.push_back (static_cast<const PathwaySummary&> (candidate));
-                return first;
-            }
+            ModulationPathway candidate;
+            if (evaluate (route, candidate) == RouteOutcome::cancelled)
+                return {};
 
             candidates.push_back (std::move (candidate));
             priorities.push_back (route.priority);
         }
 
-        if (stopAtFirst || isCancelRequested (cancel))
+        if (isCancelRequested (cancel))
             return {};
 
         // A flag set while ranking still means nothing is wanted.

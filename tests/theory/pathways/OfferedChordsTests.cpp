@@ -215,6 +215,40 @@ TEST (OfferedChords, TheMemoRunsTheEngineOncePerKeyAndChosenChords)
     }
 }
 
+TEST (OfferedChords, LimitingAKeysOffersKeepsJustTheAskedOnesAsTheyWere)
+{
+    const std::vector<Chord> progression { Chord ("C", "maj"), Chord ("F", "maj") };
+    const KeyInfo cMajor ("C", "major"), gMajor ("G", "major");
+    const std::vector<Chord> chosen { chordOf ("D", "7", "secondary", "V7") };
+
+    auto whole = initOfferedChordIndex (progression);
+    const auto& allInC = getOfferedChords (whole, {}, cMajor);
+    const auto& allInGAfterD7 = getOfferedChords (whole, chosen, gMajor);
+    ASSERT_GT (allInC.size(), 3u);
+
+    // Two offers the engine makes (the first and the last) and one it never makes.
+    const OfferedChordKey first = allInC.begin()->first, last = allInC.rbegin()->first, never { 1, 1 };
+    ASSERT_EQ (allInC.count (never), 0u);
+    OfferedChordKeySet asked;
+    for (const auto& key : { first, last, never })
+        asked.add (key);
+
+    auto limited = initOfferedChordIndex (progression);
+    limitOffersTo (limited, cMajor, asked);
+    const auto& inC = getOfferedChords (limited, {}, cMajor);
+    ASSERT_EQ (inC.size(), 2u);
+    for (const auto& key : { first, last })
+    {
+        ASSERT_EQ (inC.count (key), 1u);
+        EXPECT_EQ (inC.at (key).chord.display, allInC.at (key).chord.display);
+        EXPECT_EQ (inC.at (key).tabId, allInC.at (key).tabId);
+        EXPECT_DOUBLE_EQ (inC.at (key).chord.score, allInC.at (key).chord.score);
+    }
+
+    // Another key keeps every offer.
+    EXPECT_EQ (getOfferedChords (limited, chosen, gMajor).size(), allInGAfterD7.size());
+}
+
 TEST (OfferedChords, ForgettingChosenPrefixesKeepsTheOffersWithNothingChosen)
 {
     const std::vector<Chord> progression { Chord ("C", "maj") };
