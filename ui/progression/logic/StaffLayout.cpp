@@ -331,8 +331,8 @@ StaffLayout layoutStaffNotation (std::vector<NotationNote> notes, const Notation
     const float noteheadWidth = MusicGlyphs::wholeNotehead().width();
 
     notes = mergeDuplicateNotes (notes);
-    const auto choice = partGrandStaffToFit (notes, dropAddedNotes (notes, params.ledgerLimit, layout.droppedNotes),
-                                             params.ledgerLimit);
+    const auto afterDropping = dropAddedNotes (notes, params.ledgerLimit, layout.droppedNotes);
+    const auto choice = partGrandStaffToFit (notes, afterDropping, params.ledgerLimit);
 
     layout.staffKind = choice.kind;
     layout.staffCount = choice.staffCount();
