@@ -124,6 +124,22 @@ std::vector<DiagramCase> diagramCases()
     };
 }
 
+// Shapes whose barre could not lie over an open or muted string: fingered one by one,
+// or with a finger other than the index laid over the A shape.
+std::vector<DiagramCase> fingeredWithoutBarreCases()
+{
+    Chord dOverFSharp ("D", "maj");
+    dOverFSharp.bass = "F#";
+    Chord aOverFSharp ("A", "maj");
+    aOverFSharp.bass = "F#";
+    return {
+        { "D/F#", dOverFSharp, "2-x-0-2-3-2" },
+        { "A/F#", aOverFSharp, "2-0-2-2-2-0" },
+        { "Em9", Chord ("E", "min7", { "9" }), "0-2-2-0-3-2" },
+        { "Fmaj9", Chord ("F", "maj7", { "9" }), "1-0-2-0-1-0" },
+    };
+}
+
 TEST (GuitarDiagram, DotsNutBarreAndMarksLandWhereTheLayoutPutsThem)
 {
     const auto mode = theme::Mode::light;
@@ -167,9 +183,9 @@ TEST (GuitarDiagram, DotsNutBarreAndMarksLandWhereTheLayoutPutsThem)
     EXPECT_GT (mutedPixels, 4) << "the open string's tone label";
 }
 
-TEST (GuitarDiagram, RendersOpenBarreAndSlashShapesInBothThemes)
+// One card per case, in both themes, with finger numbers and with tone labels.
+void renderDiagramSheets (const std::vector<DiagramCase>& cases, const juce::String& fileName)
 {
-    const auto cases = diagramCases();
     for (const auto mode : { theme::Mode::light, theme::Mode::dark })
     {
         const auto colours = guitarDiagramColours (mode);
@@ -197,10 +213,16 @@ TEST (GuitarDiagram, RendersOpenBarreAndSlashShapesInBothThemes)
                     paintOmittedTones (g, (float) cardWidth, withOmission, mode);
                 }
             });
-            writeTestPng (image, juce::String ("guitar-diagrams-") + (theme::isDark (mode) ? "dark" : "light")
+            writeTestPng (image, fileName + (theme::isDark (mode) ? "dark" : "light")
                                      + (tones ? "-tones" : "-fingers") + ".png");
         }
     }
+}
+
+TEST (GuitarDiagram, RendersOpenBarreAndSlashShapesInBothThemes)
+{
+    renderDiagramSheets (diagramCases(), "guitar-diagrams-");
+    renderDiagramSheets (fingeredWithoutBarreCases(), "guitar-diagrams-unbarred-");
 }
 
 //==============================================================================
@@ -215,9 +237,9 @@ NotationLayoutParams cardNotationArea (bool rest = false)
     return params;
 }
 
-StaffLayout layoutOf (const Chord& chord, std::vector<int> notes)
+StaffLayout layoutOf (const Chord& chord, std::vector<int> notes, const KeyInfo& key = KeyInfo ("C", "major"))
 {
-    return layoutStaffNotation (collectVoicedNotes (chord, notes, {}, KeyInfo ("C", "major"), true), cardNotationArea());
+    return layoutStaffNotation (collectVoicedNotes (chord, notes, {}, key, true), cardNotationArea());
 }
 
 const juce::Rectangle<float> notationArea (7.0f, 21.0f, (float) cardWidth - 14.0f, (float) cardHeight - 49.0f);
@@ -286,7 +308,11 @@ TEST (StaffNotation, RendersTrebleBassGrandAndRestStavesInBothThemes)
         Chord chord;
         std::vector<int> notes;
         bool rest = false;
+        KeyInfo key { "C", "major" };
     };
+    // C##4 far below A#5 … G#6: the bass takes a bass staff of its own.
+    Chord farBass ("A#", "7");
+    farBass.bass = "C##";
     const StaffCase cases[] = {
         { "C (treble)", Chord ("C", "maj"), { 60, 64, 67 } },
         { "C (bass)", Chord ("C", "maj"), { 48, 52, 55 } },
@@ -294,6 +320,7 @@ TEST (StaffNotation, RendersTrebleBassGrandAndRestStavesInBothThemes)
         { "Eb/Bb", Chord ("Eb", "maj"), { 58, 63, 67, 70 } },
         { "B7#9", Chord ("B", "7", { "#9" }), { 59, 63, 69, 74, 75 } },
         { "F# high", Chord ("F#", "maj"), { 90, 94, 97 } },
+        { "A#7/C##", farBass, { 62, 82, 86, 89, 92 }, false, KeyInfo ("D#", "minor") },
         { "Rest", Chord(), {}, true },
     };
 
@@ -305,7 +332,7 @@ TEST (StaffNotation, RendersTrebleBassGrandAndRestStavesInBothThemes)
             {
                 const auto& item = cases[i];
                 const auto layout = item.rest ? layoutStaffNotation ({}, cardNotationArea (true))
-                                              : layoutOf (item.chord, item.notes);
+                                              : layoutOf (item.chord, item.notes, item.key);
                 juce::Graphics::ScopedSaveState save (g);
                 g.addTransform (juce::AffineTransform::translation ((float) (cardWidth * i), 0.0f));
                 g.setColour (theme::text (mode));
