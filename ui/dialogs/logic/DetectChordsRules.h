@@ -32,7 +32,7 @@ bool hasOverlappingNotes (const std::vector<NoteSpan>& spans, int ticksPerQuarte
 // that what it promises is what the detection makes.
 struct DetectionClip
 {
-    int ticksPerQuarterNote = 0;    // the time format; 0 unreadable, negative for SMPTE timing
+    int ticksPerQuarterNote = 0;    // the notes' time base (readMidiFileNotes'); 0 unreadable
     double endTick = 0.0;           // the latest last event of any track
     float tempoBpm = 120.0f;
     std::optional<MidiMeter> meter; // the first time signature of the last track that has one
