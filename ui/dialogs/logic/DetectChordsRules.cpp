@@ -155,8 +155,10 @@ bool canConfirmDetection (int estimate, bool monophonic) noexcept
     return ! monophonic && (estimate == chordEstimateAuto || isConfirmableChordCount (estimate));
 }
 
-DialogStatusLine detectionStatusLine (bool monophonic, int estimate)
+DialogStatusLine detectionStatusLine (bool notesRead, bool monophonic, int estimate)
 {
+    if (! notesRead)
+        return unreadableMidiStatusLine();
     if (monophonic)
         return { juce::String::fromUTF8 ("The MIDI is monophonic \xe2\x80\x94 chord detection needs at least one moment "
                                          "with two or more notes playing together."), true };

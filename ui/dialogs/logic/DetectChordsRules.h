@@ -89,8 +89,9 @@ int estimateDetectedChords (bool autoMode, const std::vector<ImportedNote>& note
 // which notes sound together.
 bool canConfirmDetection (int estimate, bool monophonic) noexcept;
 
-// The status line under the note values.
-DialogStatusLine detectionStatusLine (bool monophonic, int estimate);
+// The status line under the note values: a clip without notes says it could not be
+// read, one without two notes together that it is monophonic, else the estimate.
+DialogStatusLine detectionStatusLine (bool notesRead, bool monophonic, int estimate);
 
 // "(Silence has been trimmed from start of MIDI)" or "(Auto-trim silence from start of
 // MIDI is disabled)".
