@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iostream>
 
 using namespace ostinel;
@@ -61,14 +63,21 @@ namespace
     {
         NoteOffs offs = NoteOffs::noteOff;
         std::vector<TimedEvent> events;
+        std::vector<ImportedNote> pitched; // the notes of every channel but the drums'
 
         void note (int channel, int pitch, std::uint32_t start, std::uint32_t end, int velocity = 90)
         {
             events.push_back ({ start, noteOn (channel, pitch, velocity) });
             events.push_back ({ end, noteOff (channel, pitch, offs) });
+            if (channel != 10)
+                pitched.push_back ({ pitch, (double) start, (double) end });
         }
 
-        void add (const Part& other) { events.insert (events.end(), other.events.begin(), other.events.end()); }
+        void add (const Part& other)
+        {
+            events.insert (events.end(), other.events.begin(), other.events.end());
+            pitched.insert (pitched.end(), other.pitched.begin(), other.pitched.end());
+        }
     };
 
     // The song's chords a bar each from a tick, each held on into the next by overlap ticks.
@@ -171,14 +180,19 @@ namespace
 
     // Everything in one track: legato piano, bass, drums and a melody that doubles the
     // piano's top notes.
-    Bytes formatZeroBandFile()
+    Part formatZeroBand()
     {
         Part all = piano (NoteOffs::noteOnZero, 0, tpq / 16);
         all.add (bass (NoteOffs::noteOnZero, 0));
         all.add (drums (NoteOffs::noteOnZero, 0));
         all.add (melody (NoteOffs::noteOnZero, 0));
         all.events.push_back ({ 0, Bytes { 0xff, 0x58, 0x04, 4, 2, 24, 8 } });
-        const auto track = timedTrack (all.events, true);
+        return all;
+    }
+
+    Bytes formatZeroBandFile()
+    {
+        const auto track = timedTrack (formatZeroBand().events, true);
         return midiFile (0, (int) tpq, { track });
     }
 
@@ -304,6 +318,46 @@ namespace
             { "legato chords in SMPTE time", smpteLegatoFile(), songFrom (0) },
             { "a one-beat pickup", pickupFile(), afterPickup },
         };
+    }
+}
+
+TEST (OtherProgramFiles, EveryPitchedNoteComesBackWithItsOwnLength)
+{
+    struct Case
+    {
+        const char* name;
+        Part part;
+        Bytes bytes;
+    };
+
+    const auto legato = piano (NoteOffs::noteOnZero, 0, tpq / 8);
+    const auto band = formatZeroBand();
+    const std::vector<Case> cases {
+        { "legato chords", legato, legatoFile() },
+        { "format 0 band with a melody", band, formatZeroBandFile() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto read = readBytes (c.bytes).notes;
+        int found = 0;
+        for (const auto& written : c.part.pitched)
+        {
+            const auto match = std::find_if (read.begin(), read.end(), [&] (const MidiFileNote& n)
+            {
+                return n.pitch == written.pitch && n.startTick == written.startTick && n.endTick == written.endTick;
+            });
+            if (match != read.end())
+            {
+                ++found;
+                read.erase (match);
+            }
+        }
+        std::cout << "  " << c.name << ": " << found << "/" << c.part.pitched.size() << " notes read whole, "
+                  << read.size() << " others\n";
+        EXPECT_EQ (found, (int) c.part.pitched.size());
+        EXPECT_TRUE (read.empty());
     }
 }
 
