@@ -303,11 +303,17 @@ namespace
         return events;
     }
 
+    // Pairs the notes of one track after the other; kept for the whole file, as a
+    // file may hold thousands of tracks.
     class TrackPairing
     {
     public:
-        TrackPairing (std::vector<MidiFileNote>& notesOut, const std::vector<TimedMessage>& events)
+        explicit TrackPairing (std::vector<MidiFileNote>& notesOut)
             : notes (notesOut), held ((size_t) keyCount), offsToCome ((size_t) keyCount, 0)
+        {
+        }
+
+        void beginTrack (const std::vector<TimedMessage>& events)
         {
             for (const auto& e : events)
                 if (const auto note = noteEventOf (*e.message); note && ! note->on)
@@ -317,6 +323,8 @@ namespace
         void noteOn (int key, int velocity, double time)
         {
             auto& sounding = held[(size_t) key];
+            if (sounding.empty())
+                struckKeys.push_back (key);
             // Struck again while it sounds: both go on, each to its own note-off, unless
             // too few note-offs are left for both; then the newest restarts.
             const auto offsLeft = (size_t) offsToCome[(size_t) key]
@@ -356,16 +364,21 @@ namespace
             offsAtThisTime.clear();
         }
 
+        // What still sounds ends at endTick, in ascending pitch order.
         void endOfTrack (double endTick)
         {
-            for (int pitch = 0; pitch < 128; ++pitch)
-                for (int channel = 0; channel < 16; ++channel)
-                {
-                    const int key = channel * 128 + pitch;
-                    for (const auto& note : held[(size_t) key])
-                        close (key, note, endTick);
-                    held[(size_t) key].clear();
-                }
+            std::sort (struckKeys.begin(), struckKeys.end(), [] (int a, int b)
+            {
+                return a % 128 != b % 128 ? a % 128 < b % 128 : a < b;
+            });
+            struckKeys.erase (std::unique (struckKeys.begin(), struckKeys.end()), struckKeys.end());
+            for (const auto key : struckKeys)
+            {
+                for (const auto& note : held[(size_t) key])
+                    close (key, note, endTick);
+                held[(size_t) key].clear();
+            }
+            struckKeys.clear();
         }
 
     private:
@@ -387,8 +400,9 @@ namespace
 
         std::vector<MidiFileNote>& notes;
         std::vector<std::vector<Held>> held; // per key, in the order struck
-        std::vector<int> offsToCome;         // per key, note-offs not yet reached
+        std::vector<int> offsToCome;         // per key, note-offs of the track not yet reached (all 0 between tracks)
         std::vector<int> offsAtThisTime;
+        std::vector<int> struckKeys;         // keys struck in this track
     };
 }
 
@@ -485,10 +499,11 @@ MidiFileNotes readMidiFileNotes (const MidiFileTracks& file)
     }
 
     bool tempoFound = false;
+    TrackPairing pairing (result.notes);
 
     for (const auto& events : tracks)
     {
-        TrackPairing pairing (result.notes, events);
+        pairing.beginTrack (events);
 
         for (size_t i = 0; i < events.size(); ++i)
         {
