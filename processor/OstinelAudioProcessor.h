@@ -10,6 +10,7 @@
 #include "core/model/Patterns.h"
 #include "midi/CapturedMidiEvent.h"
 #include "midi/ImportedMidi.h"
+#include "processor/playback/HostTransport.h"
 #include "processor/playback/NoteMerge.h"
 #include "processor/playback/PlaybackEngine.h"
 
@@ -55,6 +56,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -213,6 +216,7 @@ private:
     void readSoundAndVelocitySettings();
     void installHooks();
     void followHost();
+    void handOverProgression();
     void publishPlayingChord();
     void publishHeldInputNotes();
     void performPendingHostedRequest();
@@ -228,6 +232,9 @@ private:
     void refreshStateSnapshot();
 
     // Audio block (ProcessorAudioBlock.cpp).
+    bool followHostTransport (const juce::AudioPlayHead::PositionInfo& position, int numSamples) noexcept;
+    void addStopControllers() noexcept;
+    void endNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, int numSamples) noexcept;
     void triggerChordsFromInput (juce::MidiBuffer& midi) noexcept;
     void trackHeldInputNotes (const juce::MidiBuffer& midi) noexcept;
     juce::AudioPlayHead::PositionInfo makeOwnPosition (bool enginePlaying, int numSamples) noexcept;
@@ -262,6 +269,10 @@ private:
 
     std::unique_ptr<PluginScannerService> scannerService;
     bool engineWasPlaying = false;
+    HostTransport hostTransport;              // audio thread, while "hostSync" is on
+    // Audio thread: blocks go to processBlockBypassed; the first one after them plays on
+    // as after a start.
+    bool bypassed = false;
     juce::dsp::Limiter<float> limiter;
     int limiterChannels = 1;                  // as prepared
     BuiltInSynth chordSynth;
@@ -328,7 +339,9 @@ private:
     double clickFrequency = 800.0;
     bool clickSounding = false;
 
-    bool lastHostIsPlaying = false;
+    // What the host's transport last did to playback, for the timer to tell the editor:
+    // 1 started, -1 stopped, 0 nothing new.
+    std::atomic<int> hostPlayStateNews { 0 };
 
     // A "hostSync" change made on another thread, to be saved by the timer.
     std::atomic<bool> hostSyncSettingPending { false };

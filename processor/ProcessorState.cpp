@@ -232,6 +232,7 @@ void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
         appState.fromValueTree (model);
 
     appState.applyVoiceLeading();
+    handOverProgression();
     syncEngineSettings();
 
     engine.setMelodyEvents (fromSavedMelodyEvents (melodyFromTree (root.getChildWithName (StateIds::melodyElement))));
