@@ -39,9 +39,9 @@ juce::ValueTree makeHostedInstrumentTree (const juce::String& descriptionXml, co
 // 33 ms timer and the hooks run there. processBlock runs on the audio thread and
 // reads only atomics and the engine's own copies; what it has to tell the model it
 // leaves in atomics the timer polls. A host may call the state functions and change
-// parameters on threads of its own: a restore from such a thread is queued and
-// applied by the timer, and the state written there comes from the snapshot the
-// message thread keeps (or from the restore still waiting).
+// parameters on threads of its own: a restore from such a thread sets the parameters
+// at once and queues the rest for the timer, and the state written there comes from the
+// snapshot the message thread keeps (or from the restore still waiting).
 class OstinelAudioProcessor : public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
                               public juce::ChangeListener,
@@ -227,6 +227,7 @@ private:
     // State (ProcessorState.cpp).
     juce::ValueTree makeEditorTree() const;
     juce::ValueTree makeHostedTree();
+    void restoreParameters (const juce::ValueTree& root);
     void applyState (const juce::ValueTree& root);
     void applyPendingRestore();
     void refreshStateSnapshot();
@@ -346,11 +347,11 @@ private:
     // A "hostSync" change made on another thread, to be saved by the timer.
     std::atomic<bool> hostSyncSettingPending { false };
 
-    // A restore from a host thread waits here for the timer; the bytes answer
-    // getStateInformation meanwhile.
+    // A restore from a host thread waits here for the timer; its tree, with the
+    // parameters as they are, answers getStateInformation until the snapshot has it.
     juce::CriticalSection pendingRestoreLock;
     juce::ValueTree pendingRestore;
-    juce::MemoryBlock pendingRestoreBytes;
+    juce::ValueTree restoreAnswer;
 
     // The parts of the state only the message thread may build, as it last built
     // them, for getStateInformation on a host thread. Each tree is replaced whole,

@@ -226,6 +226,49 @@ TEST_F (ProcessorState, ARestoreFromAHostThreadWaitsForTheTimerAndAnswersMeanwhi
     EXPECT_EQ (answeredAfter, wanted);
 }
 
+// A host that loads a project and at once sets parameters, all on its own thread: the
+// restore that the timer finishes later never takes them back.
+TEST_F (ProcessorState, ParametersAHostSetsRightAfterARestoreKeepTheHostsValues)
+{
+    ProcessorRig source;
+    source.setParameter ("tempo", 140.0f);
+    source.setParameter ("outputMode", 1.0f);
+    source.setParameter ("hostSync", 0.0f);
+    const auto saved = stateOf (*source);
+
+    struct Case
+    {
+        const char* id;
+        float hostValue;
+    };
+    const Case cases[] = { { "tempo", 90.0f }, { "outputMode", 0.0f }, { "hostSync", 1.0f } };
+
+    ProcessorRig rig;
+    juce::MemoryBlock answeredMeanwhile;
+    std::thread host ([&]
+    {
+        rig->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (rig.parameter ("tempo"), 140.0f) << "restored at once";
+        for (const auto& c : cases)
+            rig.setParameter (c.id, c.hostValue);
+        rig->getStateInformation (answeredMeanwhile);
+    });
+    host.join();
+
+    rig.tick();
+    for (const auto& c : cases)
+        EXPECT_EQ (rig.parameter (c.id), c.hostValue) << c.id;
+    EXPECT_TRUE (rig->hostSync.load());
+    EXPECT_EQ (rig->outputMode.load(), 0);
+    EXPECT_EQ (rig->tempoBpm.load(), 90.0f);
+
+    // The state a host saves meanwhile holds its own values too.
+    ProcessorRig reopened;
+    restore (*reopened, answeredMeanwhile);
+    for (const auto& c : cases)
+        EXPECT_EQ (reopened.parameter (c.id), c.hostValue) << c.id;
+}
+
 TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)
 {
     const auto description = []
