@@ -2,6 +2,7 @@
 
 #include "BuiltInSynth.h"
 #include "HostedInstrument.h"
+#include "OutputStages.h"
 #include "PluginScannerService.h"
 #include "PreviewEvent.h"
 #include "UpdateCheckThreads.h"
@@ -274,7 +275,8 @@ private:
     // Audio thread: blocks go to processBlockBypassed; the first one after them plays on
     // as after a start.
     bool bypassed = false;
-    juce::dsp::Limiter<float> limiter;
+    BuiltInOutputStage builtInOutputStage;
+    PeakLimiter hostedOutputLimiter;
     int limiterChannels = 1;                  // as prepared
     BuiltInSynth chordSynth;
     BuiltInSynth melodySynth;

@@ -73,9 +73,8 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     const int blockSize = juce::jmax (samplesPerBlock, 1);
     const juce::dsp::ProcessSpec setup { limiterRate, (juce::uint32) blockSize,
                                          (juce::uint32) juce::jmax (getTotalNumOutputChannels(), 1) };
-    limiter.prepare (setup);
-    limiter.setThreshold (-3.0f);
-    limiter.setRelease (50.0f);
+    builtInOutputStage.prepare (setup);
+    hostedOutputLimiter.prepare (setup);
     limiterChannels = (int) setup.numChannels;
 
     chordSynth.prepare (setup, sampleRate);
@@ -100,7 +99,8 @@ void OstinelAudioProcessor::releaseResources()
 {
     // The next block after a new prepare lets go of what the preview held.
     stopPreview();
-    limiter.reset();
+    builtInOutputStage.reset();
+    hostedOutputLimiter.reset();
     chordSynth.reset();
     melodySynth.reset();
     hostedInstrument.releaseResources();
@@ -190,6 +190,7 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
             {
                 chordSynth.getSynthesiser().allNotesOff (0, false);
                 melodySynth.getSynthesiser().allNotesOff (0, false);
+                hostedOutputLimiter.reset();
             }
             else if (hostedInstrument.ready.load())
             {
@@ -201,6 +202,8 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
                 hostedInstrument.renderBlock (scratchBuffer, mergedMidi, instrumentPosition);
             }
 
+            if (! hostedInUse)
+                builtInOutputStage.reset();
             hostedMergeState.reset();
             hostedWasInUse = hostedInUse;
         }
@@ -210,11 +213,14 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
         else
             renderBuiltInSynths (audio, midi, numSamples);
 
-        // Its last stage clips every sample to [-1, 1].
+        // Either stage ends by clipping every sample to [-1, 1].
         juce::dsp::AudioBlock<float> block (audio);
         const auto channels = (size_t) juce::jmin ((int) block.getNumChannels(), limiterChannels);
         auto limited = block.getSubsetChannelBlock (0, channels);
-        limiter.process (juce::dsp::ProcessContextReplacing<float> (limited));
+        if (hostedInUse)
+            hostedOutputLimiter.process (limited);
+        else
+            builtInOutputStage.process (limited);
     }
 
     writeMidiOutput (midi, numSamples, channelsChanged);
