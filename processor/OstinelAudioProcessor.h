@@ -204,7 +204,6 @@ public:
 
     // News from the audio block.
     std::atomic<float> hostTempo { 0.0f };     // 0: none seen
-    std::atomic<bool> hostIsPlaying { false };
     std::atomic<int> lastTriggeredChord { -1 };
 
     std::atomic<bool> hostTempoAdopted { false };

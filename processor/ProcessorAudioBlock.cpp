@@ -139,19 +139,17 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
 
     trackHeldInputNotes (midi);
 
+    const bool followsHost = hostSync.load();
     bool playbackRestarted = false;
     if (position.hasValue())
     {
         // A tempo of 0 or not a number is no tempo.
         if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
             hostTempo.store ((float) *bpm);
-        if (hostSync.load())
-        {
-            hostIsPlaying.store (position->getIsPlaying());
+        if (followsHost)
             playbackRestarted = followHostTransport (*position, numSamples);
-        }
     }
-    if (! hostSync.load())
+    if (! followsHost)
         hostTransport.reset();
 
     // Bypassing ended every note and held the engine: it goes on as after a start.

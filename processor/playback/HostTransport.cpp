@@ -41,6 +41,9 @@ HostTransport::Change HostTransport::follow (const juce::AudioPlayHead::Position
 
 bool HostTransport::jumpedTo (double ppq, double bpm) const noexcept
 {
+    if (ppq == previousPpq)
+        return false;
+
     const double slowest = previousPpq + previousMinutes * std::min (previousBpm, bpm);
     const double fastest = previousPpq + previousMinutes * std::max (previousBpm, bpm);
     return ppq < slowest - jumpToleranceBeats || ppq > fastest + jumpToleranceBeats;

@@ -14,7 +14,8 @@ namespace ostinel
 // between two tempos: the previous block's and this one's (a tempo that changes inside
 // a block lands between them), so only a position outside that range, by more than a
 // hundredth of a beat, is a jump. A host that reports no quarter-note position or no
-// tempo never jumps.
+// tempo never jumps, nor one that reports the same position again (a host may split a
+// block without moving its position on).
 class HostTransport
 {
 public:
