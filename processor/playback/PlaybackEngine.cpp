@@ -153,7 +153,7 @@ void PlaybackEngine::updateProgression (std::vector<Chord> chords)
     progressionPrepared.store (! progression.empty());
 }
 
-void PlaybackEngine::stop()
+void PlaybackEngine::stop() noexcept
 {
     playing.store (false);
     playingChordIndex.store (-1);

@@ -50,8 +50,13 @@ public:
     // A new list: heard from the next chord boundary while playing, and what the next
     // start plays (startPrepared) while stopped.
     void updateProgression (std::vector<Chord> chords);
-    // The next block releases everything. Any thread, the audio thread too.
-    void stop();
+    // Any thread, the audio thread too (a host's transport starts and stops playback
+    // there). startPrepared plays the progression last handed over from its first
+    // chord, from the start of the next block rendered, and starts it again when it
+    // plays already; it builds nothing, and returns false, changing nothing, when that
+    // progression has no chords. After stop the next block releases everything.
+    bool startPrepared() noexcept;
+    void stop() noexcept;
 
     void setPatternBank (PatternBank bank);
     void clearPatternBank();
@@ -95,12 +100,6 @@ public:
     const std::atomic<float>& getCurrentChordBeats() const noexcept { return currentChordBeats; }
 
     // --- audio thread ----------------------------------------------------------------
-    // Plays the progression last handed over from its first chord, from the start of the
-    // next block rendered; when it plays already it starts again there. False, with
-    // nothing changed, when that progression has no chords. So a host's transport can
-    // start playback on the sample it starts without anything being built here.
-    bool startPrepared() noexcept;
-
     // Ends at the start of out every note the engine holds (chords, patterns, the
     // melody, auditions) without moving playback on: what renders next starts no
     // note of its own until its next chord.
