@@ -118,11 +118,7 @@ TEST_F (HostedInstrumentTest, TheInstrumentsOwnStateTravelsInsideOursAndDecidesI
     {
         ProcessorRig rig (vst3);
         rig.setParameter ("outputMode", 1.0f);
-        ProcessorRig donor;
-        restoreState (*rig, stateNaming (*donor, singleLine (fixture), hostedFixtureStateWithGain (c.gain)));
-        rig.tick();
-        ASSERT_TRUE (waitForLoad (*rig));
-        ASSERT_TRUE (rig->hostedInstrument.ready.load());
+        ASSERT_TRUE (restoreFixtureAndWait (rig, fixture, c.gain));
         EXPECT_TRUE (rig->hostedActive.load());
 
         rig.play();
@@ -400,16 +396,14 @@ TEST_F (HostedInstrumentTest, AnInstrumentKeepsItsOwnLevelAndOnlyItsPeaksAboveTh
         juce::String error;
         auto reference = format.createInstanceFromDescription (fixture, ProcessorRig::sampleRate, ProcessorRig::blockSize, error);
         ASSERT_NE (reference, nullptr) << error;
-        reference->setStateInformation (hostedFixtureStateWithGain (c.gain).getData(), (int) hostedFixtureStateWithGain (c.gain).getSize());
+        const auto fixtureState = hostedFixtureStateWithGain (c.gain);
+        reference->setStateInformation (fixtureState.getData(), (int) fixtureState.getSize());
         reference->setPlayConfigDetails (0, 2, ProcessorRig::sampleRate, ProcessorRig::blockSize);
         reference->prepareToPlay (ProcessorRig::sampleRate, ProcessorRig::blockSize);
 
         ProcessorRig rig (vst3);
         rig.setParameter ("outputMode", 1.0f);
-        ProcessorRig donor;
-        restoreState (*rig, stateNaming (*donor, singleLine (fixture), hostedFixtureStateWithGain (c.gain)));
-        rig.tick();
-        ASSERT_TRUE (waitForLoad (*rig));
+        ASSERT_TRUE (restoreFixtureAndWait (rig, fixture, c.gain));
         rig->appState.setMidiListenEnabled (true);
         rig.tick();
 

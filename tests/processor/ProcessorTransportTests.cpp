@@ -49,27 +49,6 @@ std::vector<juce::int64> noteOnSamples (const RenderRig& rig)
     return { samples.begin(), samples.end() };
 }
 
-int notesLeftOn (const std::vector<SentMidi>& sent)
-{
-    int held[16][128] = {};
-    for (const auto& s : sent)
-    {
-        const auto& m = s.message;
-        if (m.isNoteOn())
-            ++held[m.getChannel() - 1][m.getNoteNumber()];
-        else if (m.isNoteOff())
-            held[m.getChannel() - 1][m.getNoteNumber()] = juce::jmax (0, held[m.getChannel() - 1][m.getNoteNumber()] - 1);
-        else if (m.isAllNotesOff())
-            for (auto& n : held[m.getChannel() - 1])
-                n = 0;
-    }
-    int left = 0;
-    for (auto& channel : held)
-        for (int n : channel)
-            left += n;
-    return left;
-}
-
 // Renders up to the sample, in whole blocks, with the timer ticking every 33 ms of
 // audio when asked; offline a host renders faster than real time and the timer barely runs.
 void renderUntil (RenderRig& rig, juce::int64 sample, bool timerTicks)
