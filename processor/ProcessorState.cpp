@@ -137,13 +137,25 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     }
     else
     {
+        juce::ValueTree waiting;
         {
             const juce::ScopedLock lock (pendingRestoreLock);
-            if (pendingRestoreBytes.getSize() > 0)
-            {
-                destData = pendingRestoreBytes;
-                return;
-            }
+            waiting = restoreAnswer;
+        }
+
+        if (waiting.isValid())
+        {
+            // The restore still waiting for the timer is the answer, with the parameters
+            // as they are now: the host may have set some since.
+            std::vector<juce::ValueTree> children { parameters.copyState() };
+            for (const auto& child : waiting)
+                if (! child.hasType (parameterTreeType))
+                    children.push_back (child);
+
+            destData.reset();
+            juce::MemoryOutputStream out (destData, false);
+            writeRoot (out, children);
+            return;
         }
 
         const juce::ScopedLock lock (snapshotLock);
@@ -178,13 +190,17 @@ void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (! root.hasType (rootType))
         return;
 
+    // The parameters are atomics, restored here on whatever thread the host calls from,
+    // so a value it sets right after this call is never taken back by the rest.
+    restoreParameters (root);
+
     if (isMessageThread())
     {
         {
             // This restore is newer than one still waiting from a host thread.
             const juce::ScopedLock lock (pendingRestoreLock);
             pendingRestore = {};
-            pendingRestoreBytes.reset();
+            restoreAnswer = {};
         }
         applyState (root);
         refreshStateSnapshot();
@@ -194,7 +210,17 @@ void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     // AppState belongs to the message thread: the timer applies the state there.
     const juce::ScopedLock lock (pendingRestoreLock);
     pendingRestore = root;
-    pendingRestoreBytes.replaceAll (data, (size_t) sizeInBytes);
+    restoreAnswer = root;
+}
+
+void OstinelAudioProcessor::restoreParameters (const juce::ValueTree& root)
+{
+    stateRestored.store (true);
+    hostTempoAdopted.store (true);
+
+    const auto parameterTree = root.getChildWithName (parameterTreeType);
+    if (parameterTree.isValid())
+        parameters.replaceState (usableParameterTree (parameterTree));
 }
 
 void OstinelAudioProcessor::applyPendingRestore()
@@ -212,26 +238,21 @@ void OstinelAudioProcessor::applyPendingRestore()
     performPendingHostedRequest();
     refreshStateSnapshot();
 
-    // The bytes answered host threads until the snapshot had the restored state.
+    // The restored tree answered host threads until the snapshot had it.
     const juce::ScopedLock lock (pendingRestoreLock);
     if (! pendingRestore.isValid())
-        pendingRestoreBytes.reset();
+        restoreAnswer = {};
 }
 
+// Everything of a restore but the parameters, which setStateInformation restored at once.
 void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
 {
-    stateRestored.store (true);
-    hostTempoAdopted.store (true);
-
-    const auto parameterTree = root.getChildWithName (parameterTreeType);
-    if (parameterTree.isValid())
-        parameters.replaceState (usableParameterTree (parameterTree));
-
     const auto model = root.getChildWithName (modelType);
     if (model.isValid())
         appState.fromValueTree (model);
 
     appState.applyVoiceLeading();
+    handOverProgression();
     syncEngineSettings();
 
     engine.setMelodyEvents (fromSavedMelodyEvents (melodyFromTree (root.getChildWithName (StateIds::melodyElement))));

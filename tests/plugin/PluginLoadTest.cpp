@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -329,6 +330,197 @@ TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsS
     EXPECT_TRUE (finite);
 
     instance->releaseResources();
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+// A host rendering the plug-in with its transport, keeping every MIDI message at its
+// sample since the first block and the notes still on.
+struct HostRender
+{
+    HostRender (juce::AudioPluginInstance& p, int size) : plugin (p), blockSize (size), audio (2, size)
+    {
+        plugin.setPlayHead (&transport);
+        plugin.setPlayConfigDetails (0, 2, 48000.0, blockSize);
+        plugin.prepareToPlay (48000.0, blockSize);
+    }
+
+    ~HostRender() { plugin.releaseResources(); }
+
+    void block (bool bypassed = false)
+    {
+        midi.clear();
+        if (bypassed)
+            plugin.processBlockBypassed (audio, midi);
+        else
+            plugin.processBlock (audio, midi);
+
+        for (const auto meta : midi)
+        {
+            const auto message = meta.getMessage();
+            const auto key = std::make_pair (message.getChannel(), message.getNoteNumber());
+            if (message.isNoteOn())
+            {
+                noteOns.push_back (rendered + meta.samplePosition);
+                ++held[key];
+            }
+            else if (message.isNoteOff())
+            {
+                lastNoteOff = rendered + meta.samplePosition;
+                held[key] = std::max (0, held[key] - 1);
+            }
+            else if (message.isAllNotesOff())
+            {
+                for (auto& [k, count] : held)
+                    if (k.first == message.getChannel())
+                        count = 0;
+            }
+        }
+
+        transport.advance (blockSize);
+        rendered += blockSize;
+    }
+
+    // As fast as the blocks render, as an offline export does.
+    void renderUntil (juce::int64 sample, bool bypassed = false)
+    {
+        while (rendered < sample)
+            block (bypassed);
+    }
+
+    int notesStillOn() const
+    {
+        int on = 0;
+        for (const auto& [key, count] : held)
+            on += count;
+        return on;
+    }
+
+    // Each sample at which notes started, once.
+    std::vector<juce::int64> chordStarts() const
+    {
+        std::vector<juce::int64> starts;
+        for (auto sample : noteOns)
+            if (starts.empty() || starts.back() != sample)
+                starts.push_back (sample);
+        return starts;
+    }
+
+    juce::AudioPluginInstance& plugin;
+    const int blockSize;
+    HostTransport transport;
+    juce::AudioBuffer<float> audio;
+    juce::MidiBuffer midi;
+    juce::int64 rendered = 0;
+    std::vector<juce::int64> noteOns;
+    juce::int64 lastNoteOff = -1;
+    std::map<std::pair<int, int>, int> held;
+};
+
+// The default progression, C and A minor of four beats each and a rest of four, at the
+// host's 120 BPM: a chord every 96000 samples, a pass every 288000.
+constexpr juce::int64 beatSamples = 24000;
+
+// Offline, as fast as the blocks render: the first chord starts on the first sample of
+// the block where the host's transport starts, every later one on its beat from there,
+// and a stop just before a chord change leaves that chord unplayed and no note on.
+TEST_F (OstinelVst3, WithHostSyncAnOfflineRenderPlaysEveryChordOnItsBeatAndNothingAfterTheStop)
+{
+    struct Case
+    {
+        int blockSize;
+        double startPpq;
+    };
+
+    for (const auto c : { Case { 32, 0.0 }, Case { 512, 6.0 }, Case { 4096, 0.0 } })
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (c.blockSize) + " from ppq " + std::to_string (c.startPpq));
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        instance->setNonRealtime (true);
+        HostRender host (*instance, c.blockSize);
+        auto* hostSync = parameterNamed (*instance, "Sync to host");
+        ASSERT_NE (hostSync, nullptr);
+        hostSync->setValueNotifyingHost (1.0f);
+
+        host.renderUntil (4 * 4096);
+        const auto start = host.rendered;
+        host.transport.ppq = c.startPpq;
+        host.transport.playing = true;
+
+        // The third pass's A minor would start at beat 28.
+        const auto change = start + 28 * beatSamples;
+        host.renderUntil (change - c.blockSize);
+        host.transport.playing = false;
+        const auto stop = host.rendered;
+        host.renderUntil (stop + 48000);
+
+        const std::vector<juce::int64> expected { start, start + 4 * beatSamples, start + 12 * beatSamples,
+                                                  start + 16 * beatSamples, start + 24 * beatSamples };
+        EXPECT_EQ (host.chordStarts(), expected);
+        EXPECT_EQ (host.lastNoteOff, stop);
+        EXPECT_EQ (host.notesStillOn(), 0);
+    }
+}
+
+// The host's bypass on while C sounds, its transport stopped meanwhile, the bypass off
+// after a second and a half: C ends as the bypass begins and nothing plays after it.
+TEST_F (OstinelVst3, BypassingWhileAChordSoundsEndsItsNotesAndTheStoppedTransportStaysSilent)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    HostRender host (*instance, 512);
+    parameterNamed (*instance, "Sync to host")->setValueNotifyingHost (1.0f);
+
+    // About the pace of real time until C sounds, whoever starts it.
+    host.transport.playing = true;
+    for (int b = 0; b < 1000 && host.notesStillOn() < 3; ++b)
+    {
+        host.block();
+        juce::Thread::sleep (5);
+    }
+    ASSERT_EQ (host.notesStillOn(), 3) << "C E G";
+    ASSERT_EQ (host.chordStarts().size(), 1u);
+
+    const auto bypass = host.rendered;
+    host.renderUntil (bypass + 24000, true);
+    host.transport.playing = false;
+    host.renderUntil (bypass + 72000, true);
+    EXPECT_EQ (host.notesStillOn(), 0);
+    EXPECT_EQ (host.lastNoteOff, bypass);
+
+    const auto firstStart = host.chordStarts();
+    host.renderUntil (bypass + 72000 + 8 * beatSamples);
+    EXPECT_EQ (host.chordStarts(), firstStart) << "the stopped transport plays nothing";
+    EXPECT_EQ (host.notesStillOn(), 0);
+}
+
+// A host that loads a project and switches "Sync to host" on at once: the switch holds
+// once the plug-in's own thread has finished the restore, and the transport plays.
+TEST_F (OstinelVst3, SyncToHostSwitchedOnRightAfterARestoreStaysOnAndPlays)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    auto* hostSync = parameterNamed (*instance, "Sync to host");
+    ASSERT_NE (hostSync, nullptr);
+    hostSync->setValueNotifyingHost (0.0f);
+    const auto saved = stateOf (*instance);
+
+    instance->setStateInformation (saved.getData(), (int) saved.getSize());
+    hostSync->setValueNotifyingHost (1.0f);
+    runHostLoop (300);
+    EXPECT_GE (hostSync->getValue(), 0.5f);
+
+    HostRender host (*instance, 512);
+    host.transport.playing = true;
+    host.renderUntil (beatSamples);
+    EXPECT_EQ (host.chordStarts(), std::vector<juce::int64> { 0 });
 }
 
 TEST_F (OstinelVst3, TheEditorOpensAndClosesFiftyTimesWithoutLeavingAnythingBehind)

@@ -2,6 +2,7 @@
 
 #include "core/model/BoundedTreeReading.h"
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -224,6 +225,103 @@ TEST_F (ProcessorState, ARestoreFromAHostThreadWaitsForTheTimerAndAnswersMeanwhi
     later.join();
     EXPECT_EQ (answeredAfter, stateOf (*rig)) << "a host thread reads the message thread's snapshot";
     EXPECT_EQ (answeredAfter, wanted);
+}
+
+// A host that loads a project and at once sets parameters, all on its own thread: the
+// restore that the timer finishes later never takes them back.
+TEST_F (ProcessorState, ParametersAHostSetsRightAfterARestoreKeepTheHostsValues)
+{
+    ProcessorRig source;
+    source.setParameter ("tempo", 140.0f);
+    source.setParameter ("outputMode", 1.0f);
+    source.setParameter ("hostSync", 0.0f);
+    const auto saved = stateOf (*source);
+
+    struct Case
+    {
+        const char* id;
+        float hostValue;
+    };
+    const Case cases[] = { { "tempo", 90.0f }, { "outputMode", 0.0f }, { "hostSync", 1.0f } };
+
+    ProcessorRig rig;
+    juce::MemoryBlock answeredMeanwhile;
+    std::thread host ([&]
+    {
+        rig->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (rig.parameter ("tempo"), 140.0f) << "restored at once";
+        for (const auto& c : cases)
+            rig.setParameter (c.id, c.hostValue);
+        rig->getStateInformation (answeredMeanwhile);
+    });
+    host.join();
+
+    rig.tick();
+    for (const auto& c : cases)
+        EXPECT_EQ (rig.parameter (c.id), c.hostValue) << c.id;
+    EXPECT_TRUE (rig->hostSync.load());
+    EXPECT_EQ (rig->outputMode.load(), 0);
+    EXPECT_EQ (rig->tempoBpm.load(), 90.0f);
+
+    // The state a host saves meanwhile holds its own values too.
+    ProcessorRig reopened;
+    restore (*reopened, answeredMeanwhile);
+    for (const auto& c : cases)
+        EXPECT_EQ (reopened.parameter (c.id), c.hostValue) << c.id;
+}
+
+using ProcessorStateThreads = ProcessorTest;
+
+// A host restoring, setting parameters and saving on its own thread while the timer
+// ticks and blocks render on two others: the parameters end as the host last set them
+// (the thread sanitizer build runs this too).
+TEST_F (ProcessorStateThreads, RestoresAndParametersFromAHostThreadMeetTheTimerAndTheAudioBlock)
+{
+    ProcessorRig source;
+    source.setParameter ("tempo", 140.0f);
+    source->appState.appendChord (Chord ("D", "min", {}, {}));
+    const auto saved = stateOf (*source);
+
+    ProcessorRig rig;
+    rig.setParameter ("hostSync", 1.0f);
+    rig.playHead.set (120.0, true);
+
+    std::atomic<bool> hostDone { false }, rendering { true };
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> audio (2, ProcessorRig::blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        while (rendering.load())
+        {
+            midi.clear();
+            rig->processBlock (audio, midi);
+        }
+    });
+
+    constexpr int rounds = 40;
+    std::thread host ([&]
+    {
+        for (int round = 0; round < rounds; ++round)
+        {
+            rig->setStateInformation (saved.getData(), (int) saved.getSize());
+            rig.setParameter ("tempo", 60.0f + (float) round);
+            juce::MemoryBlock answer;
+            rig->getStateInformation (answer);
+            juce::Thread::sleep (1);
+        }
+        hostDone.store (true);
+    });
+
+    while (! hostDone.load())
+        rig.tick();
+    host.join();
+    rig.tick();
+    rendering.store (false);
+    audioThread.join();
+
+    EXPECT_EQ (rig.parameter ("tempo"), 60.0f + (float) (rounds - 1));
+    EXPECT_EQ (rig->appState.chords.size(), 3u);
 }
 
 TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)

@@ -88,6 +88,7 @@ TEST_F (ProcessorTimer, WithHostSyncTheHostsTransportStartsAndStopsPlayback)
 
     // An empty progression starts nothing and tells nobody.
     rig->appState.replaceProgression ({});
+    rig->appState.dispatchPendingMessages();
     rig.playHead.set (120.0, true);
     rig.run (0.2);
     EXPECT_FALSE (rig->engine.isPlaying());
