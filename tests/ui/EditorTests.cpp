@@ -48,13 +48,40 @@ TEST_F (EditorLifecycle, AGrownWindowSharesItsNewHeightBetweenProgressionAndPick
     auto editor = openEditor (*rig);
 
     editor->setSize (1280, 890);
-    EXPECT_EQ (editor->getLayout().progressionHeight, 190);
-    EXPECT_EQ (editor->getLayout().pickerHeight, 276);
-    EXPECT_EQ (rig->logicalHeight, 890) << "every layout is handed to the processor";
+    EXPECT_EQ (editor->getProgressionView().getHeight(), 190);
+    EXPECT_EQ (editor->getChordPicker().getHeight(), 276);
+    EXPECT_EQ (editor->getLayout().progressionHeight, 180) << "the split the window shows, not a new one";
+    EXPECT_EQ (rig->logicalHeight, 860);
 
     editor->setSize (1280, 859);
-    EXPECT_EQ (editor->getLayout().progressionHeight, 180);
-    EXPECT_EQ (editor->getLayout().pickerHeight, 266);
+    EXPECT_EQ (editor->getProgressionView().getHeight(), 180);
+    EXPECT_EQ (editor->getChordPicker().getHeight(), 266);
+}
+
+TEST_F (EditorLifecycle, AWindowResizedDownAndBackUpKeepsItsSplitAndTheNextEditorOpensWithIt)
+{
+    ProcessorRig rig;
+    std::vector<juce::Rectangle<int>> fresh;
+    {
+        auto editor = openEditor (*rig);
+        const auto panels = [&editor]
+        {
+            return std::vector<juce::Rectangle<int>> { editor->getProgressionView().getBounds(),
+                                                       editor->getSuggestionsPanel().getBounds(),
+                                                       editor->getChordPicker().getBounds() };
+        };
+        fresh = panels();
+        editor->setSize (640, 430);
+        editor->setSize (1280, 860);
+        EXPECT_EQ (panels(), fresh);
+    }
+
+    auto reopened = openEditor (*rig);
+    EXPECT_EQ (reopened->getProgressionView().getBounds(), fresh[0]);
+    EXPECT_EQ (reopened->getSuggestionsPanel().getBounds(), fresh[1]);
+    EXPECT_EQ (reopened->getChordPicker().getBounds(), fresh[2]);
+    EXPECT_EQ (settingOnDisk ("uiOther_progressionHeight"), "180");
+    EXPECT_EQ (settingOnDisk ("uiOther_pickerHeight"), "266");
 }
 
 TEST_F (EditorLifecycle, ClosingWithCardDiagramsStoresTheProgressionHeightWithoutTheirRow)

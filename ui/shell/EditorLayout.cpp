@@ -22,14 +22,17 @@ int OstinelAudioProcessorEditor::minPickerHeight() const
     return ostinel::minPickerHeight (processorRef.appState.showChordKeyboard);
 }
 
+PanelMinimums OstinelAudioProcessorEditor::panelMinimums() const
+{
+    return { minProgressionHeight(), minPickerHeight() };
+}
+
 void OstinelAudioProcessorEditor::resized()
 {
     if (adaptingWindow)
         return;
 
     const auto logical = logicalSizeFor (getWidth(), getHeight(), layout.editorScale);
-    shareHeightChange (layout, logical.height, { minProgressionHeight(), minPickerHeight() });
-
     contentComponent.setSize (logical.width, logical.height);
     contentComponent.setTransform (juce::AffineTransform::scale (layout.editorScale));
     toolbar.uiScale = layout.editorScale;
@@ -52,8 +55,8 @@ void OstinelAudioProcessorEditor::resized()
 
 void OstinelAudioProcessorEditor::layoutPanels()
 {
-    const auto panels = placePanels (layout, contentComponent.getWidth(), contentComponent.getHeight(),
-                                     sidebar.getLayoutWidth(), { minProgressionHeight(), minPickerHeight() });
+    const auto panels = layOutEditor (layout, contentComponent.getWidth(), contentComponent.getHeight(),
+                                      sidebar.getLayoutWidth(), panelMinimums());
 
     toolbar.setBounds (toRectangle (panels.toolbar));
     sidebar.setBounds (toRectangle (panels.sidebar));
