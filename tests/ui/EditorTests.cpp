@@ -6,6 +6,9 @@
 
 #include "EditorTestSupport.h"
 
+#include "model/AppStateTestSupport.h"
+#include "ui/progression/Card.h"
+#include "ui/progression/Strip.h"
 #include "ui/shell/Theme.h"
 
 namespace
@@ -84,6 +87,36 @@ TEST_F (EditorLifecycle, AWindowResizedDownAndBackUpKeepsItsSplitAndTheNextEdito
     EXPECT_EQ (settingOnDisk ("uiOther_pickerHeight"), "266");
 }
 
+TEST_F (EditorLifecycle, AMeterSetAfterOpeningNeverPushesTheCardButtonsUnderTheScrollBar)
+{
+    // Symbols, notation and guitar diagrams, a row long enough to scroll sideways.
+    for (const int mode : { 0, 1, 2 })
+    {
+        ProcessorRig rig;
+        auto& state = rig->appState;
+        state.cardDisplayMode = mode;
+        auto editor = openEditor (*rig);
+        std::vector<Chord> chords;
+        for (const char* root : { "C", "F", "G", "A", "D", "E", "Bb", "Eb", "Ab", "C", "F", "G" })
+            chords.push_back (testsupport::chordOf (root, "maj"));
+        state.appendChords (chords);
+        state.setMeter (4, 4);   // as every MIDI import does
+        state.sendChangeMessage();
+        runPendingMessages (20);
+        SCOPED_TRACE (mode);
+
+        auto& viewport = editor->getProgressionView().getViewport();
+        const auto& cards = editor->getProgressionView().getStrip().getCards();
+        ASSERT_FALSE (cards.isEmpty());
+        ASSERT_TRUE (viewport.getHorizontalScrollBar().isVisible());
+        EXPECT_LE (cards[0]->getBottom(), viewport.getMaximumVisibleHeight()) << "the whole card shows";
+
+        if (mode == 1)
+            writeTestPng (editor->getProgressionView().createComponentSnapshot (editor->getProgressionView().getLocalBounds()),
+                          "editor-meter-band-notation.png");
+    }
+}
+
 TEST_F (EditorLifecycle, ClosingWithCardDiagramsStoresTheProgressionHeightWithoutTheirRow)
 {
     ProcessorRig rig;
@@ -102,9 +135,9 @@ TEST_F (EditorLifecycle, ClosingWithCardDiagramsStoresTheProgressionHeightWithou
         bar.mouseDown (mouseEventOn (bar, offGripOf (bar)));
         bar.mouseDrag (mouseEventOn (bar, offGripOf (bar) + juce::Point<float> (0.0f, -80.0f), true));
         bar.mouseUp (mouseEventOn (bar, offGripOf (bar) + juce::Point<float> (0.0f, -80.0f), true));
-        EXPECT_EQ (editor->getLayout().progressionHeight, 224) << "the minimum with the taller card row";
+        EXPECT_EQ (editor->getLayout().progressionHeight, 232) << "the minimum with the taller card row";
     }
-    EXPECT_EQ (settingOnDisk ("uiOther_progressionHeight"), "172") << "never below 172";
+    EXPECT_EQ (settingOnDisk ("uiOther_progressionHeight"), "180") << "the least height, without the taller row";
 }
 
 TEST_F (EditorLifecycle, AReopenedEditorTakesTheLayoutTheLastOneLeftNotTheSettingsFile)

@@ -1,5 +1,7 @@
 #include "ui/shell/logic/EditorLayout.h"
 #include "ui/dialogs/logic/SidebarLayout.h"
+#include "ui/progression/logic/ProgressionViewRules.h"
+#include "ui/progression/logic/StripLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +60,9 @@ TEST (EditorLayout, TheSmallestWindowCutsThePickerFromAboveAndLeavesTheSuggestio
         const auto panels = layOut (layout, window.width, window.height, window.scale);
         SCOPED_TRACE (window.scale);
 
-        EXPECT_EQ (panels.progression, (IntBox { 208, 52, 432, 172 }));
-        EXPECT_EQ (panels.upperSplitter, (IntBox { 208, 224, 432, 6 }));
-        EXPECT_EQ (panels.picker, (IntBox { 208, 230, 432, 200 })) << "aligned to the bottom";
+        EXPECT_EQ (panels.progression, (IntBox { 208, 52, 432, 180 })) << "a whole row of cards";
+        EXPECT_EQ (panels.upperSplitter, (IntBox { 208, 232, 432, 6 }));
+        EXPECT_EQ (panels.picker, (IntBox { 208, 238, 432, 192 })) << "aligned to the bottom";
         EXPECT_EQ (panels.lowerSplitter.height, 0);
         EXPECT_EQ (panels.suggestions.height, 0);
         EXPECT_EQ (layout.progressionHeight, 180) << "the wanted heights survive the cut";
@@ -73,7 +75,7 @@ TEST (EditorLayout, TheSuggestionsShortfallComesFromBothPanelsInProportionToWhat
     EditorLayoutState layout;
     layout.progressionHeight = 300;
     layout.pickerHeight = 350;
-    const auto panels = layOut (layout, 1280, 700, 1.0f);
+    const auto panels = layOut (layout, 1280, 700, 1.0f, { 172, 266 });
 
     // 194 short of 180; the progression has 128 to spare, the picker 84.
     EXPECT_EQ (panels.progression.height, 183);
@@ -85,9 +87,9 @@ TEST (EditorLayout, TheSuggestionsShortfallComesFromBothPanelsInProportionToWhat
     EditorLayoutState atMinimums;
     atMinimums.progressionHeight = 0;
     const auto squeezed = layOut (atMinimums, 1280, 600, 1.0f);
-    EXPECT_EQ (squeezed.progression.height, 172) << "nothing to spare: the suggestions get what is left";
+    EXPECT_EQ (squeezed.progression.height, 180) << "nothing to spare: the suggestions get what is left";
     EXPECT_EQ (squeezed.picker.height, 266);
-    EXPECT_EQ (squeezed.suggestions.height, 600 - 52 - 172 - 266 - 12);
+    EXPECT_EQ (squeezed.suggestions.height, 600 - 52 - 180 - 266 - 12);
 }
 
 TEST (EditorLayout, ACollapsedPickerLeavesA17PixelStripBelowTheLowerSplitter)
@@ -151,7 +153,7 @@ TEST (EditorLayout, AChangeOfWindowHeightIsSharedByTheExpandedPanels)
         { true, false, -31, 185, 285, 285 },
         { false, true, +30, 215, 295, 295 },    // the picker grows from its saved height
         { true, true, +30, 230, 300, 280 },
-        { true, true, -31, 172, 300, 280 },     // never below the minimum
+        { true, true, -31, 180, 300, 280 },     // never below the minimum
     };
 
     for (const auto& c : cases)
@@ -174,10 +176,10 @@ TEST (EditorLayout, AChangeOfWindowHeightIsSharedByTheExpandedPanels)
     }
 
     EditorLayoutState atMinimums;
-    atMinimums.progressionHeight = 180;
+    atMinimums.progressionHeight = 185;
     atMinimums.logicalHeight = 860;
     const auto shrunk = layoutAtHeight (atMinimums, 829, {});
-    EXPECT_EQ (shrunk.progressionHeight, 172);
+    EXPECT_EQ (shrunk.progressionHeight, 180);
     EXPECT_EQ (shrunk.pickerHeight, 266);
 
     EditorLayoutState first;
@@ -233,18 +235,53 @@ TEST (EditorLayout, GrowingTheWindowAtAScaleSharesTheLogicalChange)
 
 TEST (EditorLayout, MinimumsFollowTheBadgesTheCardDiagramsAndTheChordKeyboard)
 {
-    EXPECT_EQ (minProgressionHeight (false, false), 172);
-    EXPECT_EQ (minProgressionHeight (true, false), 202);
-    EXPECT_EQ (minProgressionHeight (false, true), 224);
-    EXPECT_EQ (minProgressionHeight (true, true), 254);
+    EXPECT_EQ (minProgressionHeight (false, false, false), 180);
+    EXPECT_EQ (minProgressionHeight (true, false, false), 202);
+    EXPECT_EQ (minProgressionHeight (false, true, false), 232);
+    EXPECT_EQ (minProgressionHeight (true, true, false), 254);
+    EXPECT_EQ (minProgressionHeight (false, false, true), 204);
+    EXPECT_EQ (minProgressionHeight (true, true, true), 278);
     EXPECT_EQ (minPickerHeight (false), 266);
     EXPECT_EQ (minPickerHeight (true), 275);
 
     EditorLayoutState layout;
     layout.progressionHeight = 100;
-    const auto panels = layOut (layout, 1280, 860, 1.0f, { minProgressionHeight (true, true), minPickerHeight (true) });
+    const auto panels = layOut (layout, 1280, 860, 1.0f, { minProgressionHeight (true, true, false), minPickerHeight (true) });
     EXPECT_EQ (panels.progression.height, 254);
     EXPECT_EQ (panels.picker.height, 275);
+}
+
+TEST (EditorLayout, AtItsLeastHeightTheProgressionViewShowsAWholeRowOfCardsAboveTheScrollBar)
+{
+    constexpr int scrollBarThickness = 8;   // the look-and-feel's
+
+    for (const int displayMode : { 0, 1, 2 })
+        for (const bool meter : { false, true })
+            for (const bool badges : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << "mode " << displayMode << (meter ? ", meter" : "") << (badges ? ", badges" : ""));
+                ProgressionHeaderInput view;
+                view.width = 1072;
+                view.height = minProgressionHeight (badges, displayMode != 0, meter);
+                view.scrollBarThickness = scrollBarThickness;
+                const auto header = layoutProgressionView (view);
+
+                // A row too long for the view, so the scroll bar shows under it.
+                StripLayoutInput strip;
+                strip.card = stripCardSize (displayMode);
+                strip.hasMeter = meter;
+                strip.showPatternBadges = badges;
+                strip.availableWidth = header.stripWidth;
+                strip.availableHeight = header.stripHeight;
+                strip.keyChangeAfter.assign (14, false);
+                strip.hasBadge.assign (14, badges);
+                const auto cards = layoutStrip (strip);
+
+                const int visible = header.viewport.height - scrollBarThickness;
+                EXPECT_EQ (cards.rowsFit, 1);
+                EXPECT_LE (cards.cards[0].bottom(), visible) << "the inversion and octave buttons show";
+                EXPECT_LE (cards.badges[0].bottom(), visible);
+            }
 }
 
 TEST (EditorLayout, SplitterDragsAndTogglesChangeTheWantedHeights)
@@ -266,7 +303,7 @@ TEST (EditorLayout, SplitterDragsAndTogglesChangeTheWantedHeights)
     EXPECT_EQ (layout.pickerHeight, 286) << "back at the height it had";
 
     togglePickerPanel (layout);
-    dragLowerSplitter (layout, -40, 860, { 172, 275 });
+    dragLowerSplitter (layout, -40, 860, { 180, 275 });
     EXPECT_FALSE (layout.pickerCollapsed) << "dragging a collapsed picker up expands it";
     EXPECT_EQ (layout.pickerHeight, 275 + 40);
 

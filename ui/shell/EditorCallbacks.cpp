@@ -62,6 +62,7 @@ void OstinelAudioProcessorEditor::installViewHooks()
     progressionView.setVoicingProvider ([this] (const Chord& chord)
                                         { return processorRef.engine.getVoicingLayers (chord, true); });
     progressionView.onCardDisplayModeChanged = [this] (bool detailed, int rows) { changeCardDisplay (detailed, rows); };
+    progressionView.onBarBandShownChanged = [this] { resized(); };
 
     toolbar.onChordVelocityChanged = [this] (int velocity)
     {

@@ -14,7 +14,8 @@ namespace
 int OstinelAudioProcessorEditor::minProgressionHeight() const
 {
     return ostinel::minProgressionHeight (progressionView.arePatternBadgesShown(),
-                                          processorRef.appState.cardDisplayMode != 0);
+                                          processorRef.appState.cardDisplayMode != 0,
+                                          progressionView.isBarBandShown());
 }
 
 int OstinelAudioProcessorEditor::minPickerHeight() const

@@ -16,11 +16,12 @@ namespace
     }
 }
 
-int minProgressionHeight (bool patternBadgesShown, bool cardDiagramsShown) noexcept
+int minProgressionHeight (bool patternBadgesShown, bool cardDiagramsShown, bool barBandShown) noexcept
 {
-    return EditorSizes::progressionFloor
+    return EditorSizes::progressionFloor + EditorSizes::stripScrollBarRoom
          + (patternBadgesShown ? EditorSizes::patternBadgeRowHeight : 0)
-         + (cardDiagramsShown ? EditorSizes::cardDiagramExtraHeight : 0);
+         + (cardDiagramsShown ? EditorSizes::cardDiagramExtraHeight : 0)
+         + (barBandShown ? EditorSizes::barBandHeight : 0);
 }
 
 int minPickerHeight (bool chordKeyboardShown) noexcept

@@ -22,8 +22,10 @@ namespace EditorSizes
     constexpr int splitterHeight = 6;
     constexpr int collapsedPickerGap = 17;        // left empty below the lower splitter
     constexpr int minSuggestionsHeight = 180;     // what the other panels give up for the suggestions
-    constexpr int progressionFloor = 172;         // the progression view's least height
-    constexpr int patternBadgeRowHeight = 30;
+    constexpr int progressionFloor = 172;         // the least progression height stored: its header and a row of plain cards
+    constexpr int stripScrollBarRoom = 8;         // below the cards, for the strip's sideways scroll bar
+    constexpr int patternBadgeRowHeight = 22;
+    constexpr int barBandHeight = 24;             // the strip's bar numbers above the cards, while a meter is set
     constexpr int cardDiagramExtraHeight = 52;    // a card row with notation or a diagram (142) over plain cards (90)
     constexpr int pickerFloor = 266;
     constexpr int pickerFloorWithKeyboard = 275;
@@ -50,13 +52,14 @@ struct EditorLayoutState
 // The least heights of the two outer panels at the moment of a layout.
 struct PanelMinimums
 {
-    int progression = EditorSizes::progressionFloor;
+    int progression = EditorSizes::progressionFloor + EditorSizes::stripScrollBarRoom;
     int picker = EditorSizes::pickerFloor;
 };
 
-// 172, plus the strip's row of pattern badges while it shows them, plus one taller card
-// row while the cards show notation or guitar diagrams.
-int minProgressionHeight (bool patternBadgesShown, bool cardDiagramsShown) noexcept;
+// One whole row of cards above the strip's scroll bar: 180 for plain cards, plus the
+// strip's row of pattern badges while it shows them, plus one taller card row while the
+// cards show notation or guitar diagrams, plus the bar band while a meter is set.
+int minProgressionHeight (bool patternBadgesShown, bool cardDiagramsShown, bool barBandShown) noexcept;
 
 // 275 while the picker shows its chord keyboard, else 266.
 int minPickerHeight (bool chordKeyboardShown) noexcept;
