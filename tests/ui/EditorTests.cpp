@@ -383,6 +383,46 @@ TEST_P (EditorPictures, TheStandaloneWindowLosesItsTitleBarOnceAndStaysOpaqueWit
     window.clearContentComponent();
 }
 
+// What a musician sees at the window's least size, at 900 x 600 and at 1366 x 728: every
+// toolbar control on the bar or in its menu, a whole row of cards under the bar band.
+// The pictures are the ones in docs/images (window-<size>-<theme>.png).
+TEST_P (EditorPictures, TheWindowAtItsLeastSizeAndAtTwoLaptopSizes)
+{
+    writeSettings ({ { "darkMode", dark() } });
+    ProcessorRig rig (juce::AudioProcessor::wrapperType_Standalone);
+    auto& state = rig->appState;
+    state.clearProgression();
+    std::vector<Chord> chords;
+    for (const auto& [root, quality] : std::vector<std::pair<const char*, const char*>> {
+             { "C", "maj7" }, { "A", "min7" }, { "D", "min7" }, { "G", "7" }, { "Bb", "7" }, { "E", "m7b5" }, { "A", "7" } })
+        chords.push_back (testsupport::chordOf (root, quality));
+    state.appendChords (chords);
+    state.setMeter (4, 4);
+    state.takeStatusText();   // no toast over the pictures
+    auto editor = openEditor (*rig);
+
+    struct Size { int width, height; const char* name; };
+    for (const auto& size : { Size { 640, 430, "640x430" }, Size { 900, 600, "900x600" }, Size { 1366, 728, "1366x728" } })
+    {
+        editor->setSize (size.width, size.height);
+        runPendingMessages (20);
+        SCOPED_TRACE (size.name);
+
+        auto& toolbar = editor->getToolbar();
+        for (const char* kept : { "key", "tempo", "meter", "play", "menu" })
+            EXPECT_TRUE (toolbar.findControl<juce::Component> (kept)->isVisible()) << kept;
+
+        auto& viewport = editor->getProgressionView().getViewport();
+        const auto& cards = editor->getProgressionView().getStrip().getCards();
+        ASSERT_FALSE (cards.isEmpty());
+        EXPECT_LE (cards[0]->getBottom(), viewport.getMaximumVisibleHeight()) << "the whole card under the bar band";
+        EXPECT_EQ (boundsIn (editor->getChordPicker(), *editor).getBottom(), size.height);
+
+        writeTestPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                      "window-" + juce::String (size.name) + "-" + suffix() + ".png");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (BothThemes, EditorPictures, ::testing::Values (Mode::light, Mode::dark),
                           [] (const auto& info) { return info.param == Mode::dark ? "Dark" : "Light"; });
 
