@@ -148,7 +148,7 @@ TEST_F (SidebarOnLibrary, TheRowsShowTheFoldersInFileOrderWithTheirProgressionsA
     auto& sidebar = *instance->sidebar;
     EXPECT_EQ (instance->rowTexts(), (juce::StringArray { "[Default 2]", "Blues in F", "Sketch", "[Jazz 2]", "Rhythm", "Autumn",
                                                           "[Film 1]" }));
-    EXPECT_EQ (instance->item (bluesId).getSeen().chordSummary, juce::String::fromUTF8 ("F7 \xc2\xb7 Bb7 \xc2\xb7 C7"));
+    EXPECT_EQ (instance->item (bluesId).getSeen().chordSummary, juce::String::fromUTF8 ("F7 \xc2\xb7 B\xe2\x99\xad" "7 \xc2\xb7 C7"));
     EXPECT_EQ (sidebar.getCountsLabel().getText(), libraryCountsText (0, 5));
     EXPECT_EQ (sidebar.getHeaderLink().getText(), "Collapse all");
     EXPECT_TRUE (sidebar.getHeaderLink().isVisible());

@@ -145,6 +145,13 @@ void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 
     strip->rebuild();
     repaint();
+
+    if (isBarBandShown() != barBandShownAtLastBroadcast)
+    {
+        barBandShownAtLastBroadcast = isBarBandShown();
+        if (onBarBandShownChanged != nullptr)
+            onBarBandShownChanged();
+    }
 }
 
 void ProgressionComponent::timerCallback()
@@ -277,6 +284,11 @@ void ProgressionComponent::refreshStrip()
 bool ProgressionComponent::arePatternBadgesShown() const
 {
     return strip != nullptr && strip->showsPatternBadges();
+}
+
+bool ProgressionComponent::isBarBandShown() const
+{
+    return appState.meterNum >= 1 && appState.meterDen >= 1;
 }
 
 void ProgressionComponent::refreshMelodyChip()

@@ -12,6 +12,7 @@
 
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
+#include "core/theory/TheorySymbols.h"
 
 namespace ostinel
 {
@@ -301,7 +302,8 @@ void Strip::showInsertPopup (ArrowConnector& connector)
 {
     const int i = indexOfChord (connector.chordId);
     const bool canDuplicate = i >= 0 && ! state->chords[(size_t) i].isRest();
-    const auto label = canDuplicate ? "Duplicate " + state->chords[(size_t) i].display : juce::String ("Duplicate");
+    const auto label = canDuplicate ? "Duplicate " + TheorySymbols::chordNameWithSigns (state->chords[(size_t) i].display)
+                                    : juce::String ("Duplicate");
 
     const auto font = theme::sansFont (*this, 14.0f);
     const int width = insertChoicePopupWidth (theme::textAdvanceWidth (font, "Insert Rest"), theme::textAdvanceWidth (font, label));
