@@ -300,6 +300,9 @@ void AppState::loadLibraryAtStart()
 void AppState::mergeRecoveredLibraryChanges()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    if (findLibraryRecoveryFiles().isEmpty())
+        return; // the usual start: no wait for the lock
+
     LibraryLockGuard guard;
 
     // Read under the lock: another instance starting now may be merging the same files.

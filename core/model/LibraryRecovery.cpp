@@ -177,17 +177,23 @@ juce::File writeLibraryRecoveryFile (const LibraryChanges& changes)
     return file;
 }
 
+juce::Array<juce::File> findLibraryRecoveryFiles()
+{
+    const auto folder = getLibraryRecoveryFolder();
+    if (folder == juce::File() || ! folder.isDirectory())
+        return {};
+
+    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String (recoveryPrefix) + "*.xml");
+    files.removeIf ([] (const juce::File& file) { return file.getFileName().contains ("_temp"); }); // XmlElement::writeTo's
+    files.sort();
+    return files;
+}
+
 std::vector<RecoveredLibraryChanges> readLibraryRecoveryFiles()
 {
     std::vector<RecoveredLibraryChanges> recovered;
-    const auto folder = getLibraryRecoveryFolder();
-    if (folder == juce::File() || ! folder.isDirectory())
-        return recovered;
 
-    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String (recoveryPrefix) + "*.xml");
-    files.sort();
-
-    for (const auto& file : files)
+    for (const auto& file : findLibraryRecoveryFiles())
     {
         const auto xml = juce::XmlDocument::parse (file);
         if (xml == nullptr || ! xml->hasTagName (recoveryRoot.toString()))

@@ -47,6 +47,9 @@ struct RecoveredLibraryChanges
     LibraryChanges changes;
 };
 
+// The recovery files there are, oldest first (not the temporary files of one being written).
+juce::Array<juce::File> findLibraryRecoveryFiles();
+
 // Every recovery file that reads, oldest first. A file that does not read is left alone.
 std::vector<RecoveredLibraryChanges> readLibraryRecoveryFiles();
 

@@ -395,30 +395,53 @@ TEST_F (DamagedLibrary, aLibraryItsOwnerCannotReadIsKeptAsideOnceAndTheNewOneRea
 //==============================================================================
 using UnwritableLibrary = LibraryFolderTest;
 
+// A library in a folder that the second instance (as "nobody" when the tests run as root)
+// may read but not write, and a data folder of its own that it may write. Outside the
+// private test home, so that the unprivileged helper can reach them.
+struct ReadOnlyLibraryFolder
+{
+    ReadOnlyLibraryFolder()
+        : libraryFolder (makeOpenTempFolder ("ostinel-readonly-", 0755)),
+          dataFolder (makeOpenTempFolder ("ostinel-readonly-data-", 0777)),
+          library (libraryFolder.getChildFile ("saved_progressions.xml")),
+          before (makeLibraryBytes (library))
+    {
+        ::chmod (library.getFullPathName().toRawUTF8(), 0644);
+        ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0555);
+    }
+
+    ~ReadOnlyLibraryFolder()
+    {
+        ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0755);
+        libraryFolder.deleteRecursively();
+        dataFolder.deleteRecursively();
+    }
+
+    // Runs the helper's command on this library; the folder is writable again afterwards.
+    HelperRun run (const char* command)
+    {
+        const auto result = runHelper ({ command, library.getFullPathName(), dataFolder.getFullPathName() });
+        ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0755);
+        return result;
+    }
+
+    const juce::File libraryFolder, dataFolder, library;
+    const juce::MemoryBlock before;
+};
+
 TEST_F (UnwritableLibrary, aReadOnlyFolderKeepsTheFileAndTellsTheUserItWasNotSaved)
 {
-    // Outside the private test home, so that the unprivileged helper can read the file.
-    const auto libraryFolder = makeOpenTempFolder ("ostinel-readonly-", 0755);
-    const auto dataFolder = makeOpenTempFolder ("ostinel-readonly-data-", 0777);
-    ASSERT_NE (libraryFolder, juce::File());
-    ASSERT_NE (dataFolder, juce::File());
+    ReadOnlyLibraryFolder readOnly;
+    ASSERT_NE (readOnly.libraryFolder, juce::File());
+    ASSERT_NE (readOnly.dataFolder, juce::File());
 
-    const auto library = libraryFolder.getChildFile ("saved_progressions.xml");
-    const auto before = makeLibraryBytes (library);
-    ::chmod (library.getFullPathName().toRawUTF8(), 0644);
-    ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0555);
+    const auto run = readOnly.run ("readonly");
 
-    const auto run = runHelper ({ "readonly", library.getFullPathName(), dataFolder.getFullPathName() });
-
-    ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0755);
     EXPECT_EQ (run.exitCode, 0) << "the change is still held: " << run.output;
     EXPECT_TRUE (isFailureText (run.output.trim())) << run.output;
     EXPECT_FALSE (run.output.contains ("Read only saved")) << run.output;
-    EXPECT_EQ (bytesOf (library), before);
-    EXPECT_EQ (libraryFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
-
-    libraryFolder.deleteRecursively();
-    dataFolder.deleteRecursively();
+    EXPECT_EQ (bytesOf (readOnly.library), readOnly.before);
+    EXPECT_EQ (readOnly.libraryFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 }
 
 TEST_F (UnwritableLibrary, aFullDiskKeepsTheFileAndTellsTheUserItWasNotSaved)
@@ -471,7 +494,11 @@ TEST_F (UnwritableLibrary, aChangeNotSavedByTheQuitIsMergedIntoTheLibraryAtTheNe
     const auto run = runHelper ({ "limited", libraryFile().getFullPathName(), juce::String ((juce::int64) before.getSize()) });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (bytesOf (libraryFile()), before);
-    EXPECT_EQ (recoveryFiles().size(), 1) << "the change waits in the per-user folder";
+    ASSERT_EQ (recoveryFiles().size(), 1) << "the change waits in the per-user folder";
+
+    // Another instance still writing its own recovery file: not read half written.
+    const auto beingWritten = recoveryFiles()[0].getSiblingFile ("unsaved-library-changes-later_temp1f2e.xml");
+    ASSERT_TRUE (beingWritten.replaceWithText ("<UnsavedLibraryChanges><Saved><SavedProgression id=\"x\" name=\"Half\"/></Saved></UnsavedLibraryChanges>"));
 
     {
         AppState next;
@@ -483,7 +510,8 @@ TEST_F (UnwritableLibrary, aChangeNotSavedByTheQuitIsMergedIntoTheLibraryAtTheNe
     EXPECT_EQ (countNamed (back.savedProgressions, "Full disk"), 1);
     EXPECT_EQ (countNamed (back.savedProgressions, "Precious"), 1);
     EXPECT_EQ (back.savedProgressions.size(), 5u);
-    EXPECT_TRUE (recoveryFiles().isEmpty()) << "merged once";
+    EXPECT_EQ (recoveryFiles(), juce::Array<juce::File> (beingWritten)) << "merged once";
+    EXPECT_EQ (countNamed (back.savedProgressions, "Half"), 0);
 
     AppState afterThat;
     EXPECT_TRUE (afterThat.takeStatusText().isEmpty());
@@ -492,21 +520,15 @@ TEST_F (UnwritableLibrary, aChangeNotSavedByTheQuitIsMergedIntoTheLibraryAtTheNe
 
 TEST_F (UnwritableLibrary, savesDeletionsAndFoldsInAReadOnlyFolderAreAllThereAtTheNextStart)
 {
-    // Outside the private test home, so that the unprivileged helper can read the file.
-    const auto libraryFolder = makeOpenTempFolder ("ostinel-readonly-", 0755);
-    const auto dataFolder = makeOpenTempFolder ("ostinel-readonly-data-", 0777);
-    ASSERT_NE (libraryFolder, juce::File());
-    ASSERT_NE (dataFolder, juce::File());
+    ReadOnlyLibraryFolder readOnly;
+    ASSERT_NE (readOnly.libraryFolder, juce::File());
+    ASSERT_NE (readOnly.dataFolder, juce::File());
+    const auto& library = readOnly.library;
+    const auto& dataFolder = readOnly.dataFolder;
 
-    const auto library = libraryFolder.getChildFile ("saved_progressions.xml");
-    const auto before = makeLibraryBytes (library);
-    ::chmod (library.getFullPathName().toRawUTF8(), 0644);
-    ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0555);
-
-    const auto run = runHelper ({ "unsaved", library.getFullPathName(), dataFolder.getFullPathName() });
-    ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0755);
+    const auto run = readOnly.run ("unsaved");
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_EQ (bytesOf (library), before);
+    EXPECT_EQ (bytesOf (library), readOnly.before);
 
     // The next start, now that the folder can be written, by the same user's settings.
     getLibraryPathOverride() = library;
@@ -530,9 +552,6 @@ TEST_F (UnwritableLibrary, savesDeletionsAndFoldsInAReadOnlyFolderAreAllThereAtT
         mineFolded = mineFolded || (f.name == "Mine" && f.collapsed);
     EXPECT_TRUE (mineFolded);
     EXPECT_TRUE (dataFolder.getChildFile ("config/Ostinel").findChildFiles (juce::File::findFiles, false, "unsaved-*").isEmpty());
-
-    libraryFolder.deleteRecursively();
-    dataFolder.deleteRecursively();
 }
 
 // Changes kept from one instance apply over what other instances saved in the meantime.

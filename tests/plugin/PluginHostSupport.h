@@ -17,41 +17,6 @@
 namespace ostinel::testing
 {
 
-// What a DAW does with the bundle: scan it for descriptions, then instantiate one.
-class OstinelVst3 : public ::testing::Test
-{
-protected:
-    static constexpr double sampleRate = 48000.0;
-    static constexpr int blockSize = 512;
-
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-
-    void SetUp() override
-    {
-        const juce::File bundle (OSTINEL_VST3_BUNDLE);
-        ASSERT_TRUE (bundle.isDirectory()) << "no bundle at " << bundle.getFullPathName();
-        ASSERT_TRUE (format.fileMightContainThisPluginType (bundle.getFullPathName()));
-        format.findAllTypesForFile (descriptions, bundle.getFullPathName());
-        ASSERT_EQ (descriptions.size(), 1);
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> instantiate()
-    {
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
-    static juce::MemoryBlock stateOf (juce::AudioPluginInstance& instance)
-    {
-        juce::MemoryBlock state;
-        instance.getStateInformation (state);
-        return state;
-    }
-};
-
 // A host's transport: 120 beats a minute, rolling or stopped, its position moving on
 // with every block while it rolls.
 struct HostTransport : juce::AudioPlayHead
@@ -80,6 +45,54 @@ struct HostTransport : juce::AudioPlayHead
     bool playing = false;
     double ppq = 0.0;
     juce::int64 samples = 0;
+};
+
+// What a DAW does with the bundle: scan it for descriptions, then instantiate one.
+class OstinelVst3 : public ::testing::Test
+{
+protected:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+
+    void SetUp() override
+    {
+        const juce::File bundle (OSTINEL_VST3_BUNDLE);
+        ASSERT_TRUE (bundle.isDirectory()) << "no bundle at " << bundle.getFullPathName();
+        ASSERT_TRUE (format.fileMightContainThisPluginType (bundle.getFullPathName()));
+        format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+        ASSERT_EQ (descriptions.size(), 1);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instantiate()
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    // A new instance, prepared to play under the host's transport.
+    std::unique_ptr<juce::AudioPluginInstance> instantiatePlaying (HostTransport& transport)
+    {
+        auto instance = instantiate();
+        if (instance != nullptr)
+        {
+            instance->setPlayHead (&transport);
+            instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
+            instance->prepareToPlay (sampleRate, blockSize);
+        }
+        return instance;
+    }
+
+    static juce::MemoryBlock stateOf (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
+        return state;
+    }
 };
 
 // Blocks of a prepared instance under a transport, with what came out of them.

@@ -176,13 +176,9 @@ TEST_F (OstinelVst3, StateSurvivesASaveAndRestoreThroughTheHost)
 
 TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsStopLeavesNoNoteOn)
 {
-    auto instance = instantiate();
-    ASSERT_NE (instance, nullptr);
-
     HostTransport transport;
-    instance->setPlayHead (&transport);
-    instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
-    instance->prepareToPlay (sampleRate, blockSize);
+    auto instance = instantiatePlaying (transport);
+    ASSERT_NE (instance, nullptr);
 
     juce::AudioProcessorParameter* hostSync = nullptr;
     for (auto* parameter : instance->getParameters())

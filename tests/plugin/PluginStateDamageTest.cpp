@@ -111,13 +111,9 @@ using OstinelVst3State = OstinelVst3;
 
 TEST_F (OstinelVst3State, DamagedStatesAreRefusedWithoutTakingTheHostDownAndThePlugInPlaysOn)
 {
-    auto instance = instantiate();
-    ASSERT_NE (instance, nullptr);
-
     HostTransport transport;
-    instance->setPlayHead (&transport);
-    instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
-    instance->prepareToPlay (sampleRate, blockSize);
+    auto instance = instantiatePlaying (transport);
+    ASSERT_NE (instance, nullptr);
     HostRender render (*instance, transport, blockSize);
 
     // Before: the instance's state, on its own tempo. Saved: the same state, following the
