@@ -101,6 +101,9 @@ void OstinelAudioProcessor::timerCallback()
     {
         libraryCheckTicks = 0;
         appState.checkLibraryFileChanged();
+
+        if (const auto problem = takeSettingsLockProblem(); problem.isNotEmpty())
+            appState.postStatus (problem);
     }
 
     performPendingHostedRequest();

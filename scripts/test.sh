@@ -13,7 +13,7 @@ started=$SECONDS
 # Every program the build and the tests start, with the Debian package that has it: a
 # missing one stops the run here, named, rather than failing a test later on.
 required_programs=(
-    "cmake cmake" "ctest cmake" "c++ g++" "make make"
+    "cmake cmake" "ctest cmake" "c++ g++" "make make" "patch patch"
     "xvfb-run xvfb" "Xvfb xvfb" "xauth xauth"
     "xdotool xdotool"
     "import imagemagick" "compare imagemagick" "identify imagemagick" "convert imagemagick"

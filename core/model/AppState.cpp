@@ -25,6 +25,7 @@ AppState::AppState()
 
     loadLibraryAtStart();
     installDefaultLibraryIfEmpty();
+    mergeRecoveredLibraryChanges();
 }
 
 AppState::~AppState() = default;

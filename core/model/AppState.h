@@ -251,6 +251,7 @@ public:
     void recordLibraryFileStamp();
     void loadLibraryAtStart();
     void installDefaultLibraryIfEmpty();            // construction step after the first load
+    void mergeRecoveredLibraryChanges();            // the last construction step (LibraryRecovery.h)
     void reloadLibrary();
     void checkLibraryFileChanged();
     juce::String ensureFolder (const juce::String& folderName);

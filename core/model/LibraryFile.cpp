@@ -412,7 +412,9 @@ namespace
     };
 
     // Writes bytes to a new hidden file beside target and checks that every byte
-    // reached it. The file keeps the permissions of the file it will replace.
+    // reached it. The file keeps the permissions of the file it will replace, except that
+    // its owner can always read and write it: a library left at mode 000 would otherwise
+    // be unreadable again at every start.
     WriteOutcome writeTemporaryCopy (const juce::TemporaryFile& temp, const juce::File& target, const void* data, size_t size)
     {
         if (! target.getParentDirectory().isDirectory())
@@ -439,7 +441,7 @@ namespace
 
         struct stat existing {};
         if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode))
-            ::chmod (temp.getFile().getFullPathName().toRawUTF8(), existing.st_mode & 07777);
+            ::chmod (temp.getFile().getFullPathName().toRawUTF8(), (existing.st_mode & 07777) | S_IRUSR | S_IWUSR);
 
         return { true, {} };
     }
@@ -815,12 +817,15 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     return result;
 }
 
-LibraryWriteResult writeLibraryFile (const juce::File& target,
+LibraryWriteResult writeLibraryFile (const juce::File& path,
                                      const std::vector<SavedProgression>& savedProgressions,
                                      const std::vector<Folder>& folders,
                                      const LibraryFileStamp& knownGood)
 {
     LibraryWriteResult result;
+
+    // A link stays a link: its target gets the new file.
+    const auto target = platform::resolveSymbolicLinks (path);
 
     const auto bytes = createLibraryString (savedProgressions, folders);
 
@@ -870,12 +875,72 @@ LibraryWriteResult writeLibraryFile (const juce::File& target,
     return result;
 }
 
+int removeLeftOverTemporaryFiles (const juce::File& libraryPath)
+{
+    // juce::TemporaryFile's hidden name: "." + the name without extension + "_temp" +
+    // a random number in hex (with more digits when that name was taken) + the extension.
+    const auto isLeftOver = [] (const juce::String& name, const juce::File& library)
+    {
+        const auto prefix = "." + library.getFileNameWithoutExtension() + "_temp";
+        const auto suffix = library.getFileExtension();
+        if (! name.startsWith (prefix) || ! name.endsWith (suffix) || name.length() <= prefix.length() + suffix.length())
+            return false;
+
+        return name.substring (prefix.length(), name.length() - suffix.length()).containsOnly ("0123456789abcdef");
+    };
+
+    // Saves write beside the file a link leads to; before they did, beside the link.
+    std::vector<juce::File> libraries { libraryPath };
+    if (const auto target = platform::resolveSymbolicLinks (libraryPath); target != libraryPath)
+        libraries.push_back (target);
+
+    int removed = 0;
+
+    for (const auto& library : libraries)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (library.getParentDirectory(), false, "*", juce::File::findFiles))
+        {
+            const auto& file = entry.getFile();
+            if (! isLeftOver (file.getFileName(), library))
+                continue;
+
+            struct stat info {};
+            if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode)
+                || info.st_uid != ::getuid())
+                continue;
+
+            if (::unlink (file.getFullPathName().toRawUTF8()) == 0)
+                ++removed;
+        }
+    }
+
+    return removed;
+}
+
 //==============================================================================
 namespace LibraryTexts
 {
     juce::String busy()
     {
         return "Couldn't save the library: another instance is using it. The change is kept and will be saved later";
+    }
+
+    juce::String folderNotWritable (const juce::File& folder, int systemError)
+    {
+        return "Couldn't save the library: Ostinel cannot write to the folder " + folder.getFullPathName() + " ("
+               + errnoText (systemError) + "). The change is kept and will be saved later";
+    }
+
+    juce::String unreadableAtStart (const juce::File& library)
+    {
+        return "Couldn't read the saved library (" + library.getFileName()
+               + "). It is kept, and will be put aside under a new name at the next save";
+    }
+
+    juce::String recovered (int changeCount)
+    {
+        return "Recovered " + juce::String (changeCount) + (changeCount == 1 ? " library change" : " library changes")
+               + " that could not be saved when Ostinel last closed";
     }
 
     juce::String writeFailed (const juce::String& reason)

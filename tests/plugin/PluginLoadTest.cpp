@@ -1,13 +1,8 @@
-#include "../support/MessageLoop.h"
-
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "PluginHostSupport.h"
 
 #include <malloc.h>
 
 #include <cmath>
-#include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -53,40 +48,9 @@ size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-// What a DAW does with the bundle: scan it for descriptions, then instantiate one.
-class OstinelVst3 : public ::testing::Test
-{
-protected:
-    static constexpr double sampleRate = 48000.0;
-    static constexpr int blockSize = 512;
-
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-
-    void SetUp() override
-    {
-        const juce::File bundle (OSTINEL_VST3_BUNDLE);
-        ASSERT_TRUE (bundle.isDirectory()) << "no bundle at " << bundle.getFullPathName();
-        ASSERT_TRUE (format.fileMightContainThisPluginType (bundle.getFullPathName()));
-        format.findAllTypesForFile (descriptions, bundle.getFullPathName());
-        ASSERT_EQ (descriptions.size(), 1);
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> instantiate()
-    {
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
-    static juce::MemoryBlock stateOf (juce::AudioPluginInstance& instance)
-    {
-        juce::MemoryBlock state;
-        instance.getStateInformation (state);
-        return state;
-    }
-};
+using ostinel::testing::HostRender;
+using ostinel::testing::HostTransport;
+using ostinel::testing::OstinelVst3;
 
 TEST_F (OstinelVst3, HostSeesOneInstrumentNamedOstinelByVeltrane)
 {
@@ -211,45 +175,11 @@ TEST_F (OstinelVst3, StateSurvivesASaveAndRestoreThroughTheHost)
     EXPECT_EQ (stateOf (*reopened), saved);
 }
 
-// A host's transport: 120 beats a minute, rolling or stopped, its position moving on
-// with every block while it rolls.
-struct HostTransport : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setIsPlaying (playing);
-        info.setPpqPosition (ppq);
-        info.setTimeInSamples (samples);
-        info.setTimeInSeconds (samples / 48000.0);
-        return info;
-    }
-
-    void advance (int numSamples)
-    {
-        if (playing)
-        {
-            samples += numSamples;
-            ppq += numSamples / 48000.0 * 2.0;
-        }
-    }
-
-    bool playing = false;
-    double ppq = 0.0;
-    juce::int64 samples = 0;
-};
-
 TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsStopLeavesNoNoteOn)
 {
-    auto instance = instantiate();
-    ASSERT_NE (instance, nullptr);
-
     HostTransport transport;
-    instance->setPlayHead (&transport);
-    instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
-    instance->prepareToPlay (sampleRate, blockSize);
+    auto instance = instantiatePlaying (transport);
+    ASSERT_NE (instance, nullptr);
 
     juce::AudioProcessorParameter* hostSync = nullptr;
     for (auto* parameter : instance->getParameters())
@@ -258,76 +188,19 @@ TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsS
     ASSERT_NE (hostSync, nullptr);
     hostSync->setValueNotifyingHost (1.0f);
 
-    juce::AudioBuffer<float> audio (2, blockSize);
-    juce::MidiBuffer midi;
-    std::map<std::pair<int, int>, int> held; // (channel, note) -> notes on
-    int noteOns = 0, noteOffs = 0;
-    float peak = 0.0f;
-    bool finite = true;
-
-    // The plug-in's own message thread follows the transport on its 33 ms timer, so
-    // blocks are rendered at about the pace of real time until what is awaited shows
-    // in the output (or ten seconds have passed).
-    bool allNotesOffSeen = false;
-    const auto renderUntil = [&] (std::function<bool()> done, double audioSecondsAfter)
-    {
-        const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
-        int blocksAfter = -1;
-        while (blocksAfter != 0 && juce::Time::getMillisecondCounter() < giveUp)
-        {
-            midi.clear();
-            instance->processBlock (audio, midi);
-            transport.advance (blockSize);
-
-            for (const auto meta : midi)
-            {
-                const auto message = meta.getMessage();
-                const auto key = std::make_pair (message.getChannel(), message.getNoteNumber());
-                if (message.isNoteOn())
-                {
-                    ++noteOns;
-                    ++held[key];
-                }
-                else if (message.isNoteOff())
-                {
-                    ++noteOffs;
-                    held[key] = std::max (0, held[key] - 1);
-                }
-                allNotesOffSeen = allNotesOffSeen || message.isAllNotesOff();
-            }
-
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                {
-                    const float sample = audio.getSample (c, i);
-                    finite = finite && std::isfinite (sample);
-                    peak = std::max (peak, std::abs (sample));
-                }
-
-            if (blocksAfter > 0)
-                --blocksAfter;
-            else if (blocksAfter < 0 && done())
-                blocksAfter = (int) (audioSecondsAfter * sampleRate / blockSize);
-
-            juce::Thread::sleep (2);
-        }
-        return blocksAfter == 0;
-    };
+    HostRender render (*instance, transport, blockSize);
 
     transport.playing = true;
-    EXPECT_TRUE (renderUntil ([&] { return noteOffs > 0; }, 0.5)) << "the first chord of the default progression ends";
-    EXPECT_GT (noteOns, 0);
-    EXPECT_GT (peak, 0.01f);
-    EXPECT_TRUE (finite);
+    EXPECT_TRUE (render.until ([&] { return render.noteOffs > 0; }, 0.5, sampleRate)) << "the first chord of the default progression ends";
+    EXPECT_GT (render.noteOns, 0);
+    EXPECT_GT (render.peak, 0.01f);
+    EXPECT_TRUE (render.finite);
 
     transport.playing = false;
-    EXPECT_TRUE (renderUntil ([&] { return allNotesOffSeen; }, 0.5)) << "the stop sends all-notes-off";
+    EXPECT_TRUE (render.until ([&] { return render.allNotesOffSeen; }, 0.5, sampleRate)) << "the stop sends all-notes-off";
 
-    int stillOn = 0;
-    for (const auto& [key, count] : held)
-        stillOn += count;
-    EXPECT_EQ (stillOn, 0) << "after the transport stopped";
-    EXPECT_TRUE (finite);
+    EXPECT_EQ (render.notesStillOn(), 0) << "after the transport stopped";
+    EXPECT_TRUE (render.finite);
 
     instance->releaseResources();
 }

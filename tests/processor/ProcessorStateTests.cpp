@@ -324,6 +324,58 @@ TEST_F (ProcessorStateThreads, RestoresAndParametersFromAHostThreadMeetTheTimerA
     EXPECT_EQ (rig->appState.chords.size(), 3u);
 }
 
+// The project reopened later: the host restores from its own thread, then the user's
+// standalone restore (or another on the message thread) comes before the timer ticks.
+TEST_F (ProcessorState, ARestoreOnTheMessageThreadOutranksAnOlderOneAHostThreadQueued)
+{
+    const auto stateWith = [] (float tempo)
+    {
+        ProcessorRig source;
+        source.setParameter ("tempo", tempo);
+        return stateOf (*source);
+    };
+    const auto older = stateWith (140.0f);
+    const auto newer = stateWith (72.0f);
+
+    ProcessorRig rig;
+    std::thread host ([&] { restore (*rig, older); });
+    host.join();
+
+    restore (*rig, newer);
+    EXPECT_EQ (rig.parameter ("tempo"), 72.0f);
+
+    rig.tick (2);
+    EXPECT_EQ (rig.parameter ("tempo"), 72.0f) << "the older restore was dropped, not applied after the newer one";
+    EXPECT_EQ (stateOf (*rig), newer);
+}
+
+// The restored patterns play exactly when slot A holds one, whatever the engine did before.
+TEST_F (ProcessorState, ARestoredStatePlaysItsPatternsExactlyWhenSlotAHoldsOne)
+{
+    struct Case { const char* what; int filledSlot; bool plays; };
+    const Case cases[] = {
+        { "a pattern in slot A",              0, true },
+        { "a pattern in slot B only",         1, false },
+        { "no pattern",                      -1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorRig source;
+        PatternBank bank;
+        if (c.filledSlot >= 0)
+            bank.slots[(size_t) c.filledSlot] = onePatternNote();
+        source->engine.setPatternBank (bank);
+        const auto saved = stateOf (*source);
+
+        ProcessorRig rig;
+        rig->engine.setPatternsEnabled (! c.plays);
+        restore (*rig, saved);
+        EXPECT_EQ (rig->engine.arePatternsEnabled(), c.plays);
+    }
+}
+
 TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)
 {
     const auto description = []

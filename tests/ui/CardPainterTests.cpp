@@ -215,6 +215,46 @@ void renderDiagramSheets (const std::vector<DiagramCase>& cases, const juce::Str
             });
             writeTestPng (image, fileName + (theme::isDark (mode) ? "dark" : "light")
                                      + (tones ? "-tones" : "-fingers") + ".png");
+
+            const GuitarDiagramMetrics metrics;
+            for (int i = 0; i < (int) cases.size(); ++i)
+            {
+                SCOPED_TRACE (juce::String (cases[(size_t) i].name) + (theme::isDark (mode) ? " dark" : " light")
+                              + (tones ? " tones" : " fingers"));
+                const int cellLeft = cardWidth * i;
+                // Pixels in a part of this card that are (or, with matching false, are not) near colour.
+                const auto countIn = [&] (int x0, int y0, int x1, int y1, juce::Colour colour, int tolerance, bool matching = true)
+                {
+                    int count = 0;
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = cellLeft + x0; x < cellLeft + x1; ++x)
+                            count += coloursNear (image.getPixelAt (x, y), colour, tolerance) == matching ? 1 : 0;
+                    return count;
+                };
+
+                // The root's dots in the theme's accent, on the grid of this card: two on every shape.
+                const int gridTop = (int) metrics.gridTop, gridBottom = gridTop + 5 * (int) metrics.fretSpacing;
+                EXPECT_GT (countIn (0, gridTop, cardWidth, gridBottom, colours[4], 8), 150) << "root dots in the accent";
+
+                // The position dots: this card's shape chosen (picked by the user on the second card).
+                const auto dots = layoutShapeDots ((float) cardWidth, 4, i);
+                ASSERT_EQ (dots.size(), 4u);
+                for (int k = 0; k < 4; ++k)
+                {
+                    const auto expected = k != i ? theme::borderStrong (mode) : (i == 1 ? theme::accent (mode) : theme::textSecondary (mode));
+                    const auto& dot = dots[(size_t) k];
+                    EXPECT_TRUE (coloursNear (image.getPixelAt (cellLeft + (int) (dot.x + dot.width / 2), (int) (dot.y + dot.height / 2)), expected, 8))
+                        << "position dot " << k;
+                }
+
+                // "no 5" right under the diagram of the fourth card only.
+                const int omissionInk = countIn (cardWidth - 40, (int) metrics.dotsRowY - 6, cardWidth - 8, (int) metrics.dotsRowY + 6,
+                                                 theme::background (mode), 20, false);
+                if (i == 3)
+                    EXPECT_GT (omissionInk, 5) << "the omitted fifth is named";
+                else
+                    EXPECT_EQ (omissionInk, 0) << "nothing is named as left out";
+            }
         }
     }
 }
@@ -342,6 +382,36 @@ TEST (StaffNotation, RendersTrebleBassGrandAndRestStavesInBothThemes)
             }
         });
         writeTestPng (image, juce::String ("staff-notation-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
+
+        // Every notehead of every staff is ink of its layer's colour, and the rest hangs in
+        // the text colour, in both themes.
+        const auto colours = notationColours (mode);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& item = cases[i];
+            SCOPED_TRACE (juce::String (item.name) + (theme::isDark (mode) ? " dark" : " light"));
+            const auto layout = item.rest ? layoutStaffNotation ({}, cardNotationArea (true)) : layoutOf (item.chord, item.notes);
+            const float left = (float) (cardWidth * i) + notationArea.getX() + layout.xOffset;
+            const float top = notationArea.getY() + layout.yOffset;
+
+            if (item.rest)
+            {
+                ASSERT_TRUE (layout.hasRest);
+                const float rx = left + (layout.restX + 0.56f) * layout.scale;
+                const float ry = top + (layout.restY + 0.25f) * layout.scale;
+                EXPECT_TRUE (coloursNear (image.getPixelAt ((int) rx, (int) ry), colours[4], 20));
+                continue;
+            }
+
+            ASSERT_EQ (layout.noteHeads.size(), item.notes.size());
+            for (const auto& head : layout.noteHeads)
+            {
+                const float x = left + (head.x + 1.35f) * layout.scale;
+                const float y = top + head.y * layout.scale;
+                EXPECT_TRUE (coloursNear (image.getPixelAt ((int) x, (int) y), colours.forLayer (head.layer), 60))
+                    << "head at " << head.y << " layer " << head.layer;
+            }
+        }
     }
 }
 
