@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace ostinel::testing
 {
@@ -79,12 +80,16 @@ protected:
     {
         auto instance = instantiate();
         if (instance != nullptr)
-        {
-            instance->setPlayHead (&transport);
-            instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
-            instance->prepareToPlay (sampleRate, blockSize);
-        }
+            prepareToPlayUnder (*instance, transport);
         return instance;
+    }
+
+    static void prepareToPlayUnder (juce::AudioPluginInstance& instance, HostTransport& transport,
+                                    int samplesPerBlock = blockSize)
+    {
+        instance.setPlayHead (&transport);
+        instance.setPlayConfigDetails (0, 2, sampleRate, samplesPerBlock);
+        instance.prepareToPlay (sampleRate, samplesPerBlock);
     }
 
     static juce::MemoryBlock stateOf (juce::AudioPluginInstance& instance)
@@ -95,7 +100,8 @@ protected:
     }
 };
 
-// Blocks of a prepared instance under a transport, with what came out of them.
+// Blocks of a prepared instance under a transport, with what came out of them: every
+// note-on at its sample since the first block, the notes still on, the audio's peak.
 struct HostRender
 {
     HostRender (juce::AudioPluginInstance& pluginInstance, HostTransport& hostTransport, int samplesPerBlock)
@@ -103,8 +109,8 @@ struct HostRender
     {
     }
 
-    // The plug-in's own message thread follows the transport on its 33 ms timer, so
-    // blocks are rendered at about the pace of real time until done() holds, then for
+    // The plug-in's own message thread runs its 33 ms timer meanwhile, so blocks are
+    // rendered at about the pace of real time until done() holds, then for
     // audioSecondsAfter more (or until ten seconds have passed). True when done() held.
     bool until (const std::function<bool()>& done, double audioSecondsAfter, double sampleRate)
     {
@@ -124,11 +130,20 @@ struct HostRender
         return blocksAfter == 0;
     }
 
-    void renderBlock()
+    // As fast as the blocks render, as an offline export does.
+    void renderUntil (juce::int64 sample, bool bypassed = false)
+    {
+        while (rendered < sample)
+            renderBlock (bypassed);
+    }
+
+    void renderBlock (bool bypassed = false)
     {
         midi.clear();
-        instance.processBlock (audio, midi);
-        transport.advance (blockSize);
+        if (bypassed)
+            instance.processBlockBypassed (audio, midi);
+        else
+            instance.processBlock (audio, midi);
 
         for (const auto meta : midi)
         {
@@ -136,12 +151,13 @@ struct HostRender
             const auto key = std::make_pair (message.getChannel(), message.getNoteNumber());
             if (message.isNoteOn())
             {
-                ++noteOns;
+                noteOns.push_back (rendered + meta.samplePosition);
                 ++held[key];
             }
             else if (message.isNoteOff())
             {
                 ++noteOffs;
+                lastNoteOff = rendered + meta.samplePosition;
                 held[key] = std::max (0, held[key] - 1);
             }
             allNotesOffSeen = allNotesOffSeen || message.isAllNotesOff();
@@ -154,6 +170,9 @@ struct HostRender
                 finite = finite && std::isfinite (sample);
                 peak = std::max (peak, std::abs (sample));
             }
+
+        transport.advance (blockSize);
+        rendered += blockSize;
     }
 
     int notesStillOn() const
@@ -164,13 +183,26 @@ struct HostRender
         return stillOn;
     }
 
+    // Each sample at which notes started, once.
+    std::vector<juce::int64> chordStarts() const
+    {
+        std::vector<juce::int64> starts;
+        for (auto sample : noteOns)
+            if (starts.empty() || starts.back() != sample)
+                starts.push_back (sample);
+        return starts;
+    }
+
     juce::AudioPluginInstance& instance;
     HostTransport& transport;
     const int blockSize;
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
+    juce::int64 rendered = 0;
+    std::vector<juce::int64> noteOns; // the sample of each note-on
+    juce::int64 lastNoteOff = -1;
+    int noteOffs = 0;
     std::map<std::pair<int, int>, int> held; // (channel, note) -> notes on
-    int noteOns = 0, noteOffs = 0;
     float peak = 0.0f;
     bool finite = true;
     bool allNotesOffSeen = false;

@@ -192,7 +192,7 @@ TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsS
 
     transport.playing = true;
     EXPECT_TRUE (render.until ([&] { return render.noteOffs > 0; }, 0.5, sampleRate)) << "the first chord of the default progression ends";
-    EXPECT_GT (render.noteOns, 0);
+    EXPECT_FALSE (render.noteOns.empty());
     EXPECT_GT (render.peak, 0.01f);
     EXPECT_TRUE (render.finite);
 
@@ -213,89 +213,6 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instan
     return nullptr;
 }
 
-// A host rendering the plug-in with its transport, keeping every MIDI message at its
-// sample since the first block and the notes still on.
-struct HostRender
-{
-    HostRender (juce::AudioPluginInstance& p, int size) : plugin (p), blockSize (size), audio (2, size)
-    {
-        plugin.setPlayHead (&transport);
-        plugin.setPlayConfigDetails (0, 2, 48000.0, blockSize);
-        plugin.prepareToPlay (48000.0, blockSize);
-    }
-
-    ~HostRender() { plugin.releaseResources(); }
-
-    void block (bool bypassed = false)
-    {
-        midi.clear();
-        if (bypassed)
-            plugin.processBlockBypassed (audio, midi);
-        else
-            plugin.processBlock (audio, midi);
-
-        for (const auto meta : midi)
-        {
-            const auto message = meta.getMessage();
-            const auto key = std::make_pair (message.getChannel(), message.getNoteNumber());
-            if (message.isNoteOn())
-            {
-                noteOns.push_back (rendered + meta.samplePosition);
-                ++held[key];
-            }
-            else if (message.isNoteOff())
-            {
-                lastNoteOff = rendered + meta.samplePosition;
-                held[key] = std::max (0, held[key] - 1);
-            }
-            else if (message.isAllNotesOff())
-            {
-                for (auto& [k, count] : held)
-                    if (k.first == message.getChannel())
-                        count = 0;
-            }
-        }
-
-        transport.advance (blockSize);
-        rendered += blockSize;
-    }
-
-    // As fast as the blocks render, as an offline export does.
-    void renderUntil (juce::int64 sample, bool bypassed = false)
-    {
-        while (rendered < sample)
-            block (bypassed);
-    }
-
-    int notesStillOn() const
-    {
-        int on = 0;
-        for (const auto& [key, count] : held)
-            on += count;
-        return on;
-    }
-
-    // Each sample at which notes started, once.
-    std::vector<juce::int64> chordStarts() const
-    {
-        std::vector<juce::int64> starts;
-        for (auto sample : noteOns)
-            if (starts.empty() || starts.back() != sample)
-                starts.push_back (sample);
-        return starts;
-    }
-
-    juce::AudioPluginInstance& plugin;
-    const int blockSize;
-    HostTransport transport;
-    juce::AudioBuffer<float> audio;
-    juce::MidiBuffer midi;
-    juce::int64 rendered = 0;
-    std::vector<juce::int64> noteOns;
-    juce::int64 lastNoteOff = -1;
-    std::map<std::pair<int, int>, int> held;
-};
-
 // The default progression, C and A minor of four beats each and a rest of four, at the
 // host's 120 BPM: a chord every 96000 samples, a pass every 288000.
 constexpr juce::int64 beatSamples = 24000;
@@ -314,23 +231,25 @@ TEST_F (OstinelVst3, WithHostSyncAnOfflineRenderPlaysEveryChordOnItsBeatAndNothi
     for (const auto c : { Case { 32, 0.0 }, Case { 512, 6.0 }, Case { 4096, 0.0 } })
     {
         SCOPED_TRACE ("blocks of " + std::to_string (c.blockSize) + " from ppq " + std::to_string (c.startPpq));
+        HostTransport transport;
         auto instance = instantiate();
         ASSERT_NE (instance, nullptr);
         instance->setNonRealtime (true);
-        HostRender host (*instance, c.blockSize);
+        prepareToPlayUnder (*instance, transport, c.blockSize);
+        HostRender host (*instance, transport, c.blockSize);
         auto* hostSync = parameterNamed (*instance, "Sync to host");
         ASSERT_NE (hostSync, nullptr);
         hostSync->setValueNotifyingHost (1.0f);
 
         host.renderUntil (4 * 4096);
         const auto start = host.rendered;
-        host.transport.ppq = c.startPpq;
-        host.transport.playing = true;
+        transport.ppq = c.startPpq;
+        transport.playing = true;
 
         // The third pass's A minor would start at beat 28.
         const auto change = start + 28 * beatSamples;
         host.renderUntil (change - c.blockSize);
-        host.transport.playing = false;
+        transport.playing = false;
         const auto stop = host.rendered;
         host.renderUntil (stop + 48000);
 
@@ -339,6 +258,7 @@ TEST_F (OstinelVst3, WithHostSyncAnOfflineRenderPlaysEveryChordOnItsBeatAndNothi
         EXPECT_EQ (host.chordStarts(), expected);
         EXPECT_EQ (host.lastNoteOff, stop);
         EXPECT_EQ (host.notesStillOn(), 0);
+        instance->releaseResources();
     }
 }
 
@@ -346,16 +266,17 @@ TEST_F (OstinelVst3, WithHostSyncAnOfflineRenderPlaysEveryChordOnItsBeatAndNothi
 // after a second and a half: C ends as the bypass begins and nothing plays after it.
 TEST_F (OstinelVst3, BypassingWhileAChordSoundsEndsItsNotesAndTheStoppedTransportStaysSilent)
 {
-    auto instance = instantiate();
+    HostTransport transport;
+    auto instance = instantiatePlaying (transport);
     ASSERT_NE (instance, nullptr);
-    HostRender host (*instance, 512);
+    HostRender host (*instance, transport, blockSize);
     parameterNamed (*instance, "Sync to host")->setValueNotifyingHost (1.0f);
 
     // About the pace of real time until C sounds, whoever starts it.
-    host.transport.playing = true;
+    transport.playing = true;
     for (int b = 0; b < 1000 && host.notesStillOn() < 3; ++b)
     {
-        host.block();
+        host.renderBlock();
         juce::Thread::sleep (5);
     }
     ASSERT_EQ (host.notesStillOn(), 3) << "C E G";
@@ -363,7 +284,7 @@ TEST_F (OstinelVst3, BypassingWhileAChordSoundsEndsItsNotesAndTheStoppedTranspor
 
     const auto bypass = host.rendered;
     host.renderUntil (bypass + 24000, true);
-    host.transport.playing = false;
+    transport.playing = false;
     host.renderUntil (bypass + 72000, true);
     EXPECT_EQ (host.notesStillOn(), 0);
     EXPECT_EQ (host.lastNoteOff, bypass);
@@ -372,6 +293,7 @@ TEST_F (OstinelVst3, BypassingWhileAChordSoundsEndsItsNotesAndTheStoppedTranspor
     host.renderUntil (bypass + 72000 + 8 * beatSamples);
     EXPECT_EQ (host.chordStarts(), firstStart) << "the stopped transport plays nothing";
     EXPECT_EQ (host.notesStillOn(), 0);
+    instance->releaseResources();
 }
 
 // A host that loads a project and switches "Sync to host" on at once: the switch holds
@@ -390,10 +312,13 @@ TEST_F (OstinelVst3, SyncToHostSwitchedOnRightAfterARestoreStaysOnAndPlays)
     runHostLoop (300);
     EXPECT_GE (hostSync->getValue(), 0.5f);
 
-    HostRender host (*instance, 512);
-    host.transport.playing = true;
+    HostTransport transport;
+    prepareToPlayUnder (*instance, transport);
+    HostRender host (*instance, transport, blockSize);
+    transport.playing = true;
     host.renderUntil (beatSamples);
     EXPECT_EQ (host.chordStarts(), std::vector<juce::int64> { 0 });
+    instance->releaseResources();
 }
 
 TEST_F (OstinelVst3, TheEditorOpensAndClosesFiftyTimesWithoutLeavingAnythingBehind)

@@ -223,7 +223,7 @@ TEST_F (OstinelVst3State, DamagedStatesAreRefusedWithoutTakingTheHostDownAndTheP
 
     transport.playing = true;
     EXPECT_TRUE (render.until ([&] { return render.noteOffs > 0; }, 0.25, sampleRate)) << "the progression plays";
-    EXPECT_GT (render.noteOns, 0);
+    EXPECT_FALSE (render.noteOns.empty());
     EXPECT_GT (render.peak, 0.01f);
     EXPECT_TRUE (render.finite);
 

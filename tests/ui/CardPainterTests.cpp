@@ -232,9 +232,18 @@ void renderDiagramSheets (const std::vector<DiagramCase>& cases, const juce::Str
                     return count;
                 };
 
-                // The root's dots in the theme's accent, on the grid of this card: two on every shape.
+                // The root's dots in the theme's accent, on the grid of this card: one for each
+                // fretted string that sounds the root (an open root has its mark above the nut).
+                const auto& item = cases[(size_t) i];
+                const auto frets = shapeOf (item.shape, item.chord).frets;
+                const int root = MusicTheory::noteNameToPitchClass (item.chord.root);
+                int frettedRoots = 0;
+                for (size_t s = 0; s < frets.size(); ++s)
+                    frettedRoots += frets[s] > 0 && (standardGuitarTuning[s] + frets[s]) % 12 == root ? 1 : 0;
+                ASSERT_GT (frettedRoots, 0) << "every case frets its root somewhere";
                 const int gridTop = (int) metrics.gridTop, gridBottom = gridTop + 5 * (int) metrics.fretSpacing;
-                EXPECT_GT (countIn (0, gridTop, cardWidth, gridBottom, colours[4], 8), 150) << "root dots in the accent";
+                EXPECT_GT (countIn (0, gridTop, cardWidth, gridBottom, colours[4], 8), 75 * std::min (frettedRoots, 2))
+                    << "root dots in the accent";
 
                 // The position dots: this card's shape chosen (picked by the user on the second card).
                 const auto dots = layoutShapeDots ((float) cardWidth, 4, i);
