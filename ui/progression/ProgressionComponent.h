@@ -134,6 +134,7 @@ private:
     std::unique_ptr<Strip> strip;
     std::vector<std::pair<int, int>> savedVoicings;   // (inversion, octave) per chord while voice leading is on
     std::optional<int> lastPlayingIndex;
+    RevisionSeen modelShown;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ProgressionComponent)
     JUCE_DECLARE_NON_COPYABLE (ProgressionComponent)
