@@ -166,23 +166,14 @@ juce::Uuid chordIdFromText (const char* utf8, size_t size)
     return juce::Uuid (juce::String::fromUTF8 (utf8, (int) size));
 }
 
+void TreeAttributeWriter::text (const juce::Identifier& name, const juce::String& value) { tree.setProperty (name, value, nullptr); }
+void TreeAttributeWriter::integer (const juce::Identifier& name, int value) { tree.setProperty (name, value, nullptr); }
+void TreeAttributeWriter::number (const juce::Identifier& name, double value) { tree.setProperty (name, value, nullptr); }
+void TreeAttributeWriter::flag (const juce::Identifier& name, bool value) { tree.setProperty (name, value, nullptr); }
+void TreeAttributeWriter::id (const juce::Identifier& name, const juce::Uuid& value) { tree.setProperty (name, value.toString(), nullptr); }
+
 namespace
 {
-    class TreeWriter final : public ChordAttributeWriter
-    {
-    public:
-        explicit TreeWriter (juce::ValueTree& t) : tree (t) {}
-
-        void text (const juce::Identifier& name, const juce::String& value) override { tree.setProperty (name, value, nullptr); }
-        void integer (const juce::Identifier& name, int value) override { tree.setProperty (name, value, nullptr); }
-        void number (const juce::Identifier& name, double value) override { tree.setProperty (name, value, nullptr); }
-        void flag (const juce::Identifier& name, bool value) override { tree.setProperty (name, value, nullptr); }
-        void id (const juce::Identifier& name, const juce::Uuid& value) override { tree.setProperty (name, value.toString(), nullptr); }
-
-    private:
-        juce::ValueTree& tree;
-    };
-
     class TreeReader final : public ChordAttributeReader
     {
     public:
@@ -227,7 +218,7 @@ namespace
 juce::ValueTree chordToTree (const Chord& chord, ChordTreeForm form)
 {
     juce::ValueTree tree (StateIds::chordElement);
-    TreeWriter writer (tree);
+    TreeAttributeWriter writer (tree);
     writeChordAttributes (chord, form, writer);
     return tree;
 }
