@@ -2,6 +2,7 @@
 
 #include "BuiltInSynth.h"
 #include "HostedInstrument.h"
+#include "OutputLimiter.h"
 #include "PluginScannerService.h"
 #include "PreviewEvent.h"
 #include "UpdateCheckThreads.h"
@@ -262,7 +263,7 @@ private:
 
     std::unique_ptr<PluginScannerService> scannerService;
     bool engineWasPlaying = false;
-    juce::dsp::Limiter<float> limiter;
+    OutputLimiter limiter;
     int limiterChannels = 1;                  // as prepared
     BuiltInSynth chordSynth;
     BuiltInSynth melodySynth;

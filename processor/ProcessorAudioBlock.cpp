@@ -203,11 +203,13 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
         else
             renderBuiltInSynths (audio, midi, numSamples);
 
-        // Its last stage clips every sample to [-1, 1].
+        // Its last stage clips every sample to [-1, 1]. (Asked first: a block made of the
+        // buffer marks it as written.)
+        const bool silent = audio.hasBeenCleared();
         juce::dsp::AudioBlock<float> block (audio);
         const auto channels = (size_t) juce::jmin ((int) block.getNumChannels(), limiterChannels);
         auto limited = block.getSubsetChannelBlock (0, channels);
-        limiter.process (juce::dsp::ProcessContextReplacing<float> (limited));
+        limiter.process (juce::dsp::ProcessContextReplacing<float> (limited), silent);
     }
 
     writeMidiOutput (midi, numSamples, channelsChanged);
