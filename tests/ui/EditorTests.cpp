@@ -5,6 +5,7 @@
 // and the file-drop veil. Pictures in tests/output/editor-*.png.
 
 #include "EditorTestSupport.h"
+#include "model/AppStateTestSupport.h"
 
 #include "ui/dialogs/SidebarRows.h"
 #include "ui/dialogs/logic/LibraryRows.h"
@@ -210,6 +211,35 @@ TEST_F (EditorLifecycle, AStatusTextRebuildsNoViewAndAChordEditNoLibraryRow)
     EXPECT_NE (libraryRow.getComponent(), nullptr) << "the library did not change";
     EXPECT_EQ (editor->getSidebar().getCountsLabel().getText(),
                libraryCountsText ((int) state.chords.size(), (int) state.savedProgressions.size()));
+}
+
+// An open window at rest: the processor's, the editor's and the progression view's timers
+// tick, and nothing is made anew or told of a change.
+TEST_F (EditorLifecycle, AtRestTheTimersTickWithoutRebuildingAnyView)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    state.dispatchPendingMessages();
+    runPendingMessages (5);
+
+    using Watched = juce::Component::SafePointer<juce::Component>;
+    const Watched card (editor->getProgressionView().getStrip().getCards()[0]);
+    const Watched suggestion (editor->getSuggestionsPanel().getList().getItem (0));
+    const Watched libraryRow (editor->getSidebar().getItemList().getRow (0));
+    testsupport::BroadcastCounter broadcasts (state);
+
+    for (int tick = 0; tick < 60; ++tick)
+        rig->timerCallback();
+    for (int tick = 0; tick < 8; ++tick)
+        editor->timerCallback();
+    runPendingMessages (300); // the progression view's own timer, about ten times
+
+    EXPECT_EQ (broadcasts.take(), 0);
+    EXPECT_NE (card.getComponent(), nullptr);
+    EXPECT_NE (suggestion.getComponent(), nullptr);
+    EXPECT_NE (libraryRow.getComponent(), nullptr);
+    EXPECT_FALSE (editor->getProgressionView().getStrip().getCards()[0]->isPlaying());
 }
 
 TEST_F (EditorLifecycle, ClosingDuringACaptureStopsItAndLeavesNoHookBehind)
