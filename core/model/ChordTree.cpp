@@ -104,15 +104,16 @@ void writeChordAttributes (const Chord& chord, ChordTreeForm form, ChordAttribut
 
 Chord readChordAttributes (const ChordAttributeReader& reader)
 {
+    // Asked in the order writeChordAttributes writes, which the library's reader is fastest at.
+    juce::Uuid id;
+    const bool hasId = reader.id (StateIds::chordId, id);
+    auto root = reader.text (StateIds::root, "C");
+    auto quality = reader.text (StateIds::quality, "maj");
     auto extensions = extensionsFromText (reader.text (StateIds::extensions, {}));
     auto display = reader.text (StateIds::display, {});
-    auto quality = reader.text (StateIds::quality, "maj");
-    auto root = reader.text (StateIds::root, "C");
 
     Chord chord (std::move (root), std::move (quality), std::move (extensions), std::move (display));
-
-    juce::Uuid id;
-    if (reader.id (StateIds::chordId, id))
+    if (hasId)
         chord.id = id;
 
     chord.type = reader.text (StateIds::type, {});

@@ -120,15 +120,14 @@ namespace
         return slot.text;
     }
 
-    // A hash of the first six characters: the names of a chord's attributes all land in
-    // different buckets, and a wanted name needs no strlen (its NUL ends it; names read
-    // from the text hold none).
-    size_t bucketOfName (const char* name, size_t size = 6) noexcept
+    // A hash of the length and three characters: the names of a chord's attributes all
+    // land in different buckets, and it costs a handful of instructions.
+    size_t bucketOfName (const char* name, size_t size) noexcept
     {
-        juce::uint32 hash = 0;
-        for (size_t i = 0; i < 6 && i < size && name[i] != 0; ++i)
-            hash = hash * 37u + (juce::uint8) name[i];
-        return (hash >> 1) & 63u;
+        if (size == 0)
+            return 0;
+        const auto c = [name] (size_t i) { return (size_t) (juce::uint8) name[i]; };
+        return (size + c (0) + c (size - 1) + 4 * c (size / 2)) & 63u;
     }
 
     size_t bucketOfName (std::string_view name) noexcept
@@ -167,7 +166,7 @@ namespace
         {
             slot.name = name.toString();
             slot.length = std::strlen (text);
-            slot.bucket = bucketOfName (text);
+            slot.bucket = bucketOfName (text, slot.length);
         }
         return slot;
     }
@@ -377,17 +376,33 @@ void writeElement (std::string& out, const juce::ValueTree& tree, int indentatio
 const RawAttributes::Attribute* RawAttributes::find (const juce::Identifier& name) const noexcept
 {
     const char* wanted = name.getCharPointer();
+
+    // Readers ask in the order the writer wrote: the attribute after the last one found
+    // is tried first. (The parser refuses an element that names an attribute twice.)
+    if (nextGuess < attributes.size() && isName (attributes[nextGuess].name, wanted))
+        return &attributes[nextGuess++];
+
     const auto slot = slotOfBucket[factsOf (name).bucket];
 
     if (slot == noAttribute)
         return nullptr;
 
     if (slot != severalAttributes)
-        return isName (attributes[(size_t) slot].name, wanted) ? &attributes[(size_t) slot] : nullptr;
+    {
+        if (! isName (attributes[(size_t) slot].name, wanted))
+            return nullptr;
+        nextGuess = (size_t) slot + 1;
+        return &attributes[(size_t) slot];
+    }
 
-    for (const auto& attribute : attributes)
-        if (isName (attribute.name, wanted))
-            return &attribute;
+    for (size_t i = 0; i < attributes.size(); ++i)
+    {
+        if (isName (attributes[i].name, wanted))
+        {
+            nextGuess = i + 1;
+            return &attributes[i];
+        }
+    }
 
     return nullptr;
 }
@@ -395,6 +410,7 @@ const RawAttributes::Attribute* RawAttributes::find (const juce::Identifier& nam
 void RawAttributes::clear() noexcept
 {
     attributes.clear();
+    nextGuess = 0;
     std::fill (std::begin (slotOfBucket), std::end (slotOfBucket), noAttribute);
 }
 

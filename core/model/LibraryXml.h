@@ -159,6 +159,7 @@ namespace ostinel::LibraryXml
             double number = 0.0;
         };
         mutable std::array<NumberMemo, 16> numberMemos {};
+        mutable size_t nextGuess = 0; // the attribute after the one found last
 
         static constexpr std::array<signed char, bucketCount> makeEmptyBuckets()
         {
