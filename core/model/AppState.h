@@ -336,6 +336,9 @@ public:
         return true;
     }
 
+    // For a listener that answered without a broadcast (a rebuild asked for directly).
+    void note (juce::uint64 revision) noexcept { seen = revision; }
+
 private:
     juce::uint64 seen = 0;
 };

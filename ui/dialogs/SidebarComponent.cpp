@@ -118,8 +118,8 @@ void SidebarComponent::updateVisibility()
 
 void SidebarComponent::rebuild()
 {
-    libraryShown.isNew (appState.getLibraryRevision());
-    modelShown.isNew (appState.getModelRevision());
+    libraryShown.note (appState.getLibraryRevision());
+    modelShown.note (appState.getModelRevision());
 
     const int listWidth = viewport->getWidth() > 0 ? viewport->getWidth() : juce::jmax (sidebarWidth - 29, 1);
     itemList->setSize (listWidth, 1);

@@ -139,9 +139,9 @@ void SuggestionsComponent::changeListenerCallback (juce::ChangeBroadcaster* sour
 {
     // A broadcast with only a status text changes no suggestion; the panel's own calls
     // (without a source) always refresh.
-    const bool modelChanged = modelShown.isNew (appState.getModelRevision());
-    if (source != nullptr && ! modelChanged)
+    if (source != nullptr && ! modelShown.isNew (appState.getModelRevision()))
         return;
+    modelShown.note (appState.getModelRevision());
 
     const auto state = describeSuggestionPanel (appState);
 
