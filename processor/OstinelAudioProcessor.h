@@ -358,8 +358,12 @@ private:
     // them, for getStateInformation on a host thread. Each tree is replaced whole,
     // never changed once published.
     juce::CriticalSection snapshotLock;
-    juce::ValueTree modelSnapshot, editorSnapshot, hostedSnapshot;
+    // The model's tree without the library's copy, which is kept apart and made again
+    // only when the library revision moves on; the state writer puts it in its place.
+    juce::ValueTree modelSnapshot, librarySnapshot, editorSnapshot, hostedSnapshot;
+    RevisionSeen librarySnapshotShown;        // message thread
     bool snapshotOutOfDate = true;            // message thread
+    RevisionSeen modelHandedOver;             // message thread
     int snapshotRefreshTicks = 0;             // message thread
 
     // The block's MIDI, sized in prepareToPlay so that adding events never allocates.

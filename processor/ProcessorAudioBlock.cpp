@@ -211,14 +211,16 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
         else
             renderBuiltInSynths (audio, midi, numSamples);
 
-        // Either stage ends by clipping every sample to [-1, 1].
+        // Either stage ends by clipping every sample to [-1, 1]. (Asked first: a block
+        // made of the buffer marks it as written.)
+        const bool silent = audio.hasBeenCleared();
         juce::dsp::AudioBlock<float> block (audio);
         const auto channels = (size_t) juce::jmin ((int) block.getNumChannels(), limiterChannels);
         auto limited = block.getSubsetChannelBlock (0, channels);
         if (hostedInUse)
-            hostedOutputLimiter.process (limited);
+            hostedOutputLimiter.process (limited, silent);
         else
-            builtInOutputStage.process (limited);
+            builtInOutputStage.process (limited, silent);
     }
 
     writeMidiOutput (midi, numSamples, channelsChanged);

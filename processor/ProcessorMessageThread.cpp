@@ -24,7 +24,8 @@ namespace
 
 void OstinelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source != &appState)
+    // A status text alone changes nothing the audio thread or the state holds.
+    if (source != &appState || ! modelHandedOver.isNew (appState.getModelRevision()))
         return;
 
     appState.applyVoiceLeading();

@@ -72,15 +72,48 @@ namespace
         return tree;
     }
 
+    // A tree as ValueTree::writeToStream writes it, with one more child (when valid)
+    // written at insertedIndex among its own.
+    void writeWithChildAt (juce::OutputStream& out, const juce::ValueTree& tree,
+                           const juce::ValueTree& inserted, int insertedIndex)
+    {
+        out.writeString (tree.getType().toString());
+        const int properties = tree.getNumProperties();
+        out.writeCompressedInt (properties);
+        for (int i = 0; i < properties; ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            out.writeString (name.toString());
+            tree[name].writeToStream (out);
+        }
+
+        const int children = tree.getNumChildren();
+        out.writeCompressedInt (children + (inserted.isValid() ? 1 : 0));
+        for (int i = 0; i <= children; ++i)
+        {
+            if (inserted.isValid() && i == juce::jmin (insertedIndex, children))
+                inserted.writeToStream (out);
+            if (i < children)
+                tree.getChild (i).writeToStream (out);
+        }
+    }
+
     // The root written child by child, so that the children, which may be snapshots
-    // shared with other threads, are never given a parent.
-    void writeRoot (juce::OutputStream& out, const std::vector<juce::ValueTree>& children)
+    // shared with other threads, are never given a parent; the model's snapshot gets
+    // the library's copy, kept apart, in its place.
+    void writeRoot (juce::OutputStream& out, const std::vector<juce::ValueTree>& children,
+                    const juce::ValueTree& libraryCopy)
     {
         out.writeString (rootType.toString());
         out.writeCompressedInt (0);
         out.writeCompressedInt ((int) children.size());
         for (const auto& child : children)
-            child.writeToStream (out);
+        {
+            if (child.hasType (modelType))
+                writeWithChildAt (out, child, libraryCopy, AppState::libraryCopyIndex);
+            else
+                child.writeToStream (out);
+        }
     }
 }
 
@@ -125,15 +158,11 @@ juce::ValueTree OstinelAudioProcessor::makeHostedTree()
 
 void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::ValueTree model, editor, hosted;
-
     if (isMessageThread())
     {
         applyPendingRestore();
         performPendingHostedRequest();
-        model = appState.toValueTree();
-        editor = makeEditorTree();
-        hosted = makeHostedTree();
+        refreshStateSnapshot();
     }
     else
     {
@@ -146,7 +175,8 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         if (waiting.isValid())
         {
             // The restore still waiting for the timer is the answer, with the parameters
-            // as they are now: the host may have set some since.
+            // as they are now: the host may have set some since. Its model tree still
+            // holds its own library copy.
             std::vector<juce::ValueTree> children { parameters.copyState() };
             for (const auto& child : waiting)
                 if (! child.hasType (parameterTreeType))
@@ -154,12 +184,16 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
             destData.reset();
             juce::MemoryOutputStream out (destData, false);
-            writeRoot (out, children);
+            writeRoot (out, children, {});
             return;
         }
+    }
 
+    juce::ValueTree model, library, editor, hosted;
+    {
         const juce::ScopedLock lock (snapshotLock);
         model = modelSnapshot;
+        library = librarySnapshot;
         editor = editorSnapshot;
         hosted = hostedSnapshot;
     }
@@ -178,7 +212,7 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     destData.reset();
     juce::MemoryOutputStream out (destData, false);
-    writeRoot (out, children);
+    writeRoot (out, children, library);
 }
 
 void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -311,13 +345,21 @@ void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
 
 void OstinelAudioProcessor::refreshStateSnapshot()
 {
-    auto model = appState.toValueTree();
+    auto model = appState.toValueTreeWithoutLibraryCopy();
     auto editor = makeEditorTree();
     auto hosted = makeHostedTree();
+
+    // The library's copy is as large as the library: made again only when it changed.
+    juce::ValueTree library;
+    const bool libraryChanged = librarySnapshotShown.isNew (appState.getLibraryRevision());
+    if (libraryChanged)
+        library = appState.libraryCopyToTree();
 
     {
         const juce::ScopedLock lock (snapshotLock);
         std::swap (modelSnapshot, model);
+        if (libraryChanged)
+            std::swap (librarySnapshot, library);
         std::swap (editorSnapshot, editor);
         std::swap (hostedSnapshot, hosted);
     }

@@ -62,6 +62,7 @@ namespace
         sync.knownGoodStamp = read.stamp;
         recordStamp (state, read.stamp);
         applyPendingEdits (state);
+        state.noteLibraryChanged();
         return true;
     }
 
@@ -177,7 +178,10 @@ namespace
         auto& pending = state.librarySync.pendingEdits;
 
         if (changed)
+        {
+            state.noteLibraryChanged();
             pending.push_back (std::move (edit));
+        }
 
         if (pending.empty())
             return;
@@ -267,6 +271,7 @@ void AppState::loadLibraryAtStart()
     JUCE_ASSERT_MESSAGE_THREAD
     savedProgressions.clear();
     folders.clear();
+    noteLibraryChanged();
 
     if (! librarySync.flushBeforeDestruction)
         librarySync.flushBeforeDestruction = [this] { keepPendingEditsForTheNextStart (*this); };
@@ -287,6 +292,7 @@ void AppState::loadLibraryAtStart()
     {
         savedProgressions = std::move (read.savedProgressions);
         folders = std::move (read.folders);
+        noteLibraryChanged();
         librarySync.knownGoodStamp = read.stamp;
         recordStamp (*this, read.stamp);
     }
@@ -366,6 +372,8 @@ void AppState::installDefaultLibraryIfEmpty()
     if (! addDefaults (savedProgressions, folders))
         return;
 
+    noteLibraryChanged();
+
     // A file that lies there but is no library we could read stays untouched until the
     // user saves something; the defaults are then only held in memory.
     const auto current = readLibraryFileStamp (getLibraryFile());
@@ -419,7 +427,11 @@ void AppState::checkLibraryFileChanged()
 juce::String AppState::ensureFolder (const juce::String& folderName)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return ostinel::ensureFolder (folders, folderName);
+    const auto folderCount = folders.size();
+    auto name = ostinel::ensureFolder (folders, folderName);
+    if (folders.size() != folderCount)
+        noteLibraryChanged();
+    return name;
 }
 
 void AppState::captureIntoSaved (SavedProgression& entry, const juce::String& name)

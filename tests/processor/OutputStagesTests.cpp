@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -65,6 +66,118 @@ TEST (OutputStages, TheBuiltInStageRaisesAQuietSoundByItsMakeUpGainFromTheFirstS
         ASSERT_NEAR (out.getSample (0, i), 0.1f * makeUpGain, 1.0e-4f) << "sample " << i;
 
     EXPECT_EQ (through (stage, sine (3.0f)).getMagnitude (0, length), 1.0f) << "and clipped to full scale";
+}
+
+// What each stage would do if it processed every block: JUCE's limiter as the built-in
+// stage sets it up, and the peak stage's compressor followed by the clip.
+struct ReferenceBuiltInStage
+{
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        limiter.prepare (spec);
+        limiter.setThreshold (-3.0f);
+        limiter.setRelease (50.0f);
+        limiter.reset();
+    }
+    void process (juce::dsp::AudioBlock<float>& block) { limiter.process (juce::dsp::ProcessContextReplacing<float> (block)); }
+    juce::dsp::Limiter<float> limiter;
+};
+
+struct ReferencePeakStage
+{
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        compressor.prepare (spec);
+        compressor.setThreshold (-3.0f);
+        compressor.setRatio (1000.0f);
+        compressor.setAttack (0.001f);
+        compressor.setRelease (50.0f);
+    }
+    void process (juce::dsp::AudioBlock<float>& block)
+    {
+        compressor.process (juce::dsp::ProcessContextReplacing<float> (block));
+        block.clamp (-1.0f, 1.0f);
+    }
+    juce::dsp::Compressor<float> compressor;
+};
+
+// Blocks of silence that a stage leaves out change nothing: a burst after a long silence
+// comes out bit for bit as from a stage that processed every block, however loud what
+// came before.
+template <typename Stage, typename Reference>
+void expectRestingChangesNoSample (const char* stageName)
+{
+    constexpr int blockSize = 512;
+    struct Case
+    {
+        const char* what;
+        float loudLevel;
+        int silentBlocks;
+        bool restsMeanwhile;
+    };
+
+    const Case cases[] = {
+        { "a short pause", 2.0f, 20, false }, // under a quarter of a second: no rest
+        { "a long pause after loud music", 8.0f, 1200, true },
+        { "a long pause after an absurd peak", 1.0e30f, 1200, true },
+    };
+
+    // A block of each kind: silence, or a loud, clipped burst of a few sine waves.
+    const auto fill = [] (juce::AudioBuffer<float>& buffer, bool loud, float level, int blockIndex)
+    {
+        buffer.clear();
+        if (! loud)
+            return;
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const double t = (blockIndex * blockSize + i) / rate;
+                buffer.setSample (c, i, level * (float) (std::sin (juce::MathConstants<double>::twoPi * (220.0 + 110.0 * c) * t)
+                                                        + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 1375.0 * t)));
+            }
+    };
+
+    juce::ScopedNoDenormals noDenormals; // as on the audio thread
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (stageName) + ": " + c.what);
+        Stage resting;
+        Reference reference;
+        resting.prepare ({ rate, (juce::uint32) blockSize, 2 });
+        reference.prepare ({ rate, (juce::uint32) blockSize, 2 });
+
+        juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+        std::vector<bool> loud (40, true);
+        loud.insert (loud.end(), (size_t) c.silentBlocks, false);
+        loud.insert (loud.end(), 40, true);
+
+        bool rested = false;
+        int mismatches = 0;
+        for (size_t i = 0; i < loud.size(); ++i)
+        {
+            fill (a, loud[i], c.loudLevel, (int) i);
+            fill (b, loud[i], c.loudLevel, (int) i);
+            juce::dsp::AudioBlock<float> blockA (a), blockB (b);
+            resting.process (blockA, ! loud[i] && i % 2 == 0);
+            reference.process (blockB);
+            rested = rested || resting.isResting();
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int s = 0; s < blockSize; ++s)
+                    mismatches += a.getSample (ch, s) == b.getSample (ch, s) ? 0 : 1;
+        }
+
+        EXPECT_EQ (rested, c.restsMeanwhile);
+        EXPECT_FALSE (resting.isResting()) << "the burst woke it";
+        EXPECT_EQ (mismatches, 0);
+    }
+}
+
+TEST (OutputStages, EachRestsThroughSilenceOnceSettledAndChangesNoSampleOfWhatFollows)
+{
+    expectRestingChangesNoSample<BuiltInOutputStage, ReferenceBuiltInStage> ("after the built-in synthesisers");
+    expectRestingChangesNoSample<PeakLimiter, ReferencePeakStage> ("after a hosted instrument");
 }
 
 } // namespace

@@ -376,6 +376,54 @@ TEST_F (ProcessorState, ARestoredStatePlaysItsPatternsExactlyWhenSlotAHoldsOne)
     }
 }
 
+// The library's copy in the state is kept apart from the model's snapshot and made again
+// only when the library changes; what a host gets is still the model's whole tree, in
+// JUCE's own binary form, on the message thread and on a host thread alike.
+TEST_F (ProcessorState, TheModelsTreeInTheStateCarriesTheLibraryAsItIsNowOnEveryThread)
+{
+    ProcessorRig rig;
+    auto& model = rig->appState;
+
+    const auto fromHostThread = [&rig]
+    {
+        juce::MemoryBlock state;
+        std::thread host ([&] { rig->getStateInformation (state); });
+        host.join();
+        return state;
+    };
+    const auto modelIn = [] (const juce::MemoryBlock& state) { return treeOf (state).getChildWithName ("OstinelState"); };
+    const auto savedNames = [&] (const juce::MemoryBlock& state)
+    {
+        juce::StringArray names;
+        for (const auto& entry : modelIn (state).getChildWithName ("Saved"))
+            names.add (entry["name"].toString());
+        return names;
+    };
+
+    const auto namesBefore = savedNames (fromHostThread());
+    model.saveAsNew ("Bridge", "Jazz");
+    model.dispatchPendingMessages();
+    rig.tick();
+
+    for (const auto& state : { stateOf (*rig), fromHostThread() })
+    {
+        EXPECT_EQ (bytesOf (treeOf (state)), state) << "written as ValueTree::writeToStream writes it";
+        EXPECT_TRUE (modelIn (state).isEquivalentTo (model.toValueTree()));
+        EXPECT_EQ (savedNames (state).size(), namesBefore.size() + 1);
+        EXPECT_EQ (savedNames (state)[namesBefore.size()], "Bridge");
+    }
+
+    model.deleteSaved (model.activeId);
+    model.dispatchPendingMessages();
+    rig.tick();
+    EXPECT_EQ (savedNames (fromHostThread()), namesBefore);
+
+    model.appendChord (Chord ("A", "min7", {}, {}));
+    model.dispatchPendingMessages();
+    rig.tick();
+    EXPECT_TRUE (modelIn (fromHostThread()).isEquivalentTo (model.toValueTree())) << "an edit of the chords keeps the copy";
+}
+
 TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)
 {
     const auto description = []

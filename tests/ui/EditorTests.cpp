@@ -5,8 +5,12 @@
 // and the file-drop veil. Pictures in tests/output/editor-*.png.
 
 #include "EditorTestSupport.h"
-
 #include "model/AppStateTestSupport.h"
+
+#include "ui/dialogs/SidebarRows.h"
+#include "ui/dialogs/logic/LibraryRows.h"
+#include "ui/picker/SuggestionItem.h"
+#include "ui/picker/SuggestionList.h"
 #include "ui/progression/Card.h"
 #include "ui/progression/Strip.h"
 #include "ui/shell/Theme.h"
@@ -227,6 +231,72 @@ TEST_F (EditorLifecycle, AStateRestoredWhileOpenBringsItsPatternsIntoTheEditorAt
     EXPECT_EQ (editor->getPatternBank().slots[0].notes.size(), 1u);
     EXPECT_FALSE (editor->getSidebar().isPatternModeActive == nullptr);
     EXPECT_TRUE (editor->getSidebar().isPatternModeActive());
+}
+
+// A status text changes nothing the views show: the toast shows it, and every card,
+// suggestion row and library row stays the one it was. A chord edit makes the strip and
+// the suggestions anew, but the library's rows only follow a change of the library.
+TEST_F (EditorLifecycle, AStatusTextRebuildsNoViewAndAChordEditNoLibraryRow)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    state.dispatchPendingMessages();
+    runPendingMessages (5);
+    auto& strip = editor->getProgressionView().getStrip();
+    auto& suggestions = editor->getSuggestionsPanel().getList();
+    auto& library = editor->getSidebar().getItemList();
+    ASSERT_GT (strip.getCards().size(), 0);
+    ASSERT_GT (suggestions.getNumItems(), 0);
+    ASSERT_GT (library.getNumRows(), 0);
+
+    // Each goes null when what it points at is deleted.
+    using Watched = juce::Component::SafePointer<juce::Component>;
+    const Watched card (strip.getCards()[0]), suggestion (suggestions.getItem (0)), libraryRow (library.getRow (0));
+
+    state.postStatus ("Saved progression.mid");
+    runPendingMessages (5);
+    EXPECT_EQ (editor->getToast().getText(), "Saved progression.mid");
+    EXPECT_NE (card.getComponent(), nullptr);
+    EXPECT_NE (suggestion.getComponent(), nullptr);
+    EXPECT_NE (libraryRow.getComponent(), nullptr);
+
+    state.replaceChord (state.chords.back().id, Chord ("G", "7"));
+    runPendingMessages (5);
+    EXPECT_EQ (strip.getCards().getLast()->getChord().display, "G7");
+    EXPECT_EQ (card.getComponent(), nullptr) << "the strip is made anew after an edit";
+    EXPECT_NE (libraryRow.getComponent(), nullptr) << "the library did not change";
+    EXPECT_EQ (editor->getSidebar().getCountsLabel().getText(),
+               libraryCountsText ((int) state.chords.size(), (int) state.savedProgressions.size()));
+}
+
+// An open window at rest: the processor's, the editor's and the progression view's timers
+// tick, and nothing is made anew or told of a change.
+TEST_F (EditorLifecycle, AtRestTheTimersTickWithoutRebuildingAnyView)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    state.dispatchPendingMessages();
+    runPendingMessages (5);
+
+    using Watched = juce::Component::SafePointer<juce::Component>;
+    const Watched card (editor->getProgressionView().getStrip().getCards()[0]);
+    const Watched suggestion (editor->getSuggestionsPanel().getList().getItem (0));
+    const Watched libraryRow (editor->getSidebar().getItemList().getRow (0));
+    testsupport::BroadcastCounter broadcasts (state);
+
+    for (int tick = 0; tick < 60; ++tick)
+        rig->timerCallback();
+    for (int tick = 0; tick < 8; ++tick)
+        editor->timerCallback();
+    runPendingMessages (300); // the progression view's own timer, about ten times
+
+    EXPECT_EQ (broadcasts.take(), 0);
+    EXPECT_NE (card.getComponent(), nullptr);
+    EXPECT_NE (suggestion.getComponent(), nullptr);
+    EXPECT_NE (libraryRow.getComponent(), nullptr);
+    EXPECT_FALSE (editor->getProgressionView().getStrip().getCards()[0]->isPlaying());
 }
 
 TEST_F (EditorLifecycle, ClosingDuringACaptureStopsItAndLeavesNoHookBehind)

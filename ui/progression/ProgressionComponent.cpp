@@ -123,6 +123,10 @@ ProgressionComponent::~ProgressionComponent()
 //==============================================================================
 void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // A status text alone changes nothing shown here.
+    if (! modelShown.isNew (appState.getModelRevision()))
+        return;
+
     titleLabel.setText ("Your progression", juce::dontSendNotification);
     countLabel.setText (progressionCountText ((int) appState.chords.size(), appState.getEffectiveKey()),
                         juce::dontSendNotification);

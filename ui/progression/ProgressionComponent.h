@@ -137,6 +137,7 @@ private:
     std::vector<std::pair<int, int>> savedVoicings;   // (inversion, octave) per chord while voice leading is on
     std::optional<int> lastPlayingIndex;
     bool barBandShownAtLastBroadcast = false;
+    RevisionSeen modelShown;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ProgressionComponent)
     JUCE_DECLARE_NON_COPYABLE (ProgressionComponent)

@@ -220,6 +220,9 @@ void ToolbarComponent::setPatternModeActive (bool active)
 //==============================================================================
 void ToolbarComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    if (! modelShown.isNew (appState.getModelRevision()))
+        return; // a status text alone
+
     const auto key = appState.getEffectiveKey();
     keyChip.setText (key.getDisplayName());
     keyChip.setTooltip (key.getDisplayName());

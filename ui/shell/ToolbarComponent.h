@@ -189,6 +189,7 @@ private:
     MainMenuInputs mainMenuInputs();
 
     AppState& appState;
+    RevisionSeen modelShown;
     juce::AudioProcessorValueTreeState& parameters;
     const bool pluginForm;
 
