@@ -96,7 +96,9 @@ struct ReferencePeakStage
     void process (juce::dsp::AudioBlock<float>& block)
     {
         compressor.process (juce::dsp::ProcessContextReplacing<float> (block));
-        block.clamp (-1.0f, 1.0f);
+        for (size_t c = 0; c < block.getNumChannels(); ++c)
+            juce::FloatVectorOperations::clip (block.getChannelPointer (c), block.getChannelPointer (c), -1.0f, 1.0f,
+                                               (int) block.getNumSamples());
     }
     juce::dsp::Compressor<float> compressor;
 };
