@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-// The saved library is read and written whole on every change: a large library of
-// 10,000 progressions of 16 chords each (about 43 MB) must load and save in under half a second.
+// The saved library is read and written whole on every change, on the message thread:
+// a large library of 10,000 progressions of 16 chords each (about 43 MB). Goal: save
+// under 60 ms and load under 120 ms, so that neither freezes the window. "text" is the
+// writer's own share of a save, without the file system.
 
 namespace
 {
@@ -103,7 +105,23 @@ namespace
 
         state.counters["fileBytes"] = (double) library.file.getSize();
     }
+
+    void buildLargeLibraryText (benchmark::State& state)
+    {
+        auto& library = largeLibrary();
+        size_t bytes = 0;
+
+        for (auto _ : state)
+        {
+            const auto text = createLibraryBytes (library.entries, library.folders);
+            bytes = text.getSize();
+            benchmark::DoNotOptimize (text.getData());
+        }
+
+        state.counters["fileBytes"] = (double) bytes;
+    }
 }
 
 BENCHMARK (loadLargeLibrary)->Name ("Library/load 10000 x 16 chords")->Unit (benchmark::kMillisecond)->Repetitions (5);
 BENCHMARK (saveLargeLibrary)->Name ("Library/save 10000 x 16 chords")->Unit (benchmark::kMillisecond)->Repetitions (5);
+BENCHMARK (buildLargeLibraryText)->Name ("Library/text of 10000 x 16 chords")->Unit (benchmark::kMillisecond)->Repetitions (5);

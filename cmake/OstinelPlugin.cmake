@@ -1,3 +1,6 @@
+# JUCE's VST3 wrapper comes from a patched copy of the module (cmake/PatchedJuceModules.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/PatchedJuceModules.cmake)
+
 # The product: one processor, built as the standalone app and the VST3 module.
 # juce_add_plugin makes the shared-code static library `Ostinel` and the format
 # targets `Ostinel_Standalone` and `Ostinel_VST3` that link it.

@@ -77,14 +77,12 @@ namespace
             }
             severalGroups = run.groups.size() > 1;
 
-            if (! s.trimLeadingSilence)
-            {
-                const auto firstSounding = std::find_if (run.cells.begin(), run.cells.end(),
-                                                         [] (const DetectionCell& cell) { return ! cell.pitchClasses.empty(); });
-                const auto index = (std::int64_t) (firstSounding - run.cells.begin());
-                if (firstSounding != run.cells.end() && index % run.cellsPerBar != 0)
-                    pickupCell = index;
-            }
+            // The analysis starts at a bar line, so a first chord that is not on one is a pickup.
+            const auto firstSounding = std::find_if (run.cells.begin(), run.cells.end(),
+                                                     [] (const DetectionCell& cell) { return ! cell.pitchClasses.empty(); });
+            const auto index = (std::int64_t) (firstSounding - run.cells.begin());
+            if (firstSounding != run.cells.end() && index % run.cellsPerBar != 0)
+                pickupCell = index;
         }
 
         ChordList detect()
@@ -364,12 +362,17 @@ namespace
     };
 }
 
+bool usesHarmonicRhythm (const ChordDetectionSettings& settings) noexcept
+{
+    return ! juce::approximatelyEqual (settings.harmonicRhythmBeats, 0.0f);
+}
+
 std::vector<Chord> detectChords (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings)
 {
     if (settings.ticksPerQuarterNote <= 0)
         return {};
 
-    const bool harmonicRhythm = ! juce::approximatelyEqual (settings.harmonicRhythmBeats, 0.0f);
+    const bool harmonicRhythm = usesHarmonicRhythm (settings);
     const auto run = prepareDetectionRun (notes, settings, harmonicRhythm);
     if (run.cellCount <= 0)
         return {};

@@ -20,9 +20,14 @@ std::vector<Chord> detectChords (const std::vector<ImportedNote>& notes, const C
 
 constexpr int maxDetectedChords = 60;
 
-// The stretch of the clip a run analyses, in ticks: from the earliest note (or the bar
-// line before it when leading silence is kept), moved on by the offset, to the clip's
-// end. A span of 0 leaves nothing to analyse.
+// Harmonic-rhythm mode: a harmonic rhythm other than 0.
+bool usesHarmonicRhythm (const ChordDetectionSettings& settings) noexcept;
+
+// The stretch of the clip a run analyses, in ticks: from the bar line before the
+// earliest note, moved on by the offset, to the clip's end. Only with a fixed harmonic
+// rhythm and leading silence trimmed does it start at the note itself: in auto mode
+// the bars are the meter's, so a pickup stays a pickup. A span of 0 leaves nothing to
+// analyse.
 struct DetectionSpan
 {
     double start = 0.0;

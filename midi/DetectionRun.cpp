@@ -343,7 +343,7 @@ DetectionSpan detectionSpan (const std::vector<ImportedNote>& notes, const Chord
             anyNote = true;
         }
 
-    if (! s.trimLeadingSilence)
+    if (! s.trimLeadingSilence || ! usesHarmonicRhythm (s))
     {
         const double bar = quarterNotesPerBar (s) * tpq;
         firstOnset = std::floor (firstOnset / bar) * bar;

@@ -1,7 +1,10 @@
 #include "MidiFileReading.h"
 
+#include "PercussionChannel.h"
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace ostinel
 {
@@ -21,92 +24,6 @@ namespace
         return std::make_pair (message.getMetaEventData(), message.getMetaEventLength());
     }
 
-    bool isNoteOffEvent (const juce::MidiMessage& message)
-    {
-        const auto* data = message.getRawData();
-        const int status = data[0] & 0xf0;
-        return status == 0x80 || (status == 0x90 && message.getRawDataSize() >= 3 && data[2] == 0);
-    }
-
-    // The track's events by time; at one time note-offs first, the rest in file
-    // order, so a note that ends where the same pitch starts again is closed first.
-    std::vector<const juce::MidiMessage*> eventsInPlayingOrder (const juce::MidiMessageSequence& track)
-    {
-        std::vector<const juce::MidiMessage*> events;
-        events.reserve ((size_t) track.getNumEvents());
-        for (const auto* holder : track)
-            events.push_back (&holder->message);
-
-        std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage* a, const juce::MidiMessage* b)
-        {
-            if (a->getTimeStamp() != b->getTimeStamp())
-                return a->getTimeStamp() < b->getTimeStamp();
-            return isNoteOffEvent (*a) && ! isNoteOffEvent (*b);
-        });
-        return events;
-    }
-
-    struct HeldPitch
-    {
-        bool held = false;
-        double start = 0.0;
-        int velocity = 0;
-    };
-
-    class TrackPairing
-    {
-    public:
-        TrackPairing (std::vector<MidiFileNote>& notesOut) : notes (notesOut) {}
-
-        void noteOn (int pitch, int velocity, double time)
-        {
-            pitches[(size_t) pitch] = { true, time, velocity };
-        }
-
-        void noteOff (int pitch, double time)
-        {
-            if (pitches[(size_t) pitch].held)
-                close (pitch, time);
-            else
-                offsetsAtThisTime.push_back (pitch);
-        }
-
-        // A note-off that found its pitch silent, or held only since this very time,
-        // ends a note begun at this time: a note of no length, not one that hangs
-        // to the end of the track because its note-off was sorted before it.
-        void endOfTime (double time)
-        {
-            for (auto pitch : offsetsAtThisTime)
-                if (pitches[(size_t) pitch].held && pitches[(size_t) pitch].start == time)
-                    close (pitch, time);
-            offsetsAtThisTime.clear();
-        }
-
-        void endOfTrack (double endTick)
-        {
-            for (int pitch = 0; pitch < 128; ++pitch)
-                if (pitches[(size_t) pitch].held)
-                    close (pitch, endTick);
-        }
-
-    private:
-        void close (int pitch, double end)
-        {
-            auto& held = pitches[(size_t) pitch];
-            MidiFileNote note;
-            note.pitch = pitch;
-            note.startTick = held.start;
-            note.endTick = end;
-            note.velocity = held.velocity;
-            notes.push_back (note);
-            held.held = false;
-        }
-
-        std::vector<MidiFileNote>& notes;
-        std::array<HeldPitch, 128> pitches {};
-        std::vector<int> offsetsAtThisTime;
-    };
-
     bool readWholeFile (juce::InputStream& stream, juce::MemoryBlock& data)
     {
         const auto total = stream.getTotalLength();
@@ -116,6 +33,377 @@ namespace
         stream.readIntoMemoryBlock (data, (ssize_t) maximumMidiFileBytes + 1);
         return (juce::int64) data.getSize() <= maximumMidiFileBytes;
     }
+
+    //==========================================================================
+    // The bytes of a file, read forwards; every read says whether the bytes were there.
+    class ByteReader
+    {
+    public:
+        ByteReader (const juce::uint8* start, size_t size) : data (start), remaining (size) {}
+
+        size_t bytesLeft() const noexcept { return remaining; }
+        const juce::uint8* position() const noexcept { return data; }
+
+        bool skip (size_t count) noexcept
+        {
+            if (count > remaining)
+                return false;
+            data += count;
+            remaining -= count;
+            return true;
+        }
+
+        std::optional<juce::uint32> bigEndian (int bytes) noexcept
+        {
+            if ((size_t) bytes > remaining)
+                return std::nullopt;
+            juce::uint32 value = 0;
+            for (int i = 0; i < bytes; ++i)
+                value = (value << 8) | data[i];
+            skip ((size_t) bytes);
+            return value;
+        }
+
+        bool startsWith (const char* tag) const noexcept
+        {
+            return remaining >= 4 && std::memcmp (data, tag, 4) == 0;
+        }
+
+        // A variable-length number of at most four bytes, as the file format has them.
+        std::optional<juce::uint32> variableLength() noexcept
+        {
+            juce::uint32 value = 0;
+            for (int i = 0; i < 4; ++i)
+            {
+                if (remaining == 0)
+                    return std::nullopt;
+                const auto byte = *data;
+                skip (1);
+                value = (value << 7) | (byte & 0x7fu);
+                if ((byte & 0x80) == 0)
+                    return value;
+            }
+            return std::nullopt;
+        }
+
+    private:
+        const juce::uint8* data;
+        size_t remaining;
+    };
+
+    int channelMessageDataBytes (int status)
+    {
+        const int kind = status & 0xf0;
+        return kind == 0xc0 || kind == 0xd0 ? 1 : 2;
+    }
+
+    // The events of one track chunk, up to its end or to the first event that is not
+    // whole. Running status carries over meta and system exclusive events, as most
+    // readers let it.
+    juce::MidiMessageSequence readTrackEvents (ByteReader bytes)
+    {
+        juce::MidiMessageSequence track;
+        double time = 0.0;
+        int runningStatus = 0;
+
+        while (bytes.bytesLeft() > 0)
+        {
+            const auto delta = bytes.variableLength();
+            if (! delta || bytes.bytesLeft() == 0)
+                break;
+            time += (double) *delta;
+
+            int status = *bytes.position();
+            if (status >= 0x80)
+                bytes.skip (1);
+            else if (runningStatus != 0)
+                status = runningStatus;
+            else
+                break;
+
+            if (status < 0xf0)
+            {
+                const int size = channelMessageDataBytes (status);
+                if (bytes.bytesLeft() < (size_t) size)
+                    break;
+                const auto* d = bytes.position();
+                track.addEvent (size == 1 ? juce::MidiMessage (status, d[0], time)
+                                          : juce::MidiMessage (status, d[0], d[1], time));
+                bytes.skip ((size_t) size);
+                runningStatus = status;
+            }
+            else if (status == 0xff)
+            {
+                // Kept with its type and length bytes, as juce::MidiMessage reads a meta event.
+                const auto* start = bytes.position();
+                if (! bytes.skip (1))
+                    break;
+                const auto length = bytes.variableLength();
+                if (! length || ! bytes.skip (*length))
+                    break;
+                juce::MemoryBlock message (1 + (size_t) (bytes.position() - start));
+                auto* out = static_cast<juce::uint8*> (message.getData());
+                out[0] = 0xff;
+                std::memcpy (out + 1, start, message.getSize() - 1);
+                track.addEvent (juce::MidiMessage (message.getData(), (int) message.getSize(), time));
+            }
+            else if (status == 0xf0 || status == 0xf7)
+            {
+                // System exclusive data (or an escaped packet), kept as its status and
+                // data bytes without the length.
+                const auto length = bytes.variableLength();
+                if (! length || bytes.bytesLeft() < *length)
+                    break;
+                juce::MemoryBlock message (1 + (size_t) *length);
+                auto* out = static_cast<juce::uint8*> (message.getData());
+                out[0] = (juce::uint8) status;
+                std::memcpy (out + 1, bytes.position(), *length);
+                bytes.skip (*length);
+                track.addEvent (juce::MidiMessage (message.getData(), (int) message.getSize(), time));
+            }
+            else
+            {
+                // System common and real-time messages have no place in a file.
+                break;
+            }
+        }
+        return track;
+    }
+
+    //==========================================================================
+    // A file's times as beats. In ticks per quarter note the ticks are beats already;
+    // SMPTE ticks are seconds (frames per second x ticks per frame, 29 being 29.97
+    // drop-frame), which the tempo map turns into beats.
+    class BeatTime
+    {
+    public:
+        explicit BeatTime (const MidiFileTracks& file)
+        {
+            if (file.timeFormat > 0)
+            {
+                ticksPerQuarterNote = file.timeFormat;
+                return;
+            }
+
+            const int framesPerSecond = -(int) (signed char) ((file.timeFormat >> 8) & 0xff);
+            const int ticksPerFrame = file.timeFormat & 0xff;
+            const double ticksPerSecond = (framesPerSecond == 29 ? 29.97 : (double) framesPerSecond) * ticksPerFrame;
+            if (! (ticksPerSecond > 0.0))
+                return;
+
+            struct Tempo
+            {
+                double tick;
+                double secondsPerQuarter;
+            };
+            std::vector<Tempo> tempos;
+            for (const auto& track : file.tracks)
+                for (const auto* holder : track)
+                {
+                    const double secondsPerQuarter = readTempoSecondsPerQuarterNote (holder->message);
+                    if (secondsPerQuarter > 0.0)
+                        tempos.push_back ({ holder->message.getTimeStamp(), secondsPerQuarter });
+                }
+            std::stable_sort (tempos.begin(), tempos.end(), [] (const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
+
+            ticksPerQuarterNote = smpteTicksPerQuarterNote;
+            converts = true;
+            beatsPerTickAtStart = 1.0 / ticksPerSecond / 0.5;
+            double beats = 0.0, tick = 0.0, beatsPerTick = beatsPerTickAtStart;
+            for (const auto& tempo : tempos)
+            {
+                beats += (tempo.tick - tick) * beatsPerTick;
+                tick = tempo.tick;
+                beatsPerTick = 1.0 / ticksPerSecond / tempo.secondsPerQuarter;
+                changes.push_back ({ tick, beats, beatsPerTick });
+            }
+        }
+
+        // 0 without a usable time base.
+        int resolution() const noexcept { return ticksPerQuarterNote; }
+
+        double operator() (double fileTick) const
+        {
+            if (! converts)
+                return fileTick;
+
+            const auto after = std::upper_bound (changes.begin(), changes.end(), fileTick,
+                                                 [] (double t, const Change& c) { return t < c.tick; });
+            if (after == changes.begin())
+                return fileTick * beatsPerTickAtStart * ticksPerQuarterNote;
+            const auto& change = *(after - 1);
+            return (change.beats + (fileTick - change.tick) * change.beatsPerTick) * ticksPerQuarterNote;
+        }
+
+    private:
+        struct Change
+        {
+            double tick;
+            double beats;
+            double beatsPerTick;
+        };
+
+        int ticksPerQuarterNote = 0;
+        bool converts = false;
+        double beatsPerTickAtStart = 0.0; // 120 bpm, until the first set-tempo event
+        std::vector<Change> changes;
+    };
+
+    struct TimedMessage
+    {
+        double time;
+        const juce::MidiMessage* message;
+    };
+
+    // A note-on or note-off of a pitched channel.
+    struct NoteEvent
+    {
+        bool on;
+        int key;      // channel x 128 + pitch
+        int velocity; // of a note-on, 1..127
+    };
+
+    constexpr int keyCount = 16 * 128;
+
+    std::optional<NoteEvent> noteEventOf (const juce::MidiMessage& message)
+    {
+        if (message.getRawDataSize() < 3)
+            return std::nullopt;
+        const auto* bytes = message.getRawData();
+        const int status = bytes[0] & 0xf0;
+        if ((status != 0x80 && status != 0x90) || bytes[1] >= 128 || isPercussionChannelStatus (bytes[0]))
+            return std::nullopt;
+
+        const int key = (bytes[0] & 0x0f) * 128 + bytes[1];
+        if (status == 0x90 && bytes[2] > 0)
+            return NoteEvent { true, key, std::min<int> (bytes[2], 127) };
+        return NoteEvent { false, key, 0 };
+    }
+
+    // The track's events by time; at one time note-offs first, the rest in file order,
+    // so a note that ends where the same key starts again is closed first.
+    std::vector<TimedMessage> eventsInPlayingOrder (const juce::MidiMessageSequence& track, const BeatTime& beatTime)
+    {
+        std::vector<TimedMessage> events;
+        events.reserve ((size_t) track.getNumEvents());
+        for (const auto* holder : track)
+            events.push_back ({ beatTime (holder->message.getTimeStamp()), &holder->message });
+
+        auto isNoteOff = [] (const TimedMessage& e)
+        {
+            const auto note = noteEventOf (*e.message);
+            return note && ! note->on;
+        };
+        std::stable_sort (events.begin(), events.end(), [&] (const TimedMessage& a, const TimedMessage& b)
+        {
+            if (a.time != b.time)
+                return a.time < b.time;
+            return isNoteOff (a) && ! isNoteOff (b);
+        });
+        return events;
+    }
+
+    // Pairs the notes of one track after the other; kept for the whole file, as a
+    // file may hold thousands of tracks.
+    class TrackPairing
+    {
+    public:
+        explicit TrackPairing (std::vector<MidiFileNote>& notesOut)
+            : notes (notesOut), held ((size_t) keyCount), offsToCome ((size_t) keyCount, 0)
+        {
+        }
+
+        void beginTrack (const std::vector<TimedMessage>& events)
+        {
+            for (const auto& e : events)
+                if (const auto note = noteEventOf (*e.message); note && ! note->on)
+                    ++offsToCome[(size_t) note->key];
+        }
+
+        void noteOn (int key, int velocity, double time)
+        {
+            auto& sounding = held[(size_t) key];
+            if (sounding.empty())
+                struckKeys.push_back (key);
+            // Struck again while it sounds: both go on, each to its own note-off, unless
+            // too few note-offs are left for both; then the newest restarts.
+            const auto offsLeft = (size_t) offsToCome[(size_t) key]
+                                + (size_t) std::count (offsAtThisTime.begin(), offsAtThisTime.end(), key);
+            if (! sounding.empty() && offsLeft < sounding.size() + 1)
+                sounding.pop_back();
+            sounding.push_back ({ time, velocity });
+        }
+
+        void noteOff (int key, double time)
+        {
+            --offsToCome[(size_t) key];
+            auto& sounding = held[(size_t) key];
+            if (sounding.empty())
+                offsAtThisTime.push_back (key);
+            else
+            {
+                close (key, sounding.front(), time);
+                sounding.erase (sounding.begin());
+            }
+        }
+
+        // A note-off that found its key silent ends a note begun at this very time: a
+        // note of no length, not one that hangs to the end of the track because its
+        // note-off was sorted before it.
+        void endOfTime (double time)
+        {
+            for (auto key : offsAtThisTime)
+            {
+                auto& sounding = held[(size_t) key];
+                if (! sounding.empty() && sounding.back().start == time)
+                {
+                    close (key, sounding.back(), time);
+                    sounding.pop_back();
+                }
+            }
+            offsAtThisTime.clear();
+        }
+
+        // What still sounds ends at endTick, in ascending pitch order.
+        void endOfTrack (double endTick)
+        {
+            std::sort (struckKeys.begin(), struckKeys.end(), [] (int a, int b)
+            {
+                return a % 128 != b % 128 ? a % 128 < b % 128 : a < b;
+            });
+            struckKeys.erase (std::unique (struckKeys.begin(), struckKeys.end()), struckKeys.end());
+            for (const auto key : struckKeys)
+            {
+                for (const auto& note : held[(size_t) key])
+                    close (key, note, endTick);
+                held[(size_t) key].clear();
+            }
+            struckKeys.clear();
+        }
+
+    private:
+        struct Held
+        {
+            double start = 0.0;
+            int velocity = 0;
+        };
+
+        void close (int key, const Held& note, double end)
+        {
+            MidiFileNote read;
+            read.pitch = key % 128;
+            read.startTick = note.start;
+            read.endTick = end;
+            read.velocity = note.velocity;
+            notes.push_back (read);
+        }
+
+        std::vector<MidiFileNote>& notes;
+        std::vector<std::vector<Held>> held; // per key, in the order struck
+        std::vector<int> offsToCome;         // per key, note-offs of the track not yet reached (all 0 between tracks)
+        std::vector<int> offsAtThisTime;
+        std::vector<int> struckKeys;         // keys struck in this track
+    };
 }
 
 double readTempoSecondsPerQuarterNote (const juce::MidiMessage& message)
@@ -137,6 +425,48 @@ std::optional<MidiMeter> readTimeSignature (const juce::MidiMessage& message)
     return MidiMeter { data->first[0], 1 << std::min<int> (data->first[1], 6) };
 }
 
+std::optional<MidiFileTracks> readMidiFileTracks (juce::InputStream& stream)
+{
+    juce::MemoryBlock data;
+    if (! readWholeFile (stream, data))
+        return std::nullopt;
+
+    ByteReader bytes (static_cast<const juce::uint8*> (data.getData()), data.getSize());
+
+    // An "RMID" file holds the MIDI file a few words in.
+    if (bytes.startsWith ("RIFF"))
+        for (int word = 0; word < 9 && ! bytes.startsWith ("MThd"); ++word)
+            bytes.skip (4);
+    if (! bytes.startsWith ("MThd"))
+        return std::nullopt;
+    bytes.skip (4);
+
+    const auto headerLength = bytes.bigEndian (4);
+    if (! headerLength || *headerLength < 6 || *headerLength > bytes.bytesLeft())
+        return std::nullopt;
+    const auto format = bytes.bigEndian (2);
+    const auto trackCount = bytes.bigEndian (2);
+    const auto division = bytes.bigEndian (2);
+    bytes.skip (*headerLength - 6);
+    if (*format > 2 || (*format == 0 && *trackCount != 1))
+        return std::nullopt;
+
+    MidiFileTracks file;
+    file.timeFormat = (int) (std::int16_t) *division;
+
+    while ((int) file.tracks.size() < (int) *trackCount && bytes.bytesLeft() >= 8)
+    {
+        const bool isTrack = bytes.startsWith ("MTrk");
+        bytes.skip (4);
+        const auto announced = *bytes.bigEndian (4);
+        const auto length = std::min<size_t> (announced, bytes.bytesLeft());
+        if (isTrack)
+            file.tracks.push_back (readTrackEvents (ByteReader (bytes.position(), length)));
+        bytes.skip (length);
+    }
+    return file;
+}
+
 MidiFileNotes readMidiFileNotes (const juce::File& file)
 {
     juce::FileInputStream stream (file);
@@ -147,37 +477,38 @@ MidiFileNotes readMidiFileNotes (const juce::File& file)
 
 MidiFileNotes readMidiFileNotes (juce::InputStream& stream)
 {
-    juce::MemoryBlock data;
-    if (! readWholeFile (stream, data))
-        return {};
+    const auto file = readMidiFileTracks (stream);
+    return file ? readMidiFileNotes (*file) : MidiFileNotes {};
+}
 
-    juce::MemoryInputStream fileBytes (data, false);
-    juce::MidiFile midiFile;
-    // No invented note-offs: a repeated note-on restarts its note instead.
-    if (! midiFile.readFrom (fileBytes, false))
+MidiFileNotes readMidiFileNotes (const MidiFileTracks& file)
+{
+    const BeatTime beatTime (file);
+    if (file.timeFormat < 0 && beatTime.resolution() == 0)
         return {};
 
     MidiFileNotes result;
-    result.ticksPerQuarterNote = midiFile.getTimeFormat();
+    result.ticksPerQuarterNote = file.timeFormat < 0 ? beatTime.resolution() : file.timeFormat;
 
-    std::vector<std::vector<const juce::MidiMessage*>> tracks;
-    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+    std::vector<std::vector<TimedMessage>> tracks;
+    for (const auto& track : file.tracks)
     {
-        tracks.push_back (eventsInPlayingOrder (*midiFile.getTrack (t)));
+        tracks.push_back (eventsInPlayingOrder (track, beatTime));
         if (! tracks.back().empty())
-            result.endTick = std::max (result.endTick, tracks.back().back()->getTimeStamp());
+            result.endTick = std::max (result.endTick, tracks.back().back().time);
     }
 
     bool tempoFound = false;
+    TrackPairing pairing (result.notes);
 
     for (const auto& events : tracks)
     {
-        TrackPairing pairing (result.notes);
+        pairing.beginTrack (events);
 
         for (size_t i = 0; i < events.size(); ++i)
         {
-            const auto& message = *events[i];
-            const double time = message.getTimeStamp();
+            const auto& message = *events[i].message;
+            const double time = events[i].time;
 
             if (! tempoFound && message.getMetaEventType() == setTempoType)
             {
@@ -188,19 +519,15 @@ MidiFileNotes readMidiFileNotes (juce::InputStream& stream)
                     tempoFound = true;
                 }
             }
-            else if (message.getRawDataSize() >= 3 && message.getRawData()[1] < 128)
+            else if (const auto note = noteEventOf (message))
             {
-                const auto* bytes = message.getRawData();
-                const int status = bytes[0] & 0xf0;
-                const int pitch = bytes[1];
-
-                if (status == 0x90 && bytes[2] > 0)
-                    pairing.noteOn (pitch, std::min<int> (bytes[2], 127), time);
-                else if (status == 0x80 || status == 0x90)
-                    pairing.noteOff (pitch, time);
+                if (note->on)
+                    pairing.noteOn (note->key, note->velocity, time);
+                else
+                    pairing.noteOff (note->key, time);
             }
 
-            if (i + 1 == events.size() || events[i + 1]->getTimeStamp() != time)
+            if (i + 1 == events.size() || events[i + 1].time != time)
                 pairing.endOfTime (time);
         }
 

@@ -20,11 +20,15 @@ struct MidiFileNote : ImportedNote
 // The notes of a Standard MIDI File, with times in the file's ticks.
 struct MidiFileNotes
 {
-    int ticksPerQuarterNote = 0; // the file's time format; only a value above 0 is a usable time base
+    int ticksPerQuarterNote = 0; // the file's time format, or smpteTicksPerQuarterNote for a
+                                 // SMPTE-timed file; only a value above 0 is a usable time base
     double endTick = 0.0;        // the latest last event over all tracks
     float tempoBpm = 0.0f;       // the first set-tempo event, clamped to 20..300; 0 when there is none
     std::vector<MidiFileNote> notes;
 };
+
+// The resolution a SMPTE-timed file's times are given in once they are beats.
+constexpr int smpteTicksPerQuarterNote = 960;
 
 // A meter as a time-signature event gives it.
 struct MidiMeter
@@ -37,12 +41,35 @@ struct MidiMeter
 // events of one take about twenty times its size in memory.
 constexpr juce::int64 maximumMidiFileBytes = 8 * 1024 * 1024;
 
-// Reads every note of the file: per track, note-ons and note-offs are paired by
-// pitch over all channels; a repeated note-on restarts the note; a note still
-// held at the end of its track ends at the file's endTick. An unreadable or
-// malformed file gives the empty result (ticksPerQuarterNote 0, no notes).
+// The tracks of a Standard MIDI File, their events in file order with times in the
+// file's ticks.
+struct MidiFileTracks
+{
+    int timeFormat = 0; // as juce::MidiFile gives it: ticks per quarter note, or negative for
+                        // SMPTE timing (frames per second negated in the high byte, ticks per
+                        // frame in the low one)
+    std::vector<juce::MidiMessageSequence> tracks;
+};
+
+// Reads the tracks (of a plain file or one wrapped in a RIFF "RMID" file) as far as
+// they are whole, as other programs do: a file cut short, a track whose length runs
+// past the end of the file, an event left incomplete or bytes after the last track
+// keep every complete event before the damage. Chunks of other kinds are skipped.
+// Empty when the header cannot be read (no "MThd", a format above 2, a format-0 file
+// of other than one track) or the file is larger than maximumMidiFileBytes.
+std::optional<MidiFileTracks> readMidiFileTracks (juce::InputStream& stream);
+
+// Reads every note of the file. Per track, note-ons and note-offs of one key of one
+// channel are paired first in, first out, so a note struck again before its note-off
+// (legato) keeps its own length; a note-on that finds the key sounding with no
+// note-off left for both restarts the note instead. Notes of every channel but the
+// percussion channel (10) go into one list. A note still held at the end of its track
+// ends at the file's endTick. SMPTE times become beats at smpteTicksPerQuarterNote
+// through the file's tempo (120 bpm before its first set-tempo event). A file that
+// cannot be read gives the empty result (ticksPerQuarterNote 0, no notes).
 MidiFileNotes readMidiFileNotes (const juce::File& file);
 MidiFileNotes readMidiFileNotes (juce::InputStream& stream);
+MidiFileNotes readMidiFileNotes (const MidiFileTracks& file);
 
 // Seconds per quarter note of a set-tempo event; 0 for any other event, or for one
 // shorter than its three data bytes.

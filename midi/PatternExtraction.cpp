@@ -1,5 +1,7 @@
 #include "PatternExtraction.h"
 
+#include "PercussionChannel.h"
+
 #include "processor/voicing/ChordVoicing.h"
 
 #include <algorithm>
@@ -119,13 +121,17 @@ Pattern extractPatternFromCapture (const std::vector<CapturedMidiEvent>& events,
     const double bar = (double) std::max (settings.tsNum, 1) * 4.0 / (double) std::max (settings.tsDen, 1);
     const double countIn = settings.preCount ? 2.0 * bar : 0.0;
 
-    // Pairing by note number over every channel; a second note-on of a held key starts it anew.
+    // Pairing by note number over every pitched channel; a second note-on of a held key
+    // starts it anew.
     std::vector<PatternNote> notes;
     std::array<std::optional<HeldKey>, 256> held;
     std::vector<PatternControlEvent> pedal;
 
     for (const auto& event : events)
     {
+        if (isPercussionChannelStatus (event.status))
+            continue;
+
         const double beat = (double) event.samplePosition * beatsPerSample - countIn;
         const int kind = event.status >> 4;
         auto& key = held[event.data1];

@@ -28,7 +28,7 @@ struct PatternCaptureRequest
 PatternCaptureRequest captureSettingsOf (const Pattern& pattern);
 
 // Turns the notes played over a chord into a rhythm pattern: notes paired by note
-// number, the count-in cut off, the first onset snapped to the beat grid, only the
+// number (the percussion channel's drums left out), the count-in cut off, the first onset snapped to the beat grid, only the
 // chord's own tones kept (droppedNoteCount says how many were not), the bar where
 // the first chord tone falls taken as the pattern's start, each note tied to the
 // nearest voice of the chord, and the sustain pedal with it. A capture that gives

@@ -37,21 +37,15 @@ namespace
     int noteOnVelocity (int velocity) { return juce::jlimit (1, 127, velocity); }
 
     // One track being filled: events at whole ticks; at one tick note-offs come
-    // before anything else, the rest keep the order they were added in.
+    // before anything else, the rest keep the order they were added in (counted over
+    // the whole file, so a note laid out early keeps its place when it is added late).
     class TrackEvents
     {
     public:
-        void add (juce::int64 tick, const juce::MidiMessage& message)
+        void add (juce::int64 tick, const juce::MidiMessage& message, size_t order)
         {
-            events.push_back ({ tick, message.isNoteOff() ? 0 : 1, events.size(), message });
+            events.push_back ({ tick, message.isNoteOff() ? 0 : 1, order, message });
             endTick = std::max (endTick, tick);
-        }
-
-        // A note sounds from its on to its off, and always at least one tick.
-        void addNote (int channel, int note, int velocity, juce::int64 onTick, juce::int64 offTick)
-        {
-            add (onTick, juce::MidiMessage::noteOn (channel, noteNumber (note), (juce::uint8) noteOnVelocity (velocity)));
-            add (std::max (offTick, onTick + 1), juce::MidiMessage::noteOff (channel, noteNumber (note)));
         }
 
         juce::int64 lastTick() const { return endTick; }
@@ -88,6 +82,82 @@ namespace
         juce::int64 endTick = 0;
     };
 
+    // Where a note goes: the melody's track or a voice's.
+    constexpr int melodyTrackId = -1;
+
+    // A note as the layout wants it to sound, before the notes of one key and channel
+    // are fitted together.
+    struct LaidOutNote
+    {
+        int track = 0; // a voice index, or melodyTrackId
+        int channel = 1;
+        int note = 60;
+        int velocity = 100;
+        juce::int64 on = 0;
+        juce::int64 off = 1;
+        size_t onOrder = 0;   // the places of its note-on and note-off among the events of their ticks
+        size_t offOrder = 0;
+    };
+
+    // One note-on to note-off of the file.
+    struct SoundedNote
+    {
+        const LaidOutNote* owner; // whose track and velocity it has
+        juce::int64 on;
+        juce::int64 off;
+    };
+
+    // The notes of one key and channel as the file can hold them: one at a time. A note
+    // struck while another sounds ends that one at that tick; when the struck one ends
+    // and another is meant to go on, the key is struck again for it. Notes struck at one
+    // tick are one attack, for the one that ends first. Every read of the file then
+    // pairs each note-on with its own note-off.
+    std::vector<SoundedNote> oneAtATime (std::vector<const LaidOutNote*> notes)
+    {
+        std::stable_sort (notes.begin(), notes.end(), [] (const LaidOutNote* a, const LaidOutNote* b)
+        {
+            return a->on != b->on ? a->on < b->on : a->off < b->off;
+        });
+
+        std::vector<SoundedNote> sounded;
+        std::vector<const LaidOutNote*> meantToSound;
+        const LaidOutNote* owner = nullptr;
+        juce::int64 ownerSince = 0;
+        size_t next = 0;
+
+        while (next < notes.size() || owner != nullptr)
+        {
+            const bool attackFirst = next < notes.size() && (owner == nullptr || notes[next]->on < owner->off);
+            if (attackFirst)
+            {
+                const auto tick = notes[next]->on;
+                if (owner != nullptr)
+                    sounded.push_back ({ owner, ownerSince, tick });
+                owner = notes[next];
+                ownerSince = tick;
+                for (; next < notes.size() && notes[next]->on == tick; ++next)
+                    meantToSound.push_back (notes[next]);
+                continue;
+            }
+
+            const auto tick = owner->off;
+            sounded.push_back ({ owner, ownerSince, tick });
+            meantToSound.erase (std::remove_if (meantToSound.begin(), meantToSound.end(),
+                                                [tick] (const LaidOutNote* n) { return n->off <= tick; }),
+                                meantToSound.end());
+            owner = nullptr;
+
+            // Struck again for the note that lasts longest, unless another starts here.
+            if (! meantToSound.empty() && (next == notes.size() || notes[next]->on > tick))
+            {
+                owner = *std::max_element (meantToSound.begin(), meantToSound.end(),
+                                           [] (const LaidOutNote* a, const LaidOutNote* b) { return a->off < b->off; });
+                ownerSince = tick;
+            }
+        }
+        return sounded;
+    }
+
     // The tracks of the file: the tempo track, the melody and one per voice when the
     // voices are split; otherwise everything in the first.
     class ExportTracks
@@ -95,17 +165,30 @@ namespace
     public:
         explicit ExportTracks (bool splitVoices) : split (splitVoices) {}
 
-        TrackEvents& tempo() { return tempoTrack; }
-        TrackEvents& melody() { return split ? melodyTrack : tempoTrack; }
+        void addMeta (juce::int64 tick, const juce::MidiMessage& message) { tempoTrack.add (tick, message, sequence++); }
 
-        TrackEvents& voice (int index)
+        // The place of an event among the events of its tick: the note-on of a note
+        // takes its place when it is struck, its note-off when it is let go, even when
+        // the note is added later.
+        size_t nextOrder() noexcept { return sequence++; }
+
+        // A note of a voice (a negative index counts as 0) or of the melody: it sounds
+        // from its on to its off, and always at least one tick.
+        void addVoiceNote (int voiceIndex, int note, int velocity, juce::int64 onTick, juce::int64 offTick,
+                           size_t onOrder, size_t offOrder)
         {
-            if (! split)
-                return tempoTrack;
-            const int voiceIndex = std::max (index, 0);
-            if ((int) voices.size() <= voiceIndex)
-                voices.resize ((size_t) voiceIndex + 1);
-            return voices[(size_t) voiceIndex];
+            addNote (std::max (voiceIndex, 0), 1, note, velocity, onTick, offTick, onOrder, offOrder);
+        }
+
+        void addVoiceNote (int voiceIndex, int note, int velocity, juce::int64 onTick, juce::int64 offTick)
+        {
+            const auto onOrder = nextOrder();
+            addVoiceNote (voiceIndex, note, velocity, onTick, offTick, onOrder, nextOrder());
+        }
+
+        void addMelodyNote (int channel, int note, int velocity, juce::int64 onTick, juce::int64 offTick, size_t onOrder)
+        {
+            addNote (melodyTrackId, channel, note, velocity, onTick, offTick, onOrder, nextOrder());
         }
 
         void addController (juce::int64 tick, int number, int value)
@@ -114,11 +197,13 @@ namespace
             if (split)
                 controllers.push_back ({ tick, message });
             else
-                tempoTrack.add (tick, message);
+                tempoTrack.add (tick, message, sequence++);
         }
 
         juce::MidiFile toFile (juce::int64 chordEnd, bool withMelody)
         {
+            addNotes();
+
             juce::int64 end = std::max (chordEnd, std::max (tempoTrack.lastTick(), melodyTrack.lastTick()));
             for (const auto& v : voices)
                 end = std::max (end, v.lastTick());
@@ -133,25 +218,70 @@ namespace
 
             if (withMelody)
             {
-                melodyTrack.add (0, juce::MidiMessage::textMetaEvent (3, "Melody"));
+                melodyTrack.add (0, juce::MidiMessage::textMetaEvent (3, "Melody"), sequence++);
                 file.addTrack (melodyTrack.toSequence (end));
             }
 
             for (int v = (int) voices.size() - 1; v >= 0; --v)
             {
                 auto& track = voices[(size_t) v];
-                track.add (0, juce::MidiMessage::textMetaEvent (3, "Voice " + juce::String (v + 1)));
+                track.add (0, juce::MidiMessage::textMetaEvent (3, "Voice " + juce::String (v + 1)), sequence++);
                 for (const auto& [tick, message] : controllers)
-                    track.add (tick, message);
+                    track.add (tick, message, sequence++);
                 file.addTrack (track.toSequence (end));
             }
             return file;
         }
 
     private:
+        void addNote (int track, int channel, int note, int velocity, juce::int64 onTick, juce::int64 offTick,
+                      size_t onOrder, size_t offOrder)
+        {
+            notes.push_back ({ track, channel, noteNumber (note), noteOnVelocity (velocity), onTick, std::max (offTick, onTick + 1),
+                               onOrder, offOrder });
+        }
+
+        TrackEvents& trackOf (int id)
+        {
+            if (! split)
+                return tempoTrack;
+            if (id == melodyTrackId)
+                return melodyTrack;
+            if ((int) voices.size() <= id)
+                voices.resize ((size_t) id + 1);
+            return voices[(size_t) id];
+        }
+
+        // Every note, one at a time on its key and channel over all tracks, as a
+        // player that merges the tracks hears them.
+        void addNotes()
+        {
+            std::map<std::pair<int, int>, std::vector<const LaidOutNote*>> byKey;
+            for (const auto& note : notes)
+                byKey[{ note.channel, note.note }].push_back (&note);
+
+            // A voice that received a note has its track even when the note went to
+            // another track's key.
+            for (const auto& note : notes)
+                trackOf (note.track);
+
+            for (const auto& [key, laidOut] : byKey)
+                for (const auto& sounded : oneAtATime (laidOut))
+                {
+                    const auto& owner = *sounded.owner;
+                    auto& track = trackOf (owner.track);
+                    track.add (sounded.on, juce::MidiMessage::noteOn (owner.channel, owner.note, (juce::uint8) owner.velocity),
+                               sounded.on == owner.on ? owner.onOrder : sequence++);
+                    track.add (sounded.off, juce::MidiMessage::noteOff (owner.channel, owner.note),
+                               sounded.off == owner.off ? owner.offOrder : sequence++);
+                }
+        }
+
         bool split;
+        size_t sequence = 0;
         TrackEvents tempoTrack, melodyTrack;
         std::vector<TrackEvents> voices;
+        std::vector<LaidOutNote> notes;
         std::vector<std::pair<juce::int64, juce::MidiMessage>> controllers;
     };
 
@@ -211,8 +341,8 @@ namespace
                                                             v.bassDoublingOctave, v.lowRootOctave))
                 {
                     const auto on = toTick (start + ticksPerBeat * note.start);
-                    tracks.voice (note.voiceIndex).addNote (1, note.note, note.velocity, on,
-                                                            toTick (start + ticksPerBeat * (note.start + note.duration) - releaseBeforeNextTicks));
+                    tracks.addVoiceNote (note.voiceIndex, note.note, note.velocity, on,
+                                         toTick (start + ticksPerBeat * (note.start + note.duration) - releaseBeforeNextTicks));
                 }
 
                 for (const auto& event : expandPatternControllers (*pattern, beats))
@@ -224,7 +354,7 @@ namespace
                 const auto on = toTick (start);
                 const auto off = toTick (start + ticksPerBeat * beats - releaseBeforeNextTicks);
                 for (size_t i = 0; i < notes.size(); ++i)
-                    tracks.voice ((int) i).addNote (1, notes[i], velocity, on, off);
+                    tracks.addVoiceNote ((int) i, notes[i], velocity, on, off);
             }
 
             start += ticksPerBeat * beats;
@@ -241,6 +371,7 @@ namespace
             juce::int64 onTick = 0;
             int voiceIndex = 0;
             double beats = 0.0;
+            size_t onOrder = 0;
         };
 
         const auto& options = layout.options;
@@ -255,8 +386,8 @@ namespace
 
         auto release = [&] (int note, const Held& h)
         {
-            tracks.voice (h.voiceIndex).add (std::max (toTick (start - releaseBeforeNextTicks), h.onTick + 1),
-                                             juce::MidiMessage::noteOff (1, noteNumber (note)));
+            tracks.addVoiceNote (h.voiceIndex, note, velocity, h.onTick, toTick (start - releaseBeforeNextTicks), h.onOrder,
+                                 tracks.nextOrder());
         };
 
         for (size_t i = 0; i < chords.size(); ++i)
@@ -287,9 +418,7 @@ namespace
                 if (held.count (notes[v]) == 0)
                 {
                     const int voice = options.splitVoiceTracks ? (int) v : 0;
-                    const auto on = toTick (start);
-                    tracks.voice (voice).add (on, juce::MidiMessage::noteOn (1, noteNumber (notes[v]), (juce::uint8) velocity));
-                    held[notes[v]] = { on, voice, 0.0 };
+                    held[notes[v]] = { toTick (start), voice, 0.0, tracks.nextOrder() };
                 }
 
             start += ticksPerBeat * (double) chords[i].duration;
@@ -305,9 +434,15 @@ namespace
     // that nothing ends is ended where the file ends.
     void addMelody (const std::vector<SavedMelodyEvent>& melody, int melodyChannel, juce::int64 chordEnd, ExportTracks& tracks)
     {
+        struct Struck
+        {
+            juce::int64 tick;
+            int velocity;
+            size_t order;
+        };
+
         const int channel = melodyChannel == 1 ? 1 : 2;
-        auto& track = tracks.melody();
-        std::map<int, std::deque<juce::int64>> sounding;
+        std::map<int, std::deque<Struck>> sounding;
         juce::int64 latest = chordEnd;
 
         std::vector<SavedMelodyEvent> inTimeOrder;
@@ -323,25 +458,23 @@ namespace
             auto& ons = sounding[note];
 
             if (event.on)
-            {
-                track.add (tick, juce::MidiMessage::noteOn (channel, note, (juce::uint8) noteOnVelocity (event.velocity)));
-                ons.push_back (tick);
-            }
+                ons.push_back ({ tick, event.velocity, tracks.nextOrder() });
             else
             {
                 // A note-off of a note not sounding would only cut a chord note short.
                 if (ons.empty())
                     continue;
-                tick = std::max (tick, ons.front() + 1);
+                const auto struck = ons.front();
                 ons.pop_front();
-                track.add (tick, juce::MidiMessage::noteOff (channel, note));
+                tick = std::max (tick, struck.tick + 1);
+                tracks.addMelodyNote (channel, note, struck.velocity, struck.tick, tick, struck.order);
             }
             latest = std::max (latest, tick);
         }
 
         for (const auto& [note, ons] : sounding)
-            for (auto on : ons)
-                track.add (std::max (latest, on + 1), juce::MidiMessage::noteOff (channel, note));
+            for (const auto& struck : ons)
+                tracks.addMelodyNote (channel, note, struck.velocity, struck.tick, std::max (latest, struck.tick + 1), struck.order);
     }
 }
 
@@ -353,8 +486,8 @@ juce::MidiFile buildProgressionMidiFile (const std::vector<Chord>& chords, const
     // 24 bits of microseconds per quarter note: from about 3.6 bpm up.
     const double bpm = options.bpm >= 1.0f ? (double) options.bpm : 1.0;
     const int microseconds = (int) juce::jlimit<double> (1.0, (double) 0xffffff, std::round (60.0 / bpm * 1000000.0));
-    tracks.tempo().add (0, juce::MidiMessage::tempoMetaEvent (microseconds));
-    tracks.tempo().add (0, juce::MidiMessage::timeSignatureMetaEvent (juce::jlimit (1, 255, options.meterNumerator),
+    tracks.addMeta (0, juce::MidiMessage::tempoMetaEvent (microseconds));
+    tracks.addMeta (0, juce::MidiMessage::timeSignatureMetaEvent (juce::jlimit (1, 255, options.meterNumerator),
                                                                       juce::jlimit (1, 1 << 30, options.meterDenominator)));
 
     // Stored patterns are held to what playback can play (no cycle too short to end).

@@ -36,7 +36,10 @@ struct MidiExportOptions
 // it: block chords, held common tones, or the recorded patterns, and the melody
 // when it is given. Tied repeats sound as one chord. No note is left on: every
 // note-off lies at least a tick after its note-on, and at one tick note-offs come
-// first. patterns and melody may be null.
+// first. A key never sounds twice at once on one channel, over all tracks: a note
+// struck on a sounding key (the melody doubling a chord tone) ends the sounding one,
+// which is struck again when it ends, so every reader pairs each note-on with its own
+// note-off. patterns and melody may be null.
 juce::MidiFile buildProgressionMidiFile (const std::vector<Chord>& chords, const MidiExportOptions& options,
                                          const PatternBank* patterns, const std::vector<SavedMelodyEvent>* melody);
 

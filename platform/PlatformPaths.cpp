@@ -140,4 +140,27 @@ juce::File createNumberedTempFile (const juce::String& baseName, const juce::Str
 
 juce::String getUserIdText() { return juce::String ((juce::int64) getuid()); }
 
+juce::File resolveSymbolicLinks (const juce::File& file)
+{
+    auto current = file;
+
+    for (int hop = 0; hop < 40; ++hop)
+    {
+        const auto path = current.getFullPathName();
+        struct stat info {};
+        if (lstat (path.toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
+            return current;
+
+        char target[4096];
+        const auto length = readlink (path.toRawUTF8(), target, sizeof (target));
+        if (length <= 0 || (size_t) length >= sizeof (target))
+            return file;
+
+        const auto text = juce::String::fromUTF8 (target, (int) length);
+        current = juce::File::isAbsolutePath (text) ? juce::File (text) : current.getParentDirectory().getChildFile (text);
+    }
+
+    return file;
+}
+
 } // namespace ostinel::platform

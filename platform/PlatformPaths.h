@@ -39,4 +39,11 @@ namespace ostinel::platform
 
     // The numeric id of the user running the process, used to keep per-user names apart.
     juce::String getUserIdText();
+
+    // The file that writes to file should replace: file itself, or, when it is a symbolic
+    // link (a library kept in a synced folder), the file the link leads to, through every
+    // link of a chain; a relative link is taken from the folder the link lies in. The
+    // result may not exist yet (a link to a file still to be made). A chain that loops or
+    // runs longer than 40 links gives file itself, whose write then fails or replaces it.
+    juce::File resolveSymbolicLinks (const juce::File& file);
 }

@@ -7,6 +7,10 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <cstring>
+#include <mutex>
+#include <utility>
+
 namespace ostinel
 {
 
@@ -20,6 +24,32 @@ namespace
     }
 
     constexpr int settingsLockTimeOutMs = 5000;
+
+    // The one process-wide note of an unusable settings lock (see takeSettingsLockProblem).
+    struct SettingsLockProblem
+    {
+        std::mutex mutex;
+        bool noticed = false;
+        juce::String text;
+    };
+
+    SettingsLockProblem& getSettingsLockProblem()
+    {
+        static SettingsLockProblem problem;
+        return problem;
+    }
+
+    void noteUnusableSettingsLock (const juce::File& folder, int systemError)
+    {
+        auto& problem = getSettingsLockProblem();
+        const std::lock_guard<std::mutex> guard (problem.mutex);
+        if (std::exchange (problem.noticed, true))
+            return;
+
+        problem.text = "Ostinel cannot write to the folder " + folder.getFullPathName() + " ("
+                       + juce::String::fromUTF8 (std::strerror (systemError))
+                       + "), so the library cannot be saved there. Settings are still saved";
+    }
 
     juce::PropertySet* getStandaloneSettings()
     {
@@ -53,12 +83,33 @@ juce::PropertiesFile::Options makeSettingsFileOptions()
 bool withSettingsFileLocked (const std::function<void()>& readModifyWrite)
 {
     auto& lock = getSettingsLock();
-    if (! lock.enter (settingsLockTimeOutMs))
-        return false;
+    const auto attempt = lock.tryEnter (settingsLockTimeOutMs);
+
+    if (! attempt.entered)
+    {
+        if (! attempt.lockFileUnusable)
+            return false;
+
+        noteUnusableSettingsLock (lock.getLockFile().getParentDirectory(), attempt.error);
+        readModifyWrite();
+        return true;
+    }
 
     readModifyWrite();
     lock.exit();
     return true;
+}
+
+juce::File getSettingsFileToWrite (const juce::PropertiesFile::Options& options)
+{
+    return platform::resolveSymbolicLinks (options.getDefaultFile());
+}
+
+juce::String takeSettingsLockProblem()
+{
+    auto& problem = getSettingsLockProblem();
+    const std::lock_guard<std::mutex> guard (problem.mutex);
+    return std::exchange (problem.text, {});
 }
 
 juce::String loadAppSetting (const juce::String& key)
@@ -74,7 +125,8 @@ void writeSettingToFile (const juce::String& key, const juce::var& value)
 {
     const auto write = [&]
     {
-        juce::PropertiesFile file (makeSettingsFileOptions());
+        const auto options = makeSettingsFileOptions();
+        juce::PropertiesFile file (getSettingsFileToWrite (options), options);
         file.setValue (key, value);
         file.saveIfNeeded();
     };

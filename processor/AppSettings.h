@@ -32,6 +32,18 @@ namespace ostinel
     // Runs a read-modify-write of the settings file under the per-user settings lock and
     // returns true, or returns false without running it when the lock was not had within
     // five seconds. A write holds the lock for milliseconds, but on a loaded machine its
-    // holder can be kept off the processor for more than a second.
+    // holder can be kept off the processor for more than a second. When the lock file
+    // cannot be made at all (its folder, the shared data folder, cannot be written), no
+    // instance can hold the lock: the write runs without it, and the problem is noted
+    // for takeSettingsLockProblem.
     bool withSettingsFileLocked (const std::function<void()>& readModifyWrite);
+
+    // The file that a settings write replaces: the settings file, or the file it leads
+    // to when it is a symbolic link, so that the link stays.
+    juce::File getSettingsFileToWrite (const juce::PropertiesFile::Options& options);
+
+    // Once per process, the text that tells the user the settings lock's folder cannot be
+    // written (empty before any write met that, and after the text was taken). Process-wide:
+    // the first instance whose timer takes it shows it. Any thread.
+    juce::String takeSettingsLockProblem();
 }

@@ -16,12 +16,38 @@ namespace
         const double samples = std::round (seconds * sampleRate);
         return (int) juce::jlimit (1.0, (double) (lineLength - 1), std::isnan (samples) ? 1.0 : samples);
     }
+
+    // The echo times of the tempo-synced ping-pong delay.
+    struct SyncedEchoes
+    {
+        int left = 1, right = 1;
+    };
+
+    SyncedEchoes syncedEchoesOf (const SynthPreset& preset, double sampleRate, double syncedTempo, int lineLength)
+    {
+        const double beatSeconds = 60.0 / juce::jlimit (40.0, 240.0, std::isnan (syncedTempo) ? 40.0 : syncedTempo);
+        return { echoSamples (preset.delayBeatsLeft * beatSeconds, sampleRate, lineLength),
+                 echoSamples (preset.delayBeatsRight * beatSeconds, sampleRate, lineLength) };
+    }
+
+    int freeEchoOf (const SynthPreset& preset, double sampleRate, int lineLength)
+    {
+        return echoSamples (preset.delayTimeMs * 0.001, sampleRate, lineLength);
+    }
 }
 
 //==============================================================================
 void BuiltInSynth::Voices::reserveStealCandidates()
 {
     stealCandidates.reserve ((size_t) voices.size());
+}
+
+bool BuiltInSynth::Voices::isAnyVoiceActive() const noexcept
+{
+    for (auto* voice : voices)
+        if (voice->isVoiceActive())
+            return true;
+    return false;
 }
 
 void BuiltInSynth::Voices::renderVoicesInto (juce::AudioBuffer<float>& target, int start, int length)
@@ -143,6 +169,7 @@ void BuiltInSynth::prepare (const juce::dsp::ProcessSpec& setup, double sampleRa
     chorus.setCentreDelay (7.0f);
     chorus.setFeedback (0.0f);
     chorus.setMix (0.0f);
+    chorusMixGiven = 0.0f;
 
     reverb.prepare (effectSpec);
     reverb.reset();
@@ -156,6 +183,8 @@ void BuiltInSynth::prepare (const juce::dsp::ProcessSpec& setup, double sampleRa
     delayLine.clear();
     delayWriteIndex = 0;
     echoLowPassLeft = echoLowPassRight = 0.0f;
+    effectsResting = false;
+    quietSamples = 0;
 }
 
 void BuiltInSynth::reset()
@@ -165,18 +194,122 @@ void BuiltInSynth::reset()
     delayLine.clear();
     delayWriteIndex = 0;
     echoLowPassLeft = echoLowPassRight = 0.0f;
+    effectsResting = false;
+    quietSamples = 0;
 }
 
 //==============================================================================
 void BuiltInSynth::renderChunk (const juce::MidiBuffer& midi, int chunkStart, int chunkLength, bool lastChunk,
                                 const SynthPreset& preset, double sampleRate, double syncedTempo)
 {
-    renderBuffer.clear();
+    renderBuffer.clear(); // nothing to do when it is clear already
+
+    // At rest with every voice ended, only MIDI can start a sound: without any, there
+    // is nothing to render.
+    if (effectsResting && ! voicesMayBeActive && midi.isEmpty())
+    {
+        stayAtRest (preset, chunkLength, sampleRate);
+        return;
+    }
+
     synthesiser.renderChunk (renderBuffer, midi, chunkStart, chunkLength, chunkStart == 0, lastChunk);
 
+    if (effectsResting)
+    {
+        // Nothing sounded: the chain stays out. A voice that has started writes into the
+        // buffer as soon as it renders a sample; one started on the chunk's last sample
+        // renders in the next.
+        if (renderBuffer.hasBeenCleared())
+        {
+            voicesMayBeActive = synthesiser.isAnyVoiceActive();
+            stayAtRest (preset, chunkLength, sampleRate);
+            return;
+        }
+
+        // A voice sounds again: the chain, cleared when it came to rest, starts from silence.
+        effectsResting = false;
+        quietSamples = 0;
+    }
+
+    applyEffects (preset, chunkLength, sampleRate, syncedTempo);
+
+    if (! effectsMayRest)
+        return;
+
+    // The tail is measured, not guessed: quiet output for longer than the chain's longest
+    // loop means nothing is left inside it that could still be heard.
+    float loudest = 0.0f;
+    for (int c = 0; c < renderBuffer.getNumChannels(); ++c)
+        loudest = juce::jmax (loudest, renderBuffer.getMagnitude (c, 0, chunkLength));
+
+    if (synthesiser.isAnyVoiceActive() || ! (loudest < quietLevel))
+    {
+        quietSamples = 0;
+        return;
+    }
+
+    quietSamples += chunkLength;
+    if (quietSamples > longestLoopSamples (preset, sampleRate, syncedTempo))
+        restEffects();
+}
+
+int BuiltInSynth::longestLoopSamples (const SynthPreset& preset, double sampleRate, double syncedTempo) const
+{
+    // A tenth of a second outlasts the chorus's and the reverb's delays and combs and the
+    // smoothing of their settings (50 and 10 ms); echoes must come round twice.
+    int loop = (int) std::ceil (0.1 * sampleRate);
+    const int length = delayLine.getNumSamples();
+
+    if (preset.delayMix > 0.0f && length > 1)
+    {
+        if (preset.delaySynced && juce::jmin (delayLine.getNumChannels(), renderBuffer.getNumChannels()) >= 2)
+        {
+            const auto echoes = syncedEchoesOf (preset, sampleRate, syncedTempo, length);
+            loop += 2 * (echoes.left + echoes.right); // ping-pong: each echo feeds the other side
+        }
+        else
+        {
+            loop += 2 * freeEchoOf (preset, sampleRate, length);
+        }
+    }
+
+    return loop;
+}
+
+void BuiltInSynth::restEffects()
+{
+    // Cleared now, so that waking needs nothing but the next chunk. What is dropped here
+    // lies below quietLevel.
+    chorus.reset();
+    reverb.reset();
+    delayLine.clear();
+    echoLowPassLeft = echoLowPassRight = 0.0f;
+    effectsResting = true;
+    voicesMayBeActive = false; // the chain rests only once every voice has ended
+    quietSamples = 0;
+}
+
+void BuiltInSynth::stayAtRest (const SynthPreset& preset, int numSamples, double sampleRate)
+{
+    // A new chorus mix is taken at once: its 50 ms glide would long be over by now.
+    if (preset.chorusMix > 0.0f && preset.chorusMix != chorusMixGiven)
+    {
+        chorus.setMix (preset.chorusMix);
+        chorusMixGiven = preset.chorusMix;
+        chorus.reset();
+    }
+
+    // The tremolo keeps its phase, as though it had run.
+    if (preset.tremoloDepth > 0.0f)
+        tremoloPhase = std::fmod (tremoloPhase + twoPi * preset.tremoloRate / sampleRate * numSamples, twoPi);
+}
+
+void BuiltInSynth::applyEffects (const SynthPreset& preset, int chunkLength, double sampleRate, double syncedTempo)
+{
     if (preset.chorusMix > 0.0f)
     {
         chorus.setMix (preset.chorusMix);
+        chorusMixGiven = preset.chorusMix;
         auto block = juce::dsp::AudioBlock<float> (renderBuffer).getSubBlock (0, (size_t) chunkLength);
         chorus.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
@@ -200,9 +333,9 @@ void BuiltInSynth::applyDelay (const SynthPreset& preset, int numSamples, double
 
     if (preset.delaySynced && channels >= 2)
     {
-        const double beatSeconds = 60.0 / juce::jlimit (40.0, 240.0, std::isnan (syncedTempo) ? 40.0 : syncedTempo);
-        const int left = echoSamples (preset.delayBeatsLeft * beatSeconds, sampleRate, length);
-        const int right = echoSamples (preset.delayBeatsRight * beatSeconds, sampleRate, length);
+        const auto echoes = syncedEchoesOf (preset, sampleRate, syncedTempo, length);
+        const int left = echoes.left;
+        const int right = echoes.right;
         const float feedbackLeft = juce::jlimit (0.0f, 0.95f, preset.delayFeedbackLeft);
         const float feedbackRight = juce::jlimit (0.0f, 0.95f, preset.delayFeedbackRight);
         const float damping = preset.delayDampingHz > 0.0f
@@ -242,7 +375,7 @@ void BuiltInSynth::applyDelay (const SynthPreset& preset, int numSamples, double
     }
     else
     {
-        const int time = echoSamples (preset.delayTimeMs * 0.001, sampleRate, length);
+        const int time = freeEchoOf (preset, sampleRate, length);
         const float feedback = juce::jlimit (0.0f, 0.95f, preset.delayFeedback);
 
         for (int i = 0; i < numSamples; ++i)

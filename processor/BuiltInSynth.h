@@ -15,6 +15,12 @@ namespace ostinel
 // preset's effect chain (chorus, delay, reverb, tremolo). The processor owns two,
 // the chord synthesiser (16 voices) and the melody synthesiser (8 voices).
 //
+// The chain rests while nothing sounds: once every voice has ended and the chain's own
+// output has stayed below quietLevel for longer than its longest loop (the echoes, the
+// reverb's combs, the smoothing of its settings), its state is cleared and it is left
+// out until a voice sounds again, when it starts as a newly prepared chain does. A silent
+// instance then costs next to nothing.
+//
 // Audio thread only after construction: addVoices runs while the processor is
 // built, prepare and reset before and after playback.
 class BuiltInSynth
@@ -33,6 +39,15 @@ public:
 
     // Clears the effects' state (chorus, reverb, delay); voices keep sounding.
     void reset();
+
+    // -100 dBFS. Below it for longer than the chain's longest loop, what the chain still
+    // holds never reaches -90 dBFS again. It must lie above the floor at which JUCE's
+    // reverb settles instead of silence (near -116 dBFS for the presets' rooms).
+    static constexpr float quietLevel = 1.0e-5f;
+
+    // On by default; the tests turn it off to hear the chain that never rests.
+    void setEffectsRestWhenSilent (bool shouldRest) noexcept { effectsMayRest = shouldRest; }
+    bool areEffectsResting() const noexcept { return effectsResting; }
 
     // For note-offs of every channel on a transport stop or instrument switch.
     juce::Synthesiser& getSynthesiser() noexcept { return synthesiser; }
@@ -56,6 +71,8 @@ private:
         void renderChunk (juce::AudioBuffer<float>& target, const juce::MidiBuffer& midi,
                           int chunkStart, int chunkLength, bool firstChunk, bool lastChunk);
 
+        bool isAnyVoiceActive() const noexcept;
+
     protected:
         juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound*, int midiChannel, int midiNoteNumber) const override;
 
@@ -70,6 +87,10 @@ private:
 
     void renderChunk (const juce::MidiBuffer& midi, int chunkStart, int chunkLength, bool lastChunk,
                       const SynthPreset& preset, double sampleRate, double syncedTempo);
+    void applyEffects (const SynthPreset& preset, int numSamples, double sampleRate, double syncedTempo);
+    void stayAtRest (const SynthPreset& preset, int numSamples, double sampleRate);
+    void restEffects();
+    int longestLoopSamples (const SynthPreset& preset, double sampleRate, double syncedTempo) const;
     void applyDelay (const SynthPreset& preset, int numSamples, double sampleRate, double syncedTempo);
     void applyReverb (const SynthPreset& preset, int numSamples);
     void applyTremolo (const SynthPreset& preset, int numSamples, double sampleRate);
@@ -82,6 +103,12 @@ private:
     float echoLowPassLeft = 0.0f, echoLowPassRight = 0.0f;
     double tremoloPhase = 0.0;
     juce::AudioBuffer<float> renderBuffer;
+
+    bool effectsMayRest = true;
+    bool effectsResting = false;
+    bool voicesMayBeActive = true; // false only while resting with every voice ended
+    int quietSamples = 0;         // of the chain's output since the voices ended
+    float chorusMixGiven = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynth)
 };

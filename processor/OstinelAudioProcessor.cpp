@@ -67,6 +67,7 @@ OstinelAudioProcessor::OstinelAudioProcessor()
 
     readLayoutSettings();
     installHooks();
+    handOverProgression();
     engine.setTriggerChords (resolvePatternSlots (appState.chords));
     readSoundAndVelocitySettings();
 

@@ -2,6 +2,7 @@
 
 #include "BuiltInSynth.h"
 #include "HostedInstrument.h"
+#include "OutputStages.h"
 #include "PluginScannerService.h"
 #include "PreviewEvent.h"
 #include "UpdateCheckThreads.h"
@@ -10,6 +11,7 @@
 #include "core/model/Patterns.h"
 #include "midi/CapturedMidiEvent.h"
 #include "midi/ImportedMidi.h"
+#include "processor/playback/HostTransport.h"
 #include "processor/playback/NoteMerge.h"
 #include "processor/playback/PlaybackEngine.h"
 
@@ -38,9 +40,9 @@ juce::ValueTree makeHostedInstrumentTree (const juce::String& descriptionXml, co
 // 33 ms timer and the hooks run there. processBlock runs on the audio thread and
 // reads only atomics and the engine's own copies; what it has to tell the model it
 // leaves in atomics the timer polls. A host may call the state functions and change
-// parameters on threads of its own: a restore from such a thread is queued and
-// applied by the timer, and the state written there comes from the snapshot the
-// message thread keeps (or from the restore still waiting).
+// parameters on threads of its own: a restore from such a thread sets the parameters
+// at once and queues the rest for the timer, and the state written there comes from the
+// snapshot the message thread keeps (or from the restore still waiting).
 class OstinelAudioProcessor : public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
                               public juce::ChangeListener,
@@ -55,6 +57,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -200,7 +204,6 @@ public:
 
     // News from the audio block.
     std::atomic<float> hostTempo { 0.0f };     // 0: none seen
-    std::atomic<bool> hostIsPlaying { false };
     std::atomic<int> lastTriggeredChord { -1 };
 
     std::atomic<bool> hostTempoAdopted { false };
@@ -213,6 +216,7 @@ private:
     void readSoundAndVelocitySettings();
     void installHooks();
     void followHost();
+    void handOverProgression();
     void publishPlayingChord();
     void publishHeldInputNotes();
     void performPendingHostedRequest();
@@ -223,11 +227,15 @@ private:
     // State (ProcessorState.cpp).
     juce::ValueTree makeEditorTree() const;
     juce::ValueTree makeHostedTree();
+    void restoreParameters (const juce::ValueTree& root);
     void applyState (const juce::ValueTree& root);
     void applyPendingRestore();
     void refreshStateSnapshot();
 
     // Audio block (ProcessorAudioBlock.cpp).
+    bool followHostTransport (const juce::AudioPlayHead::PositionInfo& position, int numSamples) noexcept;
+    void addStopControllers() noexcept;
+    void endNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, int numSamples) noexcept;
     void triggerChordsFromInput (juce::MidiBuffer& midi) noexcept;
     void trackHeldInputNotes (const juce::MidiBuffer& midi) noexcept;
     juce::AudioPlayHead::PositionInfo makeOwnPosition (bool enginePlaying, int numSamples) noexcept;
@@ -262,7 +270,12 @@ private:
 
     std::unique_ptr<PluginScannerService> scannerService;
     bool engineWasPlaying = false;
-    juce::dsp::Limiter<float> limiter;
+    HostTransport hostTransport;              // audio thread, while "hostSync" is on
+    // Audio thread: blocks go to processBlockBypassed; the first one after them plays on
+    // as after a start.
+    bool bypassed = false;
+    BuiltInOutputStage builtInOutputStage;
+    PeakLimiter hostedOutputLimiter;
     int limiterChannels = 1;                  // as prepared
     BuiltInSynth chordSynth;
     BuiltInSynth melodySynth;
@@ -328,23 +341,29 @@ private:
     double clickFrequency = 800.0;
     bool clickSounding = false;
 
-    bool lastHostIsPlaying = false;
+    // What the host's transport last did to playback, for the timer to tell the editor:
+    // 1 started, -1 stopped, 0 nothing new.
+    std::atomic<int> hostPlayStateNews { 0 };
 
     // A "hostSync" change made on another thread, to be saved by the timer.
     std::atomic<bool> hostSyncSettingPending { false };
 
-    // A restore from a host thread waits here for the timer; the bytes answer
-    // getStateInformation meanwhile.
+    // A restore from a host thread waits here for the timer; its tree, with the
+    // parameters as they are, answers getStateInformation until the snapshot has it.
     juce::CriticalSection pendingRestoreLock;
     juce::ValueTree pendingRestore;
-    juce::MemoryBlock pendingRestoreBytes;
+    juce::ValueTree restoreAnswer;
 
     // The parts of the state only the message thread may build, as it last built
     // them, for getStateInformation on a host thread. Each tree is replaced whole,
     // never changed once published.
     juce::CriticalSection snapshotLock;
-    juce::ValueTree modelSnapshot, editorSnapshot, hostedSnapshot;
+    // The model's tree without the library's copy, which is kept apart and made again
+    // only when the library revision moves on; the state writer puts it in its place.
+    juce::ValueTree modelSnapshot, librarySnapshot, editorSnapshot, hostedSnapshot;
+    RevisionSeen librarySnapshotShown;        // message thread
     bool snapshotOutOfDate = true;            // message thread
+    RevisionSeen modelHandedOver;             // message thread
     int snapshotRefreshTicks = 0;             // message thread
 
     // The block's MIDI, sized in prepareToPlay so that adding events never allocates.

@@ -6,6 +6,7 @@
 #include "processor/playback/PlaybackBounds.h"
 
 #include <cmath>
+#include <utility>
 
 namespace ostinel
 {
@@ -72,9 +73,8 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     const int blockSize = juce::jmax (samplesPerBlock, 1);
     const juce::dsp::ProcessSpec setup { limiterRate, (juce::uint32) blockSize,
                                          (juce::uint32) juce::jmax (getTotalNumOutputChannels(), 1) };
-    limiter.prepare (setup);
-    limiter.setThreshold (-3.0f);
-    limiter.setRelease (50.0f);
+    builtInOutputStage.prepare (setup);
+    hostedOutputLimiter.prepare (setup);
     limiterChannels = (int) setup.numChannels;
 
     chordSynth.prepare (setup, sampleRate);
@@ -88,6 +88,9 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     hostedMergeState.reset();
     hostedWasInUse = false;
 
+    // The engine starts over, so a transport that plays on counts as a start.
+    hostTransport.reset();
+
     for (auto* buffer : { &generatedMidi, &stopControllers, &chordMidi, &melodyMidi, &hostedMidi, &mergedMidi, &inputMidi })
         buffer->ensureSize ((size_t) midiBufferBytes);
 }
@@ -96,7 +99,8 @@ void OstinelAudioProcessor::releaseResources()
 {
     // The next block after a new prepare lets go of what the preview held.
     stopPreview();
-    limiter.reset();
+    builtInOutputStage.reset();
+    hostedOutputLimiter.reset();
     chordSynth.reset();
     melodySynth.reset();
     hostedInstrument.releaseResources();
@@ -119,6 +123,7 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     juce::ScopedNoDenormals noDenormals;
     audio.clear();
     const int numSamples = audio.getNumSamples();
+    const bool resumingFromBypass = std::exchange (bypassed, false);
 
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
     if (auto* playHead = getPlayHead())
@@ -134,32 +139,32 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
 
     trackHeldInputNotes (midi);
 
+    const bool followsHost = hostSync.load();
+    bool playbackRestarted = false;
     if (position.hasValue())
     {
         // A tempo of 0 or not a number is no tempo.
         if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
             hostTempo.store ((float) *bpm);
-        if (hostSync.load())
-            hostIsPlaying.store (position->getIsPlaying());
+        if (followsHost)
+            playbackRestarted = followHostTransport (*position, numSamples);
     }
+    if (! followsHost)
+        hostTransport.reset();
+
+    // Bypassing ended every note and held the engine: it goes on as after a start.
+    if (resumingFromBypass && engine.isPlaying() && ! playbackRestarted)
+        engine.startPrepared();
 
     generatedMidi.clear();
     engine.renderBlock (generatedMidi, numSamples, position, (double) tempoBpm.load());
     const bool enginePlaying = engine.isPlaying();
 
-    // The stop's controllers are kept apart from the generated MIDI so that the host
-    // receives them on both channels even while everything else is merged onto one.
+    // A jump of the host's transport is a stop and a start on one sample: the stop's
+    // controllers reach every receiver before the first chord starts again.
     stopControllers.clear();
-    if (engineWasPlaying && ! enginePlaying)
-    {
-        chordSynth.getSynthesiser().allNotesOff (0, false);
-        melodySynth.getSynthesiser().allNotesOff (0, false);
-        for (int channel : { 1, 2 })
-        {
-            addController (stopControllers, channel, 64, 0);
-            addController (stopControllers, channel, 123, 0);
-        }
-    }
+    if ((engineWasPlaying && ! enginePlaying) || playbackRestarted)
+        addStopControllers();
     engineWasPlaying = enginePlaying;
 
     playPreview (numSamples);
@@ -183,6 +188,7 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
             {
                 chordSynth.getSynthesiser().allNotesOff (0, false);
                 melodySynth.getSynthesiser().allNotesOff (0, false);
+                hostedOutputLimiter.reset();
             }
             else if (hostedInstrument.ready.load())
             {
@@ -194,6 +200,8 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
                 hostedInstrument.renderBlock (scratchBuffer, mergedMidi, instrumentPosition);
             }
 
+            if (! hostedInUse)
+                builtInOutputStage.reset();
             hostedMergeState.reset();
             hostedWasInUse = hostedInUse;
         }
@@ -203,17 +211,107 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
         else
             renderBuiltInSynths (audio, midi, numSamples);
 
-        // Its last stage clips every sample to [-1, 1].
+        // Either stage ends by clipping every sample to [-1, 1]. (Asked first: a block
+        // made of the buffer marks it as written.)
+        const bool silent = audio.hasBeenCleared();
         juce::dsp::AudioBlock<float> block (audio);
         const auto channels = (size_t) juce::jmin ((int) block.getNumChannels(), limiterChannels);
         auto limited = block.getSubsetChannelBlock (0, channels);
-        limiter.process (juce::dsp::ProcessContextReplacing<float> (limited));
+        if (hostedInUse)
+            hostedOutputLimiter.process (limited, silent);
+        else
+            builtInOutputStage.process (limited, silent);
     }
 
     writeMidiOutput (midi, numSamples, channelsChanged);
 
     // Last and after the limiter, in every output mode: the click is never limited.
     addClick (audio, numSamples);
+}
+
+void OstinelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = audio.getNumSamples();
+
+    // Bypassed, the engine holds where it is and the input passes through; the first
+    // bypassed block ends every note as a stop does.
+    if (! bypassed)
+    {
+        bypassed = true;
+        endNotesForBypass (audio, midi, numSamples);
+    }
+
+    audio.clear();
+}
+
+// The host's transport, with "hostSync" on: playback starts, starts again or stops on
+// the first sample of this block. The engine already holds the prepared progression,
+// so nothing is built or freed here. True when sounding playback started again.
+bool OstinelAudioProcessor::followHostTransport (const juce::AudioPlayHead::PositionInfo& position, int numSamples) noexcept
+{
+    switch (hostTransport.follow (position, numSamples, getSampleRate()))
+    {
+        case HostTransport::Change::started:
+        case HostTransport::Change::jumped:
+        {
+            const bool wasPlaying = engine.isPlaying();
+            if (! engine.startPrepared())
+                return false;
+            hostPlayStateNews.store (1);
+            return wasPlaying;
+        }
+
+        case HostTransport::Change::stopped:
+            if (engine.isPlaying())
+            {
+                engine.stop();
+                hostPlayStateNews.store (-1);
+            }
+            return false;
+
+        case HostTransport::Change::none:
+            break;
+    }
+
+    return false;
+}
+
+// The stop's controllers are kept apart from the generated MIDI so that the host
+// receives them on both channels even while everything else is merged onto one.
+void OstinelAudioProcessor::addStopControllers() noexcept
+{
+    chordSynth.getSynthesiser().allNotesOff (0, false);
+    melodySynth.getSynthesiser().allNotesOff (0, false);
+    for (int channel : { 1, 2 })
+    {
+        addController (stopControllers, channel, 64, 0);
+        addController (stopControllers, channel, 123, 0);
+    }
+}
+
+void OstinelAudioProcessor::endNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    generatedMidi.clear();
+    engine.releaseAll (generatedMidi);
+    releasePreviewNotes();
+
+    stopControllers.clear();
+    addStopControllers();
+
+    // The hosted instrument hears the release too, so nothing of it sounds on when the
+    // bypass ends; what it renders now is not heard.
+    const int mode = outputMode.load();
+    if ((mode == 1 || mode == 2) && hostedWasInUse && hostedInstrument.ready.load())
+    {
+        juce::AudioPlayHead::PositionInfo position;
+        if (auto* playHead = getPlayHead())
+            if (const auto hostPosition = playHead->getPosition())
+                position = *hostPosition;
+        renderHostedInstrument (audio, midi, numSamples, position, false);
+    }
+
+    writeMidiOutput (midi, numSamples, false);
 }
 
 void OstinelAudioProcessor::triggerChordsFromInput (juce::MidiBuffer& midi) noexcept
@@ -338,7 +436,7 @@ void OstinelAudioProcessor::renderBuiltInSynths (juce::AudioBuffer<float>& audio
     chordMidi.clear();
     melodyMidi.clear();
 
-    for (const auto* events : { &generatedMidi, &stopControllers })
+    for (const auto* events : { &stopControllers, &generatedMidi })
         for (const auto meta : *events)
             (isOnMelodyChannel (meta.data, meta.numBytes) ? melodyMidi : chordMidi).addEvent (meta.data, meta.numBytes, meta.samplePosition);
 
@@ -366,8 +464,8 @@ void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& au
     }
 
     hostedMidi.clear();
-    addEventsInBlock (hostedMidi, generatedMidi, numSamples);
     addEventsInBlock (hostedMidi, stopControllers, numSamples);
+    addEventsInBlock (hostedMidi, generatedMidi, numSamples);
     if (listenToInput.load() || capturing)
         addEventsInBlock (hostedMidi, input, numSamples);
 
@@ -403,6 +501,8 @@ void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, int numSamp
         addController (midi, 2, 123, 0);
     }
 
+    addEventsInBlock (midi, stopControllers, numSamples);
+
     if (sendMelodyOnChannel2Seen)
     {
         addEventsInBlock (midi, generatedMidi, numSamples);
@@ -413,8 +513,6 @@ void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, int numSamp
         mergeOverlappingNotes (hostOutputMergeState, generatedMidi, mergedMidi);
         addEventsInBlock (midi, mergedMidi, numSamples);
     }
-
-    addEventsInBlock (midi, stopControllers, numSamples);
 }
 
 } // namespace ostinel

@@ -24,17 +24,21 @@ namespace
 
 void OstinelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source != &appState)
+    // A status text alone changes nothing the audio thread or the state holds.
+    if (source != &appState || ! modelHandedOver.isNew (appState.getModelRevision()))
         return;
 
     appState.applyVoiceLeading();
-
-    if (engine.isPlaying())
-        engine.updateProgression (appState.chords);
-
+    handOverProgression();
     syncEngineSettings();
     engine.setTriggerChords (resolvePatternSlots (appState.chords));
     snapshotOutOfDate = true;
+}
+
+void OstinelAudioProcessor::handOverProgression()
+{
+    // Also while stopped: a host's start plays it on the audio thread, which builds nothing.
+    engine.updateProgression (appState.chords);
 }
 
 void OstinelAudioProcessor::syncEngineSettings()
@@ -98,6 +102,9 @@ void OstinelAudioProcessor::timerCallback()
     {
         libraryCheckTicks = 0;
         appState.checkLibraryFileChanged();
+
+        if (const auto problem = takeSettingsLockProblem(); problem.isNotEmpty())
+            appState.postStatus (problem);
     }
 
     performPendingHostedRequest();
@@ -231,14 +238,16 @@ void OstinelAudioProcessor::publishHeldInputNotes()
 
 void OstinelAudioProcessor::followHost()
 {
+    // The audio block starts and stops playback with the host's transport; the editor
+    // hears of it here, after the fact.
+    if (const int news = hostPlayStateNews.exchange (0); news != 0 && onPlayStateChanged)
+        onPlayStateChanged (news > 0);
+
     // A new instance takes the host's tempo once even with "hostSync" off; a restored
     // one keeps its own.
     const bool follows = hostSync.load() || ! (hostTempoAdopted.load() || stateRestored.load());
     if (! follows)
-    {
-        lastHostIsPlaying = false;
         return;
-    }
 
     const float tempo = hostTempo.load();
     if (std::isfinite (tempo) && tempo > 0.0f)
@@ -252,28 +261,6 @@ void OstinelAudioProcessor::followHost()
 
         hostTempoAdopted.store (true);
     }
-
-    const bool playingNow = hostIsPlaying.load();
-    if (playingNow != lastHostIsPlaying)
-    {
-        if (playingNow)
-        {
-            if (! appState.chords.empty())
-            {
-                engine.setProgression (appState.chords);
-                if (onPlayStateChanged)
-                    onPlayStateChanged (true);
-            }
-        }
-        else if (engine.isPlaying())
-        {
-            engine.stop();
-            if (onPlayStateChanged)
-                onPlayStateChanged (false);
-        }
-    }
-
-    lastHostIsPlaying = playingNow;
 }
 
 void OstinelAudioProcessor::consumeCaptureEvents()

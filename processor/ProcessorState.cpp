@@ -72,15 +72,48 @@ namespace
         return tree;
     }
 
+    // A tree as ValueTree::writeToStream writes it, with one more child (when valid)
+    // written at insertedIndex among its own.
+    void writeWithChildAt (juce::OutputStream& out, const juce::ValueTree& tree,
+                           const juce::ValueTree& inserted, int insertedIndex)
+    {
+        out.writeString (tree.getType().toString());
+        const int properties = tree.getNumProperties();
+        out.writeCompressedInt (properties);
+        for (int i = 0; i < properties; ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            out.writeString (name.toString());
+            tree[name].writeToStream (out);
+        }
+
+        const int children = tree.getNumChildren();
+        out.writeCompressedInt (children + (inserted.isValid() ? 1 : 0));
+        for (int i = 0; i <= children; ++i)
+        {
+            if (inserted.isValid() && i == juce::jmin (insertedIndex, children))
+                inserted.writeToStream (out);
+            if (i < children)
+                tree.getChild (i).writeToStream (out);
+        }
+    }
+
     // The root written child by child, so that the children, which may be snapshots
-    // shared with other threads, are never given a parent.
-    void writeRoot (juce::OutputStream& out, const std::vector<juce::ValueTree>& children)
+    // shared with other threads, are never given a parent; the model's snapshot gets
+    // the library's copy, kept apart, in its place.
+    void writeRoot (juce::OutputStream& out, const std::vector<juce::ValueTree>& children,
+                    const juce::ValueTree& libraryCopy)
     {
         out.writeString (rootType.toString());
         out.writeCompressedInt (0);
         out.writeCompressedInt ((int) children.size());
         for (const auto& child : children)
-            child.writeToStream (out);
+        {
+            if (child.hasType (modelType))
+                writeWithChildAt (out, child, libraryCopy, AppState::libraryCopyIndex);
+            else
+                child.writeToStream (out);
+        }
     }
 }
 
@@ -125,29 +158,42 @@ juce::ValueTree OstinelAudioProcessor::makeHostedTree()
 
 void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::ValueTree model, editor, hosted;
-
     if (isMessageThread())
     {
         applyPendingRestore();
         performPendingHostedRequest();
-        model = appState.toValueTree();
-        editor = makeEditorTree();
-        hosted = makeHostedTree();
+        refreshStateSnapshot();
     }
     else
     {
+        juce::ValueTree waiting;
         {
             const juce::ScopedLock lock (pendingRestoreLock);
-            if (pendingRestoreBytes.getSize() > 0)
-            {
-                destData = pendingRestoreBytes;
-                return;
-            }
+            waiting = restoreAnswer;
         }
 
+        if (waiting.isValid())
+        {
+            // The restore still waiting for the timer is the answer, with the parameters
+            // as they are now: the host may have set some since. Its model tree still
+            // holds its own library copy.
+            std::vector<juce::ValueTree> children { parameters.copyState() };
+            for (const auto& child : waiting)
+                if (! child.hasType (parameterTreeType))
+                    children.push_back (child);
+
+            destData.reset();
+            juce::MemoryOutputStream out (destData, false);
+            writeRoot (out, children, {});
+            return;
+        }
+    }
+
+    juce::ValueTree model, library, editor, hosted;
+    {
         const juce::ScopedLock lock (snapshotLock);
         model = modelSnapshot;
+        library = librarySnapshot;
         editor = editorSnapshot;
         hosted = hostedSnapshot;
     }
@@ -166,7 +212,7 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     destData.reset();
     juce::MemoryOutputStream out (destData, false);
-    writeRoot (out, children);
+    writeRoot (out, children, library);
 }
 
 void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -178,13 +224,17 @@ void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (! root.hasType (rootType))
         return;
 
+    // The parameters are atomics, restored here on whatever thread the host calls from,
+    // so a value it sets right after this call is never taken back by the rest.
+    restoreParameters (root);
+
     if (isMessageThread())
     {
         {
             // This restore is newer than one still waiting from a host thread.
             const juce::ScopedLock lock (pendingRestoreLock);
             pendingRestore = {};
-            pendingRestoreBytes.reset();
+            restoreAnswer = {};
         }
         applyState (root);
         refreshStateSnapshot();
@@ -194,7 +244,17 @@ void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     // AppState belongs to the message thread: the timer applies the state there.
     const juce::ScopedLock lock (pendingRestoreLock);
     pendingRestore = root;
-    pendingRestoreBytes.replaceAll (data, (size_t) sizeInBytes);
+    restoreAnswer = root;
+}
+
+void OstinelAudioProcessor::restoreParameters (const juce::ValueTree& root)
+{
+    stateRestored.store (true);
+    hostTempoAdopted.store (true);
+
+    const auto parameterTree = root.getChildWithName (parameterTreeType);
+    if (parameterTree.isValid())
+        parameters.replaceState (usableParameterTree (parameterTree));
 }
 
 void OstinelAudioProcessor::applyPendingRestore()
@@ -212,26 +272,21 @@ void OstinelAudioProcessor::applyPendingRestore()
     performPendingHostedRequest();
     refreshStateSnapshot();
 
-    // The bytes answered host threads until the snapshot had the restored state.
+    // The restored tree answered host threads until the snapshot had it.
     const juce::ScopedLock lock (pendingRestoreLock);
     if (! pendingRestore.isValid())
-        pendingRestoreBytes.reset();
+        restoreAnswer = {};
 }
 
+// Everything of a restore but the parameters, which setStateInformation restored at once.
 void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
 {
-    stateRestored.store (true);
-    hostTempoAdopted.store (true);
-
-    const auto parameterTree = root.getChildWithName (parameterTreeType);
-    if (parameterTree.isValid())
-        parameters.replaceState (usableParameterTree (parameterTree));
-
     const auto model = root.getChildWithName (modelType);
     if (model.isValid())
         appState.fromValueTree (model);
 
     appState.applyVoiceLeading();
+    handOverProgression();
     syncEngineSettings();
 
     engine.setMelodyEvents (fromSavedMelodyEvents (melodyFromTree (root.getChildWithName (StateIds::melodyElement))));
@@ -290,13 +345,21 @@ void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
 
 void OstinelAudioProcessor::refreshStateSnapshot()
 {
-    auto model = appState.toValueTree();
+    auto model = appState.toValueTreeWithoutLibraryCopy();
     auto editor = makeEditorTree();
     auto hosted = makeHostedTree();
+
+    // The library's copy is as large as the library: made again only when it changed.
+    juce::ValueTree library;
+    const bool libraryChanged = librarySnapshotShown.isNew (appState.getLibraryRevision());
+    if (libraryChanged)
+        library = appState.libraryCopyToTree();
 
     {
         const juce::ScopedLock lock (snapshotLock);
         std::swap (modelSnapshot, model);
+        if (libraryChanged)
+            std::swap (librarySnapshot, library);
         std::swap (editorSnapshot, editor);
         std::swap (hostedSnapshot, hosted);
     }

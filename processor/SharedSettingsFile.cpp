@@ -75,7 +75,7 @@ bool SharedSettingsFile::saveIfNeeded()
     // Without the lock nothing is written: the changes stay here and the timer tries again.
     withSettingsFileLocked ([&]
     {
-        juce::PropertiesFile file (options);
+        juce::PropertiesFile file (getSettingsFileToWrite (options), options);
 
         for (const auto& key : mine.getAllKeys())
             if (differs (mine, valuesInFile, key))

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-    # Toolchain
-    g++ make cmake pkg-config ccache
+    # Toolchain; patch mends JUCE's VST3 wrapper at configure time (cmake/PatchedJuceModules.cmake)
+    g++ make cmake pkg-config ccache patch
     # JUCE 7 from Debian, and the system libraries its Linux build compiles against.
     # The product's HTTPS requests go through JUCE's curl support (JUCE_USE_CURL=1).
     # The GnuTLS flavour is the one juce-modules-source depends on; any other curl

@@ -13,7 +13,7 @@ started=$SECONDS
 # Every program the build and the tests start, with the Debian package that has it: a
 # missing one stops the run here, named, rather than failing a test later on.
 required_programs=(
-    "cmake cmake" "ctest cmake" "c++ g++" "make make"
+    "cmake cmake" "ctest cmake" "c++ g++" "make make" "patch patch"
     "xvfb-run xvfb" "Xvfb xvfb" "xauth xauth"
     "xdotool xdotool"
     "import imagemagick" "compare imagemagick" "identify imagemagick" "convert imagemagick"
@@ -110,15 +110,16 @@ cmake --build "$asan_dir" --target ostinel_state_fuzz_tests --parallel "$(nproc)
 ASAN_OPTIONS="abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
     run_ctest xvfb-run -a ctest --test-dir "$asan_dir" --output-on-failure --no-tests=error -R '^ProcessorStateFuzz\.'
 
-# The hosted instrument swapped while another thread renders, and the pathway searches
-# cancelled, outlived and ended with the progression view, under ThreadSanitizer, in a
-# build of its own that makes only the test binaries.
+# The hosted instrument swapped while another thread renders, a host restoring and
+# setting parameters on its own thread beside the timer and the audio block, and the
+# pathway searches cancelled, outlived and ended with the progression view, under
+# ThreadSanitizer, in a build of its own that makes only the test binaries.
 tsan_dir="${OSTINEL_TSAN_BUILD_DIR:-$source_dir/build-tsan}"
 cmake -S "$source_dir" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=TSan -DOSTINEL_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build "$tsan_dir" --target ostinel_app_tests ostinel_engine_tests --parallel "$(nproc)"
 TSAN_OPTIONS="halt_on_error=1" \
     run_ctest xvfb-run -a ctest --test-dir "$tsan_dir" --output-on-failure --no-tests=error \
-        -R '^(HostedInstrumentThreads|PathwaySearchPool)\.|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
+        -R '^(HostedInstrumentThreads|ProcessorStateThreads|PathwaySearchPool)\.|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
 
 echo "Built and tested in $((SECONDS - started)) s"
 for name in "${failures[@]}"; do

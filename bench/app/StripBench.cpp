@@ -11,14 +11,16 @@
 // Rebuilding the progression strip, as it happens after every edit: all cards,
 // indicators, badges and connectors made anew and laid out, in the notation view (a
 // staff layout per card) and in the guitar view (shapes fitted across the progression).
-// Goal: a 64-chord progression under one 60 Hz frame (16.7 ms) at the median.
+// Goal: a 64-chord progression under one 60 Hz frame (16.7 ms) at the median; 256
+// chords, in every display mode (symbols, notation, guitar), under one frame as well,
+// which a strip that grows linearly with its chords reaches.
 
 namespace
 {
     using namespace ostinel;
 
-    // A sixteen-bar form in C with a turn to A, four times: 64 chords, some repeated.
-    std::vector<Chord> sixtyFourChords()
+    // A sixteen-bar form in C with a turn to A, repeated: 64 chords (four times), some repeated.
+    std::vector<Chord> formRepeated (int passes)
     {
         const std::pair<const char*, const char*> form[] = {
             { "C", "maj7" }, { "A", "min7" }, { "D", "min7" }, { "G", "7" },
@@ -28,7 +30,7 @@ namespace
         };
 
         std::vector<Chord> chords;
-        for (int pass = 0; pass < 4; ++pass)
+        for (int pass = 0; pass < passes; ++pass)
             for (const auto& [root, quality] : form)
             {
                 chords.emplace_back (root, quality);
@@ -55,14 +57,19 @@ namespace
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ostinel-strip-bench", "");
     };
 
-    void BM_StripRebuild64Chords (benchmark::State& state)
+    const char* labelOf (int displayMode)
+    {
+        return displayMode == 0 ? "symbol view" : displayMode == 1 ? "notation view" : "guitar view";
+    }
+
+    void rebuildStrip (benchmark::State& state, int chordCount)
     {
         const int displayMode = (int) state.range (0);
-        state.SetLabel (displayMode == 1 ? "notation view" : "guitar view");
+        state.SetLabel (labelOf (displayMode));
 
         ScratchLibrary library;
         AppState model;
-        model.chords = sixtyFourChords();
+        model.chords = formRepeated (chordCount / 16);
         model.meterNum = 4;
         model.meterDen = 4;
         model.cardDisplayMode = displayMode;
@@ -92,6 +99,10 @@ namespace
         state.counters["worst_ms"] = rebuildMs.back();
         state.counters["first_ms"] = coldMs;
     }
+
+    void BM_StripRebuild64Chords (benchmark::State& state) { rebuildStrip (state, 64); }
+    void BM_StripRebuild256Chords (benchmark::State& state) { rebuildStrip (state, 256); }
 }
 
 BENCHMARK (BM_StripRebuild64Chords)->Arg (1)->Arg (2)->Iterations (200)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StripRebuild256Chords)->DenseRange (0, 2)->Iterations (50)->Unit (benchmark::kMillisecond);

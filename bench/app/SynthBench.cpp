@@ -11,6 +11,10 @@
 // The chord synthesiser with all 16 voices sounding, in 512-sample blocks at 48 kHz:
 // the cost of one block as a fraction of the block's own duration, at the median and
 // at the worst block. Goal: the most expensive preset under 0.02 at the median.
+//
+// And the same synthesiser once everything has died away: one chord held for a second,
+// released, then ten seconds of silence, and then the cost of a silent block. Goal: a
+// small fraction of a sounding block (the effects do not run for silence).
 
 namespace
 {
@@ -74,6 +78,51 @@ namespace
         state.counters["median_fraction"] = blockSeconds[blockSeconds.size() / 2] / blockDuration;
         state.counters["worst_fraction"] = blockSeconds.back() / blockDuration;
     }
+
+    void BM_ChordSynthSilenceAfterChord (benchmark::State& state)
+    {
+        const int index = (int) state.range (0);
+        const auto& preset = getSynthPreset (index);
+        state.SetLabel (preset.name);
+        const std::atomic<int> chordSoundIndex { index }, melodySoundIndex { 0 };
+        const std::atomic<float> chordBeats { 4.0f };
+
+        BuiltInSynth synth;
+        synth.addVoices (16, { &chordSoundIndex, &melodySoundIndex, &chordBeats });
+        synth.prepare ({ sampleRate, (juce::uint32) blockSize, 2 }, sampleRate);
+
+        juce::ScopedNoDenormals noDenormals;
+        juce::AudioBuffer<float> output (2, blockSize);
+        const juce::MidiBuffer nothing;
+        juce::MidiBuffer release;
+        for (int note : { 48, 52, 55, 60 })
+            release.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+
+        juce::MidiBuffer chord;
+        for (int note : { 48, 52, 55, 60 })
+            chord.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+
+        const int blocksPerSecond = (int) (sampleRate / blockSize);
+        for (int block = 0; block < 11 * blocksPerSecond; ++block)
+            renderSynthVoices (synth, block == 0 ? chord : block == blocksPerSecond ? release : nothing,
+                               preset, output, blockSize, sampleRate, 120.0);
+
+        std::vector<double> blockSeconds;
+        blockSeconds.reserve ((size_t) blocksPerRun);
+        for (auto _ : state)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            renderSynthVoices (synth, nothing, preset, output, blockSize, sampleRate, 120.0);
+            const auto end = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize (output.getReadPointer (0)[blockSize - 1]);
+            blockSeconds.push_back (std::chrono::duration<double> (end - start).count());
+        }
+
+        std::sort (blockSeconds.begin(), blockSeconds.end());
+        state.counters["median_fraction"] = blockSeconds[blockSeconds.size() / 2] / (blockSize / sampleRate);
+        state.counters["median_us"] = blockSeconds[blockSeconds.size() / 2] * 1e6;
+    }
 }
 
 BENCHMARK (BM_ChordSynthSixteenVoices)->DenseRange (0, 3)->Iterations (blocksPerRun)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ChordSynthSilenceAfterChord)->DenseRange (0, 3)->Iterations (blocksPerRun)->Unit (benchmark::kMicrosecond);

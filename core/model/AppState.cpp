@@ -25,16 +25,29 @@ AppState::AppState()
 
     loadLibraryAtStart();
     installDefaultLibraryIfEmpty();
+    mergeRecoveredLibraryChanges();
 }
 
 AppState::~AppState() = default;
 
 //==============================================================================
+void AppState::sendChangeMessage()
+{
+    ++modelRevision;
+    juce::ChangeBroadcaster::sendChangeMessage();
+}
+
+void AppState::noteLibraryChanged() noexcept
+{
+    ++libraryRevision;
+    ++modelRevision;
+}
+
 void AppState::postStatus (const juce::String& text)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     statusText = text;
-    sendChangeMessage();
+    juce::ChangeBroadcaster::sendChangeMessage();
 }
 
 juce::String AppState::takeStatusText()

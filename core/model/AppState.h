@@ -110,7 +110,23 @@ public:
     static constexpr int maxUndoSteps = 10;
 
     //==============================================================================
-    // Status text and broadcast
+    // Broadcast and status text. One broadcast reaches every listener; two revisions
+    // tell a listener what changed since it last answered, so that a status text alone
+    // rebuilds no view and an edit of the chords rebuilds no row of the library.
+
+    // The open work changed: the model revision moves on, then the broadcast goes out.
+    // (It hides the broadcaster's own call, so every broadcast through AppState counts.)
+    void sendChangeMessage();
+
+    // savedProgressions or folders changed: both revisions move on; the caller broadcasts.
+    void noteLibraryChanged() noexcept;
+
+    // Moves on with every change of the open work, the library included.
+    juce::uint64 getModelRevision() const noexcept { return modelRevision; }
+    // Moves on with every change of savedProgressions or folders.
+    juce::uint64 getLibraryRevision() const noexcept { return libraryRevision; }
+
+    // Sets the text and broadcasts without moving either revision on.
     void postStatus (const juce::String& text);
     juce::String takeStatusText();
 
@@ -190,6 +206,8 @@ public:
     // Keys (AppStateKeys.cpp)
     KeyInfo getEffectiveKey() const;
     KeyInfo getKeyAfterChord (int index) const;
+    // The key in force at each chord (the key after the chord before it), in one pass.
+    std::vector<KeyInfo> keysInForceAtChords() const;
     const KeyChange* findKeyChange (const juce::String& chordIdText) const; // nullptr when none
 
     // Key changes. The id is the 32-digit text of the chord after which the key starts.
@@ -244,6 +262,13 @@ public:
     juce::ValueTree toValueTree() const;
     void fromValueTree (const juce::ValueTree& tree);
 
+    // The same tree in two parts, for a snapshot that keeps the library's reduced copy
+    // (thousands of entries) while the library revision stays: the tree without its
+    // "Saved" child, and that child alone, which goes at libraryCopyIndex.
+    juce::ValueTree toValueTreeWithoutLibraryCopy() const;
+    juce::ValueTree libraryCopyToTree() const;
+    static constexpr int libraryCopyIndex = 1;
+
     //==============================================================================
     // Saved library (AppStateLibrary.cpp). Every read-modify-write of the file runs
     // under the library lock; none of these records an undo step except loadSaved,
@@ -251,6 +276,7 @@ public:
     void recordLibraryFileStamp();
     void loadLibraryAtStart();
     void installDefaultLibraryIfEmpty();            // construction step after the first load
+    void mergeRecoveredLibraryChanges();            // the last construction step (LibraryRecovery.h)
     void reloadLibrary();
     void checkLibraryFileChanged();
     juce::String ensureFolder (const juce::String& folderName);
@@ -276,6 +302,9 @@ public:
     LibrarySyncState librarySync;
 
 private:
+    juce::uint64 modelRevision = 1;
+    juce::uint64 libraryRevision = 1;
+
     struct SnapshotParts
     {
         bool melody = false;
@@ -290,9 +319,29 @@ private:
     // Undo and redo: restores the last step of takeFrom, keeping the present state in keepIn.
     void stepHistory (std::vector<EditSnapshot>& takeFrom, std::vector<EditSnapshot>& keepIn);
     void untie (int index);
-    std::vector<KeyInfo> keysInForceAtChords() const; // the key in force at each chord, in one pass
 
     JUCE_DECLARE_NON_COPYABLE (AppState)
+};
+
+// A listener's note of the last revision it answered (AppState::getModelRevision or
+// getLibraryRevision): a broadcast that brings nothing new for it is let pass.
+class RevisionSeen
+{
+public:
+    // True, and noted, when the revision differs from the one noted last (always the first time).
+    bool isNew (juce::uint64 revision) noexcept
+    {
+        if (revision == seen)
+            return false;
+        seen = revision;
+        return true;
+    }
+
+    // For a listener that answered without a broadcast (a rebuild asked for directly).
+    void note (juce::uint64 revision) noexcept { seen = revision; }
+
+private:
+    juce::uint64 seen = 0;
 };
 
 // Adds semitones to every note, then moves the whole list by octaves into 0..127

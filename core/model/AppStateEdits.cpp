@@ -3,6 +3,8 @@
 #include "ChordDuration.h"
 #include "ChordTree.h"
 
+#include "core/theory/TheorySymbols.h"
+
 #include "processor/voicing/ChordVoicing.h"
 #include "processor/voicing/VoiceLeading.h"
 
@@ -79,7 +81,7 @@ void AppState::insertChord (int index, const Chord& chord)
 
     chordToneFilter.clear();
     refreshMelodyNoteNames();
-    postStatus (copy.display + " added");
+    postStatus (TheorySymbols::chordNameWithSigns (copy.display) + " added");
     sendChangeMessage();
 }
 
@@ -98,7 +100,7 @@ void AppState::appendChord (const Chord& chord)
 
     chordToneFilter.clear();
     refreshMelodyNoteNames();
-    postStatus (copy.display + " added");
+    postStatus (TheorySymbols::chordNameWithSigns (copy.display) + " added");
     sendChangeMessage();
 }
 
@@ -139,7 +141,7 @@ void AppState::replaceChord (const juce::Uuid& chordId, const Chord& chord)
     ChordDuration::clampIn (*target);
 
     clearChordToneFilterAndInsertPoint();
-    postStatus (target->display + " updated");
+    postStatus (TheorySymbols::chordNameWithSigns (target->display) + " updated");
     sendChangeMessage();
 }
 

@@ -130,6 +130,7 @@ KeyInfo AppState::getKeyAfterChord (int index) const
 
 std::vector<KeyInfo> AppState::keysInForceAtChords() const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     // The key in force at chord i is the key after chord i - 1.
     std::vector<KeyInfo> keys;
     keys.reserve (chords.size());

@@ -2,11 +2,13 @@
 
 #include "LibraryFile.h"
 #include "LibraryLock.h"
+#include "LibraryRecovery.h"
 
 // The saved library as AppState holds it. The lists in memory are always the file as
 // last read or written plus the pending edits: an edit that could not be written (the
 // lock stayed busy, the disk was full) is kept, applied again on top of every reload and
-// written by the next operation or check, so no change is ever dropped.
+// written by the next operation or check, so no change is ever dropped. What is still
+// pending when AppState goes is kept in a recovery file that the next start merges.
 
 namespace ostinel
 {
@@ -60,6 +62,7 @@ namespace
         sync.knownGoodStamp = read.stamp;
         recordStamp (state, read.stamp);
         applyPendingEdits (state);
+        state.noteLibraryChanged();
         return true;
     }
 
@@ -94,13 +97,76 @@ namespace
         return juce::Uuid().toString();
     }
 
-    // Writes the lists under the held lock; on success the pending edits are in the file.
+    // Writes the lists under the held lock; on success the pending edits are in the file,
+    // and so are the changes of the recovery files they came from.
     LibraryWriteResult writePending (AppState& state)
     {
+        auto& sync = state.librarySync;
         auto result = saveLibraryFile (state);
         if (result.written)
-            state.librarySync.pendingEdits.clear();
+        {
+            sync.pendingEdits.clear();
+            sync.pendingHoldsUserEdits = false;
+            for (const auto& file : sync.mergedRecoveryFiles)
+                file.deleteFile();
+            sync.mergedRecoveryFiles.clear();
+        }
         return result;
+    }
+
+    // Why a change could not be written without the lock: another instance holds it, or
+    // its file cannot be made at all.
+    juce::String lockNotHeldText (const LibraryLockGuard& guard)
+    {
+        return guard.lockFileUnusable()
+                   ? LibraryTexts::folderNotWritable (getLibraryLock().getLockFile().getParentDirectory(), guard.lockError())
+                   : LibraryTexts::busy();
+    }
+
+    // A status text posted while AppState is built joins the one posted before it, so
+    // that the first toast tells everything the start found.
+    void postStartStatus (AppState& state, const juce::String& text)
+    {
+        state.postStatus (state.statusText.isEmpty() ? text : state.statusText + ". " + text);
+    }
+
+    // The last try at quit: what still cannot be written goes to a recovery file. It holds
+    // what the pending edits do to the library as it is now (its entries as they would be
+    // written, the entries they delete, the folders they fold), as a reload would replay them.
+    void keepPendingEditsForTheNextStart (AppState& state)
+    {
+        auto& sync = state.librarySync;
+        if (sync.pendingEdits.empty())
+            return;
+
+        {
+            LibraryLockGuard guard;
+            if (guard.isLocked())
+            {
+                reloadFromFile (state);
+                if (writePending (state).written)
+                    return;
+            }
+        }
+
+        if (! sync.pendingHoldsUserEdits)
+            return; // only the default library, which the next start makes again
+
+        auto now = readLibraryFile (getLibraryFile());
+        if (! now.isUsable())
+            now = {};
+
+        auto replayed = now;
+        for (const auto& edit : sync.pendingEdits)
+            edit (replayed.savedProgressions, replayed.folders);
+
+        const auto changes = findLibraryChanges (now.savedProgressions, now.folders, replayed.savedProgressions, replayed.folders);
+        if (! changes.isEmpty() && writeLibraryRecoveryFile (changes) == juce::File())
+            return; // the merged files still hold what they held
+
+        for (const auto& file : sync.mergedRecoveryFiles)
+            file.deleteFile();
+        sync.mergedRecoveryFiles.clear();
     }
 
     // The end of every library operation: the edit has been applied to the lists (changed
@@ -112,16 +178,22 @@ namespace
         auto& pending = state.librarySync.pendingEdits;
 
         if (changed)
+        {
+            state.noteLibraryChanged();
             pending.push_back (std::move (edit));
+        }
 
         if (pending.empty())
             return;
+
+        if (changed)
+            state.librarySync.pendingHoldsUserEdits = true;
 
         if (! guard.isLocked())
         {
             if (changed)
             {
-                state.postStatus (LibraryTexts::busy());
+                state.postStatus (lockNotHeldText (guard));
                 state.sendChangeMessage();
             }
             return;
@@ -199,22 +271,10 @@ void AppState::loadLibraryAtStart()
     JUCE_ASSERT_MESSAGE_THREAD
     savedProgressions.clear();
     folders.clear();
+    noteLibraryChanged();
 
     if (! librarySync.flushBeforeDestruction)
-    {
-        librarySync.flushBeforeDestruction = [this]
-        {
-            if (librarySync.pendingEdits.empty())
-                return;
-
-            LibraryLockGuard guard;
-            if (guard.isLocked())
-            {
-                reloadFromFile (*this);
-                writePending (*this);
-            }
-        };
-    }
+        librarySync.flushBeforeDestruction = [this] { keepPendingEditsForTheNextStart (*this); };
 
     // Reading needs no lock (the file is only ever replaced whole), but taking the old
     // per-user file over writes, and it must not race another instance's first start.
@@ -222,19 +282,68 @@ void AppState::loadLibraryAtStart()
     const auto path = getLibraryFile();
     recordLibraryFileStamp();
 
+    // Every save holds the lock, so temporary files found now belong to saves that died.
+    if (guard.isLocked())
+        removeLeftOverTemporaryFiles (path);
+
     auto read = readLibraryFile (path);
 
     if (read.isUsable())
     {
         savedProgressions = std::move (read.savedProgressions);
         folders = std::move (read.folders);
+        noteLibraryChanged();
         librarySync.knownGoodStamp = read.stamp;
         recordStamp (*this, read.stamp);
     }
     else if (read.state != LibraryFileState::missing)
     {
         librarySync.unreadableStamp = read.stamp;
+        postStartStatus (*this, LibraryTexts::unreadableAtStart (path));
     }
+}
+
+void AppState::mergeRecoveredLibraryChanges()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (findLibraryRecoveryFiles().isEmpty())
+        return; // the usual start: no wait for the lock
+
+    LibraryLockGuard guard;
+
+    // Read under the lock: another instance starting now may be merging the same files.
+    const auto recovered = readLibraryRecoveryFiles();
+    if (recovered.empty())
+        return;
+
+    if (guard.isLocked())
+        reloadFromFile (*this);
+
+    int count = 0;
+    for (const auto& [file, changes] : recovered)
+    {
+        LibraryEdit edit = [changes = changes] (std::vector<SavedProgression>& saved, std::vector<Folder>& folderList)
+        {
+            return applyLibraryChanges (changes, saved, folderList);
+        };
+
+        edit (savedProgressions, folders);
+        librarySync.pendingEdits.push_back (std::move (edit));
+        librarySync.mergedRecoveryFiles.add (file);
+        count += changes.count();
+    }
+
+    librarySync.pendingHoldsUserEdits = true;
+    juce::String text = LibraryTexts::recovered (count);
+
+    if (! guard.isLocked())
+        text += ". " + lockNotHeldText (guard);
+    else if (const auto result = writePending (*this); ! result.written)
+        text += ". " + LibraryTexts::writeFailed (result.error);
+    else if (result.keptAs != juce::File())
+        text = LibraryTexts::withKeptFile (text, result.keptAs);
+
+    postStartStatus (*this, text);
 }
 
 void AppState::installDefaultLibraryIfEmpty()
@@ -262,6 +371,8 @@ void AppState::installDefaultLibraryIfEmpty()
 
     if (! addDefaults (savedProgressions, folders))
         return;
+
+    noteLibraryChanged();
 
     // A file that lies there but is no library we could read stays untouched until the
     // user saves something; the defaults are then only held in memory.
@@ -316,7 +427,11 @@ void AppState::checkLibraryFileChanged()
 juce::String AppState::ensureFolder (const juce::String& folderName)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return ostinel::ensureFolder (folders, folderName);
+    const auto folderCount = folders.size();
+    auto name = ostinel::ensureFolder (folders, folderName);
+    if (folders.size() != folderCount)
+        noteLibraryChanged();
+    return name;
 }
 
 void AppState::captureIntoSaved (SavedProgression& entry, const juce::String& name)

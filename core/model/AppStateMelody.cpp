@@ -115,6 +115,7 @@ void AppState::layerMelody (const std::vector<SavedMelodyEvent>& events, float c
     setMelodyMuted (false);
     chordToneFilter.clear();
     postStatus (layeredStatusText (cellsAdded, cut));
+    sendChangeMessage();
 }
 
 void AppState::removeMelody()

@@ -100,6 +100,20 @@ namespace
 juce::ValueTree AppState::toValueTree() const
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    auto tree = toValueTreeWithoutLibraryCopy();
+    tree.addChild (libraryCopyToTree(), libraryCopyIndex, nullptr);
+    return tree;
+}
+
+juce::ValueTree AppState::libraryCopyToTree() const
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return savedCopyToTree (savedProgressions);
+}
+
+juce::ValueTree AppState::toValueTreeWithoutLibraryCopy() const
+{
+    JUCE_ASSERT_MESSAGE_THREAD
     juce::ValueTree tree (StateIds::ostinelStateElement);
     tree.setProperty (StateIds::filter, filter, nullptr);
     tree.setProperty (StateIds::viewMode, viewMode, nullptr);
@@ -135,8 +149,6 @@ juce::ValueTree AppState::toValueTree() const
     for (auto& chord : chords)
         progression.appendChild (chordToTree (chord, ChordTreeForm::state), nullptr);
     tree.appendChild (progression, nullptr);
-
-    tree.appendChild (savedCopyToTree (savedProgressions), nullptr);
     tree.appendChild (keyChangesToTree (keyChanges), nullptr);
     return tree;
 }

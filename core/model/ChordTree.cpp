@@ -104,15 +104,16 @@ void writeChordAttributes (const Chord& chord, ChordTreeForm form, ChordAttribut
 
 Chord readChordAttributes (const ChordAttributeReader& reader)
 {
+    // Asked in the order writeChordAttributes writes, which the library's reader is fastest at.
+    juce::Uuid id;
+    const bool hasId = reader.id (StateIds::chordId, id);
+    auto root = reader.text (StateIds::root, "C");
+    auto quality = reader.text (StateIds::quality, "maj");
     auto extensions = extensionsFromText (reader.text (StateIds::extensions, {}));
     auto display = reader.text (StateIds::display, {});
-    auto quality = reader.text (StateIds::quality, "maj");
-    auto root = reader.text (StateIds::root, "C");
 
     Chord chord (std::move (root), std::move (quality), std::move (extensions), std::move (display));
-
-    juce::Uuid id;
-    if (reader.id (StateIds::chordId, id))
+    if (hasId)
         chord.id = id;
 
     chord.type = reader.text (StateIds::type, {});
@@ -166,23 +167,14 @@ juce::Uuid chordIdFromText (const char* utf8, size_t size)
     return juce::Uuid (juce::String::fromUTF8 (utf8, (int) size));
 }
 
+void TreeAttributeWriter::text (const juce::Identifier& name, const juce::String& value) { tree.setProperty (name, value, nullptr); }
+void TreeAttributeWriter::integer (const juce::Identifier& name, int value) { tree.setProperty (name, value, nullptr); }
+void TreeAttributeWriter::number (const juce::Identifier& name, double value) { tree.setProperty (name, value, nullptr); }
+void TreeAttributeWriter::flag (const juce::Identifier& name, bool value) { tree.setProperty (name, value, nullptr); }
+void TreeAttributeWriter::id (const juce::Identifier& name, const juce::Uuid& value) { tree.setProperty (name, value.toString(), nullptr); }
+
 namespace
 {
-    class TreeWriter final : public ChordAttributeWriter
-    {
-    public:
-        explicit TreeWriter (juce::ValueTree& t) : tree (t) {}
-
-        void text (const juce::Identifier& name, const juce::String& value) override { tree.setProperty (name, value, nullptr); }
-        void integer (const juce::Identifier& name, int value) override { tree.setProperty (name, value, nullptr); }
-        void number (const juce::Identifier& name, double value) override { tree.setProperty (name, value, nullptr); }
-        void flag (const juce::Identifier& name, bool value) override { tree.setProperty (name, value, nullptr); }
-        void id (const juce::Identifier& name, const juce::Uuid& value) override { tree.setProperty (name, value.toString(), nullptr); }
-
-    private:
-        juce::ValueTree& tree;
-    };
-
     class TreeReader final : public ChordAttributeReader
     {
     public:
@@ -227,7 +219,7 @@ namespace
 juce::ValueTree chordToTree (const Chord& chord, ChordTreeForm form)
 {
     juce::ValueTree tree (StateIds::chordElement);
-    TreeWriter writer (tree);
+    TreeAttributeWriter writer (tree);
     writeChordAttributes (chord, form, writer);
     return tree;
 }

@@ -61,6 +61,22 @@ public:
     virtual bool id (const juce::Identifier& name, juce::Uuid& result) const = 0;
 };
 
+// The writer into a value tree's properties (var's own kinds: String, int, double, bool).
+class TreeAttributeWriter final : public ChordAttributeWriter
+{
+public:
+    explicit TreeAttributeWriter (juce::ValueTree& t) : tree (t) {}
+
+    void text (const juce::Identifier& name, const juce::String& value) override;
+    void integer (const juce::Identifier& name, int value) override;
+    void number (const juce::Identifier& name, double value) override;
+    void flag (const juce::Identifier& name, bool value) override;
+    void id (const juce::Identifier& name, const juce::Uuid& value) override;
+
+private:
+    juce::ValueTree& tree;
+};
+
 void writeChordAttributes (const Chord& chord, ChordTreeForm form, ChordAttributeWriter& writer);
 Chord readChordAttributes (const ChordAttributeReader& reader);
 

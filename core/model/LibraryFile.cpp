@@ -239,63 +239,64 @@ namespace
         return entry;
     }
 
-    juce::ValueTree savedProgressionToTree (const SavedProgression& entry, bool withChords = true)
+    // The attributes of a "SavedProgression" element in the order written; the same for
+    // the tree and for the text written straight from the record.
+    void writeSavedProgressionAttributes (const SavedProgression& entry, ChordAttributeWriter& writer)
     {
-        juce::ValueTree element (StateIds::savedProgressionElement);
-        element.setProperty (StateIds::id, entry.id, nullptr);
-        element.setProperty (StateIds::name, entry.name, nullptr);
+        writer.text (StateIds::id, entry.id);
+        writer.text (StateIds::name, entry.name);
 
         if (entry.folder.isNotEmpty())
-            element.setProperty (StateIds::folder, entry.folder, nullptr);
+            writer.text (StateIds::folder, entry.folder);
 
         if (entry.bpm > 0.0f)
-            element.setProperty (StateIds::savedBpm, (double) entry.bpm, nullptr);
+            writer.number (StateIds::savedBpm, (double) entry.bpm);
 
         if (entry.meterNum >= 1 && entry.meterDen >= 1)
         {
-            element.setProperty (StateIds::meterNum, entry.meterNum, nullptr);
-            element.setProperty (StateIds::meterDen, entry.meterDen, nullptr);
+            writer.integer (StateIds::meterNum, entry.meterNum);
+            writer.integer (StateIds::meterDen, entry.meterDen);
         }
 
         if (entry.equalVoices)
-            element.setProperty (StateIds::equalVoices, true, nullptr);
+            writer.flag (StateIds::equalVoices, true);
 
         if (entry.dupBass)
         {
-            element.setProperty (StateIds::dupBass, true, nullptr);
-            element.setProperty (StateIds::dupBassOct, entry.dupBassOct, nullptr);
+            writer.flag (StateIds::dupBass, true);
+            writer.integer (StateIds::dupBassOct, entry.dupBassOct);
         }
 
         if (entry.lowRoot)
         {
-            element.setProperty (StateIds::lowRoot, true, nullptr);
-            element.setProperty (StateIds::lowRootOct, entry.lowRootOct, nullptr);
+            writer.flag (StateIds::lowRoot, true);
+            writer.integer (StateIds::lowRootOct, entry.lowRootOct);
         }
 
         if (entry.openVoicingEnabled)
-            element.setProperty (StateIds::openVoicingEnabled, true, nullptr);
+            writer.flag (StateIds::openVoicingEnabled, true);
 
         if (entry.voiceLeading)
-            element.setProperty (StateIds::voiceLeading, true, nullptr);
+            writer.flag (StateIds::voiceLeading, true);
 
         if (entry.holdCommon)
         {
-            element.setProperty (StateIds::holdCommon, true, nullptr);
+            writer.flag (StateIds::holdCommon, true);
 
             if (entry.maxHoldBars > 0)
-                element.setProperty (StateIds::maxHoldBars, entry.maxHoldBars, nullptr);
+                writer.integer (StateIds::maxHoldBars, entry.maxHoldBars);
         }
 
         if (entry.key.has_value())
         {
-            element.setProperty (StateIds::keyRoot, entry.key->tonic, nullptr);
-            element.setProperty (StateIds::keyMode, entry.key->mode, nullptr);
+            writer.text (StateIds::keyRoot, entry.key->tonic);
+            writer.text (StateIds::keyMode, entry.key->mode);
         }
+    }
 
-        if (withChords)
-            for (const auto& chord : entry.chords)
-                element.appendChild (chordToTree (chord, ChordTreeForm::library), nullptr);
-
+    // The children after the chords: the pattern slots, the melody, the key changes.
+    void appendChildrenAfterChords (juce::ValueTree& element, const SavedProgression& entry)
+    {
         patternBankToTree (element, entry.patterns);
 
         if (! entry.melody.empty())
@@ -303,16 +304,27 @@ namespace
 
         if (! entry.keyChanges.empty())
             element.appendChild (keyChangesToTree (entry.keyChanges), nullptr);
+    }
 
+    juce::ValueTree savedProgressionToTree (const SavedProgression& entry)
+    {
+        juce::ValueTree element (StateIds::savedProgressionElement);
+        TreeAttributeWriter writer (element);
+        writeSavedProgressionAttributes (entry, writer);
+
+        for (const auto& chord : entry.chords)
+            element.appendChild (chordToTree (chord, ChordTreeForm::library), nullptr);
+
+        appendChildrenAfterChords (element, entry);
         return element;
     }
 
-    class XmlChordWriter final : public ChordAttributeWriter
+    class XmlAttributeWriter final : public ChordAttributeWriter
     {
     public:
-        explicit XmlChordWriter (LibraryXml::ElementWriter& w) : element (w) {}
+        explicit XmlAttributeWriter (LibraryXml::ElementWriter& w) : element (w) {}
 
-        void text (const juce::Identifier& name, const juce::String& value) override { element.text (name, value.toRawUTF8()); }
+        void text (const juce::Identifier& name, const juce::String& value) override { element.text (name, value); }
         void integer (const juce::Identifier& name, int value) override { element.integer (name, value); }
         void number (const juce::Identifier& name, double value) override { element.number (name, value); }
         void flag (const juce::Identifier& name, bool value) override { element.flag (name, value); }
@@ -346,20 +358,32 @@ namespace
         const LibraryXml::RawAttributes& attributes;
     };
 
-    // The element savedProgressionToTree makes, with its chords written straight from the records.
-    void writeSavedProgression (std::string& out, const SavedProgression& entry, int indentation)
+    void writeChordElement (LibraryXml::TextBuffer& out, const Chord& chord, ChordTreeForm form, int indentation)
     {
-        const auto tree = savedProgressionToTree (entry, false);
-        LibraryXml::ElementWriter element (out, tree.getType(), indentation);
-        element.attributes (tree);
+        LibraryXml::ElementWriter element (out, StateIds::chordElement, indentation);
+        XmlAttributeWriter writer (element);
+        writeChordAttributes (chord, form, writer);
+        element.finish();
+    }
+
+    // The element savedProgressionToTree makes, written straight from the record: only
+    // the few children after the chords become trees on the way.
+    void writeSavedProgression (LibraryXml::TextBuffer& out, const SavedProgression& entry, int indentation)
+    {
+        LibraryXml::ElementWriter element (out, StateIds::savedProgressionElement, indentation);
+        XmlAttributeWriter writer (element);
+        writeSavedProgressionAttributes (entry, writer);
 
         for (const auto& chord : entry.chords)
         {
             element.startChild();
-            writeChordXml (out, chord, ChordTreeForm::library, element.childIndentation());
+            writeChordElement (out, chord, ChordTreeForm::library, element.childIndentation());
         }
 
-        for (const auto& child : tree)
+        juce::ValueTree afterChords (StateIds::savedProgressionElement);
+        appendChildrenAfterChords (afterChords, entry);
+
+        for (const auto& child : afterChords)
         {
             element.startChild();
             LibraryXml::writeElement (out, child, element.childIndentation());
@@ -368,32 +392,31 @@ namespace
         element.finish();
     }
 
-    std::string createLibraryString (const std::vector<SavedProgression>& savedProgressions,
-                                     const std::vector<Folder>& folders)
+    LibraryXml::TextBuffer createLibraryString (const std::vector<SavedProgression>& savedProgressions,
+                                                const std::vector<Folder>& folders)
     {
         // Element by element, so that a large library never exists as a tree.
-        std::string out;
-        out.reserve (4096);
+        LibraryXml::TextBuffer out;
         LibraryXml::writeDeclaration (out);
 
         if (savedProgressions.empty() && folders.empty())
         {
-            out += "<Saved/>\r\n";
+            out.appendLiteral ("<Saved/>\r\n");
             return out;
         }
 
-        out += "<Saved>";
+        out.appendLiteral ("<Saved>");
 
         if (! folders.empty())
         {
-            out += "\r\n";
+            out.appendLiteral ("\r\n");
             LibraryXml::writeElement (out, buildLibraryTree ({}, folders).getChild (0), 2);
         }
 
         for (size_t i = 0; i < savedProgressions.size(); ++i)
         {
             const auto before = out.size();
-            out += "\r\n";
+            out.appendLiteral ("\r\n");
             writeSavedProgression (out, savedProgressions[i], 2);
 
             // Guess the whole size from the first entry, so the text is not moved again and again.
@@ -401,7 +424,7 @@ namespace
                 out.reserve (out.size() + (out.size() - before) * (savedProgressions.size() + savedProgressions.size() / 8) + 4096);
         }
 
-        out += "\r\n</Saved>\r\n";
+        out.appendLiteral ("\r\n</Saved>\r\n");
         return out;
     }
 
@@ -412,7 +435,9 @@ namespace
     };
 
     // Writes bytes to a new hidden file beside target and checks that every byte
-    // reached it. The file keeps the permissions of the file it will replace.
+    // reached it. The file keeps the permissions of the file it will replace, except that
+    // its owner can always read and write it: a library left at mode 000 would otherwise
+    // be unreadable again at every start.
     WriteOutcome writeTemporaryCopy (const juce::TemporaryFile& temp, const juce::File& target, const void* data, size_t size)
     {
         if (! target.getParentDirectory().isDirectory())
@@ -439,7 +464,7 @@ namespace
 
         struct stat existing {};
         if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode))
-            ::chmod (temp.getFile().getFullPathName().toRawUTF8(), existing.st_mode & 07777);
+            ::chmod (temp.getFile().getFullPathName().toRawUTF8(), (existing.st_mode & 07777) | S_IRUSR | S_IWUSR);
 
         return { true, {} };
     }
@@ -641,16 +666,14 @@ void parseLibraryTree (const juce::ValueTree& tree,
 juce::MemoryBlock createLibraryBytes (const std::vector<SavedProgression>& savedProgressions,
                                      const std::vector<Folder>& folders)
 {
-    const auto out = createLibraryString (savedProgressions, folders);
-    return juce::MemoryBlock (out.data(), out.size());
+    return createLibraryString (savedProgressions, folders).takeBytes();
 }
 
 void writeChordXml (std::string& out, const Chord& chord, ChordTreeForm form, int indentation)
 {
-    LibraryXml::ElementWriter element (out, StateIds::chordElement, indentation);
-    XmlChordWriter writer (element);
-    writeChordAttributes (chord, form, writer);
-    element.finish();
+    LibraryXml::TextBuffer element;
+    writeChordElement (element, chord, form, indentation);
+    out.append (element.data(), element.size());
 }
 
 Chord chordFromXmlAttributes (const LibraryXml::RawAttributes& attributes)
@@ -815,12 +838,15 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     return result;
 }
 
-LibraryWriteResult writeLibraryFile (const juce::File& target,
+LibraryWriteResult writeLibraryFile (const juce::File& path,
                                      const std::vector<SavedProgression>& savedProgressions,
                                      const std::vector<Folder>& folders,
                                      const LibraryFileStamp& knownGood)
 {
     LibraryWriteResult result;
+
+    // A link stays a link: its target gets the new file.
+    const auto target = platform::resolveSymbolicLinks (path);
 
     const auto bytes = createLibraryString (savedProgressions, folders);
 
@@ -870,12 +896,72 @@ LibraryWriteResult writeLibraryFile (const juce::File& target,
     return result;
 }
 
+int removeLeftOverTemporaryFiles (const juce::File& libraryPath)
+{
+    // juce::TemporaryFile's hidden name: "." + the name without extension + "_temp" +
+    // a random number in hex (with more digits when that name was taken) + the extension.
+    const auto isLeftOver = [] (const juce::String& name, const juce::File& library)
+    {
+        const auto prefix = "." + library.getFileNameWithoutExtension() + "_temp";
+        const auto suffix = library.getFileExtension();
+        if (! name.startsWith (prefix) || ! name.endsWith (suffix) || name.length() <= prefix.length() + suffix.length())
+            return false;
+
+        return name.substring (prefix.length(), name.length() - suffix.length()).containsOnly ("0123456789abcdef");
+    };
+
+    // Saves write beside the file a link leads to; before they did, beside the link.
+    std::vector<juce::File> libraries { libraryPath };
+    if (const auto target = platform::resolveSymbolicLinks (libraryPath); target != libraryPath)
+        libraries.push_back (target);
+
+    int removed = 0;
+
+    for (const auto& library : libraries)
+    {
+        for (const auto& entry : juce::RangedDirectoryIterator (library.getParentDirectory(), false, "*", juce::File::findFiles))
+        {
+            const auto& file = entry.getFile();
+            if (! isLeftOver (file.getFileName(), library))
+                continue;
+
+            struct stat info {};
+            if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode)
+                || info.st_uid != ::getuid())
+                continue;
+
+            if (::unlink (file.getFullPathName().toRawUTF8()) == 0)
+                ++removed;
+        }
+    }
+
+    return removed;
+}
+
 //==============================================================================
 namespace LibraryTexts
 {
     juce::String busy()
     {
         return "Couldn't save the library: another instance is using it. The change is kept and will be saved later";
+    }
+
+    juce::String folderNotWritable (const juce::File& folder, int systemError)
+    {
+        return "Couldn't save the library: Ostinel cannot write to the folder " + folder.getFullPathName() + " ("
+               + errnoText (systemError) + "). The change is kept and will be saved later";
+    }
+
+    juce::String unreadableAtStart (const juce::File& library)
+    {
+        return "Couldn't read the saved library (" + library.getFileName()
+               + "). It is kept, and will be put aside under a new name at the next save";
+    }
+
+    juce::String recovered (int changeCount)
+    {
+        return "Recovered " + juce::String (changeCount) + (changeCount == 1 ? " library change" : " library changes")
+               + " that could not be saved when Ostinel last closed";
     }
 
     juce::String writeFailed (const juce::String& reason)

@@ -108,7 +108,8 @@ struct LibraryWriteResult
 // replaces target in one rename. A file at target that is not known to be ours
 // (its stamp differs from knownGood) and is not a readable library is first moved
 // aside under a name that keeps it. On failure target is left exactly as it was.
-LibraryWriteResult writeLibraryFile (const juce::File& target,
+// When path is a symbolic link, target is the file it leads to (the link stays).
+LibraryWriteResult writeLibraryFile (const juce::File& path,
                                      const std::vector<SavedProgression>& savedProgressions,
                                      const std::vector<Folder>& folders,
                                      const LibraryFileStamp& knownGood);
@@ -117,11 +118,21 @@ LibraryWriteResult writeLibraryFile (const juce::File& target,
 // library lock. Returns what happened so that the caller can tell the user.
 LibraryWriteResult saveLibraryFile (AppState& state);
 
+// Removes the temporary files that saves cut short (a crash, a kill) left beside the
+// library: this user's hidden regular files named as a save names them, e.g.
+// ".saved_progressions_temp1f3a9c.xml", beside libraryPath and beside the file a link
+// there leads to; nothing else. Call it only while holding the library lock: every save
+// holds it, so no live process is writing one of them then. Returns how many went.
+int removeLeftOverTemporaryFiles (const juce::File& libraryPath);
+
 // Status texts of the library.
 namespace LibraryTexts
 {
     juce::String busy();
+    juce::String folderNotWritable (const juce::File& folder, int systemError);
     juce::String writeFailed (const juce::String& reason);
+    juce::String unreadableAtStart (const juce::File& library);
+    juce::String recovered (int changeCount);
     juce::String keptFile (const juce::File& keptAs);
     juce::String withKeptFile (const juce::String& statusText, const juce::File& keptAs);
 }

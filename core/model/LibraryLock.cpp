@@ -28,7 +28,7 @@ juce::File LibraryLock::getLockFile() const
     return getSharedDataFolder().getChildFile ("." + name + "-" + platform::getUserIdText() + ".lock");
 }
 
-bool LibraryLock::enter (int timeOutMillisecs)
+LibraryLock::Attempt LibraryLock::tryEnter (int timeOutMillisecs)
 {
     using Clock = std::chrono::steady_clock;
     const bool waitForEver = timeOutMillisecs < 0;
@@ -40,7 +40,7 @@ bool LibraryLock::enter (int timeOutMillisecs)
     if (depth > 0 && owner == me)
     {
         ++depth;
-        return true;
+        return { true };
     }
 
     while (depth > 0)
@@ -48,7 +48,7 @@ bool LibraryLock::enter (int timeOutMillisecs)
         if (waitForEver)
             released.wait (guard);
         else if (released.wait_until (guard, deadline) == std::cv_status::timeout && depth > 0)
-            return false;
+            return {};
     }
 
     // Claim the lock inside the process first, so other threads wait here and not on the file.
@@ -56,24 +56,26 @@ bool LibraryLock::enter (int timeOutMillisecs)
     owner = me;
     guard.unlock();
 
-    const bool locked = lockFileWithin (deadline, waitForEver);
+    const auto attempt = lockFileWithin (deadline, waitForEver);
 
     guard.lock();
-    if (! locked)
+    if (! attempt.entered)
     {
         depth = 0;
         owner = {};
         released.notify_all();
     }
 
-    return locked;
+    return attempt;
 }
 
-bool LibraryLock::lockFileWithin (std::chrono::steady_clock::time_point deadline, bool waitForEver)
+LibraryLock::Attempt LibraryLock::lockFileWithin (std::chrono::steady_clock::time_point deadline, bool waitForEver)
 {
+    const auto unusable = [] (int error) { return Attempt { false, true, error }; };
+
     const auto file = getLockFile();
     if (file == juce::File())
-        return false;
+        return unusable (ENOENT);
 
     const auto path = file.getFullPathName();
     bool madeFolder = false;
@@ -91,7 +93,7 @@ bool LibraryLock::lockFileWithin (std::chrono::steady_clock::time_point deadline
                 continue;
             }
 
-            return false; // a lock we cannot open is a lock we do not hold
+            return unusable (errno); // a lock we cannot open is a lock we do not hold
         }
 
         for (;;)
@@ -105,7 +107,7 @@ bool LibraryLock::lockFileWithin (std::chrono::steady_clock::time_point deadline
                     && held.st_ino == current.st_ino && held.st_dev == current.st_dev)
                 {
                     fileHandle = fd;
-                    return true;
+                    return { true };
                 }
 
                 ::close (fd);
@@ -114,14 +116,15 @@ bool LibraryLock::lockFileWithin (std::chrono::steady_clock::time_point deadline
 
             if (errno != EWOULDBLOCK && errno != EINTR)
             {
+                const int error = errno;
                 ::close (fd);
-                return false;
+                return unusable (error);
             }
 
             if (! waitForEver && std::chrono::steady_clock::now() >= deadline)
             {
                 ::close (fd);
-                return false;
+                return {};
             }
 
             // Short naps: a holder that takes the lock again at once leaves only a tiny gap.
@@ -163,7 +166,10 @@ LibraryLock& getLibraryLock()
 bool LibraryLockGuard::acquire()
 {
     if (! entered)
-        entered = getLibraryLock().enter (timeOut);
+    {
+        lastAttempt = getLibraryLock().tryEnter (timeOut);
+        entered = lastAttempt.entered;
+    }
 
     return entered;
 }

@@ -24,8 +24,19 @@ public:
     explicit LibraryLock (juce::String lockName);
     ~LibraryLock();
 
+    // What one try to enter the lock came to.
+    struct Attempt
+    {
+        bool entered = false;
+        // The lock file could not be made or opened (its folder cannot be written, say):
+        // no wait would ever enter the lock. error is the system's reason (an errno value).
+        bool lockFileUnusable = false;
+        int error = 0;
+    };
+
     // Tries for up to timeOutMillisecs (0: one attempt, negative: wait for ever).
-    bool enter (int timeOutMillisecs);
+    Attempt tryEnter (int timeOutMillisecs);
+    bool enter (int timeOutMillisecs) { return tryEnter (timeOutMillisecs).entered; }
     void exit();
 
     // The file whose flock() the lock holds.
@@ -34,7 +45,7 @@ public:
     const juce::String& getName() const noexcept { return name; }
 
 private:
-    bool lockFileWithin (std::chrono::steady_clock::time_point deadline, bool waitForEver);
+    Attempt lockFileWithin (std::chrono::steady_clock::time_point deadline, bool waitForEver);
 
     const juce::String name;
     std::mutex mutex;
@@ -62,6 +73,11 @@ public:
 
     bool isLocked() const noexcept { return entered; }
 
+    // Not entered because the lock file cannot be made or opened, rather than because
+    // another instance holds the lock; lockError() is the system's reason.
+    bool lockFileUnusable() const noexcept { return lastAttempt.lockFileUnusable; }
+    int lockError() const noexcept { return lastAttempt.error; }
+
     // Tries again when the first attempt timed out; returns whether the lock is held.
     bool acquire();
     void release();
@@ -69,6 +85,7 @@ public:
 private:
     int timeOut = timeOutMs;
     bool entered = false;
+    LibraryLock::Attempt lastAttempt;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryLockGuard)
 };

@@ -72,8 +72,11 @@ struct LibrarySyncState
     LibraryFileStamp recordedStamp;          // as last recorded (the finer form of AppState's stamp)
     LibraryFileStamp knownGoodStamp;         // a file at this stamp is a library we read or wrote
     LibraryFileStamp unreadableStamp;        // a file at this stamp failed to read: retried only once it changes
+    bool pendingHoldsUserEdits = false;      // the pending edits are more than the default library
+    juce::Array<juce::File> mergedRecoveryFiles; // recovery files whose changes are pending, removed once written
 
-    // Set by AppState: one last attempt to write pending edits before it goes.
+    // Set by AppState: one last attempt to write pending edits before it goes; what
+    // still cannot be written is kept in a recovery file (LibraryRecovery.h).
     std::function<void()> flushBeforeDestruction;
 
     LibrarySyncState() = default;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -13,7 +14,6 @@ namespace ostinel::LibraryXml
 {
 namespace
 {
-    const char* const newLine = "\r\n";
     constexpr int lineWrapLength = 60;
 
     // Values up to this length that stand as they are in the document share one String.
@@ -47,28 +47,29 @@ namespace
         }
     }
 
-    void writeSpaces (std::string& out, int count)
-    {
-        if (count > 0)
-            out.append ((size_t) count, ' ');
-    }
-
     struct LegalBytes
     {
         bool table[256] {};
         LegalBytes() { for (juce::uint32 c = 1; c < 128; ++c) table[c] = isLegalAsIs (c); }
     };
 
-    // Writes the text with XmlElement's escaping; the NUL at its end stops the scan.
-    void writeEscaped (std::string& out, const char* text)
+    const LegalBytes& legalBytes()
     {
         static const LegalBytes legal;
+        return legal;
+    }
+
+    // Writes NUL-terminated UTF-8 text with XmlElement's escaping; the NUL, which is not
+    // legal as it is, ends the scan.
+    void writeEscaped (TextBuffer& out, const char* text)
+    {
+        const auto& legal = legalBytes().table;
         const auto* bytes = reinterpret_cast<const juce::uint8*> (text);
-        const auto* runStart = bytes;
 
         for (;;)
         {
-            while (legal.table[*bytes])
+            const auto* runStart = bytes;
+            while (legal[*bytes])
                 ++bytes;
 
             if (bytes > runStart)
@@ -80,14 +81,13 @@ namespace
             juce::CharPointer_UTF8 pointer (reinterpret_cast<const char*> (bytes));
             const auto c = (juce::uint32) pointer.getAndAdvance();
             bytes = reinterpret_cast<const juce::uint8*> (pointer.getAddress());
-            runStart = bytes;
 
             switch (c)
             {
-                case '&': out.append ("&amp;", 5); break;
-                case '"': out.append ("&quot;", 6); break;
-                case '>': out.append ("&gt;", 4); break;
-                case '<': out.append ("&lt;", 4); break;
+                case '&': out.appendLiteral ("&amp;"); break;
+                case '"': out.appendLiteral ("&quot;"); break;
+                case '>': out.appendLiteral ("&gt;"); break;
+                case '<': out.appendLiteral ("&lt;"); break;
                 default:
                 {
                     char reference[16];
@@ -101,15 +101,11 @@ namespace
 
     // var::toString of a double goes through a stream; a library repeats a handful of
     // values (chord lengths, tempos) thousands of times.
-    juce::String textOf (const juce::var& value)
+    const juce::String& textOf (double number)
     {
-        if (! value.isDouble())
-            return value.toString();
-
         struct Cached { double number = 0.0; juce::String text; bool used = false; };
         static thread_local Cached cache[16];
 
-        const double number = (double) value;
         juce::uint64 bits = 0;
         std::memcpy (&bits, &number, sizeof (bits));
         auto& slot = cache[(bits ^ (bits >> 29) ^ (bits >> 47)) & 15];
@@ -117,175 +113,21 @@ namespace
         if (! slot.used || std::memcmp (&slot.number, &number, sizeof (number)) != 0)
         {
             slot.number = number;
-            slot.text = value.toString();
+            slot.text = juce::var (number).toString();
             slot.used = true;
         }
 
         return slot.text;
     }
-}
 
-void writeDeclaration (std::string& out)
-{
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    out += newLine;
-    out += newLine;
-}
-
-ElementWriter::ElementWriter (std::string& o, const juce::Identifier& type, int indentation)
-    : out (o), tag (type.getCharPointer()), tagLength (std::strlen (tag)), indent (indentation)
-{
-    writeSpaces (out, indent);
-    out += '<';
-    out.append (tag, tagLength);
-}
-
-void ElementWriter::startAttribute (const char* prefix, const juce::Identifier& name)
-{
-    if (lineLength > lineWrapLength)
+    // A hash of the length and three characters: the names of a chord's attributes all
+    // land in different buckets, and it costs a handful of instructions.
+    size_t bucketOfName (const char* name, size_t size) noexcept
     {
-        out += newLine;
-        writeSpaces (out, indent + (int) tagLength + 1);
-        lineLength = 0;
-    }
-
-    attributeStart = out.size();
-    out += ' ';
-    out += prefix;
-    out += name.getCharPointer();
-    out += "=\"";
-}
-
-void ElementWriter::endAttribute()
-{
-    out += '"';
-    lineLength += (int) (out.size() - attributeStart);
-}
-
-void ElementWriter::attribute (const juce::Identifier& name, const juce::var& value)
-{
-    if (const auto* binary = value.getBinaryData())
-    {
-        startAttribute ("base64:", name);
-        writeEscaped (out, binary->toBase64Encoding().toRawUTF8());
-    }
-    else
-    {
-        startAttribute ("", name);
-        writeEscaped (out, textOf (value).toRawUTF8());
-    }
-    endAttribute();
-}
-
-void ElementWriter::attributes (const juce::ValueTree& tree)
-{
-    for (int i = 0; i < tree.getNumProperties(); ++i)
-    {
-        const auto name = tree.getPropertyName (i);
-        attribute (name, *tree.getPropertyPointer (name));
-    }
-}
-
-void ElementWriter::text (const juce::Identifier& name, const char* utf8)
-{
-    startAttribute ("", name);
-    writeEscaped (out, utf8);
-    endAttribute();
-}
-
-void ElementWriter::integer (const juce::Identifier& name, int value)
-{
-    // The decimal text of var's integers, without a String on the way.
-    char digits[16];
-    const auto written = std::to_chars (digits, digits + sizeof (digits), value);
-    startAttribute ("", name);
-    out.append (digits, (size_t) (written.ptr - digits));
-    endAttribute();
-}
-
-void ElementWriter::number (const juce::Identifier& name, double value)
-{
-    startAttribute ("", name);
-    writeEscaped (out, textOf (juce::var (value)).toRawUTF8());
-    endAttribute();
-}
-
-void ElementWriter::flag (const juce::Identifier& name, bool value)
-{
-    startAttribute ("", name);
-    out += value ? '1' : '0';
-    endAttribute();
-}
-
-void ElementWriter::hex (const juce::Identifier& name, const juce::uint8* bytes, size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    char text[64];
-    startAttribute ("", name);
-    for (size_t done = 0; done < size;)
-    {
-        size_t length = 0;
-        for (; done < size && length < sizeof (text); ++done)
-        {
-            text[length++] = digits[bytes[done] >> 4];
-            text[length++] = digits[bytes[done] & 15];
-        }
-        out.append (text, length);
-    }
-    endAttribute();
-}
-
-void ElementWriter::startChild()
-{
-    if (! hasChildren)
-    {
-        out += '>';
-        hasChildren = true;
-    }
-    out += newLine;
-}
-
-void ElementWriter::finish()
-{
-    if (! hasChildren)
-    {
-        out += "/>";
-        return;
-    }
-
-    out += newLine;
-    writeSpaces (out, indent);
-    out += "</";
-    out.append (tag, tagLength);
-    out += '>';
-}
-
-void writeElement (std::string& out, const juce::ValueTree& tree, int indentation)
-{
-    ElementWriter element (out, tree.getType(), indentation);
-    element.attributes (tree);
-
-    for (const auto& child : tree)
-    {
-        element.startChild();
-        writeElement (out, child, element.childIndentation());
-    }
-
-    element.finish();
-}
-
-//==============================================================================
-namespace
-{
-    // A hash of the first six characters: the names of a chord's attributes all land in
-    // different buckets, and a wanted name needs no strlen (its NUL ends it; names read
-    // from the text hold none).
-    size_t bucketOfName (const char* name, size_t size = 6) noexcept
-    {
-        juce::uint32 hash = 0;
-        for (size_t i = 0; i < 6 && i < size && name[i] != 0; ++i)
-            hash = hash * 37u + (juce::uint8) name[i];
-        return (hash >> 1) & 63u;
+        if (size == 0)
+            return 0;
+        const auto c = [name] (size_t i) { return (size_t) (juce::uint8) name[i]; };
+        return (size + c (0) + c (size - 1) + 4 * c (size / 2)) & 63u;
     }
 
     size_t bucketOfName (std::string_view name) noexcept
@@ -301,22 +143,266 @@ namespace
             ++i;
         return i == candidate.size() && wanted[i] == 0;
     }
+
+    // What the writer and the reader need of an attribute name, kept by the address of its
+    // pooled text: a few dozen names are written and looked up thousands of times. Each
+    // slot keeps its name's String, so that the pool cannot free the text and give its
+    // address to another name. Per thread.
+    struct NameFacts
+    {
+        juce::String name;
+        size_t length = 0;
+        size_t bucket = 0;
+    };
+
+    const NameFacts& factsOf (const juce::Identifier& name)
+    {
+        static thread_local NameFacts slots[256];
+
+        const auto* text = name.getCharPointer().getAddress();
+        const auto address = reinterpret_cast<std::uintptr_t> (text);
+        auto& slot = slots[(address ^ (address >> 8) ^ (address >> 16)) & 255];
+        if (slot.name.getCharPointer().getAddress() != text)
+        {
+            slot.name = name.toString();
+            slot.length = std::strlen (text);
+            slot.bucket = bucketOfName (text, slot.length);
+        }
+        return slot;
+    }
+}
+
+//==============================================================================
+void TextBuffer::grow (size_t bytes)
+{
+    reserve (juce::jmax (used + bytes, capacity * 2, (size_t) 4096));
+}
+
+void TextBuffer::reserve (size_t bytes)
+{
+    if (bytes <= capacity)
+        return;
+
+    block.setSize (bytes, false);
+    base = static_cast<char*> (block.getData());
+    capacity = bytes;
+}
+
+juce::MemoryBlock TextBuffer::takeBytes()
+{
+    block.setSize (used, false);
+    auto bytes = std::move (block);
+    block = {};
+    base = nullptr;
+    used = capacity = 0;
+    return bytes;
+}
+
+void writeDeclaration (TextBuffer& out)
+{
+    static const char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
+    out.append (declaration, sizeof (declaration) - 1);
+}
+
+ElementWriter::ElementWriter (TextBuffer& o, const juce::Identifier& type, int indentation)
+    : out (o), tag (type.getCharPointer()), tagLength (std::strlen (tag)), indent (juce::jmax (0, indentation))
+{
+    auto* q = out.room ((size_t) indent + 1 + tagLength);
+    std::memset (q, ' ', (size_t) indent);
+    q += indent;
+    *q++ = '<';
+    std::memcpy (q, tag, tagLength);
+    out.advanceTo (q + tagLength);
+}
+
+char* ElementWriter::startAttribute (const juce::Identifier& name, size_t valueRoom)
+{
+    const char* nameText = name.getCharPointer();
+    const auto nameLength = factsOf (name).length;
+    const auto wrapIndent = (size_t) indent + tagLength + 1;
+    auto* q = out.room (2 + wrapIndent + 1 + nameLength + 2 + valueRoom + 1);
+
+    if (lineLength > lineWrapLength)
+    {
+        *q++ = '\r';
+        *q++ = '\n';
+        std::memset (q, ' ', wrapIndent);
+        q += wrapIndent;
+        lineLength = 0;
+        out.advanceTo (q);
+    }
+
+    attributeStart = out.size();
+    *q++ = ' ';
+    std::memcpy (q, nameText, nameLength);
+    q += nameLength;
+    *q++ = '=';
+    *q++ = '"';
+    return q;
+}
+
+void ElementWriter::endAttribute (char* end)
+{
+    *end++ = '"';
+    out.advanceTo (end);
+    lineLength += (int) (out.size() - attributeStart);
+}
+
+void ElementWriter::attribute (const juce::Identifier& name, const juce::var& value)
+{
+    if (const auto* binary = value.getBinaryData())
+    {
+        // XmlElement writes the name with its prefix.
+        const auto prefixed = juce::Identifier ("base64:" + name.toString());
+        text (prefixed, binary->toBase64Encoding());
+    }
+    else if (value.isDouble())
+    {
+        number (name, (double) value);
+    }
+    else
+    {
+        text (name, value.toString());
+    }
+}
+
+void ElementWriter::attributes (const juce::ValueTree& tree)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        attribute (name, *tree.getPropertyPointer (name));
+    }
+}
+
+void ElementWriter::text (const juce::Identifier& name, const juce::String& value)
+{
+    text (name, value.getCharPointer().getAddress());
+}
+
+void ElementWriter::text (const juce::Identifier& name, const char* utf8)
+{
+    out.advanceTo (startAttribute (name, 0));
+    writeEscaped (out, utf8);
+    endAttribute (out.room (1));
+}
+
+void ElementWriter::integer (const juce::Identifier& name, int value)
+{
+    // The decimal text of var's integers, without a String on the way.
+    auto* q = startAttribute (name, 12);
+    endAttribute (std::to_chars (q, q + 12, value).ptr);
+}
+
+void ElementWriter::number (const juce::Identifier& name, double value)
+{
+    text (name, textOf (value).getCharPointer().getAddress());
+}
+
+void ElementWriter::flag (const juce::Identifier& name, bool value)
+{
+    auto* q = startAttribute (name, 1);
+    *q++ = value ? '1' : '0';
+    endAttribute (q);
+}
+
+void ElementWriter::hex (const juce::Identifier& name, const juce::uint8* bytes, size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    auto* q = startAttribute (name, 2 * size);
+    for (size_t i = 0; i < size; ++i)
+    {
+        *q++ = digits[bytes[i] >> 4];
+        *q++ = digits[bytes[i] & 15];
+    }
+    endAttribute (q);
+}
+
+void ElementWriter::startChild()
+{
+    auto* q = out.room (3);
+    if (! hasChildren)
+    {
+        *q++ = '>';
+        hasChildren = true;
+    }
+    *q++ = '\r';
+    *q++ = '\n';
+    out.advanceTo (q);
+}
+
+void ElementWriter::finish()
+{
+    if (! hasChildren)
+    {
+        out.appendLiteral ("/>");
+        return;
+    }
+
+    auto* q = out.room (2 + (size_t) indent + 2 + tagLength + 1);
+    *q++ = '\r';
+    *q++ = '\n';
+    std::memset (q, ' ', (size_t) indent);
+    q += indent;
+    *q++ = '<';
+    *q++ = '/';
+    std::memcpy (q, tag, tagLength);
+    q += tagLength;
+    *q++ = '>';
+    out.advanceTo (q);
+}
+
+void writeElement (TextBuffer& out, const juce::ValueTree& tree, int indentation)
+{
+    ElementWriter element (out, tree.getType(), indentation);
+    element.attributes (tree);
+
+    for (const auto& child : tree)
+    {
+        element.startChild();
+        writeElement (out, child, element.childIndentation());
+    }
+
+    element.finish();
+}
+
+void writeElement (std::string& out, const juce::ValueTree& tree, int indentation)
+{
+    TextBuffer element;
+    writeElement (element, tree, indentation);
+    out.append (element.data(), element.size());
 }
 
 const RawAttributes::Attribute* RawAttributes::find (const juce::Identifier& name) const noexcept
 {
     const char* wanted = name.getCharPointer();
-    const auto slot = slotOfBucket[bucketOfName (wanted)];
+
+    // Readers ask in the order the writer wrote: the attribute after the last one found
+    // is tried first. (The parser refuses an element that names an attribute twice.)
+    if (nextGuess < attributes.size() && isName (attributes[nextGuess].name, wanted))
+        return &attributes[nextGuess++];
+
+    const auto slot = slotOfBucket[factsOf (name).bucket];
 
     if (slot == noAttribute)
         return nullptr;
 
     if (slot != severalAttributes)
-        return isName (attributes[(size_t) slot].name, wanted) ? &attributes[(size_t) slot] : nullptr;
+    {
+        if (! isName (attributes[(size_t) slot].name, wanted))
+            return nullptr;
+        nextGuess = (size_t) slot + 1;
+        return &attributes[(size_t) slot];
+    }
 
-    for (const auto& attribute : attributes)
-        if (isName (attribute.name, wanted))
-            return &attribute;
+    for (size_t i = 0; i < attributes.size(); ++i)
+    {
+        if (isName (attributes[i].name, wanted))
+        {
+            nextGuess = i + 1;
+            return &attributes[i];
+        }
+    }
 
     return nullptr;
 }
@@ -324,17 +410,28 @@ const RawAttributes::Attribute* RawAttributes::find (const juce::Identifier& nam
 void RawAttributes::clear() noexcept
 {
     attributes.clear();
+    nextGuess = 0;
     std::fill (std::begin (slotOfBucket), std::end (slotOfBucket), noAttribute);
+}
+
+size_t RawAttributes::bucketOf (std::string_view name) noexcept
+{
+    return bucketOfName (name);
 }
 
 bool RawAttributes::mayHave (std::string_view name) const noexcept
 {
-    return slotOfBucket[bucketOfName (name)] != noAttribute;
+    return mayHaveInBucket (bucketOfName (name));
 }
 
 void RawAttributes::add (const Attribute& attribute)
 {
-    auto& slot = slotOfBucket[bucketOfName (attribute.name)];
+    addInBucket (attribute, bucketOfName (attribute.name));
+}
+
+void RawAttributes::addInBucket (const Attribute& attribute, size_t bucket)
+{
+    auto& slot = slotOfBucket[bucket];
     slot = slot == noAttribute && attributes.size() < 127 ? (signed char) attributes.size() : severalAttributes;
     attributes.push_back (attribute);
 }
@@ -373,6 +470,21 @@ namespace
 
     int intOf (std::string_view value)
     {
+        // Most values are a few plain digits ("0", "-1", "12"), which read the same either way.
+        if (! value.empty() && value.size() <= 9)
+        {
+            const bool negative = value[0] == '-';
+            if (! negative || value.size() > 1)
+            {
+                int result = 0;
+                size_t i = negative ? 1 : 0;
+                for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+                    result = result * 10 + (value[i] - '0');
+                if (i == value.size())
+                    return negative ? -result : result;
+            }
+        }
+
         return withTerminatedCopy (value, [] (juce::CharPointer_UTF8 t) { return t.getIntValue32(); });
     }
 
@@ -782,7 +894,8 @@ namespace
                 if (! readAttributeName (attributeName))
                     return false;
 
-                if (raw.mayHave (attributeName))
+                const auto bucket = RawAttributes::bucketOf (attributeName);
+                if (raw.mayHaveInBucket (bucket))
                     for (const auto& existing : raw.all())
                         if (existing.name == attributeName)
                             return fail(); // XmlDocument keeps both; leave it to JUCE
@@ -798,7 +911,7 @@ namespace
                     attribute.value = decodedValues.back();
                 }
 
-                raw.add (attribute);
+                raw.addInBucket (attribute, bucket);
             }
 
             if (failed)

@@ -4,6 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,48 @@
 // through XmlElement costs several times more than the file itself.
 namespace ostinel::LibraryXml
 {
+    // Bytes written through a cursor: room is made once for each piece, which is then
+    // written without a check per character. Grows by doubling; the bytes can be handed
+    // over as a MemoryBlock without a copy.
+    class TextBuffer
+    {
+    public:
+        // A cursor with room for at least bytes after it, valid until the next call that
+        // makes room; advanceTo then says how far it was written.
+        char* room (size_t bytes)
+        {
+            if (capacity - used < bytes)
+                grow (bytes);
+            return base + used;
+        }
+
+        void advanceTo (const char* end) noexcept { used = (size_t) (end - base); }
+
+        void append (const char* text, size_t length)
+        {
+            std::memcpy (room (length), text, length);
+            used += length;
+        }
+
+        void append (char c) { *room (1) = c; ++used; }
+
+        template <size_t size>
+        void appendLiteral (const char (&text)[size]) { append (text, size - 1); }
+        void reserve (size_t bytes);
+
+        const char* data() const noexcept { return base; }
+        size_t size() const noexcept { return used; }
+
+        juce::MemoryBlock takeBytes();
+
+    private:
+        void grow (size_t bytes);
+
+        juce::MemoryBlock block;
+        char* base = nullptr;
+        size_t used = 0, capacity = 0;
+    };
+
     // Writes one element as XmlElement::toString (default format) writes it: attributes
     // in the order given, wrapped once a line passes 60 characters, each child on its own
     // line two spaces further in, "\r\n" line ends, non-ASCII and control characters as
@@ -21,11 +64,12 @@ namespace ostinel::LibraryXml
     class ElementWriter
     {
     public:
-        ElementWriter (std::string& out, const juce::Identifier& type, int indentation);
+        ElementWriter (TextBuffer& out, const juce::Identifier& type, int indentation);
 
         void attribute (const juce::Identifier& name, const juce::var& value);
         void attributes (const juce::ValueTree& tree);                 // every property, in order
-        void text (const juce::Identifier& name, const char* utf8);   // a string value
+        void text (const juce::Identifier& name, const juce::String& value);
+        void text (const juce::Identifier& name, const char* utf8);     // NUL-terminated
         void integer (const juce::Identifier& name, int value);
         void number (const juce::Identifier& name, double value);
         void flag (const juce::Identifier& name, bool value);
@@ -39,10 +83,11 @@ namespace ostinel::LibraryXml
         void finish();
 
     private:
-        void startAttribute (const char* prefix, const juce::Identifier& name);
-        void endAttribute();
+        // The line break when the line is full, the name and '="'; then room for valueRoom.
+        char* startAttribute (const juce::Identifier& name, size_t valueRoom);
+        void endAttribute (char* end);
 
-        std::string& out;
+        TextBuffer& out;
         const char* tag;
         size_t tagLength;
         int indent;
@@ -53,10 +98,11 @@ namespace ostinel::LibraryXml
 
     // Appends tree as the element text that ValueTree::createXml followed by
     // XmlElement::toString (default format) writes for it at this indentation.
+    void writeElement (TextBuffer& out, const juce::ValueTree& tree, int indentation);
     void writeElement (std::string& out, const juce::ValueTree& tree, int indentation);
 
     // The XML declaration and the blank line that toString puts before the root element.
-    void writeDeclaration (std::string& out);
+    void writeDeclaration (TextBuffer& out);
 
     // The attributes of one element as read from the text, for readers that need no
     // tree. Lookups convert the text as juce::var converts a string to the kind wanted.
@@ -84,6 +130,11 @@ namespace ostinel::LibraryXml
         // False when no attribute of that name is listed; true means perhaps.
         bool mayHave (std::string_view name) const noexcept;
 
+        // The same two with the name's bucket worked out once, for the parser.
+        static size_t bucketOf (std::string_view name) noexcept;
+        bool mayHaveInBucket (size_t bucket) const noexcept { return slotOfBucket[bucket] != noAttribute; }
+        void addInBucket (const Attribute& attribute, size_t bucket);
+
         // Short values repeat all over a library ("0", "4.0", "maj"): the parser shares them.
         const juce::String& (*sharedValue) (void* context, std::string_view value) = nullptr;
         void* sharedContext = nullptr;
@@ -108,6 +159,7 @@ namespace ostinel::LibraryXml
             double number = 0.0;
         };
         mutable std::array<NumberMemo, 16> numberMemos {};
+        mutable size_t nextGuess = 0; // the attribute after the one found last
 
         static constexpr std::array<signed char, bucketCount> makeEmptyBuckets()
         {

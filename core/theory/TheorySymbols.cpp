@@ -16,6 +16,31 @@ namespace TheorySymbols
     const juce::String superscriptSix    = juce::String::fromUTF8 ("\xe2\x81\xb6");
     const juce::String augmentedSixth    = juce::String::fromUTF8 ("\xe2\x81\xba\xe2\x81\xb6");
     const juce::String customScalePrefix = "custom:";
+
+    juce::String chordNameWithSigns (const juce::String& chordName)
+    {
+        juce::String shown;
+        shown.preallocateBytes (chordName.getNumBytesAsUTF8() + 8);
+
+        bool nameMayStart = true;   // at the start, after a slash, a bar or a space
+        bool afterLetter = false;   // right after a note name's letter or one of its accidentals
+        for (auto p = chordName.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (afterLetter && (c == '#' || c == 'b'))
+            {
+                shown += c == '#' ? sharp : flat;
+                continue;
+            }
+
+            afterLetter = nameMayStart && c >= 'A' && c <= 'G';
+            nameMayStart = c == '/' || c == '|' || c == ' ';
+            shown += juce::String::charToString (c);
+        }
+
+        return shown;
+    }
 }
 
 namespace AsciiCase

@@ -18,6 +18,12 @@ namespace TheorySymbols
     extern const juce::String superscriptSix;   // "⁶"
     extern const juce::String augmentedSixth;   // "⁺⁶", the mark of It, Fr and Ger chords and numerals
     extern const juce::String customScalePrefix; // "custom:"
+
+    // A chord name as it is shown, with the signs its quality and extensions already use:
+    // every note name in it (the root, a slash bass, each chord of a polychord "D|C" or
+    // "D | C") written with ♯ and ♭ instead of '#' and 'b'. "Bbm7♭5/Ab" shows "B♭m7♭5/A♭".
+    // The names chords carry and store keep their ASCII spelling.
+    juce::String chordNameWithSigns (const juce::String& chordName);
 }
 
 // ASCII-only case mapping: JUCE's toUpperCase follows the C locale, and note

@@ -139,18 +139,8 @@ void PlaybackEngine::setProgression (std::vector<Chord> chords)
         return;
     }
 
-    {
-        const juce::ScopedLock lock (writerLock);
-        for (auto& chord : chords)
-            chord = PlaybackBounds::chord (std::move (chord));
-        progression = std::move (chords);
-        postArrangement (true);
-    }
-
-    startIndex.store (-1);
-    playingChordIndex.store (-1);
-    restartRequested.store (true);
-    playing.store (true);
+    updateProgression (std::move (chords));
+    startPrepared();
 }
 
 void PlaybackEngine::updateProgression (std::vector<Chord> chords)
@@ -160,9 +150,10 @@ void PlaybackEngine::updateProgression (std::vector<Chord> chords)
         chord = PlaybackBounds::chord (std::move (chord));
     progression = std::move (chords);
     postArrangement (true);
+    progressionPrepared.store (! progression.empty());
 }
 
-void PlaybackEngine::stop()
+void PlaybackEngine::stop() noexcept
 {
     playing.store (false);
     playingChordIndex.store (-1);
@@ -292,6 +283,30 @@ void PlaybackEngine::setBeatsPerBar (double beats)
 int PlaybackEngine::getTriggerChordCount() const noexcept
 {
     return (int) triggers.live().chords.size();
+}
+
+bool PlaybackEngine::startPrepared() noexcept
+{
+    if (! progressionPrepared.load())
+        return false;
+
+    startIndex.store (-1);
+    playingChordIndex.store (-1);
+    restartRequested.store (true);
+    playing.store (true);
+    return true;
+}
+
+void PlaybackEngine::releaseAll (juce::MidiBuffer& out) noexcept
+{
+    events.begin (out, 1);
+    releaseEverything();
+    auditionOffSample = -1;
+    auditionEvents.clear();
+    auditionEventIndex = 0;
+    auditionPatternActive = false;
+    clearPattern();
+    events.finish();
 }
 
 bool PlaybackEngine::triggerChord (int triggerIndex, int inputVelocity) noexcept

@@ -47,10 +47,16 @@ public:
 
     // Plays the chords from the first one; an empty list stops playback instead.
     void setProgression (std::vector<Chord> chords);
-    // A new list while playing: heard from the next chord boundary, playback goes on.
+    // A new list: heard from the next chord boundary while playing, and what the next
+    // start plays (startPrepared) while stopped.
     void updateProgression (std::vector<Chord> chords);
-    // The next block releases everything.
-    void stop();
+    // Any thread, the audio thread too (a host's transport starts and stops playback
+    // there). startPrepared plays the progression last handed over from its first
+    // chord, from the start of the next block rendered, and starts it again when it
+    // plays already; it builds nothing, and returns false, changing nothing, when that
+    // progression has no chords. After stop the next block releases everything.
+    bool startPrepared() noexcept;
+    void stop() noexcept;
 
     void setPatternBank (PatternBank bank);
     void clearPatternBank();
@@ -94,6 +100,11 @@ public:
     const std::atomic<float>& getCurrentChordBeats() const noexcept { return currentChordBeats; }
 
     // --- audio thread ----------------------------------------------------------------
+    // Ends at the start of out every note the engine holds (chords, patterns, the
+    // melody, auditions) without moving playback on: what renders next starts no
+    // note of its own until its next chord.
+    void releaseAll (juce::MidiBuffer& out) noexcept;
+
     // How many chords the keyboard trigger can start right now.
     int getTriggerChordCount() const noexcept;
 
@@ -168,6 +179,7 @@ private:
     HandOver<TriggerSet> triggers;
     std::atomic<std::uint64_t> auditionSequence { 0 };
     std::atomic<bool> chordsPending { false };   // the waiting arrangement has a new chord list
+    std::atomic<bool> progressionPrepared { false }; // the progression last handed over has chords
     std::atomic<bool> restartRequested { false };
     std::atomic<int> startIndex { -1 };
 

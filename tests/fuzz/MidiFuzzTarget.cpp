@@ -37,12 +37,12 @@ namespace
     void takeMeterFromFile (const std::uint8_t* data, size_t size, std::uint8_t groupingChoice, ChordDetectionSettings& settings)
     {
         juce::MemoryInputStream stream (data, size, false);
-        juce::MidiFile file;
-        if (! file.readFrom (stream, false))
+        const auto file = readMidiFileTracks (stream);
+        if (! file)
             return;
 
-        for (int t = 0; t < file.getNumTracks(); ++t)
-            for (const auto* holder : *file.getTrack (t))
+        for (const auto& track : file->tracks)
+            for (const auto* holder : track)
                 if (const auto meter = readTimeSignature (holder->message))
                 {
                     settings.meterNumerator = meter->numerator;

@@ -163,19 +163,63 @@ TEST (ChordDetection, AChordHeldAcrossTheBarLineIsTiedUnlessStruckAgainWithinATh
     }
 }
 
-TEST (ChordDetection, APickupBarKeepsItsRestUnlessLeadingSilenceIsTrimmed)
+TEST (ChordDetection, APickupKeepsTheBarsOfTheFileWhetherOrNotLeadingSilenceIsTrimmed)
 {
+    struct Case
+    {
+        const char* name;
+        int numerator;
+        std::vector<BeatNote> notes;
+        double endBeat;
+        juce::StringArray expected;
+    };
+
     // Half a bar of silence, then two beats of C and a bar of F.
-    std::vector<BeatNote> notes = block ({ 48, 52, 55 }, 2, 4);
-    append (notes, block ({ 53, 57, 60 }, 4, 8));
+    std::vector<BeatNote> halfBar = block ({ 48, 52, 55 }, 2, 4);
+    append (halfBar, block ({ 53, 57, 60 }, 4, 8));
 
-    auto settings = settingsFor (8);
+    // A G on the last beat of a silent bar, then C, F and G a bar each.
+    std::vector<BeatNote> oneBeat = block ({ 43, 50, 55, 59 }, 3, 4);
+    append (oneBeat, block ({ 48, 52, 55, 60 }, 4, 8));
+    append (oneBeat, block ({ 41, 53, 57, 60 }, 8, 12));
+    append (oneBeat, block ({ 43, 50, 55, 59 }, 12, 16));
+
+    // Two silent bars of 3/4, then an upbeat of two beats into a waltz of C and G.
+    std::vector<BeatNote> waltz = block ({ 43, 55, 59 }, 7, 9);
+    append (waltz, block ({ 48, 55, 64 }, 9, 12));
+    append (waltz, block ({ 43, 55, 62 }, 12, 15));
+
+    const std::vector<Case> cases {
+        { "half a bar", 4, halfBar, 8, { "rest 2", "C maj 2", "F maj 4" } },
+        { "one beat", 4, oneBeat, 16, { "rest 3", "G maj 1", "C maj 4", "F maj 4", "G maj 4" } },
+        { "two beats of 3/4 after two silent bars", 3, waltz, 15, { "rest 1", "G maj 2", "C maj 3", "G maj 3" } },
+    };
+
+    for (const auto& c : cases)
+        for (const bool trim : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (trim ? ", trimmed" : ""));
+            auto settings = settingsFor (c.endBeat);
+            settings.meterNumerator = c.numerator;
+            settings.trimLeadingSilence = trim;
+            EXPECT_EQ (detect (c.notes, settings), c.expected);
+        }
+}
+
+TEST (ChordDetection, WithAFixedHarmonicRhythmTrimmingStartsAtTheFirstNoteAndDropsALeadingRest)
+{
+    // A lone bass note in the middle of bar 1, then C and F.
+    std::vector<BeatNote> notes { { 36, 2, 4 } };
+    append (notes, block ({ 48, 52, 55 }, 4, 6));
+    append (notes, block ({ 53, 57, 60 }, 6, 10));
+
+    auto settings = settingsFor (10);
+    settings.harmonicRhythmBeats = 2;
     settings.trimLeadingSilence = false;
-    EXPECT_EQ (detect (notes, settings), juce::StringArray ({ "rest 2", "C maj 2", "F maj 4" }));
+    EXPECT_EQ (detect (notes, settings), juce::StringArray ({ "rest 2", "rest 2", "C maj 2", "F maj 2", "F maj 2" }));
 
-    // Bars now count from the first note.
     settings.trimLeadingSilence = true;
-    EXPECT_EQ (detect (notes, settings), juce::StringArray ({ "C maj 2", "F maj 2", "F maj 2 tied" }));
+    EXPECT_EQ (detect (notes, settings), juce::StringArray ({ "C maj 2", "F maj 2", "F maj 2" }));
 }
 
 TEST (ChordDetection, FiveFourBarsSplitByTheirBeatGroups)

@@ -75,7 +75,7 @@ TEST (MidiFileReading, NoteStillHeldAtTheEndOfItsTrackEndsAtTheFileEndEvenWhenAn
     expectNotes (read, { { 48, 0, 1920, 100 }, { 72, 0, 240, 100 } });
 }
 
-TEST (MidiFileReading, RepeatedNoteOnsRestartTheNoteOverAllChannels)
+TEST (MidiFileReading, ANoteStruckAgainBeforeItsNoteOffKeepsItsOwnLengthAndOneNeverEndedRestarts)
 {
     struct Case
     {
@@ -85,19 +85,32 @@ TEST (MidiFileReading, RepeatedNoteOnsRestartTheNoteOverAllChannels)
     };
 
     const std::vector<Case> cases {
+        { "legato: struck again before the note-off, each note-off ends the earlier note",
+          track ({ event (0, { 0x90, 60, 100 }), event (100, { 0x90, 60, 50 }), event (20, { 0x80, 60, 0 }),
+                   event (100, { 0x80, 60, 0 }), endOfTrack() }),
+          { { 60, 0, 120, 100 }, { 60, 100, 220, 50 } } },
+        { "three overlapping strikes, three note-offs",
+          track ({ event (0, { 0x90, 60, 100 }), event (10, { 0x90, 60, 90 }), event (10, { 0x90, 60, 80 }),
+                   event (10, { 0x80, 60, 0 }), event (10, { 0x80, 60, 0 }), event (10, { 0x80, 60, 0 }), endOfTrack() }),
+          { { 60, 0, 30, 100 }, { 60, 10, 40, 90 }, { 60, 20, 50, 80 } } },
         { "two note-ons, one note-off: one note from the second",
           track ({ event (0, { 0x90, 60, 100 }), event (100, { 0x90, 60, 50 }), event (100, { 0x80, 60, 0 }), endOfTrack() }),
           { { 60, 100, 200, 50 } } },
-        { "channels 1 and 2 on one pitch: the second note-on restarts, the first note-off ends it",
-          track ({ event (0, { 0x90, 60, 100 }), event (100, { 0x91, 60, 80 }), event (100, { 0x80, 60, 0 }),
-                   event (100, { 0x81, 60, 0 }), endOfTrack() }),
-          { { 60, 100, 200, 80 } } },
+        { "a note-on that no note-off ends restarts the note, the later ones pair",
+          track ({ event (0, { 0x90, 60, 100 }), event (100, { 0x90, 60, 90 }), event (100, { 0x90, 60, 80 }),
+                   event (50, { 0x80, 60, 0 }), event (50, { 0x80, 60, 0 }), endOfTrack() }),
+          { { 60, 0, 250, 100 }, { 60, 200, 300, 80 } } },
+        { "channels 1 and 2 on one pitch: each note-off ends its own channel's note",
+          track ({ event (0, { 0x90, 60, 100 }), event (100, { 0x91, 60, 80 }), event (100, { 0x81, 60, 0 }),
+                   event (100, { 0x80, 60, 0 }), endOfTrack() }),
+          { { 60, 100, 200, 80 }, { 60, 0, 300, 100 } } },
         { "a note-off without a note-on is absorbed",
           track ({ event (0, { 0x80, 62, 0 }), event (10, { 0x90, 62, 30 }), event (10, { 0x80, 62, 0 }), endOfTrack() }),
           { { 62, 10, 20, 30 } } },
-        { "drum channel notes are notes like any other",
-          track ({ event (0, { 0x99, 36, 120 }), event (60, { 0x89, 36, 0 }), endOfTrack() }),
-          { { 36, 0, 60, 120 } } },
+        { "the percussion channel holds drums, not notes",
+          track ({ event (0, { 0x99, 36, 120 }), event (0, { 0x90, 48, 90 }), event (60, { 0x89, 36, 0 }),
+                   event (0, { 0x99, 60, 100 }), event (60, { 0x80, 48, 0 }), event (0, { 0x89, 60, 0 }), endOfTrack() }),
+          { { 48, 0, 120, 90 } } },
     };
 
     for (const auto& c : cases)
@@ -189,14 +202,98 @@ TEST (MidiFileReading, MetaEventsAreReadOnlyAsFarAsTheyReallyGo)
     }
 }
 
-TEST (MidiFileReading, SmpteTimingGivesNoUsableTimeBase)
+TEST (MidiFileReading, SmpteTimesBecomeBeatsThroughTheTempo)
 {
-    // 25 frames per second, 40 ticks per frame.
-    const auto bytes = midiFile (0, -((25 << 8) - 40), { track ({ event (0, { 0x90, 60, 100 }), event (40, { 0x80, 60, 0 }), endOfTrack() }) });
-    const auto read = readBytes (bytes);
+    auto smpte = [] (int framesPerSecond, int ticksPerFrame) { return -((framesPerSecond << 8) - ticksPerFrame); };
 
-    EXPECT_LE (read.ticksPerQuarterNote, 0);
-    EXPECT_EQ (read.notes.size(), 1u);
+    struct Case
+    {
+        const char* name;
+        int division;
+        Bytes events;
+        std::vector<Expected> notes;
+        double endTick;
+    };
+
+    const std::vector<Case> cases {
+        { "25 frames of 40 ticks, no tempo: 120 bpm, a beat is 500 ticks",
+          smpte (25, 40), track ({ event (0, { 0x90, 60, 100 }), event (500, { 0x80, 60, 0 }), endOfTrack (250) }),
+          { { 60, 0, 960, 100 } }, 1440 },
+        { "30 frames of 100 ticks at 60 bpm: a beat is 3000 ticks",
+          smpte (30, 100), track ({ event (0, { 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40 }), event (0, { 0x90, 60, 100 }),
+                                    event (1500, { 0x80, 60, 0 }), endOfTrack() }),
+          { { 60, 0, 480, 100 } }, 480 },
+        { "a tempo change halfway: 120 bpm for a second, then 60",
+          smpte (25, 40), track ({ event (0, { 0x90, 60, 100 }), event (1000, { 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40 }),
+                                   event (0, { 0x80, 60, 0 }), event (0, { 0x90, 62, 90 }), event (1000, { 0x80, 62, 0 }), endOfTrack() }),
+          { { 60, 0, 1920, 100 }, { 62, 1920, 2880, 90 } }, 2880 },
+        { "29.97 drop-frame of 80 ticks at 120 bpm",
+          smpte (29, 80), track ({ event (0, { 0x90, 60, 100 }), event (1199, { 0x80, 60, 0 }), endOfTrack() }),
+          { { 60, 0, 1199 / (29.97 * 80) * 2 * 960, 100 } }, 1199 / (29.97 * 80) * 2 * 960 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto read = readBytes (midiFile (0, c.division, { c.events }));
+        EXPECT_EQ (read.ticksPerQuarterNote, smpteTicksPerQuarterNote);
+        EXPECT_NEAR (read.endTick, c.endTick, 1e-6);
+        ASSERT_EQ (read.notes.size(), c.notes.size());
+        for (size_t i = 0; i < c.notes.size(); ++i)
+        {
+            EXPECT_EQ (read.notes[i].pitch, c.notes[i].pitch);
+            EXPECT_NEAR (read.notes[i].startTick, c.notes[i].start, 1e-6);
+            EXPECT_NEAR (read.notes[i].endTick, c.notes[i].end, 1e-6);
+        }
+    }
+
+    // No ticks in a frame: no time base at all.
+    EXPECT_EQ (readBytes (midiFile (0, smpte (25, 0), { track ({ event (0, { 0x90, 60, 100 }), endOfTrack (10) }) })).ticksPerQuarterNote, 0);
+}
+
+TEST (MidiFileReading, ADamagedFileKeepsEveryCompleteEventBeforeTheDamage)
+{
+    const auto chord = track ({ event (0, { 0x90, 60, 100 }), event (0, { 0x90, 64, 100 }), event (480, { 0x80, 60, 0 }),
+                                event (0, { 0x80, 64, 0 }), event (0, { 0x90, 67, 90 }), event (480, { 0x80, 67, 0 }), endOfTrack() });
+    const auto whole = midiFile (1, 480, { track ({ event (0, { 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 }), endOfTrack() }), chord });
+    const std::vector<Expected> allNotes { { 60, 0, 480, 100 }, { 64, 0, 480, 100 }, { 67, 480, 960, 90 } };
+
+    auto cut = [&] (size_t bytes) { return Bytes (whole.begin(), whole.end() - (long) bytes); };
+    auto withTail = [&] (Bytes tail) { auto bytes = whole; bytes.insert (bytes.end(), tail.begin(), tail.end()); return bytes; };
+    auto longerTrack = whole;
+    longerTrack[whole.size() - chord.size() + 7] += 40;  // the last track's length runs past the end
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        std::vector<Expected> notes;
+        double endTick;
+        float tempo = 120.0f;
+    };
+
+    const std::vector<Case> cases {
+        { "whole", whole, allNotes, 960 },
+        { "end of track cut short", cut (1), allNotes, 960 },
+        { "end of track gone", cut (4), allNotes, 960 },
+        { "last note-off cut short: held to the last whole event", cut (5), { allNotes[0], allNotes[1], { 67, 480, 480, 90 } }, 480 },
+        { "a track longer than the file", longerTrack, allNotes, 960 },
+        { "garbage after the last track", withTail ({ 0, 0, 0, 0, 'j', 'u', 'n', 'k', 0xff }), allNotes, 960 },
+        { "another chunk after the last track", withTail ({ 'X', 'F', 'I', 'H', 0, 0, 0, 2, 1, 2 }), allNotes, 960 },
+        { "a track announced but missing", [&] { auto bytes = whole; bytes[11] = 3; return bytes; }(), allNotes, 960 },
+        { "a track shorter than its chunk says", midiFile (0, 480, { Bytes { 'M', 'T', 'r', 'k', 0, 0, 1, 0, 0x00, 0x90, 60, 100, 0x60, 0x80 } }),
+          { { 60, 0, 0, 100 } }, 0, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto read = readBytes (c.bytes);
+        EXPECT_EQ (read.ticksPerQuarterNote, 480);
+        EXPECT_FLOAT_EQ (read.tempoBpm, c.tempo);
+        EXPECT_EQ (read.endTick, c.endTick);
+        expectNotes (read, c.notes);
+    }
 }
 
 TEST (MidiFileReading, UnreadableInputGivesTheEmptyResult)
@@ -204,8 +301,9 @@ TEST (MidiFileReading, UnreadableInputGivesTheEmptyResult)
     const std::vector<std::pair<const char*, Bytes>> cases {
         { "nothing", {} },
         { "no header", { 'M', 'T', 'r', 'k', 0, 0, 0, 0 } },
-        { "a track shorter than its chunk says", midiFile (0, 480, { Bytes { 'M', 'T', 'r', 'k', 0, 0, 1, 0, 0x00, 0x90 } }) },
+        { "a header cut short", { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1 } },
         { "type 0 with two tracks", midiFile (0, 480, { track ({ endOfTrack() }), track ({ endOfTrack() }) }) },
+        { "type 3", midiFile (3, 480, { track ({ event (0, { 0x90, 60, 100 }), endOfTrack (10) }) }) },
     };
 
     for (const auto& [name, bytes] : cases)
@@ -219,6 +317,15 @@ TEST (MidiFileReading, UnreadableInputGivesTheEmptyResult)
     }
 
     EXPECT_TRUE (readMidiFileNotes (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no such file.mid")).notes.empty());
+}
+
+TEST (MidiFileReading, AFileWrappedInRiffIsRead)
+{
+    const auto smf = midiFile (0, 480, { track ({ event (0, { 0x90, 60, 100 }), event (480, { 0x80, 60, 0 }), endOfTrack() }) });
+    Bytes rmid { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0 };
+    rmid.insert (rmid.end(), smf.begin(), smf.end());
+
+    expectNotes (readBytes (rmid), { { 60, 0, 480, 100 } });
 }
 
 TEST (MidiFileReading, AFileFarLargerThanAnyClipIsRefusedBeforeItIsParsed)

@@ -47,9 +47,14 @@ namespace
         for (int i = 0; i < 10000; ++i)
             many.push_back ({ 36 + (i * 7) % 48, i * 0.25, i * 0.25 + 0.75, 1 + i % 127, 1 + i % 3 });
 
+        // Drums on channel 10 over a bass line.
         std::vector<BeatNote> drums;
         for (int i = 0; i < 16; ++i)
+        {
             drums.push_back ({ i % 4 == 0 ? 36 : 42, i * 0.5, i * 0.5 + 0.25, 110, 10 });
+            if (i % 2 == 0)
+                drums.push_back ({ 36 + i, i * 0.5, i * 0.5 + 1.0, 90, 2 });
+        }
 
         return {
             { "type 0", writtenFile ({ noteTrack (cadence, 480) }, 480, 0), 1 },
@@ -58,7 +63,7 @@ namespace
                                           juce::MidiMessage::tempoMetaEvent (500000),
                                           juce::MidiMessage::tempoMetaEvent (250000) }),
                              noteTrack (cadence, 960) }, 960, 1), 1 },
-            { "drum channel", writtenFile ({ noteTrack (drums, 96) }, 96, 0), 1 },
+            { "drums over a bass line", writtenFile ({ noteTrack (drums, 96) }, 96, 0), 1 },
             { "arpeggiated chord", writtenFile ({ noteTrack ({ { 60, 0, 1 }, { 64, 1, 2 }, { 67, 2, 3 }, { 72, 3, 4 } }, 480) }, 480, 0), 1 },
             { "running status and velocity-0 note-offs",
               midiFile (0, 96, { track ({ event (0, { 0x90, 60, 100 }), event (0, { 64, 90 }), event (96, { 60, 0 }),
@@ -92,11 +97,10 @@ namespace
         settings.endTick = read.endTick;
         settings.trimLeadingSilence = false;
 
-        juce::MidiFile file;
         juce::MemoryInputStream stream (bytes.data(), bytes.size(), false);
-        if (file.readFrom (stream, false))
-            for (int t = 0; t < file.getNumTracks(); ++t)
-                for (const auto* holder : *file.getTrack (t))
+        if (const auto file = readMidiFileTracks (stream))
+            for (const auto& track : file->tracks)
+                for (const auto* holder : track)
                     if (const auto meter = readTimeSignature (holder->message))
                     {
                         settings.meterNumerator = meter->numerator;

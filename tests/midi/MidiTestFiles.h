@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -61,8 +62,61 @@ namespace ostinel::testing
                       (std::uint8_t) (trackCount >> 8), (std::uint8_t) trackCount,
                       (std::uint8_t) ((std::uint16_t) division >> 8), (std::uint8_t) division };
         for (const auto& t : tracks)
-            bytes.insert (bytes.end(), t.begin(), t.end());
+            for (auto byte : t)
+                bytes.push_back (byte);
         return bytes;
+    }
+
+    // An event at an absolute tick, for tracks laid out the way other programs write them.
+    struct TimedEvent
+    {
+        std::uint32_t tick = 0;
+        Bytes message;
+    };
+
+    inline bool isNoteOffMessage (const Bytes& m)
+    {
+        return m.size() == 3 && ((m[0] & 0xf0) == 0x80 || ((m[0] & 0xf0) == 0x90 && m[2] == 0));
+    }
+
+    // An "MTrk" chunk of the events by tick (at one tick note-offs first, the rest in the
+    // order given), ended at endTick or at the last event. With running status a channel
+    // status byte that repeats the one before is left out, as many writers do.
+    inline Bytes timedTrack (std::vector<TimedEvent> events, bool runningStatus = false, std::uint32_t endTick = 0)
+    {
+        std::stable_sort (events.begin(), events.end(), [] (const TimedEvent& a, const TimedEvent& b)
+        {
+            if (a.tick != b.tick)
+                return a.tick < b.tick;
+            return isNoteOffMessage (a.message) && ! isNoteOffMessage (b.message);
+        });
+
+        Bytes body;
+        std::uint32_t time = 0;
+        std::uint8_t status = 0;
+        for (const auto& e : events)
+        {
+            const auto delta = variableLength (e.tick - time);
+            body.insert (body.end(), delta.begin(), delta.end());
+            time = e.tick;
+            const bool channelMessage = e.message[0] < 0xf0;
+            const bool leaveOut = runningStatus && channelMessage && e.message[0] == status;
+            body.insert (body.end(), e.message.begin() + (leaveOut ? 1 : 0), e.message.end());
+            if (channelMessage)
+                status = e.message[0];
+        }
+        const auto delta = variableLength (std::max (endTick, time) - time);
+        body.insert (body.end(), delta.begin(), delta.end());
+        for (std::uint8_t byte : { 0xff, 0x2f, 0x00 })
+            body.push_back (byte);
+
+        const auto size = body.size();
+        Bytes chunk { 'M', 'T', 'r', 'k',
+                      (std::uint8_t) (size >> 24), (std::uint8_t) (size >> 16),
+                      (std::uint8_t) (size >> 8), (std::uint8_t) size };
+        for (auto byte : body)
+            chunk.push_back (byte);
+        return chunk;
     }
 
     inline Bytes toBytes (const juce::MemoryBlock& block)

@@ -106,6 +106,8 @@ TEST (PatternExtraction, NotesArePairedByNoteNumberAndCutToTheCountIn)
         { "0.6 beat early: dropped", { on (-0.6, 64), off (1, 64), on (2, 60), off (3, 60) }, { { 2, 1, 60 } } },
         { "a note-off without a note-on is ignored", { off (0.5, 67), on (1, 67), off (2, 67) }, { { 1, 1, 67 } } },
         { "channels are not told apart", { { 1, 0x91, 60, 90 }, { 2, 0x83, 60, 0 } }, { { 1, 1, 60 } } },
+        { "drums on channel 10 are left out", { { 0.5, 0x99, 36, 120 }, on (1, 60), { 0.75, 0x89, 36, 0 }, { 1.5, 0x99, 64, 90 },
+                                                 off (2, 60), { 3, 0x89, 64, 0 } }, { { 1, 1, 60 } } },
     };
 
     for (const auto& c : cases)

@@ -313,6 +313,117 @@ TEST (ProgressionMidiExport, TheMelodyGoesOnItsChannelAndALongerMelodyMovesEvery
         }
 }
 
+TEST (ProgressionMidiExport, AKeyIsNeverStruckWhileItSoundsOnItsChannelAndGoesOnAfterTheOtherNote)
+{
+    // The melody doubles the chord's G for three eighths and strikes its E on beat 2.
+    const std::vector<Chord> chords { voiced ("C", "maj", 4, { 60, 64, 67 }) };
+    const auto melody = melodyOf ({ { 0, 0.75, 67 }, { 1, 2, 64 }, { 2, 3, 72 } });
+
+    struct Case
+    {
+        const char* name;
+        int melodyChannel;
+        bool split;
+        std::map<int, juce::String> keys; // the key's note events over every track, in time order
+    };
+
+    const std::vector<Case> cases {
+        { "melody on channel 1", 1, false,
+          { { 60, "0 on1 60 v100, 3832 off1 60" },
+            { 64, "0 on1 64 v100, 960 off1 64, 960 on1 64 v90, 1920 off1 64, 1920 on1 64 v100, 3832 off1 64" },
+            { 67, "0 on1 67 v90, 720 off1 67, 720 on1 67 v100, 3832 off1 67" } } },
+        { "melody on channel 1, a track per voice", 1, true,
+          { { 64, "0 on1 64 v100, 960 off1 64, 960 on1 64 v90, 1920 off1 64, 1920 on1 64 v100, 3832 off1 64" },
+            { 67, "0 on1 67 v90, 720 off1 67, 720 on1 67 v100, 3832 off1 67" } } },
+        { "melody on channel 2", 2, false,
+          { { 64, "0 on1 64 v100, 960 on2 64 v90, 1920 off2 64, 3832 off1 64" },
+            { 67, "0 on1 67 v100, 0 on2 67 v90, 720 off2 67, 3832 off1 67" } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MidiExportOptions options;
+        options.melodyChannel = c.melodyChannel;
+        options.splitVoiceTracks = c.split;
+        const auto file = writtenAndRead (buildProgressionMidiFile (chords, options, nullptr, &melody));
+        expectNoStuckNotes (file);
+
+        // Over every track as a player merges them: by tick, note-offs first.
+        std::vector<std::tuple<double, bool, juce::String>> all;
+        for (int t = 0; t < file.getNumTracks(); ++t)
+            for (const auto& line : noteEventsOf (*file.getTrack (t)))
+                all.push_back ({ line.getDoubleValue(), line.contains (" off"), line });
+        std::stable_sort (all.begin(), all.end(), [] (const auto& a, const auto& b)
+        {
+            return std::get<0> (a) != std::get<0> (b) ? std::get<0> (a) < std::get<0> (b) : std::get<1> (a) > std::get<1> (b);
+        });
+
+        for (const auto& [key, expected] : c.keys)
+        {
+            juce::StringArray events;
+            for (const auto& [tick, off, line] : all)
+                if (line.endsWith (" " + juce::String (key)) || line.contains (" " + juce::String (key) + " v"))
+                    events.add (line);
+            EXPECT_EQ (events.joinIntoString (", "), expected) << "key " << key;
+        }
+    }
+
+    // A reader then hears the chord's G (velocity 100) to the end of the chord.
+    const auto read = readBytes (writtenByJuce (buildProgressionMidiFile (chords, {}, nullptr, &melody)));
+    std::vector<std::pair<double, double>> chordG;
+    for (const auto& note : read.notes)
+        if (note.pitch == 67 && note.velocity == 100)
+            chordG.push_back ({ note.startTick, note.endTick });
+    EXPECT_EQ (chordG, (std::vector<std::pair<double, double>> { { 720.0, 3832.0 } }));
+}
+
+TEST (ProgressionMidiExport, AtOneTickTheFileEndsANoteBeforeItStrikesItAgain)
+{
+    // A melody note repeated without a gap, and one that strikes the chord's E: the E is
+    // ended and the melody's struck at beat 1, then the chord's struck again at 1.5 (in
+    // the melody's track and the voice's when the voices are split).
+    const std::vector<Chord> chords { voiced ("C", "maj", 4, { 60, 64, 67 }) };
+    const auto melody = melodyOf ({ { 0, 1, 72 }, { 1, 2, 72 }, { 1, 1.5, 64 } });
+
+    for (const bool split : { false, true })
+    {
+        SCOPED_TRACE (split ? "split" : "one track");
+        MidiExportOptions options;
+        options.melodyChannel = 1;
+        options.splitVoiceTracks = split;
+        const auto bytes = writtenByJuce (buildProgressionMidiFile (chords, options, nullptr, &melody));
+
+        // The events as the file orders them, not as a reader sorts them.
+        juce::MemoryInputStream stream (bytes.data(), bytes.size(), false);
+        const auto tracks = readMidiFileTracks (stream);
+        ASSERT_TRUE (tracks.has_value());
+        int restrikes = 0;
+        for (const auto& track : tracks->tracks)
+        {
+            std::map<int, bool> sounding;
+            for (const auto* holder : track)
+            {
+                const auto& m = holder->message;
+                if (m.isNoteOn())
+                {
+                    EXPECT_FALSE (sounding[m.getNoteNumber()]) << "struck while it sounds: " << m.getNoteNumber() << " at " << m.getTimeStamp();
+                    sounding[m.getNoteNumber()] = true;
+                }
+                else if (m.isNoteOff())
+                {
+                    sounding[m.getNoteNumber()] = false;
+                    for (const auto* next : track)
+                        if (next->message.isNoteOn() && next->message.getNoteNumber() == m.getNoteNumber()
+                            && next->message.getTimeStamp() == m.getTimeStamp())
+                            ++restrikes;
+                }
+            }
+        }
+        EXPECT_EQ (restrikes, split ? 1 : 3);
+    }
+}
+
 TEST (ProgressionMidiExport, NoNoteIsLeftOnWhateverTheStoredLengths)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -603,6 +603,86 @@ TEST_F (LibraryFileWriting, keepsTheFilePermissionsOfTheFileItReplaces)
     EXPECT_EQ (info.st_mode & 0777, 0600u);
 }
 
+TEST_F (LibraryFileWriting, aFileItWritesCanAlwaysBeReadAndWrittenByItsOwner)
+{
+    // The mode bits are checked, not a read: root reads any file, and the test runs as root too.
+    struct Case { mode_t before, after; };
+    const Case cases[] = {
+        { 0000, 0600 }, { 0044, 0644 }, { 0400, 0600 }, { 0200, 0600 }, { 0640, 0640 }, { 0755, 0755 }, { 0604, 0604 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("mode " + juce::String::toHexString ((int) c.before));
+        ASSERT_TRUE (writeLibraryFile (libraryFile(), {}, {}, {}).written);
+        ASSERT_EQ (::chmod (libraryFile().getFullPathName().toRawUTF8(), c.before), 0);
+
+        ASSERT_TRUE (writeLibraryFile (libraryFile(), parseDefaultLibrary(), {}, readLibraryFileStamp (libraryFile())).written);
+
+        struct stat info {};
+        ASSERT_EQ (::stat (libraryFile().getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, c.after);
+    }
+}
+
+// A library kept in a synced folder, reached through a symbolic link at the library's path.
+TEST_F (LibraryFileWriting, aLibraryBehindSymbolicLinksIsWrittenThroughThemAndTheLinksStay)
+{
+    const auto synced = folder.getChildFile ("Synced");
+    const auto real = synced.getChildFile ("library.xml");
+    const auto hop = folder.getChildFile ("hop.xml");
+
+    struct Case
+    {
+        const char* what;
+        juce::String linkTarget;        // what the library's path points to
+        juce::String hopTarget;         // what hop.xml points to, when it is part of the chain
+        bool realFileExists;
+    };
+    const Case cases[] = {
+        { "an absolute link",                  real.getFullPathName(), {},                      true },
+        { "a relative link",                   "Synced/library.xml",   {},                      true },
+        { "a chain of two links",              "hop.xml",              "Synced/library.xml",    true },
+        { "a link to a file not made yet",     real.getFullPathName(), {},                      false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        synced.deleteRecursively();
+        ASSERT_TRUE (synced.createDirectory().wasOk());
+        ::unlink (libraryFile().getFullPathName().toRawUTF8());
+        ::unlink (hop.getFullPathName().toRawUTF8());
+
+        if (c.realFileExists)
+            ASSERT_TRUE (writeLibraryFile (real, {}, {}, {}).written);
+        ASSERT_EQ (::symlink (c.linkTarget.toRawUTF8(), libraryFile().getFullPathName().toRawUTF8()), 0);
+        if (c.hopTarget.isNotEmpty())
+            ASSERT_EQ (::symlink (c.hopTarget.toRawUTF8(), hop.getFullPathName().toRawUTF8()), 0);
+
+        {
+            AppState state;
+            state.saveAsNew ("Through the link", {});
+            EXPECT_FALSE (state.hasUnsavedLibraryChanges());
+        }
+
+        struct stat info {};
+        ASSERT_EQ (::lstat (libraryFile().getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_TRUE (S_ISLNK (info.st_mode)) << "the link was replaced by a file";
+        if (c.hopTarget.isNotEmpty())
+        {
+            ASSERT_EQ (::lstat (hop.getFullPathName().toRawUTF8(), &info), 0);
+            EXPECT_TRUE (S_ISLNK (info.st_mode)) << "the middle link was replaced by a file";
+        }
+
+        const auto back = readLibraryFile (real);
+        EXPECT_EQ (countNamed (back.savedProgressions, "Through the link"), 1);
+        EXPECT_EQ (back.savedProgressions.size(), 4u) << "the defaults and the new entry";
+        EXPECT_TRUE (synced.findChildFiles (juce::File::findFiles, false, ".*").isEmpty()) << "no temporary file is left";
+        EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false, ".*").isEmpty()) << "no temporary file is left";
+    }
+}
+
 //==============================================================================
 // The machine-wide path, the old per-user file and the folders of the platform.
 class LibraryPaths : public ::testing::Test

@@ -3,6 +3,8 @@
 
 #include "LibraryTestSupport.h"
 
+#include "core/model/LibraryRecovery.h"
+
 #include <cstdlib>
 #include <set>
 #include <sys/stat.h>
@@ -140,6 +142,74 @@ TEST_F (BusyLibrary, theFirstStartWaitsForTheLockBeforeWritingTheDefaults)
     EXPECT_EQ (readBack().savedProgressions.size(), 3u);
 }
 
+TEST_F (BusyLibrary, aDataFolderThatCannotBeWrittenIsNamedRatherThanAnotherInstanceBlamed)
+{
+    // The lock file lies in the data folder; a path through a plain file can never hold one,
+    // for root too.
+    const auto savedDataHome = juce::String (std::getenv ("XDG_DATA_HOME"));
+    const auto notAFolder = folder.getChildFile ("plain-file");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+    setenv ("XDG_DATA_HOME", notAFolder.getFullPathName().toRawUTF8(), 1);
+
+    juce::String status;
+    {
+        AppState state;
+        state.takeStatusText();
+        state.saveAsNew ("Nowhere to lock", {});
+        status = state.takeStatusText();
+    }
+    setenv ("XDG_DATA_HOME", savedDataHome.toRawUTF8(), 1);
+
+    EXPECT_TRUE (status.startsWith ("Couldn't save the library: Ostinel cannot write to the folder "
+                                    + notAFolder.getChildFile ("Ostinel").getFullPathName() + " (")) << status;
+    EXPECT_TRUE (status.endsWith ("The change is kept and will be saved later")) << status;
+    EXPECT_FALSE (status.contains ("another instance")) << status;
+}
+
+// Hidden temporary files of saves cut short by a crash ("kill -9" in the middle of one).
+TEST_F (BusyLibrary, temporaryFilesLeftByCutShortSavesGoAtTheNextStartAndNothingElseDoes)
+{
+    const auto makeFile = [this] (const char* name) { folder.getChildFile (name).replaceWithText ("<Saved>"); };
+    const char* const leftOvers[] = { ".saved_progressions_temp1a2b3c4d.xml", ".saved_progressions_temp7f.xml" };
+    const char* const others[] = { ".saved_progressions_tempzz.xml", "saved_progressions_temp12.xml",
+                                   ".saved_progressions_temp12.xml.bak", ".other_temp12.xml", ".saved_progressions_temp.xml",
+                                   "saved_progressions.unreadable-20240101-000000.xml" };
+    for (const auto* name : leftOvers)
+        makeFile (name);
+    for (const auto* name : others)
+        makeFile (name);
+
+    // Only plain files: a link of that name, and what it leads to, and a folder stay.
+    const auto elsewhere = folder.getChildFile ("elsewhere.txt");
+    ASSERT_TRUE (elsewhere.replaceWithText ("mine"));
+    const auto link = folder.getChildFile (".saved_progressions_temp99.xml");
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (folder.getChildFile (".saved_progressions_temp42.xml").createDirectory().wasOk());
+
+    // While another instance holds the lock, a save of its may be writing one of them.
+    {
+        juce::ChildProcess holder;
+        ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "2500" }));
+        ASSERT_TRUE (waitForLine (holder, "held"));
+        AppState whileHeld;
+        for (const auto* name : leftOvers)
+            EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+        ASSERT_TRUE (holder.waitForProcessToFinish (10000));
+    }
+
+    AppState state;
+    for (const auto* name : leftOvers)
+        EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
+    for (const auto* name : others)
+        EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+
+    struct stat info {};
+    EXPECT_EQ (::lstat (link.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISLNK (info.st_mode));
+    EXPECT_EQ (elsewhere.loadFileAsString(), "mine");
+    EXPECT_TRUE (folder.getChildFile (".saved_progressions_temp42.xml").isDirectory());
+}
+
 //==============================================================================
 class DamagedLibrary : public LibraryFolderTest
 {
@@ -249,33 +319,129 @@ TEST_F (DamagedLibrary, aDamagedFileFoundByTheChangeCheckLeavesTheListsAndIsKept
     EXPECT_EQ (countNamed (back.savedProgressions, "Later"), 1);
 }
 
-//==============================================================================
-using UnwritableLibrary = LibraryFolderTest;
-
-TEST_F (UnwritableLibrary, aReadOnlyFolderKeepsTheFileAndTellsTheUserItWasNotSaved)
+TEST_F (DamagedLibrary, theUserIsToldAtStartThatTheSavedLibraryCouldNotBeReadAndIsKept)
 {
-    // Outside the private test home, so that the unprivileged helper can read the file.
-    const auto libraryFolder = makeOpenTempFolder ("ostinel-readonly-", 0755);
-    const auto dataFolder = makeOpenTempFolder ("ostinel-readonly-data-", 0777);
+    struct Case { const char* what; std::string bytes; bool told; };
+    const Case cases[] = {
+        { "cut short",     "<Saved><SavedProgression id=\"a\" na",                       true },
+        { "another root",  "<Preferences><Entry name=\"Precious\"/></Preferences>",      true },
+        { "not UTF-8",     "<Saved><SavedProgression name=\"Caf\xe9\"/></Saved>",         true },
+        { "a library",     "<Saved><SavedProgression id=\"a\" name=\"A\"/></Saved>",    false },
+        { "no file",       "",                                                           false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        for (auto& kept : keptFiles())
+            kept.deleteFile();
+        libraryFile().deleteFile();
+        if (! c.bytes.empty())
+            writeBytes (libraryFile(), c.bytes.data(), c.bytes.size());
+
+        AppState state;
+        const auto status = state.takeStatusText();
+
+        if (c.told)
+        {
+            EXPECT_EQ (status, "Couldn't read the saved library (saved_progressions.xml). It is kept, "
+                               "and will be put aside under a new name at the next save");
+            EXPECT_EQ (bytesOf (libraryFile()), juce::MemoryBlock (c.bytes.data(), c.bytes.size())) << "kept as it is";
+        }
+        else
+        {
+            EXPECT_TRUE (status.isEmpty()) << status;
+        }
+    }
+}
+
+TEST_F (DamagedLibrary, aLibraryItsOwnerCannotReadIsKeptAsideOnceAndTheNewOneReadsAtTheNextStart)
+{
+    // Outside the private test home, in folders an unprivileged helper may write (as root
+    // the helper becomes "nobody", who owns the library and cannot read it at mode 000).
+    const auto libraryFolder = makeOpenTempFolder ("ostinel-mode000-", 0777);
+    const auto dataFolder = makeOpenTempFolder ("ostinel-mode000-data-", 0777);
     ASSERT_NE (libraryFolder, juce::File());
     ASSERT_NE (dataFolder, juce::File());
 
     const auto library = libraryFolder.getChildFile ("saved_progressions.xml");
-    const auto before = makeLibraryBytes (library);
-    ::chmod (library.getFullPathName().toRawUTF8(), 0644);
-    ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0555);
+    makeLibraryBytes (library);
+    if (geteuid() == 0)
+        ASSERT_EQ (::chown (library.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    ASSERT_EQ (::chmod (library.getFullPathName().toRawUTF8(), 0), 0);
 
-    const auto run = runHelper ({ "readonly", library.getFullPathName(), dataFolder.getFullPathName() });
+    const auto first = runHelper ({ "start", library.getFullPathName(), dataFolder.getFullPathName(), "First start" });
+    const auto second = runHelper ({ "start", library.getFullPathName(), dataFolder.getFullPathName(), "Second start" });
 
-    ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0755);
-    EXPECT_EQ (run.exitCode, 0) << "the change is still held: " << run.output;
-    EXPECT_TRUE (isFailureText (run.output.trim())) << run.output;
-    EXPECT_FALSE (run.output.contains ("Read only saved")) << run.output;
-    EXPECT_EQ (bytesOf (library), before);
-    EXPECT_EQ (libraryFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    EXPECT_EQ (first.exitCode, 0) << first.output;
+    EXPECT_EQ (second.exitCode, 0) << second.output;
+    EXPECT_TRUE (first.output.startsWith ("Couldn't read the saved library (saved_progressions.xml)")) << first.output;
+    EXPECT_FALSE (second.output.contains ("Couldn't read")) << second.output;
+    EXPECT_FALSE (second.output.contains ("kept as")) << second.output;
+    EXPECT_EQ (libraryFolder.findChildFiles (juce::File::findFiles, false, "saved_progressions.unreadable-*").size(), 1);
+
+    struct stat info {};
+    ASSERT_EQ (::stat (library.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0600, 0600u) << "the owner can read and write the new file";
+
+    const auto back = readLibraryFile (library);
+    EXPECT_EQ (countNamed (back.savedProgressions, "First start"), 1);
+    EXPECT_EQ (countNamed (back.savedProgressions, "Second start"), 1);
 
     libraryFolder.deleteRecursively();
     dataFolder.deleteRecursively();
+}
+
+//==============================================================================
+using UnwritableLibrary = LibraryFolderTest;
+
+// A library in a folder that the second instance (as "nobody" when the tests run as root)
+// may read but not write, and a data folder of its own that it may write. Outside the
+// private test home, so that the unprivileged helper can reach them.
+struct ReadOnlyLibraryFolder
+{
+    ReadOnlyLibraryFolder()
+        : libraryFolder (makeOpenTempFolder ("ostinel-readonly-", 0755)),
+          dataFolder (makeOpenTempFolder ("ostinel-readonly-data-", 0777)),
+          library (libraryFolder.getChildFile ("saved_progressions.xml")),
+          before (makeLibraryBytes (library))
+    {
+        ::chmod (library.getFullPathName().toRawUTF8(), 0644);
+        ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0555);
+    }
+
+    ~ReadOnlyLibraryFolder()
+    {
+        ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0755);
+        libraryFolder.deleteRecursively();
+        dataFolder.deleteRecursively();
+    }
+
+    // Runs the helper's command on this library; the folder is writable again afterwards.
+    HelperRun run (const char* command)
+    {
+        const auto result = runHelper ({ command, library.getFullPathName(), dataFolder.getFullPathName() });
+        ::chmod (libraryFolder.getFullPathName().toRawUTF8(), 0755);
+        return result;
+    }
+
+    const juce::File libraryFolder, dataFolder, library;
+    const juce::MemoryBlock before;
+};
+
+TEST_F (UnwritableLibrary, aReadOnlyFolderKeepsTheFileAndTellsTheUserItWasNotSaved)
+{
+    ReadOnlyLibraryFolder readOnly;
+    ASSERT_NE (readOnly.libraryFolder, juce::File());
+    ASSERT_NE (readOnly.dataFolder, juce::File());
+
+    const auto run = readOnly.run ("readonly");
+
+    EXPECT_EQ (run.exitCode, 0) << "the change is still held: " << run.output;
+    EXPECT_TRUE (isFailureText (run.output.trim())) << run.output;
+    EXPECT_FALSE (run.output.contains ("Read only saved")) << run.output;
+    EXPECT_EQ (bytesOf (readOnly.library), readOnly.before);
+    EXPECT_EQ (readOnly.libraryFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
 }
 
 TEST_F (UnwritableLibrary, aFullDiskKeepsTheFileAndTellsTheUserItWasNotSaved)
@@ -317,4 +483,114 @@ TEST_F (UnwritableLibrary, aFailedWriteIsRetriedByTheNextCheckOnceTheFolderIsWri
     state.checkLibraryFileChanged();
     EXPECT_FALSE (state.hasUnsavedLibraryChanges());
     EXPECT_EQ (countNamed (readBack().savedProgressions, "Held back"), 1);
+}
+
+// The toast promised that the change is kept: closing the program must not drop it.
+TEST_F (UnwritableLibrary, aChangeNotSavedByTheQuitIsMergedIntoTheLibraryAtTheNextStart)
+{
+    const auto before = makeLibraryBytes (libraryFile());
+
+    // An instance on a full disk saves, fails, and quits.
+    const auto run = runHelper ({ "limited", libraryFile().getFullPathName(), juce::String ((juce::int64) before.getSize()) });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (bytesOf (libraryFile()), before);
+    ASSERT_EQ (recoveryFiles().size(), 1) << "the change waits in the per-user folder";
+
+    // Another instance still writing its own recovery file: not read half written.
+    const auto beingWritten = recoveryFiles()[0].getSiblingFile ("unsaved-library-changes-later_temp1f2e.xml");
+    ASSERT_TRUE (beingWritten.replaceWithText ("<UnsavedLibraryChanges><Saved><SavedProgression id=\"x\" name=\"Half\"/></Saved></UnsavedLibraryChanges>"));
+
+    {
+        AppState next;
+        EXPECT_EQ (next.takeStatusText(), "Recovered 1 library change that could not be saved when Ostinel last closed");
+        EXPECT_FALSE (next.hasUnsavedLibraryChanges());
+    }
+
+    const auto back = readBack();
+    EXPECT_EQ (countNamed (back.savedProgressions, "Full disk"), 1);
+    EXPECT_EQ (countNamed (back.savedProgressions, "Precious"), 1);
+    EXPECT_EQ (back.savedProgressions.size(), 5u);
+    EXPECT_EQ (recoveryFiles(), juce::Array<juce::File> (beingWritten)) << "merged once";
+    EXPECT_EQ (countNamed (back.savedProgressions, "Half"), 0);
+
+    AppState afterThat;
+    EXPECT_TRUE (afterThat.takeStatusText().isEmpty());
+    EXPECT_EQ (readBack().savedProgressions.size(), 5u);
+}
+
+TEST_F (UnwritableLibrary, savesDeletionsAndFoldsInAReadOnlyFolderAreAllThereAtTheNextStart)
+{
+    ReadOnlyLibraryFolder readOnly;
+    ASSERT_NE (readOnly.libraryFolder, juce::File());
+    ASSERT_NE (readOnly.dataFolder, juce::File());
+    const auto& library = readOnly.library;
+    const auto& dataFolder = readOnly.dataFolder;
+
+    const auto run = readOnly.run ("unsaved");
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (bytesOf (library), readOnly.before);
+
+    // The next start, now that the folder can be written, by the same user's settings.
+    getLibraryPathOverride() = library;
+    setenv ("XDG_CONFIG_HOME", (dataFolder.getFullPathName() + "/config").toRawUTF8(), 1);
+    {
+        AppState next;
+        EXPECT_EQ (next.takeStatusText(), "Recovered 3 library changes that could not be saved when Ostinel last closed");
+        EXPECT_FALSE (next.hasUnsavedLibraryChanges());
+    }
+
+    const auto back = readLibraryFile (library);
+    const auto* kept = findNamed (back.savedProgressions, "Kept for later");
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->folder, "Later");
+    EXPECT_EQ (kept->chords.size(), 2u);
+    EXPECT_EQ (countNamed (back.savedProgressions, "Precious"), 0) << "the deletion is kept too";
+    EXPECT_EQ (back.savedProgressions.size(), 4u);
+
+    bool mineFolded = false;
+    for (const auto& f : back.folders)
+        mineFolded = mineFolded || (f.name == "Mine" && f.collapsed);
+    EXPECT_TRUE (mineFolded);
+    EXPECT_TRUE (dataFolder.getChildFile ("config/Ostinel").findChildFiles (juce::File::findFiles, false, "unsaved-*").isEmpty());
+}
+
+// Changes kept from one instance apply over what other instances saved in the meantime.
+TEST (LibraryChanges, changesFoundBetweenTwoLibrariesApplyOverOneOthersChangedSinceAndKeepTheirNewEntries)
+{
+    const auto entry = [] (const char* id, const char* name, const char* folderName)
+    {
+        SavedProgression e;
+        e.id = id;
+        e.name = name;
+        e.folder = folderName;
+        return e;
+    };
+
+    const std::vector<SavedProgression> before { entry ("a", "A", "Default"), entry ("b", "B", "Default") };
+    const std::vector<Folder> beforeFolders { { "Default", 0, false }, { "Jazz", 1, false } };
+    const std::vector<SavedProgression> mine { entry ("a", "A renamed", "Default"), entry ("c", "C", "New") };
+    const std::vector<Folder> mineFolders { { "Default", 0, false }, { "Jazz", 1, true }, { "New", 2, false } };
+
+    const auto changes = findLibraryChanges (before, beforeFolders, mine, mineFolders);
+    ASSERT_EQ (changes.entries.size(), 2u);
+    EXPECT_EQ (changes.deletedIds, juce::StringArray ("b"));
+    ASSERT_EQ (changes.folders.size(), 1u) << "only the fold; New comes with its entry";
+    EXPECT_EQ (changes.folders[0].name, "Jazz");
+    EXPECT_EQ (changes.count(), 4);
+
+    // Another instance added D and moved A meanwhile.
+    std::vector<SavedProgression> theirs { entry ("a", "A", "Jazz"), entry ("b", "B", "Default"), entry ("d", "D", "Default") };
+    std::vector<Folder> theirFolders { { "Default", 0, false }, { "Jazz", 1, false } };
+    EXPECT_TRUE (applyLibraryChanges (changes, theirs, theirFolders));
+
+    ASSERT_EQ (theirs.size(), 3u);
+    EXPECT_EQ (theirs[0].name, "A renamed");
+    EXPECT_EQ (theirs[1].name, "D");
+    EXPECT_EQ (theirs[2].name, "C");
+    EXPECT_EQ (theirs[2].folder, "New");
+    ASSERT_EQ (theirFolders.size(), 3u);
+    EXPECT_TRUE (theirFolders[1].collapsed);
+    EXPECT_EQ (theirFolders[2].name, "New");
+
+    EXPECT_FALSE (applyLibraryChanges (changes, theirs, theirFolders)) << "applied twice, nothing more changes";
 }

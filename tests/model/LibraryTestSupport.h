@@ -15,7 +15,8 @@
 namespace ostinel::testing
 {
 
-// Every test gets its own library folder; the library path points into it.
+// Every test gets its own library folder; the library path points into it. The per-user
+// folder (where changes that could not be saved are recovered from) is the test's own too.
 class LibraryFolderTest : public ::testing::Test
 {
 protected:
@@ -25,16 +26,27 @@ protected:
                      .getNonexistentChildFile ("ostinel-library-", "", false);
         ASSERT_TRUE (folder.createDirectory().wasOk());
         getLibraryPathOverride() = libraryFile();
+        configFolder = folder.getSiblingFile (folder.getFileName() + "-config");
+        savedConfigHome = std::getenv ("XDG_CONFIG_HOME");
+        setenv ("XDG_CONFIG_HOME", configFolder.getFullPathName().toRawUTF8(), 1);
     }
 
     void TearDown() override
     {
+        setenv ("XDG_CONFIG_HOME", savedConfigHome.toRawUTF8(), 1);
         getLibraryPathOverride() = juce::File();
         ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
         folder.deleteRecursively();
+        configFolder.deleteRecursively();
     }
 
     juce::File libraryFile() const { return folder.getChildFile ("saved_progressions.xml"); }
+
+    // The files in which changes that could not be saved wait for the next start.
+    juce::Array<juce::File> recoveryFiles() const
+    {
+        return configFolder.getChildFile ("Ostinel").findChildFiles (juce::File::findFiles, false, "unsaved-library-changes-*.xml");
+    }
 
     static juce::MemoryBlock bytesOf (const juce::File& file)
     {
@@ -91,7 +103,8 @@ protected:
         return nullptr;
     }
 
-    juce::File folder;
+    juce::File folder, configFolder;
+    juce::String savedConfigHome;
 };
 
 // The second-instance program, started as a child process.

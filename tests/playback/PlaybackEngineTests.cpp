@@ -440,3 +440,54 @@ TEST (PlaybackEngine, PreparingAgainReleasesWhatWasSoundingInsteadOfForgettingIt
     EXPECT_EQ (ledger.stillHeld(), 0);
     EXPECT_EQ (out.getNumEvents(), 6) << "two chord notes, the melody note and three audition notes";
 }
+
+// What a host's transport does on the audio thread: the progression the message thread
+// handed over while stopped starts from its first chord at the next block, and again
+// when it already plays; with nothing handed over a start changes nothing.
+TEST (PlaybackEngine, APreparedProgressionStartsFromItsFirstChordWhenTheAudioThreadSaysSo)
+{
+    EngineRig rig;
+    EXPECT_FALSE (rig.engine.startPrepared()) << "no progression yet";
+    rig.engine.updateProgression ({});
+    EXPECT_FALSE (rig.engine.startPrepared());
+    EXPECT_FALSE (rig.engine.isPlaying());
+
+    rig.engine.updateProgression ({ voiced ({ 60 }), voiced ({ 62 }) });
+    rig.renderUntil (1000);
+    EXPECT_FALSE (rig.engine.isPlaying()) << "handed over, not started";
+
+    ASSERT_TRUE (rig.engine.startPrepared());
+    rig.renderUntil (1000 + 5 * beat);
+    rig.engine.startPrepared();
+    rig.renderUntil (2000 + 5 * beat);
+
+    EXPECT_EQ (rig.noteOnSamples (60), (std::vector<std::int64_t> { 1000, 1000 + 5 * beat }));
+    EXPECT_EQ (rig.noteOnSamples (62), (std::vector<std::int64_t> { 1000 + 4 * beat }));
+    NoteLedger ledger;
+    ledger.add (rig.events);
+    EXPECT_EQ (ledger.stillHeld(), 1) << "62 ended where 60 started again";
+}
+
+TEST (PlaybackEngine, ReleasingEverythingEndsChordMelodyAndAuditionWithoutMovingPlaybackOn)
+{
+    EngineRig rig;
+    rig.engine.setMelodyEvents ({ melodyNote (0.0, 76, 100), melodyNote (3.0, 76, 0) });
+    rig.engine.setProgression ({ voiced ({ 60, 64 }), voiced ({ 67 }) });
+    rig.engine.auditionChord (make ({ "D", "min" }), false);
+    rig.renderUntil (beat);
+
+    juce::MidiBuffer out;
+    out.ensureSize (BlockEvents::capacity * 16);
+    rig.engine.releaseAll (out);
+
+    NoteLedger ledger;
+    ledger.add (rig.events);
+    ledger.add (out, rig.rendered);
+    EXPECT_EQ (ledger.stillHeld(), 0);
+    EXPECT_EQ (out.getNumEvents(), 6) << "two chord notes, the melody note and three audition notes";
+
+    // Playback goes on from where it was: the next chord comes on its beat.
+    rig.renderUntil (4 * beat + 1);
+    EXPECT_EQ (rig.noteOnSamples (67), (std::vector<std::int64_t> { 4 * beat }));
+    EXPECT_EQ (rig.noteOnSamples (60).size(), 1u);
+}

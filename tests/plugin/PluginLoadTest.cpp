@@ -1,14 +1,10 @@
-#include "../support/MessageLoop.h"
-
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "PluginHostSupport.h"
 
 #include <malloc.h>
 
 #include <cmath>
-#include <functional>
-#include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -52,40 +48,9 @@ size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-// What a DAW does with the bundle: scan it for descriptions, then instantiate one.
-class OstinelVst3 : public ::testing::Test
-{
-protected:
-    static constexpr double sampleRate = 48000.0;
-    static constexpr int blockSize = 512;
-
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-
-    void SetUp() override
-    {
-        const juce::File bundle (OSTINEL_VST3_BUNDLE);
-        ASSERT_TRUE (bundle.isDirectory()) << "no bundle at " << bundle.getFullPathName();
-        ASSERT_TRUE (format.fileMightContainThisPluginType (bundle.getFullPathName()));
-        format.findAllTypesForFile (descriptions, bundle.getFullPathName());
-        ASSERT_EQ (descriptions.size(), 1);
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> instantiate()
-    {
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
-    static juce::MemoryBlock stateOf (juce::AudioPluginInstance& instance)
-    {
-        juce::MemoryBlock state;
-        instance.getStateInformation (state);
-        return state;
-    }
-};
+using ostinel::testing::HostRender;
+using ostinel::testing::HostTransport;
+using ostinel::testing::OstinelVst3;
 
 TEST_F (OstinelVst3, HostSeesOneInstrumentNamedOstinelByVeltrane)
 {
@@ -210,45 +175,11 @@ TEST_F (OstinelVst3, StateSurvivesASaveAndRestoreThroughTheHost)
     EXPECT_EQ (stateOf (*reopened), saved);
 }
 
-// A host's transport: 120 beats a minute, rolling or stopped, its position moving on
-// with every block while it rolls.
-struct HostTransport : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setIsPlaying (playing);
-        info.setPpqPosition (ppq);
-        info.setTimeInSamples (samples);
-        info.setTimeInSeconds (samples / 48000.0);
-        return info;
-    }
-
-    void advance (int numSamples)
-    {
-        if (playing)
-        {
-            samples += numSamples;
-            ppq += numSamples / 48000.0 * 2.0;
-        }
-    }
-
-    bool playing = false;
-    double ppq = 0.0;
-    juce::int64 samples = 0;
-};
-
 TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsStopLeavesNoNoteOn)
 {
-    auto instance = instantiate();
-    ASSERT_NE (instance, nullptr);
-
     HostTransport transport;
-    instance->setPlayHead (&transport);
-    instance->setPlayConfigDetails (0, 2, sampleRate, blockSize);
-    instance->prepareToPlay (sampleRate, blockSize);
+    auto instance = instantiatePlaying (transport);
+    ASSERT_NE (instance, nullptr);
 
     juce::AudioProcessorParameter* hostSync = nullptr;
     for (auto* parameter : instance->getParameters())
@@ -257,77 +188,136 @@ TEST_F (OstinelVst3, WithHostSyncOnTheTransportPlaysTheDefaultProgressionAndItsS
     ASSERT_NE (hostSync, nullptr);
     hostSync->setValueNotifyingHost (1.0f);
 
-    juce::AudioBuffer<float> audio (2, blockSize);
-    juce::MidiBuffer midi;
-    std::map<std::pair<int, int>, int> held; // (channel, note) -> notes on
-    int noteOns = 0, noteOffs = 0;
-    float peak = 0.0f;
-    bool finite = true;
-
-    // The plug-in's own message thread follows the transport on its 33 ms timer, so
-    // blocks are rendered at about the pace of real time until what is awaited shows
-    // in the output (or ten seconds have passed).
-    bool allNotesOffSeen = false;
-    const auto renderUntil = [&] (std::function<bool()> done, double audioSecondsAfter)
-    {
-        const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
-        int blocksAfter = -1;
-        while (blocksAfter != 0 && juce::Time::getMillisecondCounter() < giveUp)
-        {
-            midi.clear();
-            instance->processBlock (audio, midi);
-            transport.advance (blockSize);
-
-            for (const auto meta : midi)
-            {
-                const auto message = meta.getMessage();
-                const auto key = std::make_pair (message.getChannel(), message.getNoteNumber());
-                if (message.isNoteOn())
-                {
-                    ++noteOns;
-                    ++held[key];
-                }
-                else if (message.isNoteOff())
-                {
-                    ++noteOffs;
-                    held[key] = std::max (0, held[key] - 1);
-                }
-                allNotesOffSeen = allNotesOffSeen || message.isAllNotesOff();
-            }
-
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
-                {
-                    const float sample = audio.getSample (c, i);
-                    finite = finite && std::isfinite (sample);
-                    peak = std::max (peak, std::abs (sample));
-                }
-
-            if (blocksAfter > 0)
-                --blocksAfter;
-            else if (blocksAfter < 0 && done())
-                blocksAfter = (int) (audioSecondsAfter * sampleRate / blockSize);
-
-            juce::Thread::sleep (2);
-        }
-        return blocksAfter == 0;
-    };
+    HostRender render (*instance, transport, blockSize);
 
     transport.playing = true;
-    EXPECT_TRUE (renderUntil ([&] { return noteOffs > 0; }, 0.5)) << "the first chord of the default progression ends";
-    EXPECT_GT (noteOns, 0);
-    EXPECT_GT (peak, 0.01f);
-    EXPECT_TRUE (finite);
+    EXPECT_TRUE (render.until ([&] { return render.noteOffs > 0; }, 0.5, sampleRate)) << "the first chord of the default progression ends";
+    EXPECT_FALSE (render.noteOns.empty());
+    EXPECT_GT (render.peak, 0.01f);
+    EXPECT_TRUE (render.finite);
 
     transport.playing = false;
-    EXPECT_TRUE (renderUntil ([&] { return allNotesOffSeen; }, 0.5)) << "the stop sends all-notes-off";
+    EXPECT_TRUE (render.until ([&] { return render.allNotesOffSeen; }, 0.5, sampleRate)) << "the stop sends all-notes-off";
 
-    int stillOn = 0;
-    for (const auto& [key, count] : held)
-        stillOn += count;
-    EXPECT_EQ (stillOn, 0) << "after the transport stopped";
-    EXPECT_TRUE (finite);
+    EXPECT_EQ (render.notesStillOn(), 0) << "after the transport stopped";
+    EXPECT_TRUE (render.finite);
 
+    instance->releaseResources();
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+// The default progression, C and A minor of four beats each and a rest of four, at the
+// host's 120 BPM: a chord every 96000 samples, a pass every 288000.
+constexpr juce::int64 beatSamples = 24000;
+
+// Offline, as fast as the blocks render: the first chord starts on the first sample of
+// the block where the host's transport starts, every later one on its beat from there,
+// and a stop just before a chord change leaves that chord unplayed and no note on.
+TEST_F (OstinelVst3, WithHostSyncAnOfflineRenderPlaysEveryChordOnItsBeatAndNothingAfterTheStop)
+{
+    struct Case
+    {
+        int blockSize;
+        double startPpq;
+    };
+
+    for (const auto c : { Case { 32, 0.0 }, Case { 512, 6.0 }, Case { 4096, 0.0 } })
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (c.blockSize) + " from ppq " + std::to_string (c.startPpq));
+        HostTransport transport;
+        auto instance = instantiate();
+        ASSERT_NE (instance, nullptr);
+        instance->setNonRealtime (true);
+        prepareToPlayUnder (*instance, transport, c.blockSize);
+        HostRender host (*instance, transport, c.blockSize);
+        auto* hostSync = parameterNamed (*instance, "Sync to host");
+        ASSERT_NE (hostSync, nullptr);
+        hostSync->setValueNotifyingHost (1.0f);
+
+        host.renderUntil (4 * 4096);
+        const auto start = host.rendered;
+        transport.ppq = c.startPpq;
+        transport.playing = true;
+
+        // The third pass's A minor would start at beat 28.
+        const auto change = start + 28 * beatSamples;
+        host.renderUntil (change - c.blockSize);
+        transport.playing = false;
+        const auto stop = host.rendered;
+        host.renderUntil (stop + 48000);
+
+        const std::vector<juce::int64> expected { start, start + 4 * beatSamples, start + 12 * beatSamples,
+                                                  start + 16 * beatSamples, start + 24 * beatSamples };
+        EXPECT_EQ (host.chordStarts(), expected);
+        EXPECT_EQ (host.lastNoteOff, stop);
+        EXPECT_EQ (host.notesStillOn(), 0);
+        instance->releaseResources();
+    }
+}
+
+// The host's bypass on while C sounds, its transport stopped meanwhile, the bypass off
+// after a second and a half: C ends as the bypass begins and nothing plays after it.
+TEST_F (OstinelVst3, BypassingWhileAChordSoundsEndsItsNotesAndTheStoppedTransportStaysSilent)
+{
+    HostTransport transport;
+    auto instance = instantiatePlaying (transport);
+    ASSERT_NE (instance, nullptr);
+    HostRender host (*instance, transport, blockSize);
+    parameterNamed (*instance, "Sync to host")->setValueNotifyingHost (1.0f);
+
+    // About the pace of real time until C sounds, whoever starts it.
+    transport.playing = true;
+    for (int b = 0; b < 1000 && host.notesStillOn() < 3; ++b)
+    {
+        host.renderBlock();
+        juce::Thread::sleep (5);
+    }
+    ASSERT_EQ (host.notesStillOn(), 3) << "C E G";
+    ASSERT_EQ (host.chordStarts().size(), 1u);
+
+    const auto bypass = host.rendered;
+    host.renderUntil (bypass + 24000, true);
+    transport.playing = false;
+    host.renderUntil (bypass + 72000, true);
+    EXPECT_EQ (host.notesStillOn(), 0);
+    EXPECT_EQ (host.lastNoteOff, bypass);
+
+    const auto firstStart = host.chordStarts();
+    host.renderUntil (bypass + 72000 + 8 * beatSamples);
+    EXPECT_EQ (host.chordStarts(), firstStart) << "the stopped transport plays nothing";
+    EXPECT_EQ (host.notesStillOn(), 0);
+    instance->releaseResources();
+}
+
+// A host that loads a project and switches "Sync to host" on at once: the switch holds
+// once the plug-in's own thread has finished the restore, and the transport plays.
+TEST_F (OstinelVst3, SyncToHostSwitchedOnRightAfterARestoreStaysOnAndPlays)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    auto* hostSync = parameterNamed (*instance, "Sync to host");
+    ASSERT_NE (hostSync, nullptr);
+    hostSync->setValueNotifyingHost (0.0f);
+    const auto saved = stateOf (*instance);
+
+    instance->setStateInformation (saved.getData(), (int) saved.getSize());
+    hostSync->setValueNotifyingHost (1.0f);
+    runHostLoop (300);
+    EXPECT_GE (hostSync->getValue(), 0.5f);
+
+    HostTransport transport;
+    prepareToPlayUnder (*instance, transport);
+    HostRender host (*instance, transport, blockSize);
+    transport.playing = true;
+    host.renderUntil (beatSamples);
+    EXPECT_EQ (host.chordStarts(), std::vector<juce::int64> { 0 });
     instance->releaseResources();
 }
 

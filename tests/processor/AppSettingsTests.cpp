@@ -3,10 +3,13 @@
 #include "platform/PlatformPaths.h"
 #include "core/model/LibraryLock.h"
 
+#include "ProcessorTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -180,6 +183,69 @@ TEST_F (AppSettings, TheProgramWritesNothingWithoutTheLockAndWritesItsChangeOnce
     EXPECT_TRUE (program.saveIfNeeded());
     EXPECT_EQ (readFromDisk ("windowX"), "120");
     EXPECT_EQ (readFromDisk ("writtenMeanwhile"), "7");
+}
+
+// A data folder that cannot be written can hold no settings lock, for any instance: the
+// settings are written without it, and the user is told once, by the first instance.
+TEST_F (AppSettings, WithoutAPlaceForTheLockEverySettingIsStillSavedAndTheUserIsToldOnce)
+{
+    // A path through a plain file: no lock file can be made there, for root too.
+    const auto plainFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("plain-", "");
+    ASSERT_TRUE (plainFile.replaceWithText ("x"));
+    ScopedEnvironment data ("XDG_DATA_HOME", plainFile.getFullPathName().toRawUTF8());
+
+    ostinel::testing::ProcessorRig first (juce::AudioProcessor::wrapperType_VST3), second (juce::AudioProcessor::wrapperType_VST3);
+    first->appState.takeStatusText();
+    second->appState.takeStatusText();
+
+    SharedSettingsFile program (makeSettingsFileOptions());
+    program.setValue ("windowX", 120);
+    EXPECT_TRUE (program.saveIfNeeded());
+    writeSettingToFile ("darkMode", true);
+    EXPECT_EQ (readFromDisk ("windowX"), "120");
+    EXPECT_EQ (readFromDisk ("darkMode"), "1");
+
+    first.tick (30);
+    second.tick (30);
+    const auto told = first->appState.takeStatusText();
+    EXPECT_TRUE (told.startsWith ("Ostinel cannot write to the folder " + plainFile.getChildFile ("Ostinel").getFullPathName() + " ("))
+        << told;
+    EXPECT_TRUE (told.endsWith ("so the library cannot be saved there. Settings are still saved")) << told;
+    EXPECT_TRUE (second->appState.takeStatusText().isEmpty()) << "one instance tells it";
+
+    writeSettingToFile ("darkMode", false);
+    first.tick (30);
+    EXPECT_TRUE (first->appState.takeStatusText().isEmpty()) << "told once";
+    EXPECT_EQ (readFromDisk ("darkMode"), "0");
+    plainFile.deleteFile();
+}
+
+// A settings file kept elsewhere (a synced folder) through a symbolic link.
+TEST_F (AppSettings, ASettingsFileThatIsASymbolicLinkIsWrittenThroughItAndStaysALink)
+{
+    const auto settingsFile = platform::getSettingsFile();
+    const auto synced = platform::getSettingsFolder().getChildFile ("Synced");
+    const auto real = synced.getChildFile ("Ostinel.settings");
+    ASSERT_TRUE (synced.createDirectory());
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), settingsFile.getFullPathName().toRawUTF8()), 0);
+
+    writeSettingToFile ("darkMode", true);
+    {
+        SharedSettingsFile program (makeSettingsFileOptions());
+        program.setValue ("windowX", 120);
+        EXPECT_TRUE (program.saveIfNeeded());
+    }
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (settingsFile.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISLNK (info.st_mode)) << "the link was replaced by a file";
+
+    juce::PropertiesFile target (real, makeSettingsFileOptions());
+    EXPECT_EQ (target.getValue ("darkMode"), "1");
+    EXPECT_EQ (target.getValue ("windowX"), "120");
+    EXPECT_EQ (synced.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left";
+
+    synced.deleteRecursively();
 }
 
 // Two plug-in instances in other hosts and the standalone program write their own keys

@@ -202,6 +202,193 @@ TEST (BuiltInSynth, EchoesArriveAfterTheirTimesSyncedEchoesFollowTheTempoBounded
     }
 }
 
+//==============================================================================
+// The effect chain rests once everything has died away. Each case is a sound: the four
+// presets, and effects the presets do not use (both delays with feedback, the tremolo).
+struct RestingCase
+{
+    juce::String name;
+    int soundIndex;
+    SynthPreset effects;
+};
+
+std::vector<RestingCase> restingCases()
+{
+    std::vector<RestingCase> cases;
+    for (int index = 0; index < (int) getSynthPresets().size(); ++index)
+        cases.push_back ({ getSynthPresets()[(size_t) index].name, index, getSynthPresets()[(size_t) index] });
+
+    auto pingPong = getSynthPreset (0);
+    pingPong.delayMix = 0.4f;
+    pingPong.delaySynced = true;
+    pingPong.delayFeedbackLeft = 0.6f;
+    pingPong.delayFeedbackRight = 0.5f;
+    pingPong.delayDampingHz = 3000.0f;
+    cases.push_back ({ "E-Piano with a synced ping-pong echo", 0, pingPong });
+
+    auto echo = getSynthPreset (2);
+    echo.delayMix = 0.5f;
+    echo.delayTimeMs = 450.0f;
+    echo.delayFeedback = 0.7f;
+    cases.push_back ({ "Organ with a free echo", 2, echo });
+
+    auto tremolo = getSynthPreset (1);
+    tremolo.tremoloDepth = 0.6f;
+    tremolo.tremoloRate = 4.5f;
+    cases.push_back ({ "Warm Pad with a tremolo", 1, tremolo });
+    return cases;
+}
+
+std::vector<TimedMidi> fourNoteChord (int onSample, int offSample)
+{
+    std::vector<TimedMidi> events;
+    for (int note : { 48, 55, 64, 67 })
+    {
+        events.push_back (noteOn (onSample, note));
+        events.push_back (noteOff (offSample, note));
+    }
+    return events;
+}
+
+// Renders events over totalSamples in 512-sample blocks; restsFrom is the first sample
+// after the block in which the chain came to rest (-1: it never did).
+struct RestingRender
+{
+    juce::AudioBuffer<float> out;
+    int restsFrom = -1;
+};
+
+RestingRender renderWatchingRest (SynthRig& rig, const std::vector<TimedMidi>& events, int totalSamples,
+                                  const SynthPreset& effects, juce::AudioBuffer<float>* into = nullptr, int start = 0)
+{
+    RestingRender result;
+    result.out.setSize (2, totalSamples);
+    result.out.clear();
+    const int block = 512;
+    const auto blocks = splitIntoBlocks (events, totalSamples, block);
+
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        const int position = (int) b * block;
+        const bool wasResting = rig.synth.areEffectsResting();
+        rig.renderBlocks ({ blocks[b] }, block, effects, result.out, position, juce::jmin (position + block, totalSamples));
+        if (! wasResting && rig.synth.areEffectsResting())
+            result.restsFrom = position + block;
+    }
+
+    if (into != nullptr)
+        for (int c = 0; c < 2; ++c)
+            into->copyFrom (c, start, result.out, c, 0, totalSamples);
+    return result;
+}
+
+float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int end)
+{
+    float largest = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = start; i < end; ++i)
+            largest = juce::jmax (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+    return largest;
+}
+
+int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            if (a.getSample (c, i) != b.getSample (c, i))
+                return i;
+    return a.getNumSamples();
+}
+
+constexpr float minus90dB = 3.1623e-5f;
+
+TEST (BuiltInSynth, TheEffectsRestOnlyOnceTheirTailHasDiedAwayAndThenGiveExactSilence)
+{
+    for (const auto& c : restingCases())
+    {
+        SCOPED_TRACE (c.name);
+        ScopedSoundChoice choice (c.soundIndex, c.soundIndex);
+        juce::ScopedNoDenormals noDenormals; // as on the audio thread
+
+        SynthRig resting, awake;
+        awake.synth.setEffectsRestWhenSilent (false);
+        const auto events = fourNoteChord (100, seconds (0.5));
+        const int total = seconds (30.0);
+
+        const auto rested = renderWatchingRest (resting, events, total, c.effects);
+        const auto reference = renderWatchingRest (awake, events, total, c.effects);
+
+        ASSERT_GT (rested.restsFrom, seconds (0.5)) << "it rests, and not before the release";
+        EXPECT_EQ (reference.restsFrom, -1) << "the reference never rests";
+        EXPECT_GE (firstDifference (rested.out, reference.out), rested.restsFrom - 512)
+            << "bit for bit the chain that never rests, up to the block it came to rest in";
+        EXPECT_LT (largestDifference (rested.out, reference.out, 0, total), minus90dB);
+        EXPECT_EQ (peak (rested.out, rested.restsFrom, total - rested.restsFrom), 0.0f) << "at rest: exact silence";
+        EXPECT_LT (peak (reference.out, rested.restsFrom, total - rested.restsFrom), minus90dB)
+            << "what the resting chain leaves out stays below -90 dBFS";
+    }
+}
+
+// The chorus's LFO does not run at rest: a note after a rest meets the chain as a newly
+// prepared synthesiser's, and with a chorus it sounds exactly as in a new synthesiser
+// that rested too (the pluck's voices draw noise and a tremolo keeps its phase as though
+// it had run, so those are compared only the other way). Without the chorus, the note is
+// today's sound, the chain's that never rests, to within -90 dB.
+TEST (BuiltInSynth, ANoteAfterARestSoundsAsBeforeWithoutAClickAndTouchesNoHeap)
+{
+    for (auto c : restingCases())
+    {
+        SCOPED_TRACE (c.name);
+        ScopedSoundChoice choice (c.soundIndex, c.soundIndex);
+        juce::ScopedNoDenormals noDenormals;
+
+        const int firstPart = seconds (30.0), secondPart = seconds (6.0);
+        const auto note = fourNoteChord (1000, seconds (1.0));
+
+        SynthRig played, fresh;
+        renderWatchingRest (played, fourNoteChord (100, seconds (0.5)), firstPart, c.effects);
+        renderWatchingRest (fresh, {}, seconds (5.0), c.effects);
+        ASSERT_TRUE (played.synth.areEffectsResting());
+        ASSERT_TRUE (fresh.synth.areEffectsResting());
+
+        const auto blocks = splitIntoBlocks (note, secondPart, 512);
+        const std::vector<juce::MidiBuffer> firstBlocks (blocks.begin(), blocks.begin() + 4);
+        const std::vector<juce::MidiBuffer> laterBlocks (blocks.begin() + 4, blocks.end());
+        juce::AudioBuffer<float> afterRest (2, secondPart), asNew (2, secondPart);
+        afterRest.clear();
+        asNew.clear();
+        {
+            CountAllocations counting;
+            played.renderBlocks (firstBlocks, 512, c.effects, afterRest, 0, 4 * 512);
+            EXPECT_FALSE (played.synth.areEffectsResting()) << "the note woke the chain";
+            played.renderBlocks (laterBlocks, 512, c.effects, afterRest, 4 * 512);
+            EXPECT_EQ (counting.counts().allocations, 0u);
+            EXPECT_EQ (counting.counts().frees, 0u);
+        }
+        fresh.renderBlocks (blocks, 512, c.effects, asNew);
+
+        EXPECT_GT (peak (afterRest, 1000, seconds (0.5)), 0.01f);
+        EXPECT_EQ (peak (afterRest, 0, 1000), 0.0f);
+        if (c.effects.chorusMix > 0.0f && c.effects.tremoloDepth <= 0.0f)
+        {
+            EXPECT_EQ (firstDifference (afterRest, asNew), secondPart) << "the chain starts as a new one does";
+        }
+
+        c.effects.chorusMix = 0.0f; // the same history with the LFO left out
+
+        SynthRig restingDry, awakeDry;
+        awakeDry.synth.setEffectsRestWhenSilent (false);
+        juce::AudioBuffer<float> restedThenNote (2, firstPart + secondPart), alwaysAwake (2, firstPart + secondPart);
+        auto events = fourNoteChord (100, seconds (0.5));
+        for (auto e : note)
+            events.push_back ({ e.sample + firstPart, e.message });
+        renderWatchingRest (restingDry, events, firstPart + secondPart, c.effects, &restedThenNote);
+        renderWatchingRest (awakeDry, events, firstPart + secondPart, c.effects, &alwaysAwake);
+        EXPECT_LT (largestDifference (restedThenNote, alwaysAwake, firstPart, firstPart + secondPart), minus90dB)
+            << "without the chorus, the note after the rest is today's";
+    }
+}
+
 TEST (BuiltInSynth, AnUnpreparedSynthesiserRendersNothingAndOverrunsNothing)
 {
     BuiltInSynth synth;

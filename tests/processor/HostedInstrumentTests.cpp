@@ -118,11 +118,7 @@ TEST_F (HostedInstrumentTest, TheInstrumentsOwnStateTravelsInsideOursAndDecidesI
     {
         ProcessorRig rig (vst3);
         rig.setParameter ("outputMode", 1.0f);
-        ProcessorRig donor;
-        restoreState (*rig, stateNaming (*donor, singleLine (fixture), hostedFixtureStateWithGain (c.gain)));
-        rig.tick();
-        ASSERT_TRUE (waitForLoad (*rig));
-        ASSERT_TRUE (rig->hostedInstrument.ready.load());
+        ASSERT_TRUE (restoreFixtureAndWait (rig, fixture, c.gain));
         EXPECT_TRUE (rig->hostedActive.load());
 
         rig.play();
@@ -363,6 +359,95 @@ TEST_F (HostedInstrumentTest, HandingOverEitherWayLeavesNoNoteSoundingInTheOneTh
     rig->hostedActive.store (true);
     rig.block();
     EXPECT_EQ (peakOfBlocks (rig, 10), 0.0f) << "no tail of the synthesisers";
+}
+
+// The fixture playing held notes from the MIDI input, at several levels: below the
+// limiter's threshold (-3 dB) it comes out as it renders; above it, its peaks are
+// caught at the threshold and no sample reaches full scale.
+TEST_F (HostedInstrumentTest, AnInstrumentKeepsItsOwnLevelAndOnlyItsPeaksAboveTheThresholdAreCaught)
+{
+    const auto fixture = describePlugin();
+    writeKnownPlugins ({ fixture });
+
+    struct Case
+    {
+        int notes;       // each a sine of 0.2 x gain
+        float gain;
+        bool belowThreshold;
+    };
+
+    const Case cases[] = {
+        { 1, 1.0f, true },    // 0.2
+        { 2, 0.5f, true },    // up to 0.2
+        { 3, 1.0f, true },    // up to 0.6
+        { 5, 0.9f, false },   // up to 0.9
+        { 8, 1.0f, false },   // up to 1.6
+    };
+
+    const int notes[] = { 60, 64, 67, 71, 74, 77, 81, 84 };
+    constexpr int blockCount = 40;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.notes) + " notes at gain " + std::to_string (c.gain));
+
+        // The instrument as it renders, in a host of its own.
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto reference = format.createInstanceFromDescription (fixture, ProcessorRig::sampleRate, ProcessorRig::blockSize, error);
+        ASSERT_NE (reference, nullptr) << error;
+        const auto fixtureState = hostedFixtureStateWithGain (c.gain);
+        reference->setStateInformation (fixtureState.getData(), (int) fixtureState.getSize());
+        reference->setPlayConfigDetails (0, 2, ProcessorRig::sampleRate, ProcessorRig::blockSize);
+        reference->prepareToPlay (ProcessorRig::sampleRate, ProcessorRig::blockSize);
+
+        ProcessorRig rig (vst3);
+        rig.setParameter ("outputMode", 1.0f);
+        ASSERT_TRUE (restoreFixtureAndWait (rig, fixture, c.gain));
+        rig->appState.setMidiListenEnabled (true);
+        rig.tick();
+
+        std::vector<juce::MidiMessage> played;
+        for (int i = 0; i < c.notes; ++i)
+            played.push_back (juce::MidiMessage::noteOn (1, notes[i], 1.0f));
+
+        float referencePeak = 0.0f, outputPeak = 0.0f;
+        double referenceSquares = 0.0, outputSquares = 0.0;
+        juce::AudioBuffer<float> referenceAudio (2, ProcessorRig::blockSize);
+        for (int b = 0; b < blockCount; ++b)
+        {
+            juce::MidiBuffer referenceMidi;
+            for (const auto& m : b == 0 ? played : std::vector<juce::MidiMessage> {})
+                referenceMidi.addEvent (m, 0);
+            referenceAudio.clear();
+            reference->processBlock (referenceAudio, referenceMidi);
+            rig.block (b == 0 ? played : std::vector<juce::MidiMessage> {});
+
+            for (int i = 0; i < ProcessorRig::blockSize; ++i)
+            {
+                const float in = referenceAudio.getSample (0, i), out = rig.audio.getSample (0, i);
+                referencePeak = std::max (referencePeak, std::abs (in));
+                outputPeak = std::max (outputPeak, std::abs (out));
+                referenceSquares += (double) in * in;
+                outputSquares += (double) out * out;
+            }
+        }
+        reference->releaseResources();
+
+        const auto dB = [] (double gain) { return juce::Decibels::gainToDecibels (gain); };
+        if (c.belowThreshold)
+        {
+            ASSERT_LT (referencePeak, 0.7f);
+            EXPECT_NEAR (dB (outputPeak), dB (referencePeak), 0.1);
+            EXPECT_NEAR (dB (std::sqrt (outputSquares)), dB (std::sqrt (referenceSquares)), 0.1);
+        }
+        else
+        {
+            ASSERT_GT (referencePeak, 0.8f);
+            EXPECT_LT (outputPeak, 0.75f) << "caught near the threshold, nothing at full scale";
+            EXPECT_GT (outputPeak, 0.65f);
+        }
+    }
 }
 
 TEST_F (HostedInstrumentTest, PlayingThroughTheInstrumentNeverTouchesTheHeapOnTheRenderingThread)

@@ -137,6 +137,16 @@ namespace ostinel::testing
         processor.setStateInformation (state.getData(), (int) state.getSize());
     }
 
+    // Restores into rig a state that names the fixture with its "gain" at the given value,
+    // as a host reopening a project does, and waits until the instrument is ready.
+    inline bool restoreFixtureAndWait (ProcessorRig& rig, const juce::PluginDescription& fixture, float gain)
+    {
+        ProcessorRig donor;
+        restoreState (*rig, stateNaming (*donor, singleLine (fixture), hostedFixtureStateWithGain (gain)));
+        rig.tick();
+        return waitForLoad (*rig) && rig->hostedInstrument.ready.load();
+    }
+
     // Sets an environment variable for one scope.
     struct ScopedEnvironment
     {

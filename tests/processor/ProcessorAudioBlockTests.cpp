@@ -2,6 +2,8 @@
 
 #include "support/AllocationCounting.h"
 
+#include "processor/SynthPreset.h"
+
 namespace
 {
 using namespace ostinel;
@@ -177,6 +179,66 @@ TEST_F (ProcessorAudioBlock, AMonoOutputGetsTheSynthesisers)
     rig.blocks (20);
     EXPECT_GT (rig.peak, 0.01f);
     EXPECT_TRUE (rig.finite);
+}
+
+// The built-in sounds are heard through their own output stage at the level they have
+// always had: each preset's peak and RMS over the default progression, and over a loud
+// six-note chord at full velocity, as measured before a hosted instrument stopped
+// sharing that stage.
+TEST_F (ProcessorAudioBlock, EachBuiltInSoundKeepsItsLevel)
+{
+    struct Case
+    {
+        int preset;
+        bool loud;
+        double peakDb, rmsDb;   // dB of full scale
+    };
+
+    const Case cases[] = {
+        { 0, false, -11.548, -25.145 },   // E-Piano
+        { 1, false, -14.041, -31.694 },   // Warm Pad
+        { 2, false, -9.506, -20.665 },    // Organ
+        { 3, false, -12.319, -34.586 },   // Pluck
+        { 0, true, -3.680, -19.296 },    // E-Piano
+        { 1, true, -8.877, -25.667 },    // Warm Pad
+        { 2, true, -1.409, -15.364 },     // Organ
+        { 3, true, -5.345, -28.024 },    // Pluck
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (getSynthPreset (c.preset).name) + (c.loud ? ", loud" : ""));
+        ProcessorRig rig;
+        rig->chordSoundIndex.store (c.preset);
+        rig->melodySoundIndex.store (c.preset);
+        if (c.loud)
+        {
+            rig->appState.replaceProgression ({ Chord ("C", "7", { "9", "13" }, {}) });
+            rig->appState.setChordVelocity (127);
+            rig->appState.dispatchPendingMessages();
+        }
+        rig.play();
+
+        double sumOfSquares = 0.0;
+        float loudest = 0.0f;
+        const int blocks = (int) (6.0 * ProcessorRig::sampleRate / ProcessorRig::blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            rig.block();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < ProcessorRig::blockSize; ++i)
+                {
+                    const float x = rig.audio.getSample (ch, i);
+                    sumOfSquares += (double) x * x;
+                    loudest = std::max (loudest, std::abs (x));
+                }
+        }
+
+        const double peakDb = juce::Decibels::gainToDecibels ((double) loudest);
+        const double rmsDb = juce::Decibels::gainToDecibels (std::sqrt (sumOfSquares / (2.0 * blocks * ProcessorRig::blockSize)));
+        EXPECT_NEAR (peakDb, c.peakDb, 0.1);
+        EXPECT_NEAR (rmsDb, c.rmsDb, 0.1);
+    }
 }
 
 // Ten minutes of the default progression through the whole block, played, stopped,

@@ -2,6 +2,7 @@
 
 #include "core/model/BoundedTreeReading.h"
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -224,6 +225,203 @@ TEST_F (ProcessorState, ARestoreFromAHostThreadWaitsForTheTimerAndAnswersMeanwhi
     later.join();
     EXPECT_EQ (answeredAfter, stateOf (*rig)) << "a host thread reads the message thread's snapshot";
     EXPECT_EQ (answeredAfter, wanted);
+}
+
+// A host that loads a project and at once sets parameters, all on its own thread: the
+// restore that the timer finishes later never takes them back.
+TEST_F (ProcessorState, ParametersAHostSetsRightAfterARestoreKeepTheHostsValues)
+{
+    ProcessorRig source;
+    source.setParameter ("tempo", 140.0f);
+    source.setParameter ("outputMode", 1.0f);
+    source.setParameter ("hostSync", 0.0f);
+    const auto saved = stateOf (*source);
+
+    struct Case
+    {
+        const char* id;
+        float hostValue;
+    };
+    const Case cases[] = { { "tempo", 90.0f }, { "outputMode", 0.0f }, { "hostSync", 1.0f } };
+
+    ProcessorRig rig;
+    juce::MemoryBlock answeredMeanwhile;
+    std::thread host ([&]
+    {
+        rig->setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (rig.parameter ("tempo"), 140.0f) << "restored at once";
+        for (const auto& c : cases)
+            rig.setParameter (c.id, c.hostValue);
+        rig->getStateInformation (answeredMeanwhile);
+    });
+    host.join();
+
+    rig.tick();
+    for (const auto& c : cases)
+        EXPECT_EQ (rig.parameter (c.id), c.hostValue) << c.id;
+    EXPECT_TRUE (rig->hostSync.load());
+    EXPECT_EQ (rig->outputMode.load(), 0);
+    EXPECT_EQ (rig->tempoBpm.load(), 90.0f);
+
+    // The state a host saves meanwhile holds its own values too.
+    ProcessorRig reopened;
+    restore (*reopened, answeredMeanwhile);
+    for (const auto& c : cases)
+        EXPECT_EQ (reopened.parameter (c.id), c.hostValue) << c.id;
+}
+
+using ProcessorStateThreads = ProcessorTest;
+
+// A host restoring, setting parameters and saving on its own thread while the timer
+// ticks and blocks render on two others: the parameters end as the host last set them
+// (the thread sanitizer build runs this too).
+TEST_F (ProcessorStateThreads, RestoresAndParametersFromAHostThreadMeetTheTimerAndTheAudioBlock)
+{
+    ProcessorRig source;
+    source.setParameter ("tempo", 140.0f);
+    source->appState.appendChord (Chord ("D", "min", {}, {}));
+    const auto saved = stateOf (*source);
+
+    ProcessorRig rig;
+    rig.setParameter ("hostSync", 1.0f);
+    rig.playHead.set (120.0, true);
+
+    std::atomic<bool> hostDone { false }, rendering { true };
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> audio (2, ProcessorRig::blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        while (rendering.load())
+        {
+            midi.clear();
+            rig->processBlock (audio, midi);
+        }
+    });
+
+    constexpr int rounds = 40;
+    std::thread host ([&]
+    {
+        for (int round = 0; round < rounds; ++round)
+        {
+            rig->setStateInformation (saved.getData(), (int) saved.getSize());
+            rig.setParameter ("tempo", 60.0f + (float) round);
+            juce::MemoryBlock answer;
+            rig->getStateInformation (answer);
+            juce::Thread::sleep (1);
+        }
+        hostDone.store (true);
+    });
+
+    while (! hostDone.load())
+        rig.tick();
+    host.join();
+    rig.tick();
+    rendering.store (false);
+    audioThread.join();
+
+    EXPECT_EQ (rig.parameter ("tempo"), 60.0f + (float) (rounds - 1));
+    EXPECT_EQ (rig->appState.chords.size(), 3u);
+}
+
+// The project reopened later: the host restores from its own thread, then the user's
+// standalone restore (or another on the message thread) comes before the timer ticks.
+TEST_F (ProcessorState, ARestoreOnTheMessageThreadOutranksAnOlderOneAHostThreadQueued)
+{
+    const auto stateWith = [] (float tempo)
+    {
+        ProcessorRig source;
+        source.setParameter ("tempo", tempo);
+        return stateOf (*source);
+    };
+    const auto older = stateWith (140.0f);
+    const auto newer = stateWith (72.0f);
+
+    ProcessorRig rig;
+    std::thread host ([&] { restore (*rig, older); });
+    host.join();
+
+    restore (*rig, newer);
+    EXPECT_EQ (rig.parameter ("tempo"), 72.0f);
+
+    rig.tick (2);
+    EXPECT_EQ (rig.parameter ("tempo"), 72.0f) << "the older restore was dropped, not applied after the newer one";
+    EXPECT_EQ (stateOf (*rig), newer);
+}
+
+// The restored patterns play exactly when slot A holds one, whatever the engine did before.
+TEST_F (ProcessorState, ARestoredStatePlaysItsPatternsExactlyWhenSlotAHoldsOne)
+{
+    struct Case { const char* what; int filledSlot; bool plays; };
+    const Case cases[] = {
+        { "a pattern in slot A",              0, true },
+        { "a pattern in slot B only",         1, false },
+        { "no pattern",                      -1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorRig source;
+        PatternBank bank;
+        if (c.filledSlot >= 0)
+            bank.slots[(size_t) c.filledSlot] = onePatternNote();
+        source->engine.setPatternBank (bank);
+        const auto saved = stateOf (*source);
+
+        ProcessorRig rig;
+        rig->engine.setPatternsEnabled (! c.plays);
+        restore (*rig, saved);
+        EXPECT_EQ (rig->engine.arePatternsEnabled(), c.plays);
+    }
+}
+
+// The library's copy in the state is kept apart from the model's snapshot and made again
+// only when the library changes; what a host gets is still the model's whole tree, in
+// JUCE's own binary form, on the message thread and on a host thread alike.
+TEST_F (ProcessorState, TheModelsTreeInTheStateCarriesTheLibraryAsItIsNowOnEveryThread)
+{
+    ProcessorRig rig;
+    auto& model = rig->appState;
+
+    const auto fromHostThread = [&rig]
+    {
+        juce::MemoryBlock state;
+        std::thread host ([&] { rig->getStateInformation (state); });
+        host.join();
+        return state;
+    };
+    const auto modelIn = [] (const juce::MemoryBlock& state) { return treeOf (state).getChildWithName ("OstinelState"); };
+    const auto savedNames = [&] (const juce::MemoryBlock& state)
+    {
+        juce::StringArray names;
+        for (const auto& entry : modelIn (state).getChildWithName ("Saved"))
+            names.add (entry["name"].toString());
+        return names;
+    };
+
+    const auto namesBefore = savedNames (fromHostThread());
+    model.saveAsNew ("Bridge", "Jazz");
+    model.dispatchPendingMessages();
+    rig.tick();
+
+    for (const auto& state : { stateOf (*rig), fromHostThread() })
+    {
+        EXPECT_EQ (bytesOf (treeOf (state)), state) << "written as ValueTree::writeToStream writes it";
+        EXPECT_TRUE (modelIn (state).isEquivalentTo (model.toValueTree()));
+        EXPECT_EQ (savedNames (state).size(), namesBefore.size() + 1);
+        EXPECT_EQ (savedNames (state)[namesBefore.size()], "Bridge");
+    }
+
+    model.deleteSaved (model.activeId);
+    model.dispatchPendingMessages();
+    rig.tick();
+    EXPECT_EQ (savedNames (fromHostThread()), namesBefore);
+
+    model.appendChord (Chord ("A", "min7", {}, {}));
+    model.dispatchPendingMessages();
+    rig.tick();
+    EXPECT_TRUE (modelIn (fromHostThread()).isEquivalentTo (model.toValueTree())) << "an edit of the chords keeps the copy";
 }
 
 TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)

@@ -53,6 +53,29 @@ namespace ostinel::testing
         juce::MidiMessage message;
     };
 
+    // Notes switched on and not off again (by a note-off or an all-notes-off of their
+    // channel), per channel and note.
+    inline int notesLeftOn (const std::vector<SentMidi>& sent)
+    {
+        int held[16][128] = {};
+        for (const auto& s : sent)
+        {
+            const auto& m = s.message;
+            if (m.isNoteOn())
+                ++held[m.getChannel() - 1][m.getNoteNumber()];
+            else if (m.isNoteOff())
+                held[m.getChannel() - 1][m.getNoteNumber()] = juce::jmax (0, held[m.getChannel() - 1][m.getNoteNumber()] - 1);
+            else if (m.isAllNotesOff())
+                for (auto& n : held[m.getChannel() - 1])
+                    n = 0;
+        }
+        int left = 0;
+        for (auto& channel : held)
+            for (int n : channel)
+                left += n;
+        return left;
+    }
+
     // A processor as the standalone player or a host drives it: prepared, blocks of a
     // fixed size, the MIDI output collected, the timer run by hand.
     struct ProcessorRig
@@ -153,27 +176,7 @@ namespace ostinel::testing
             return count;
         }
 
-        // Notes switched on and not off again, per channel and note.
-        int countNotesLeftOn() const
-        {
-            int held[16][128] = {};
-            for (const auto& s : sent)
-            {
-                const auto& m = s.message;
-                if (m.isNoteOn())
-                    ++held[m.getChannel() - 1][m.getNoteNumber()];
-                else if (m.isNoteOff())
-                    held[m.getChannel() - 1][m.getNoteNumber()] = juce::jmax (0, held[m.getChannel() - 1][m.getNoteNumber()] - 1);
-                else if (m.isAllNotesOff())
-                    for (auto& n : held[m.getChannel() - 1])
-                        n = 0;
-            }
-            int left = 0;
-            for (auto& channel : held)
-                for (int n : channel)
-                    left += n;
-            return left;
-        }
+        int countNotesLeftOn() const { return notesLeftOn (sent); }
 
         TestPlayHead playHead;
         std::unique_ptr<OstinelAudioProcessor> processor;

@@ -1,5 +1,7 @@
 #include "ProcessorTestSupport.h"
 
+#include "model/AppStateTestSupport.h"
+
 #include <thread>
 
 namespace
@@ -88,6 +90,7 @@ TEST_F (ProcessorTimer, WithHostSyncTheHostsTransportStartsAndStopsPlayback)
 
     // An empty progression starts nothing and tells nobody.
     rig->appState.replaceProgression ({});
+    rig->appState.dispatchPendingMessages();
     rig.playHead.set (120.0, true);
     rig.run (0.2);
     EXPECT_FALSE (rig->engine.isPlaying());
@@ -141,6 +144,31 @@ TEST_F (ProcessorTimer, HeldInputNotesReachTheModelOnlyWithANewNoteOrWhenAllAreR
     EXPECT_TRUE (rig->appState.heldNotes.empty());
     EXPECT_TRUE (rig->appState.heldPitchClasses.empty());
     EXPECT_EQ (rig->appState.lowestHeldPitchClass, -1);
+}
+
+// At rest the timer only looks: a minute of ticks with nothing played, held or changed
+// tells the model nothing, so no view is woken.
+TEST_F (ProcessorTimer, AMinuteOfTicksAtRestChangesAndBroadcastsNothing)
+{
+    ProcessorRig rig;
+    rig.block();
+    rig.tick();
+    rig->appState.dispatchPendingMessages();
+
+    testsupport::BroadcastCounter broadcasts (rig->appState);
+    const auto revision = rig->appState.getModelRevision();
+    const auto tempo = rig.parameter ("tempo");
+
+    for (int tick = 0; tick < 1800; ++tick)
+    {
+        rig.block();
+        rig.tick();
+    }
+
+    EXPECT_EQ (broadcasts.take(), 0);
+    EXPECT_EQ (rig->appState.getModelRevision(), revision);
+    EXPECT_EQ (rig->appState.playingChordIndex, std::nullopt);
+    EXPECT_EQ (rig.parameter ("tempo"), tempo);
 }
 
 TEST_F (ProcessorTimer, AHostSyncChangeOffTheMessageThreadIsSavedByTheTimerNotThere)

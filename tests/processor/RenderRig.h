@@ -22,8 +22,26 @@ namespace ostinel::testing
             position.setBpm (bpm);
             position.setTimeSignature (TimeSignature { numerator, denominator });
             position.setIsPlaying (playing);
-            position.setPpqPosition (startPpq + (double) (sample - startSample) * bpm / 60.0 / sampleRate);
+            position.setPpqPosition (ppqAt (sample));
             return position;
+        }
+
+        // The script of a host: it starts, stops and relocates at the start of a block.
+        void startAt (juce::int64 renderedSample, double ppq)
+        {
+            playing = true;
+            relocate (renderedSample, ppq);
+        }
+
+        void relocate (juce::int64 renderedSample, double ppq)
+        {
+            startPpq = ppq;
+            startSample = renderedSample;
+        }
+
+        double ppqAt (juce::int64 renderedSample) const
+        {
+            return startPpq + (double) (renderedSample - startSample) * bpm / 60.0 / sampleRate;
         }
 
         bool present = true;
@@ -70,19 +88,28 @@ namespace ostinel::testing
                 block();
         }
 
-        void block()
+        // One block of the prepared size, or a shorter one (a host splits a block where
+        // its loop wraps).
+        void block (int length = -1)
         {
+            if (length < 0 || length > blockSize)
+                length = blockSize;
+
             midi.clear();
-            while (nextInput < pending.size() && pending[nextInput].first < rendered + blockSize)
+            while (nextInput < pending.size() && pending[nextInput].first < rendered + length)
             {
                 const auto& [sample, message] = pending[nextInput++];
                 midi.addEvent (message, (int) (sample - rendered));
             }
 
             transport.sample = rendered;
+            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(), length);
             {
                 CountAllocations scope;
-                processor->processBlock (audio, midi);
+                if (bypassed)
+                    processor->processBlockBypassed (view, midi);
+                else
+                    processor->processBlock (view, midi);
                 const auto c = scope.counts();
                 heap.allocations += c.allocations;
                 heap.frees += c.frees;
@@ -90,8 +117,8 @@ namespace ostinel::testing
 
             for (const auto meta : midi)
                 sent.push_back ({ rendered + meta.samplePosition, meta.getMessage() });
-            left.insert (left.end(), audio.getReadPointer (0), audio.getReadPointer (0) + blockSize);
-            rendered += blockSize;
+            left.insert (left.end(), audio.getReadPointer (0), audio.getReadPointer (0) + length);
+            rendered += length;
         }
 
         void tick() { processor->timerCallback(); }
@@ -107,6 +134,7 @@ namespace ostinel::testing
         std::vector<SentMidi> sent;
         std::vector<float> left;
         juce::int64 rendered = 0;
+        bool bypassed = false;   // the host's bypass: blocks go to processBlockBypassed
         AllocationCounts heap;
     };
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 // Renders each preset's C major chord and a melody line to WAV files in the build
-// tree (test output "synth/"), through the processor's limiter, for a person to
+// tree (test output "synth/"), through the processor's output stage, for a person to
 // listen to. Nothing here is compared: the files are for ears.
 namespace
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/BuiltInSynth.h"
+#include "processor/OutputStages.h"
 #include "processor/SynthPreset.h"
 
 #include <atomic>
@@ -131,15 +132,13 @@ namespace ostinel::testing
         double syncedTempo;
     };
 
-    // The processor's output limiter, as it is set up before playback, over a whole render.
+    // The built-in synthesisers' output stage in the processor, over a whole render.
     inline void applyProcessorLimiter (juce::AudioBuffer<float>& audio)
     {
-        juce::dsp::Limiter<float> limiter;
-        limiter.prepare ({ synthSampleRate, (juce::uint32) audio.getNumSamples(), (juce::uint32) audio.getNumChannels() });
-        limiter.setThreshold (-3.0f);
-        limiter.setRelease (50.0f);
+        BuiltInOutputStage stage;
+        stage.prepare ({ synthSampleRate, (juce::uint32) audio.getNumSamples(), (juce::uint32) audio.getNumChannels() });
         juce::dsp::AudioBlock<float> block (audio);
-        limiter.process (juce::dsp::ProcessContextReplacing<float> (block));
+        stage.process (block);
     }
 
     // The effects of no preset: what a voice renders reaches the output unchanged.

@@ -32,6 +32,9 @@ session_begin() {
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/Ostinel"
     settings_file="$XDG_CONFIG_HOME/Ostinel.settings"
     library_file="$XDG_DATA_HOME/Ostinel/saved_progressions.xml"
+    # A sound output that discards what it is given, so Play plays on a machine without a
+    # sound card (the app offers it as "Default ALSA Output").
+    printf 'pcm.!default {\n    type null\n}\n' > "$home/.asoundrc"
     # The tour and the pattern intro were seen: the session drives the window itself.
     printf 1 > "$XDG_DATA_HOME/Ostinel/.tour"
     printf 1 > "$XDG_DATA_HOME/Ostinel/.patternintro"

@@ -225,3 +225,25 @@ TEST (ChordRecord, EveryNewChordGetsItsOwnRandomId)
     EXPECT_EQ (sample[12], (juce::juce_wchar) '4');
     EXPECT_TRUE (juce::String ("89ab").containsChar (sample[16]));
 }
+
+TEST (ChordSymbols, ANameIsShownWithTheSignsItsQualityUsesAndWordsAfterTheRootStayAsTheyAre)
+{
+    const struct { const char* stored; const char* shown; } cases[] {
+        { "Bb", u8"B\u266d" },
+        { "F#m7", u8"F\u266fm7" },
+        { u8"Bbm7\u266d5/Ab", u8"B\u266dm7\u266d5/A\u266d" },
+        { "Bbb", u8"B\u266d\u266d" },
+        { "C##", u8"C\u266f\u266f" },
+        { "Ebsus4", u8"E\u266dsus4" },
+        { "Badd9", "Badd9" },                  // "add", not a flat
+        { "Bdim7/Ab", u8"Bdim7/A\u266d" },
+        { "D|Cb", u8"D|C\u266d" },             // a polychord
+        { "G | Db", u8"G | D\u266d" },         // the picker's layered chord
+        { u8"Ab\u207a\u2076", u8"A\u266d\u207a\u2076" },
+        { u8"E\u266d7(\u266d9)", u8"E\u266d7(\u266d9)" },
+        { "", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (TheorySymbols::chordNameWithSigns (utf8 (c.stored)), utf8 (c.shown)) << c.stored;
+}

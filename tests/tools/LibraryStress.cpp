@@ -6,6 +6,12 @@
 //   limited <library> <bytes>           saves one progression with files limited to <bytes>
 //   readonly <library> <dataFolder>     saves one progression as a user who cannot write
 //                                       the library's folder (drops root to "nobody")
+//   start <library> <dataFolder> <name> starts and saves one progression named <name> as
+//                                       that user, who can write the library's folder
+//   unsaved <library> <dataFolder>      as that user in a folder it cannot write: saves
+//                                       "Kept for later" into "Later", deletes the entry
+//                                       "feedface…" and folds "Mine", then quits
+// The commands run as that user keep their data and per-user folders in <dataFolder>.
 // Every command prints the status texts the user would see, one per line.
 
 #include "core/model/AppState.h"
@@ -90,17 +96,52 @@ namespace
         return state.hasUnsavedLibraryChanges() ? 0 : 6;
     }
 
+    // Root writes and reads anywhere; to meet a file or folder it may not use, become
+    // nobody. The lock and the per-user folder then live in a folder nobody can write.
+    bool becomeUnprivilegedUser (const juce::String& dataFolder)
+    {
+        setenv ("XDG_DATA_HOME", dataFolder.toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", (dataFolder + "/config").toRawUTF8(), 1);
+        return geteuid() != 0 || (setgid (65534) == 0 && setuid (65534) == 0);
+    }
+
     int runReadOnly (const juce::String& dataFolder)
     {
-        // Root writes anywhere; to meet a folder it may not write, become nobody. The lock
-        // then lives in a data folder that nobody can write.
-        setenv ("XDG_DATA_HOME", dataFolder.toRawUTF8(), 1);
-        if (geteuid() == 0 && (setgid (65534) != 0 || setuid (65534) != 0))
+        if (! becomeUnprivilegedUser (dataFolder))
             return 7;
 
         ostinel::AppState state;
         printStatus (state);
         state.saveAsNew ("Read only", {});
+        printStatus (state);
+        return state.hasUnsavedLibraryChanges() ? 0 : 6;
+    }
+
+    int runStart (const juce::String& dataFolder, const juce::String& name)
+    {
+        if (! becomeUnprivilegedUser (dataFolder))
+            return 7;
+
+        ostinel::AppState state;
+        printStatus (state);
+        state.saveAsNew (name, {});
+        printStatus (state);
+        return state.hasUnsavedLibraryChanges() ? 6 : 0;
+    }
+
+    int runUnsaved (const juce::String& dataFolder)
+    {
+        if (! becomeUnprivilegedUser (dataFolder))
+            return 7;
+
+        ostinel::AppState state;
+        printStatus (state);
+        state.chords = { makeChord ("F", "maj7"), makeChord ("E", "7") };
+        state.saveAsNew ("Kept for later", "Later");
+        printStatus (state);
+        state.deleteSaved ("feedfacefeedfacefeedfacefeedface");
+        printStatus (state);
+        state.setFolderCollapsed ("Mine", true);
         printStatus (state);
         return state.hasUnsavedLibraryChanges() ? 0 : 6;
     }
@@ -127,6 +168,12 @@ int main (int argc, char** argv)
 
     if (command == "readonly" && argc == 4)
         return runReadOnly (juce::String::fromUTF8 (argv[3]));
+
+    if (command == "start" && argc == 5)
+        return runStart (juce::String::fromUTF8 (argv[3]), juce::String::fromUTF8 (argv[4]));
+
+    if (command == "unsaved" && argc == 4)
+        return runUnsaved (juce::String::fromUTF8 (argv[3]));
 
     return 2;
 }

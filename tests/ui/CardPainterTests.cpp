@@ -124,6 +124,22 @@ std::vector<DiagramCase> diagramCases()
     };
 }
 
+// Shapes whose barre could not lie over an open or muted string: fingered one by one,
+// or with a finger other than the index laid over the A shape.
+std::vector<DiagramCase> fingeredWithoutBarreCases()
+{
+    Chord dOverFSharp ("D", "maj");
+    dOverFSharp.bass = "F#";
+    Chord aOverFSharp ("A", "maj");
+    aOverFSharp.bass = "F#";
+    return {
+        { "D/F#", dOverFSharp, "2-x-0-2-3-2" },
+        { "A/F#", aOverFSharp, "2-0-2-2-2-0" },
+        { "Em9", Chord ("E", "min7", { "9" }), "0-2-2-0-3-2" },
+        { "Fmaj9", Chord ("F", "maj7", { "9" }), "1-0-2-0-1-0" },
+    };
+}
+
 TEST (GuitarDiagram, DotsNutBarreAndMarksLandWhereTheLayoutPutsThem)
 {
     const auto mode = theme::Mode::light;
@@ -167,9 +183,9 @@ TEST (GuitarDiagram, DotsNutBarreAndMarksLandWhereTheLayoutPutsThem)
     EXPECT_GT (mutedPixels, 4) << "the open string's tone label";
 }
 
-TEST (GuitarDiagram, RendersOpenBarreAndSlashShapesInBothThemes)
+// One card per case, in both themes, with finger numbers and with tone labels.
+void renderDiagramSheets (const std::vector<DiagramCase>& cases, const juce::String& fileName)
 {
-    const auto cases = diagramCases();
     for (const auto mode : { theme::Mode::light, theme::Mode::dark })
     {
         const auto colours = guitarDiagramColours (mode);
@@ -197,10 +213,65 @@ TEST (GuitarDiagram, RendersOpenBarreAndSlashShapesInBothThemes)
                     paintOmittedTones (g, (float) cardWidth, withOmission, mode);
                 }
             });
-            writeTestPng (image, juce::String ("guitar-diagrams-") + (theme::isDark (mode) ? "dark" : "light")
+            writeTestPng (image, fileName + (theme::isDark (mode) ? "dark" : "light")
                                      + (tones ? "-tones" : "-fingers") + ".png");
+
+            const GuitarDiagramMetrics metrics;
+            for (int i = 0; i < (int) cases.size(); ++i)
+            {
+                SCOPED_TRACE (juce::String (cases[(size_t) i].name) + (theme::isDark (mode) ? " dark" : " light")
+                              + (tones ? " tones" : " fingers"));
+                const int cellLeft = cardWidth * i;
+                // Pixels in a part of this card that are (or, with matching false, are not) near colour.
+                const auto countIn = [&] (int x0, int y0, int x1, int y1, juce::Colour colour, int tolerance, bool matching = true)
+                {
+                    int count = 0;
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = cellLeft + x0; x < cellLeft + x1; ++x)
+                            count += coloursNear (image.getPixelAt (x, y), colour, tolerance) == matching ? 1 : 0;
+                    return count;
+                };
+
+                // The root's dots in the theme's accent, on the grid of this card: one for each
+                // fretted string that sounds the root (an open root has its mark above the nut).
+                const auto& item = cases[(size_t) i];
+                const auto frets = shapeOf (item.shape, item.chord).frets;
+                const int root = MusicTheory::noteNameToPitchClass (item.chord.root);
+                int frettedRoots = 0;
+                for (size_t s = 0; s < frets.size(); ++s)
+                    frettedRoots += frets[s] > 0 && (standardGuitarTuning[s] + frets[s]) % 12 == root ? 1 : 0;
+                ASSERT_GT (frettedRoots, 0) << "every case frets its root somewhere";
+                const int gridTop = (int) metrics.gridTop, gridBottom = gridTop + 5 * (int) metrics.fretSpacing;
+                EXPECT_GT (countIn (0, gridTop, cardWidth, gridBottom, colours[4], 8), 75 * std::min (frettedRoots, 2))
+                    << "root dots in the accent";
+
+                // The position dots: this card's shape chosen (picked by the user on the second card).
+                const auto dots = layoutShapeDots ((float) cardWidth, 4, i);
+                ASSERT_EQ (dots.size(), 4u);
+                for (int k = 0; k < 4; ++k)
+                {
+                    const auto expected = k != i ? theme::borderStrong (mode) : (i == 1 ? theme::accent (mode) : theme::textSecondary (mode));
+                    const auto& dot = dots[(size_t) k];
+                    EXPECT_TRUE (coloursNear (image.getPixelAt (cellLeft + (int) (dot.x + dot.width / 2), (int) (dot.y + dot.height / 2)), expected, 8))
+                        << "position dot " << k;
+                }
+
+                // "no 5" right under the diagram of the fourth card only.
+                const int omissionInk = countIn (cardWidth - 40, (int) metrics.dotsRowY - 6, cardWidth - 8, (int) metrics.dotsRowY + 6,
+                                                 theme::background (mode), 20, false);
+                if (i == 3)
+                    EXPECT_GT (omissionInk, 5) << "the omitted fifth is named";
+                else
+                    EXPECT_EQ (omissionInk, 0) << "nothing is named as left out";
+            }
         }
     }
+}
+
+TEST (GuitarDiagram, RendersOpenBarreAndSlashShapesInBothThemes)
+{
+    renderDiagramSheets (diagramCases(), "guitar-diagrams-");
+    renderDiagramSheets (fingeredWithoutBarreCases(), "guitar-diagrams-unbarred-");
 }
 
 //==============================================================================
@@ -215,9 +286,9 @@ NotationLayoutParams cardNotationArea (bool rest = false)
     return params;
 }
 
-StaffLayout layoutOf (const Chord& chord, std::vector<int> notes)
+StaffLayout layoutOf (const Chord& chord, std::vector<int> notes, const KeyInfo& key = KeyInfo ("C", "major"))
 {
-    return layoutStaffNotation (collectVoicedNotes (chord, notes, {}, KeyInfo ("C", "major"), true), cardNotationArea());
+    return layoutStaffNotation (collectVoicedNotes (chord, notes, {}, key, true), cardNotationArea());
 }
 
 const juce::Rectangle<float> notationArea (7.0f, 21.0f, (float) cardWidth - 14.0f, (float) cardHeight - 49.0f);
@@ -286,7 +357,11 @@ TEST (StaffNotation, RendersTrebleBassGrandAndRestStavesInBothThemes)
         Chord chord;
         std::vector<int> notes;
         bool rest = false;
+        KeyInfo key { "C", "major" };
     };
+    // C##4 far below A#5 … G#6: the bass takes a bass staff of its own.
+    Chord farBass ("A#", "7");
+    farBass.bass = "C##";
     const StaffCase cases[] = {
         { "C (treble)", Chord ("C", "maj"), { 60, 64, 67 } },
         { "C (bass)", Chord ("C", "maj"), { 48, 52, 55 } },
@@ -294,6 +369,7 @@ TEST (StaffNotation, RendersTrebleBassGrandAndRestStavesInBothThemes)
         { "Eb/Bb", Chord ("Eb", "maj"), { 58, 63, 67, 70 } },
         { "B7#9", Chord ("B", "7", { "#9" }), { 59, 63, 69, 74, 75 } },
         { "F# high", Chord ("F#", "maj"), { 90, 94, 97 } },
+        { "A#7/C##", farBass, { 62, 82, 86, 89, 92 }, false, KeyInfo ("D#", "minor") },
         { "Rest", Chord(), {}, true },
     };
 
@@ -305,7 +381,7 @@ TEST (StaffNotation, RendersTrebleBassGrandAndRestStavesInBothThemes)
             {
                 const auto& item = cases[i];
                 const auto layout = item.rest ? layoutStaffNotation ({}, cardNotationArea (true))
-                                              : layoutOf (item.chord, item.notes);
+                                              : layoutOf (item.chord, item.notes, item.key);
                 juce::Graphics::ScopedSaveState save (g);
                 g.addTransform (juce::AffineTransform::translation ((float) (cardWidth * i), 0.0f));
                 g.setColour (theme::text (mode));
@@ -315,6 +391,36 @@ TEST (StaffNotation, RendersTrebleBassGrandAndRestStavesInBothThemes)
             }
         });
         writeTestPng (image, juce::String ("staff-notation-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
+
+        // Every notehead of every staff is ink of its layer's colour, and the rest hangs in
+        // the text colour, in both themes.
+        const auto colours = notationColours (mode);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& item = cases[i];
+            SCOPED_TRACE (juce::String (item.name) + (theme::isDark (mode) ? " dark" : " light"));
+            const auto layout = item.rest ? layoutStaffNotation ({}, cardNotationArea (true)) : layoutOf (item.chord, item.notes);
+            const float left = (float) (cardWidth * i) + notationArea.getX() + layout.xOffset;
+            const float top = notationArea.getY() + layout.yOffset;
+
+            if (item.rest)
+            {
+                ASSERT_TRUE (layout.hasRest);
+                const float rx = left + (layout.restX + 0.56f) * layout.scale;
+                const float ry = top + (layout.restY + 0.25f) * layout.scale;
+                EXPECT_TRUE (coloursNear (image.getPixelAt ((int) rx, (int) ry), colours[4], 20));
+                continue;
+            }
+
+            ASSERT_EQ (layout.noteHeads.size(), item.notes.size());
+            for (const auto& head : layout.noteHeads)
+            {
+                const float x = left + (head.x + 1.35f) * layout.scale;
+                const float y = top + head.y * layout.scale;
+                EXPECT_TRUE (coloursNear (image.getPixelAt ((int) x, (int) y), colours.forLayer (head.layer), 60))
+                    << "head at " << head.y << " layer " << head.layer;
+            }
+        }
     }
 }
 

@@ -109,7 +109,7 @@ TEST (ChordPickerView, RendersAtItsTwoWidthsInBothThemes)
             EXPECT_TRUE (coloursNear (centreColour (image, screen.picker.getQualityButton (2)), theme::accentGreenSoft (mode)))
                 << "the 7 button";
             EXPECT_TRUE (coloursNear (centreColour (image, screen.picker.getQualityButton (0)), theme::surface (mode)));
-            EXPECT_EQ (screen.picker.getChordBox().getText(), juce::String::fromUTF8 ("Bb7(9,13) (Mixolydian)"));
+            EXPECT_EQ (screen.picker.getChordBox().getText(), juce::String::fromUTF8 ("B\xe2\x99\xad" "7(9,13) (Mixolydian)"));
             EXPECT_EQ (screen.picker.getInversionButton().getButtonText(), "Inv 1");
             EXPECT_EQ (screen.picker.getAddButton().getButtonText(), "+  Add to progression");
 

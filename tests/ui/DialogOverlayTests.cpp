@@ -11,6 +11,7 @@ using ostinel::testing::coloursNear;
 using ostinel::testing::mouseEventOn;
 using ostinel::testing::runPendingMessages;
 using ostinel::testing::TestEditor;
+using ostinel::testing::writeTestPng;
 
 using SafeOverlay = juce::Component::SafePointer<OstinelDialogOverlay>;
 
@@ -220,6 +221,49 @@ TEST_F (OpenDialog, AMessageDialogHasNoContentAndItsButtonsMeasureTheirLabels)
     {
         auto* button = dynamic_cast<OstinelDialogOverlay::DialogButton*> (overlay->getButton (i));
         EXPECT_LE (font.getStringWidthFloat (button->label) + 24.0f, (float) button->getWidth()) << button->label;
+    }
+}
+
+TEST_F (OpenDialog, AMessageWithFourButtonsWidensTheCardAndWrapsItsTextInFullWidthLines)
+{
+    // The prompt after Harmonize Melody: its longest text and four buttons.
+    const juce::String text ("Add placeholders, overwrite the progression, or layer the melody over your existing chords?");
+    for (const int width : { 1280, 640 })
+    {
+        editor.setSize (width, width * 860 / 1280);
+        OstinelDialogOverlay::showMessage (&editor, "Replace Progression", text,
+                                           { { "Cancel" }, { "Append" }, { "Overwrite" }, { "Layer", true } }, results.callback());
+        auto* overlay = dynamic_cast<OstinelDialogOverlay*> (editor.getChildComponent (editor.getNumChildComponents() - 1));
+        ASSERT_NE (overlay, nullptr);
+        SCOPED_TRACE (width);
+
+        const float s = (float) width / 1280.0f;
+        const int pad = juce::roundToInt (24.0f * s);
+        const auto card = overlay->getCardBounds();
+        for (int i = 0; i < overlay->getNumButtons(); ++i)
+        {
+            const auto button = overlay->getButton (i)->getBounds();
+            EXPECT_GE (button.getX(), card.getX() + pad) << "button " << i << " inside the card's margin";
+            if (i > 0)
+            {
+                EXPECT_GE (button.getX() - overlay->getButton (i - 1)->getRight(), juce::roundToInt (10.0f * s)) << "gap before " << i;
+            }
+        }
+
+        // Wrapped at the card's text width in the message font, the text fits the body unsqueezed.
+        juce::AttributedString wrapped;
+        wrapped.setText (text);
+        wrapped.setFont (theme::sansFont (*overlay, 18.0f));
+        wrapped.setWordWrap (juce::AttributedString::byWord);
+        juce::TextLayout lines;
+        lines.createLayout (wrapped, (float) card.getWidth() / s - 48.0f);
+        const int titleHeight = juce::roundToInt (74.0f * s), rowHeight = juce::roundToInt (60.0f * s);
+        EXPECT_LE (lines.getHeight() * s, (float) (card.getHeight() - titleHeight - rowHeight - pad));
+
+        if (width == 1280)
+            writeTestPng (overlay->createComponentSnapshot (card.expanded (20)), "dialog-replace-progression.png");
+        overlay->finish (-1);
+        runPendingMessages();
     }
 }
 

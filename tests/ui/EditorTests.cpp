@@ -5,7 +5,14 @@
 // and the file-drop veil. Pictures in tests/output/editor-*.png.
 
 #include "EditorTestSupport.h"
+#include "model/AppStateTestSupport.h"
 
+#include "ui/dialogs/SidebarRows.h"
+#include "ui/dialogs/logic/LibraryRows.h"
+#include "ui/picker/SuggestionItem.h"
+#include "ui/picker/SuggestionList.h"
+#include "ui/progression/Card.h"
+#include "ui/progression/Strip.h"
 #include "ui/shell/Theme.h"
 
 namespace
@@ -48,13 +55,70 @@ TEST_F (EditorLifecycle, AGrownWindowSharesItsNewHeightBetweenProgressionAndPick
     auto editor = openEditor (*rig);
 
     editor->setSize (1280, 890);
-    EXPECT_EQ (editor->getLayout().progressionHeight, 190);
-    EXPECT_EQ (editor->getLayout().pickerHeight, 276);
-    EXPECT_EQ (rig->logicalHeight, 890) << "every layout is handed to the processor";
+    EXPECT_EQ (editor->getProgressionView().getHeight(), 190);
+    EXPECT_EQ (editor->getChordPicker().getHeight(), 276);
+    EXPECT_EQ (editor->getLayout().progressionHeight, 180) << "the split the window shows, not a new one";
+    EXPECT_EQ (rig->logicalHeight, 860);
 
     editor->setSize (1280, 859);
-    EXPECT_EQ (editor->getLayout().progressionHeight, 180);
-    EXPECT_EQ (editor->getLayout().pickerHeight, 266);
+    EXPECT_EQ (editor->getProgressionView().getHeight(), 180);
+    EXPECT_EQ (editor->getChordPicker().getHeight(), 266);
+}
+
+TEST_F (EditorLifecycle, AWindowResizedDownAndBackUpKeepsItsSplitAndTheNextEditorOpensWithIt)
+{
+    ProcessorRig rig;
+    std::vector<juce::Rectangle<int>> fresh;
+    {
+        auto editor = openEditor (*rig);
+        const auto panels = [&editor]
+        {
+            return std::vector<juce::Rectangle<int>> { editor->getProgressionView().getBounds(),
+                                                       editor->getSuggestionsPanel().getBounds(),
+                                                       editor->getChordPicker().getBounds() };
+        };
+        fresh = panels();
+        editor->setSize (640, 430);
+        editor->setSize (1280, 860);
+        EXPECT_EQ (panels(), fresh);
+    }
+
+    auto reopened = openEditor (*rig);
+    EXPECT_EQ (reopened->getProgressionView().getBounds(), fresh[0]);
+    EXPECT_EQ (reopened->getSuggestionsPanel().getBounds(), fresh[1]);
+    EXPECT_EQ (reopened->getChordPicker().getBounds(), fresh[2]);
+    EXPECT_EQ (settingOnDisk ("uiOther_progressionHeight"), "180");
+    EXPECT_EQ (settingOnDisk ("uiOther_pickerHeight"), "266");
+}
+
+TEST_F (EditorLifecycle, AMeterSetAfterOpeningNeverPushesTheCardButtonsUnderTheScrollBar)
+{
+    // Symbols, notation and guitar diagrams, a row long enough to scroll sideways.
+    for (const int mode : { 0, 1, 2 })
+    {
+        ProcessorRig rig;
+        auto& state = rig->appState;
+        state.cardDisplayMode = mode;
+        auto editor = openEditor (*rig);
+        std::vector<Chord> chords;
+        for (const char* root : { "C", "F", "G", "A", "D", "E", "Bb", "Eb", "Ab", "C", "F", "G" })
+            chords.push_back (testsupport::chordOf (root, "maj"));
+        state.appendChords (chords);
+        state.setMeter (4, 4);   // as every MIDI import does
+        state.sendChangeMessage();
+        runPendingMessages (20);
+        SCOPED_TRACE (mode);
+
+        auto& viewport = editor->getProgressionView().getViewport();
+        const auto& cards = editor->getProgressionView().getStrip().getCards();
+        ASSERT_FALSE (cards.isEmpty());
+        ASSERT_TRUE (viewport.getHorizontalScrollBar().isVisible());
+        EXPECT_LE (cards[0]->getBottom(), viewport.getMaximumVisibleHeight()) << "the whole card shows";
+
+        if (mode == 1)
+            writeTestPng (editor->getProgressionView().createComponentSnapshot (editor->getProgressionView().getLocalBounds()),
+                          "editor-meter-band-notation.png");
+    }
 }
 
 TEST_F (EditorLifecycle, ClosingWithCardDiagramsStoresTheProgressionHeightWithoutTheirRow)
@@ -75,9 +139,9 @@ TEST_F (EditorLifecycle, ClosingWithCardDiagramsStoresTheProgressionHeightWithou
         bar.mouseDown (mouseEventOn (bar, offGripOf (bar)));
         bar.mouseDrag (mouseEventOn (bar, offGripOf (bar) + juce::Point<float> (0.0f, -80.0f), true));
         bar.mouseUp (mouseEventOn (bar, offGripOf (bar) + juce::Point<float> (0.0f, -80.0f), true));
-        EXPECT_EQ (editor->getLayout().progressionHeight, 224) << "the minimum with the taller card row";
+        EXPECT_EQ (editor->getLayout().progressionHeight, 232) << "the minimum with the taller card row";
     }
-    EXPECT_EQ (settingOnDisk ("uiOther_progressionHeight"), "172") << "never below 172";
+    EXPECT_EQ (settingOnDisk ("uiOther_progressionHeight"), "180") << "the least height, without the taller row";
 }
 
 TEST_F (EditorLifecycle, AReopenedEditorTakesTheLayoutTheLastOneLeftNotTheSettingsFile)
@@ -167,6 +231,72 @@ TEST_F (EditorLifecycle, AStateRestoredWhileOpenBringsItsPatternsIntoTheEditorAt
     EXPECT_EQ (editor->getPatternBank().slots[0].notes.size(), 1u);
     EXPECT_FALSE (editor->getSidebar().isPatternModeActive == nullptr);
     EXPECT_TRUE (editor->getSidebar().isPatternModeActive());
+}
+
+// A status text changes nothing the views show: the toast shows it, and every card,
+// suggestion row and library row stays the one it was. A chord edit makes the strip and
+// the suggestions anew, but the library's rows only follow a change of the library.
+TEST_F (EditorLifecycle, AStatusTextRebuildsNoViewAndAChordEditNoLibraryRow)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    state.dispatchPendingMessages();
+    runPendingMessages (5);
+    auto& strip = editor->getProgressionView().getStrip();
+    auto& suggestions = editor->getSuggestionsPanel().getList();
+    auto& library = editor->getSidebar().getItemList();
+    ASSERT_GT (strip.getCards().size(), 0);
+    ASSERT_GT (suggestions.getNumItems(), 0);
+    ASSERT_GT (library.getNumRows(), 0);
+
+    // Each goes null when what it points at is deleted.
+    using Watched = juce::Component::SafePointer<juce::Component>;
+    const Watched card (strip.getCards()[0]), suggestion (suggestions.getItem (0)), libraryRow (library.getRow (0));
+
+    state.postStatus ("Saved progression.mid");
+    runPendingMessages (5);
+    EXPECT_EQ (editor->getToast().getText(), "Saved progression.mid");
+    EXPECT_NE (card.getComponent(), nullptr);
+    EXPECT_NE (suggestion.getComponent(), nullptr);
+    EXPECT_NE (libraryRow.getComponent(), nullptr);
+
+    state.replaceChord (state.chords.back().id, Chord ("G", "7"));
+    runPendingMessages (5);
+    EXPECT_EQ (strip.getCards().getLast()->getChord().display, "G7");
+    EXPECT_EQ (card.getComponent(), nullptr) << "the strip is made anew after an edit";
+    EXPECT_NE (libraryRow.getComponent(), nullptr) << "the library did not change";
+    EXPECT_EQ (editor->getSidebar().getCountsLabel().getText(),
+               libraryCountsText ((int) state.chords.size(), (int) state.savedProgressions.size()));
+}
+
+// An open window at rest: the processor's, the editor's and the progression view's timers
+// tick, and nothing is made anew or told of a change.
+TEST_F (EditorLifecycle, AtRestTheTimersTickWithoutRebuildingAnyView)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    state.dispatchPendingMessages();
+    runPendingMessages (5);
+
+    using Watched = juce::Component::SafePointer<juce::Component>;
+    const Watched card (editor->getProgressionView().getStrip().getCards()[0]);
+    const Watched suggestion (editor->getSuggestionsPanel().getList().getItem (0));
+    const Watched libraryRow (editor->getSidebar().getItemList().getRow (0));
+    testsupport::BroadcastCounter broadcasts (state);
+
+    for (int tick = 0; tick < 60; ++tick)
+        rig->timerCallback();
+    for (int tick = 0; tick < 8; ++tick)
+        editor->timerCallback();
+    runPendingMessages (300); // the progression view's own timer, about ten times
+
+    EXPECT_EQ (broadcasts.take(), 0);
+    EXPECT_NE (card.getComponent(), nullptr);
+    EXPECT_NE (suggestion.getComponent(), nullptr);
+    EXPECT_NE (libraryRow.getComponent(), nullptr);
+    EXPECT_FALSE (editor->getProgressionView().getStrip().getCards()[0]->isPlaying());
 }
 
 TEST_F (EditorLifecycle, ClosingDuringACaptureStopsItAndLeavesNoHookBehind)
@@ -321,6 +451,46 @@ TEST_P (EditorPictures, TheStandaloneWindowLosesItsTitleBarOnceAndStaysOpaqueWit
     EXPECT_EQ (window.getTitleBarHeight(), 24) << "adapted once only";
 
     window.clearContentComponent();
+}
+
+// What a musician sees at the window's least size, at 900 x 600 and at 1366 x 728: every
+// toolbar control on the bar or in its menu, a whole row of cards under the bar band.
+// The pictures are the ones in docs/images (window-<size>-<theme>.png).
+TEST_P (EditorPictures, TheWindowAtItsLeastSizeAndAtTwoLaptopSizes)
+{
+    writeSettings ({ { "darkMode", dark() } });
+    ProcessorRig rig (juce::AudioProcessor::wrapperType_Standalone);
+    auto& state = rig->appState;
+    state.clearProgression();
+    std::vector<Chord> chords;
+    for (const auto& [root, quality] : std::vector<std::pair<const char*, const char*>> {
+             { "C", "maj7" }, { "A", "min7" }, { "D", "min7" }, { "G", "7" }, { "Bb", "7" }, { "E", "m7b5" }, { "A", "7" } })
+        chords.push_back (testsupport::chordOf (root, quality));
+    state.appendChords (chords);
+    state.setMeter (4, 4);
+    state.takeStatusText();   // no toast over the pictures
+    auto editor = openEditor (*rig);
+
+    struct Size { int width, height; const char* name; };
+    for (const auto& size : { Size { 640, 430, "640x430" }, Size { 900, 600, "900x600" }, Size { 1366, 728, "1366x728" } })
+    {
+        editor->setSize (size.width, size.height);
+        runPendingMessages (20);
+        SCOPED_TRACE (size.name);
+
+        auto& toolbar = editor->getToolbar();
+        for (const char* kept : { "key", "tempo", "meter", "play", "menu" })
+            EXPECT_TRUE (toolbar.findControl<juce::Component> (kept)->isVisible()) << kept;
+
+        auto& viewport = editor->getProgressionView().getViewport();
+        const auto& cards = editor->getProgressionView().getStrip().getCards();
+        ASSERT_FALSE (cards.isEmpty());
+        EXPECT_LE (cards[0]->getBottom(), viewport.getMaximumVisibleHeight()) << "the whole card under the bar band";
+        EXPECT_EQ (boundsIn (editor->getChordPicker(), *editor).getBottom(), size.height);
+
+        writeTestPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+                      "window-" + juce::String (size.name) + "-" + suffix() + ".png");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BothThemes, EditorPictures, ::testing::Values (Mode::light, Mode::dark),

@@ -245,31 +245,65 @@ TEST (ProgressionIcons, HeaderControlsAndIconsInBothThemes)
         }
 
         auto image = editor.createComponentSnapshot ({ 0, 0, x, 120 }, true);
+        const auto ink = theme::text (mode);
+        std::vector<juce::Rectangle<int>> iconBoxes;
         {
             juce::Graphics g (image);
-            const auto ink = theme::text (mode);
             float ix = 10.0f;
             if (const auto* cycle = getCycleIcon (ink))
                 drawFittedDrawable (g, *cycle, { ix, 60.0f, 24.0f, 24.0f });
+            iconBoxes.push_back ({ (int) ix, 60, 24, 24 });
             ix += 34.0f;
             drawTrebleClefIcon (g, { ix, 56.0f, 24.0f, 32.0f }, ink, ink);
+            iconBoxes.push_back ({ (int) ix, 56, 24, 32 });
             ix += 34.0f;
             for (const auto* name : { "guitar.svg", "cog.svg", "hand.svg", "notes.svg" })
             {
                 RecolouredIcon icon (name);
                 drawFittedDrawable (g, *icon.get (ink), { ix, 60.0f, 24.0f, 24.0f });
+                iconBoxes.push_back ({ (int) ix, 60, 24, 24 });
                 ix += 34.0f;
             }
             RecolouredIcon anchor ("anchor.svg", "#010002");
             drawFittedDrawable (g, *anchor.get (ink), { ix, 60.0f, 24.0f, 24.0f });
+            iconBoxes.push_back ({ (int) ix, 60, 24, 24 });
             ix += 44.0f;
             for (const float beats : { 8.0f, 6.0f, 4.0f, 3.0f, 2.0f, 1.5f, 1.0f, 0.5f })
             {
                 drawNoteValueGlyph (g, ix, 78.0f, beats, ink, 8.0f, 5.5f, 17.0f);
+                iconBoxes.push_back ({ (int) ix - 6, 50, 30, 36 });
                 ix += 34.0f;
             }
         }
         writeTestPng (image, juce::String ("header-controls-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
+
+        const auto pixelsIn = [&] (juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& counts)
+        {
+            int count = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int px = area.getX(); px < area.getRight(); ++px)
+                    count += counts (image.getPixelAt (px, y)) ? 1 : 0;
+            return count;
+        };
+
+        // Every control draws itself in the theme: something other than the background.
+        const auto background = theme::background (mode);
+        for (const auto& placed : row)
+            EXPECT_GT (pixelsIn (placed.component->getBounds(), [&] (juce::Colour c) { return ! coloursNear (c, background, 24); }), 20)
+                << placed.component->getName() << " at " << placed.component->getX() << (theme::isDark (mode) ? " dark" : " light");
+
+        // The muted melody chip shows that it is muted: it differs from the other one.
+        const auto chipOf = [&] (const juce::Component& chip) { return image.getClippedImage (chip.getBounds()); };
+        bool chipsDiffer = false;
+        for (int cy = 0; cy < melody.getHeight() && ! chipsDiffer; ++cy)
+            for (int cx = 0; cx < melody.getWidth() && ! chipsDiffer; ++cx)
+                chipsDiffer = ! coloursNear (chipOf (melody).getPixelAt (cx, cy), chipOf (melodyMuted).getPixelAt (cx, cy), 24);
+        EXPECT_TRUE (chipsDiffer) << "muted and playing melody chips look alike";
+
+        // Each icon and note value is drawn, recoloured to the theme's text colour.
+        for (size_t i = 0; i < iconBoxes.size(); ++i)
+            EXPECT_GT (pixelsIn (iconBoxes[i], [&] (juce::Colour c) { return coloursNear (c, ink, 30); }), 12)
+                << "icon " << i << (theme::isDark (mode) ? " dark" : " light");
     }
 }
 

@@ -403,8 +403,27 @@ TEST_P (KeyChangePopupPictures, ThePathwayBrowserWhileItsSearchRuns)
     click ({ 170, 538 });
     for (int waited = 0; waited < 2000 && ! p.showSearchingText; waited += 20)
         runPendingMessages (20);
+    ASSERT_TRUE (p.showSearchingText);
     snapshot ("pathways-waiting");
+
+    // "Finding pathways…" in the muted text colour, centred under the title.
+    const auto image = popup->createComponentSnapshot (popup->getLocalBounds(), true, 1.0f);
+    const auto mutedInk = [&] (int x0, int x1)
+    {
+        int count = 0;
+        for (int y = 58; y < 90; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += coloursNear (image.getPixelAt (x, y), theme::textMuted (GetParam()), 40) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT (mutedInk (110, 230), 40) << "the waiting text";
+    EXPECT_EQ (mutedInk (10, 60) + mutedInk (280, 330), 0) << "centred, clear of the sides";
+
     starter.finish();
+    for (int waited = 0; waited < 5000 && p.searching; waited += 20)
+        runPendingMessages (20);
+    EXPECT_FALSE (p.showSearchingText);
+    EXPECT_FALSE (p.shownPathways.pathways.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P (BothThemes, KeyChangePopupPictures, ::testing::Values (theme::Mode::light, theme::Mode::dark),

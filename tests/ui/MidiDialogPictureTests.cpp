@@ -34,6 +34,7 @@ namespace
         TestEditor editor { GetParam(), 1280, 860 };
         FixtureFile chords { noteFile (triads ({ 60, 65, 67, 60, 62, 64 }, 0.0, 4.0), 480, 0.0, 97.0, 6, 8) };
         FixtureFile melody { noteFile (melodyLine ({ 67, 69, -1, 72 }, 0.0, 4.0)) };
+        FixtureFile drumsAlone { noteFile ({ { 36, 0, 0.5, 110, 10 }, { 38, 1, 1.5, 110, 10 }, { 36, 2, 2.5, 110, 10 } }) };
     };
 }
 
@@ -65,6 +66,23 @@ TEST_P (MidiDialogPictures, DetectChordsInAutoModeWithAMonophonicWarning)
     EXPECT_TRUE (content->monophonic);
     EXPECT_EQ (content->chordEstimate, chordEstimateAuto);
     showAndSnap (std::move (content), "Detect Chords", { { "Cancel" }, { "Detect", true } }, "detect-chords-auto");
+}
+
+TEST_P (MidiDialogPictures, DetectChordsOfDrumsAloneSaysNoNotesCouldBeRead)
+{
+    auto detect = std::make_unique<DetectChordsContent> (drumsAlone.file(), KeyInfo ("C", "major", 1.0), 4, 4);
+    detect->updateChordEstimate();
+    EXPECT_TRUE (detect->monophonic);
+    showAndSnap (std::move (detect), "Detect Chords", { { "Cancel" }, { "Detect", true } }, "detect-chords-no-notes");
+}
+
+TEST_P (MidiDialogPictures, HarmonizeMelodyOfDrumsAloneSaysNoNotesCouldBeRead)
+{
+    auto harmonize = std::make_unique<HarmonizeMelodyContent> (drumsAlone.file(), KeyInfo ("C", "major", 1.0), 4, 4, true);
+    harmonize->refresh();
+    EXPECT_EQ (harmonize->chordCount, 0);
+    EXPECT_FALSE (harmonize->canPreview());
+    showAndSnap (std::move (harmonize), "Harmonize Melody", { { "Cancel" }, { "Harmonize", false, true } }, "harmonize-melody-no-notes");
 }
 
 TEST_P (MidiDialogPictures, HarmonizeMelodyWithItsCount)

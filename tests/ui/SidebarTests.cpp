@@ -148,7 +148,7 @@ TEST_F (SidebarOnLibrary, TheRowsShowTheFoldersInFileOrderWithTheirProgressionsA
     auto& sidebar = *instance->sidebar;
     EXPECT_EQ (instance->rowTexts(), (juce::StringArray { "[Default 2]", "Blues in F", "Sketch", "[Jazz 2]", "Rhythm", "Autumn",
                                                           "[Film 1]" }));
-    EXPECT_EQ (instance->item (bluesId).getSeen().chordSummary, juce::String::fromUTF8 ("F7 \xc2\xb7 Bb7 \xc2\xb7 C7"));
+    EXPECT_EQ (instance->item (bluesId).getSeen().chordSummary, juce::String::fromUTF8 ("F7 \xc2\xb7 B\xe2\x99\xad" "7 \xc2\xb7 C7"));
     EXPECT_EQ (sidebar.getCountsLabel().getText(), libraryCountsText (0, 5));
     EXPECT_EQ (sidebar.getHeaderLink().getText(), "Collapse all");
     EXPECT_TRUE (sidebar.getHeaderLink().isVisible());
@@ -166,6 +166,33 @@ TEST_F (SidebarOnLibrary, AClickOnAFolderRowFoldsThatFolderInTheFile)
     EXPECT_FALSE (findFolder (library.readBack().folders, "Film")->collapsed);
     instance->deliver();
     EXPECT_TRUE (instance->rowTexts().contains ("Opening titles"));
+}
+
+// With thousands of saved progressions, rows made anew after every edit cost the edit a
+// frame or more: they follow the library only.
+TEST_F (SidebarOnLibrary, TheRowsStayAsTheyAreThroughChordEditsAndStatusTextsAndFollowTheLibrary)
+{
+    auto& state = instance->state;
+    const juce::Component::SafePointer<juce::Component> firstRow (instance->list().getRow (0));
+
+    state.appendChord (Chord ("C", "maj7"));
+    instance->deliver();
+    state.postStatus ("Couldn't save MIDI");
+    instance->deliver();
+    EXPECT_NE (firstRow.getComponent(), nullptr) << "the first row is still the one it was";
+    EXPECT_EQ (instance->sidebar->getCountsLabel().getText(), libraryCountsText (1, 5)) << "the counts follow the chords";
+
+    state.saveAsNew ("Bridge", "Film");
+    instance->deliver();
+    EXPECT_EQ (instance->rowTexts(), (juce::StringArray { "[Default 2]", "Blues in F", "Sketch", "[Jazz 2]", "Rhythm", "Autumn",
+                                                          "[Film 2]" }));
+    EXPECT_EQ (instance->sidebar->getCountsLabel().getText(), libraryCountsText (1, 6));
+
+    // Another instance's change, seen by the file check.
+    Instance other;
+    other.state.deleteSaved (sketchId);
+    instance->checkFile();
+    EXPECT_FALSE (instance->rowTexts().contains ("Sketch"));
 }
 
 TEST_F (SidebarOnLibrary, LoadingIntoAnEmptyWorkAsksNothingAndTheFileStaysAsItWas)
@@ -376,8 +403,9 @@ TEST_F (SidebarOnScreen, TheRightClickMenuDuplicatesTheEntryEvenAfterItsRowWasRe
     auto* menu = openMenuWindow (instance->editor);
     ASSERT_NE (menu, nullptr) << "the menu opens inside the editor";
 
-    // Any broadcast meanwhile (here: another instance's save, seen by the file check)
-    // makes every row anew; the menu's answer must still reach that entry.
+    // A change of the library meanwhile (here: another instance's save, seen by the file
+    // check) makes every row anew; the menu's answer must still reach that entry.
+    instance->state.noteLibraryChanged();
     instance->state.sendChangeMessage();
     instance->deliver();
 

@@ -229,6 +229,26 @@ TEST_F (ShownStrip, AKeyChangeWidensItsGapAndItsRemoveButtonTakesItAway)
     EXPECT_EQ (keyChangeRequests[0], harness.state.chords[0].id.toString());
 }
 
+TEST_F (ShownStrip, EveryConnectorKnowsTheKeyInForceAtItsChordAcrossKeyChanges)
+{
+    harness.setChords ({ chordNamed ("C", "maj"), chordNamed ("G", "7"), chordNamed ("D", "7"), chordNamed ("G", "maj"),
+                         chordNamed ("Bb", "maj"), chordNamed ("F", "maj") });
+    auto& state = harness.state;
+    state.keyOverride = KeyInfo ("C", "major");
+    state.keyChanges.push_back ({ state.chords[1].id.toString(), KeyInfo ("G", "major") });
+    state.keyChanges.push_back ({ state.chords[3].id.toString(), KeyInfo ("F", "major") });
+    harness.strip.rebuild();
+
+    const char* expected[] = { "C major", "C major", "G major", "G major", "F major", "F major" };
+    const auto& connectors = harness.strip.getConnectors();
+    ASSERT_EQ (connectors.size(), 6);
+    for (int i = 0; i < connectors.size(); ++i)
+    {
+        EXPECT_EQ (connectors[i]->key.getDisplayName(), expected[i]) << i;
+        EXPECT_EQ (connectors[i]->key.getDisplayName(), (i == 0 ? state.getEffectiveKey() : state.getKeyAfterChord (i - 1)).getDisplayName());
+    }
+}
+
 TEST_F (ShownStrip, AClickOnAConnectorOutsideItsZonesReachesTheCardUnderneath)
 {
     harness.setChords ({ chordNamed ("C", "maj"), chordNamed ("F", "maj") });

@@ -68,6 +68,17 @@ TEST_F (Toast, SeveralPostsBeforeTheBroadcastShowTheLastText)
     EXPECT_EQ (toast.getText(), "second");
 }
 
+// What the start found (a library that could not be read) is posted before any window
+// exists: the toast shows it when the window's toast is made.
+TEST_F (Toast, ATextPostedBeforeTheToastWasMadeIsShownWhenItIs)
+{
+    state.postStatus ("Couldn't read the saved library (saved_progressions.xml)");
+    ToastOverlay later (state);
+    EXPECT_EQ (later.getText(), "Couldn't read the saved library (saved_progressions.xml)");
+    EXPECT_TRUE (later.isTimerRunning());
+    EXPECT_TRUE (state.statusText.isEmpty());
+}
+
 TEST_F (Toast, ThePillIsAtLeast160WideAndGrowsWithTheText)
 {
     post ("Melody removed");

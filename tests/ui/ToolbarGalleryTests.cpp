@@ -81,10 +81,38 @@ TEST_P (ToolbarGallery, TheBarAtTheDefaultWidthInBothFormsAndNarrowAndInEverySta
         writeTestPng (snapshot (*standalone.toolbar, standalone.toolbar->getLocalBounds()), file ("standalone-1280"));
     }
 
+}
+
+TEST_P (ToolbarGallery, TheBarAtTheWindowsSizesWithWhatItFoldsInTheMenu)
+{
+    // Logical widths: the window's minimum, 900, 1366 and 1920 at scale 1.
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_Undefined, juce::AudioProcessor::wrapperType_Standalone })
     {
-        ToolbarOnScreen narrow (mode(), 900);
-        writeTestPng (snapshot (*narrow.toolbar, narrow.toolbar->getLocalBounds()), file ("plugin-900"));
+        const juce::String form (wrapper == juce::AudioProcessor::wrapperType_Standalone ? "standalone" : "plugin");
+        for (const int width : { 640, 900, 1366, 1920 })
+        {
+            ToolbarOnScreen bar (mode(), width, wrapper);
+            showEveryState (bar);
+            writeTestPng (snapshot (*bar.toolbar, bar.toolbar->getLocalBounds()),
+                          file ((form + "-" + juce::String (width)).toRawUTF8()));
+
+            if (width == 640)
+            {
+                bar.toolbar->onCaptureMidi = [] {};
+                writeTestPng (drawMenu (bar.toolbar->makeMainMenu(), bar.editor.lookAndFeel, 1),
+                              file ((form + "-640-menu").toRawUTF8()));
+            }
+        }
     }
+
+    // A bar folded at the window's scale 1, in an editor whose popups are drawn at 1.
+    ToolbarOnScreen narrow (mode());
+    narrow.toolbar->setSize (640, 52);
+    narrow.toolbar->handleMainMenuResult (MainMenuIds::triggerNote);
+    runPendingMessages (50);
+    ASSERT_NE (narrow.openCallOut(), nullptr);
+    const auto menu = narrow.control ("menu").getBounds();
+    writeTestPng (snapshot (narrow.editor, { menu.getRight() - 260, 0, 400, 140 }), file ("trigger-note-popup"));
 }
 
 TEST_P (ToolbarGallery, ThePopupsOverTheEditor)

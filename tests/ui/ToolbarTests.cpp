@@ -712,4 +712,69 @@ TEST_F (Toolbar, ClosingTheEditorWithTheAboutPanelOpenTakesThePanelAlong)
     EXPECT_EQ (childWithId (s.editor, "licencesOverlay"), nullptr);
 }
 
+TEST_F (Toolbar, ANarrowBarFoldsItsLesserControlsIntoTheMenuWhichDoesWhatTheyDid)
+{
+    s.toolbar->setSize (640, 52);   // the window's least logical width
+    s.state().pushUndo (false);
+    runPendingMessages (20);
+
+    for (const char* folded : { "title", "midiListen", "capture", "pattern", "keyboardTrigger", "trigger", "hostSync",
+                                "volume", "output" })
+        EXPECT_FALSE (s.control (folded).isVisible()) << folded;
+    for (const char* kept : { "undo", "redo", "key", "tempo", "meter", "play", "menu" })
+    {
+        EXPECT_TRUE (s.control (kept).isVisible()) << kept;
+        EXPECT_GE (s.control (kept).getWidth(), 28) << kept;
+    }
+
+    const auto choose = [this] (int id)
+    {
+        s.toolbar->handleMainMenuResult (id);
+        runPendingMessages (30);
+    };
+
+    const bool listening = s.state().midiListenEnabled;
+    choose (MainMenuIds::midiListen);
+    EXPECT_NE (s.state().midiListenEnabled, listening);
+    choose (MainMenuIds::keyboardTrigger);
+    EXPECT_TRUE (s.state().keyboardTriggerEnabled);
+    choose (MainMenuIds::hostSync);
+    EXPECT_EQ (s.rig.parameter ("hostSync"), 1.0f);
+    choose (MainMenuIds::outputFirst);
+    EXPECT_EQ (s.rig.parameter ("outputMode"), 0.0f);
+
+    const auto menuButton = s.control ("menu").getScreenBounds();
+    choose (MainMenuIds::volume);
+    ASSERT_NE (s.openPopupContent(), nullptr);
+    EXPECT_EQ (s.openPopupContent()->getComponentID(), "volumePopup");
+    EXPECT_LT (std::abs (s.openCallOut()->getScreenBounds().getCentreX() - menuButton.getCentreX()), 100)
+        << "beside the menu button, the volume button being folded";
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runPendingMessages (30);
+
+    choose (MainMenuIds::triggerNote);
+    auto* popup = s.openPopupContent();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (popup->getComponentID(), "triggerNotePopup");
+    auto* field = dynamic_cast<juce::TextEditor*> (popup->getChildComponent (0)->getChildComponent (0));
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), s.state().triggerRootNote);
+    field->setText ("D#2");
+    field->onFocusLost();
+    EXPECT_EQ (s.state().triggerRootNote, "D#2") << "stored as the bar's field stores it";
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    runPendingMessages (30);
+
+    choose (MainMenuIds::undo);
+    EXPECT_FALSE (s.state().canUndo());
+
+    choose (MainMenuIds::about);
+    EXPECT_NE (childWithId (s.editor, "aboutOverlay"), nullptr);
+
+    s.toolbar->setSize (1280, 52);
+    for (const char* control : { "title", "midiListen", "capture", "pattern", "keyboardTrigger", "trigger", "hostSync",
+                                 "volume", "output" })
+        EXPECT_TRUE (s.control (control).isVisible()) << control << " back on a wide bar";
+}
+
 } // namespace

@@ -319,6 +319,43 @@ TEST_F (UpdateDialogs, TwoQuickManualChecksMakeOneRequestAndOneDialog)
     EXPECT_EQ (openDialogs().size(), 1u);
 }
 
+// "Check for Updates…" clicked while the silent check of the editor's opening still waits
+// for the server: the user gets the answer of that check, and no second request is made.
+TEST_F (UpdateDialogs, AManualCheckAskedForWhileTheSilentOneRunsIsAnsweredByItsResult)
+{
+    struct Case { const char* path; const char* message; };   // an empty message: the new-version dialog
+    const Case cases[] {
+        { "/same",     "Ostinel is up to date." },
+        { "/not-json", "Could not retrieve update information. Try again later." },
+        { "/newer",    "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto requestsBefore = secure->requestsFor (c.path);
+        UpdateCheck check (editor, threads, at (*secure, c.path));
+        check.startUpdateCheck (false);
+        check.startUpdateCheck (true);
+        waitForAnswer (check);
+
+        EXPECT_EQ (secure->requestsFor (c.path) - requestsBefore, 1) << c.path;
+        const auto dialogs = openDialogs();
+        ASSERT_EQ (dialogs.size(), 1u) << c.path;
+        EXPECT_EQ (dialogs[0]->getTitleText(), "Check for Updates");
+        EXPECT_EQ (dialogs[0]->getMessageText(), juce::String (c.message)) << c.path;
+        dialogs[0]->pressButton (0);
+        runPendingMessages (20);
+
+        // The next silent check is silent again.
+        check.startUpdateCheck (false);
+        waitForAnswer (check);
+        EXPECT_EQ (openDialogs().size(), juce::String (c.path) == "/newer" ? 1u : 0u) << c.path;
+        for (auto* dialog : openDialogs())
+            dialog->pressButton (0);
+        runPendingMessages (20);
+    }
+}
+
 TEST_F (UpdateDialogs, AnAnswerAfterTheEditorsCheckIsGoneIsDropped)
 {
     {

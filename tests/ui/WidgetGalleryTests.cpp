@@ -564,15 +564,15 @@ TEST_P (WidgetGalleryTest, DialogsAndToastsOverTheWindow)
     }
     expectFits (theme::sansFont (mode(), 14.0f), toast.getText(), pill.getWidth() - 32, "toast");
 
-    // A message dialog over the same window, with a message that has to be cut.
+    // A message dialog over the same window, with a message long enough to wrap many times.
     content->finish (-1);
     ostinel::testing::runPendingMessages();
     OstinelDialogOverlay::showMessage (&gallery, "Couldn't save MIDI",
                                        "The folder you chose cannot be written to. Choose another folder, or check that the "
                                        "disk is not full and that you may write there. Nothing was saved, and the progression "
-                                       "stays as it is in the window. This sentence only makes the message long enough to be "
-                                       "cut after its fourth line, which the dialog does on purpose, and then some more words that "
-                                       "can never be shown in four lines of this card at all.",
+                                       "stays as it is in the window. This sentence only makes the message long enough to "
+                                       "wrap over more lines than most messages need, so the card grows taller to hold them "
+                                       "all, each as wide as the card allows.",
                                        { { "Cancel" }, { "Choose folder", true } }, nullptr);
     writeTestPng (snapshot(), "gallery-message-" + suffix() + ".png");
 }

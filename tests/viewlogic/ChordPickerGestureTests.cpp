@@ -121,7 +121,7 @@ TEST_F (ChordPickerTest, TheChordBoxNamesTheBassOfAnInversionWhenAsked)
     state.showSlashInversions = true;
     EXPECT_EQ (picker.chordTitleText(), "C7/E");
     perform (picker, "inv; inv");
-    EXPECT_EQ (picker.chordTitleText(), "C7/Bb");
+    EXPECT_EQ (picker.chordTitleText(), utf8 ("C7/B♭")) << "shown with the signs of its quality";
     EXPECT_EQ (picker.chordNoteNamesText(), "G\nE\nC\nBb") << "highest first, the bass last";
 }
 
@@ -154,7 +154,7 @@ TEST_F (ChordPickerTest, AChordLoadedFromACardIsSavedBackOverIt)
     EXPECT_EQ (saved.melodyNote, "D");
     EXPECT_TRUE (saved.tied);
     EXPECT_EQ (saved.patternSlot, 2);
-    EXPECT_EQ (state.takeStatusText(), utf8 ("Bb7(♭9) updated"));
+    EXPECT_EQ (state.takeStatusText(), utf8 ("B♭7(♭9) updated"));
 
     EXPECT_FALSE (picker.isEditing());
     EXPECT_EQ (built(), "C: C maj () inv 0 oct 0");

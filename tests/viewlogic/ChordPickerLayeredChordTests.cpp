@@ -3,6 +3,7 @@
 
 #include "ChordPickerTestSupport.h"
 
+#include <core/theory/TheorySymbols.h>
 #include <ui/picker/logic/ChordPickerRules.h>
 
 using namespace ostinel;
@@ -203,7 +204,7 @@ TEST_F (ChordPickerTest, RespellingALayeredChordLandsOnTheNoteTheRootStandsFor)
         perform (fresh, "spell");
         EXPECT_EQ (fresh.getState().root, c.root) << c.what;
         EXPECT_EQ (describe (fresh.buildChord()), c.expected) << c.what;
-        EXPECT_EQ (fresh.chordTitleText(), fresh.buildChord().display) << c.what;
+        EXPECT_EQ (fresh.chordTitleText(), TheorySymbols::chordNameWithSigns (fresh.buildChord().display)) << c.what;
 
         perform (fresh, "spell");
         EXPECT_EQ (describe (fresh.buildChord()), before) << c.what << ", and back";

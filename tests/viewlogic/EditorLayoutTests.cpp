@@ -1,5 +1,7 @@
 #include "ui/shell/logic/EditorLayout.h"
 #include "ui/dialogs/logic/SidebarLayout.h"
+#include "ui/progression/logic/ProgressionViewRules.h"
+#include "ui/progression/logic/StripLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +21,7 @@ EditorPanels layOut (EditorLayoutState& layout, int windowWidth, int windowHeigh
 {
     layout.editorScale = scale;
     const auto size = logicalSizeFor (windowWidth, windowHeight, scale);
-    shareHeightChange (layout, size.height, minimums);
-    return placePanels (layout, size.width, size.height, sidebarWidth, minimums);
+    return layOutEditor (layout, size.width, size.height, sidebarWidth, minimums);
 }
 
 struct ScaledWindow
@@ -59,13 +60,13 @@ TEST (EditorLayout, TheSmallestWindowCutsThePickerFromAboveAndLeavesTheSuggestio
         const auto panels = layOut (layout, window.width, window.height, window.scale);
         SCOPED_TRACE (window.scale);
 
-        EXPECT_EQ (panels.progression, (IntBox { 208, 52, 432, 172 }));
-        EXPECT_EQ (panels.upperSplitter, (IntBox { 208, 224, 432, 6 }));
-        EXPECT_EQ (panels.picker, (IntBox { 208, 230, 432, 200 })) << "aligned to the bottom";
+        EXPECT_EQ (panels.progression, (IntBox { 208, 52, 432, 180 })) << "a whole row of cards";
+        EXPECT_EQ (panels.upperSplitter, (IntBox { 208, 232, 432, 6 }));
+        EXPECT_EQ (panels.picker, (IntBox { 208, 238, 432, 192 })) << "aligned to the bottom";
         EXPECT_EQ (panels.lowerSplitter.height, 0);
         EXPECT_EQ (panels.suggestions.height, 0);
-        EXPECT_EQ (layout.progressionHeight, 172);
-        EXPECT_EQ (layout.pickerHeight, 266) << "the wanted height survives the cut";
+        EXPECT_EQ (layout.progressionHeight, 180) << "the wanted heights survive the cut";
+        EXPECT_EQ (layout.pickerHeight, 266);
     }
 }
 
@@ -74,21 +75,21 @@ TEST (EditorLayout, TheSuggestionsShortfallComesFromBothPanelsInProportionToWhat
     EditorLayoutState layout;
     layout.progressionHeight = 300;
     layout.pickerHeight = 350;
-    const auto panels = layOut (layout, 1280, 700, 1.0f);
+    const auto panels = layOut (layout, 1280, 700, 1.0f, { 172, 266 });
 
     // 194 short of 180; the progression has 128 to spare, the picker 84.
     EXPECT_EQ (panels.progression.height, 183);
     EXPECT_EQ (panels.picker.height, 273);
     EXPECT_EQ (panels.suggestions.height, 180);
-    EXPECT_EQ (layout.progressionHeight, 183);
-    EXPECT_EQ (layout.pickerHeight, 273);
+    EXPECT_EQ (layout.progressionHeight, 300) << "what the window takes is not stored";
+    EXPECT_EQ (layout.pickerHeight, 350);
 
     EditorLayoutState atMinimums;
     atMinimums.progressionHeight = 0;
     const auto squeezed = layOut (atMinimums, 1280, 600, 1.0f);
-    EXPECT_EQ (squeezed.progression.height, 172) << "nothing to spare: the suggestions get what is left";
+    EXPECT_EQ (squeezed.progression.height, 180) << "nothing to spare: the suggestions get what is left";
     EXPECT_EQ (squeezed.picker.height, 266);
-    EXPECT_EQ (squeezed.suggestions.height, 600 - 52 - 172 - 266 - 12);
+    EXPECT_EQ (squeezed.suggestions.height, 600 - 52 - 180 - 266 - 12);
 }
 
 TEST (EditorLayout, ACollapsedPickerLeavesA17PixelStripBelowTheLowerSplitter)
@@ -144,7 +145,7 @@ TEST (EditorLayout, AChangeOfWindowHeightIsSharedByTheExpandedPanels)
         int progression, picker, pickerSaved;
     };
 
-    // Start: progression 200, picker 300, saved picker 280, content 860 high.
+    // Wanted: progression 200, picker 300, saved picker 280, belonging to a content 860 high.
     const Case cases[] = {
         { false, false, +30, 210, 310, 280 },
         { false, false, -31, 190, 290, 280 },   // -31 / 3 truncates to -10
@@ -152,7 +153,7 @@ TEST (EditorLayout, AChangeOfWindowHeightIsSharedByTheExpandedPanels)
         { true, false, -31, 185, 285, 285 },
         { false, true, +30, 215, 295, 295 },    // the picker grows from its saved height
         { true, true, +30, 230, 300, 280 },
-        { true, true, -31, 172, 300, 280 },     // never below the minimum
+        { true, true, -31, 180, 300, 280 },     // never below the minimum
     };
 
     for (const auto& c : cases)
@@ -165,60 +166,132 @@ TEST (EditorLayout, AChangeOfWindowHeightIsSharedByTheExpandedPanels)
         layout.pickerCollapsed = c.pickerCollapsed;
         layout.logicalHeight = 860;
 
-        shareHeightChange (layout, 860 + c.change, {});
+        const auto shown = layoutAtHeight (layout, 860 + c.change, {});
         SCOPED_TRACE (testing::Message() << c.suggestionsCollapsed << c.pickerCollapsed << " " << c.change);
-        EXPECT_EQ (layout.progressionHeight, c.progression);
-        EXPECT_EQ (layout.pickerHeight, c.picker);
-        EXPECT_EQ (layout.pickerHeightSaved, c.pickerSaved);
-        EXPECT_EQ (layout.logicalHeight, 860 + c.change);
+        EXPECT_EQ (shown.progressionHeight, c.progression);
+        EXPECT_EQ (shown.pickerHeight, c.picker);
+        EXPECT_EQ (shown.pickerHeightSaved, c.pickerSaved);
+        EXPECT_EQ (shown.logicalHeight, 860 + c.change);
+        EXPECT_EQ (layout.progressionHeight, 200) << "the wanted heights stay";
     }
 
     EditorLayoutState atMinimums;
-    atMinimums.progressionHeight = 180;
+    atMinimums.progressionHeight = 185;
     atMinimums.logicalHeight = 860;
-    shareHeightChange (atMinimums, 829, {});
-    EXPECT_EQ (atMinimums.progressionHeight, 172);
-    EXPECT_EQ (atMinimums.pickerHeight, 266);
+    const auto shrunk = layoutAtHeight (atMinimums, 829, {});
+    EXPECT_EQ (shrunk.progressionHeight, 180);
+    EXPECT_EQ (shrunk.pickerHeight, 266);
 
     EditorLayoutState first;
-    shareHeightChange (first, 500, {});
+    layOutEditor (first, 1280, 500, defaultSidebar, {});
     EXPECT_EQ (first.progressionHeight, 180) << "the first layout shares nothing";
-    EXPECT_EQ (first.logicalHeight, 500);
+    EXPECT_EQ (first.logicalHeight, 500) << "and fixes the height the wanted heights belong to";
+}
+
+TEST (EditorLayout, AWindowShrunkToItsMinimumAndGrownBackShowsTheSplitItHad)
+{
+    struct Case
+    {
+        bool suggestionsCollapsed, pickerCollapsed;
+        float scale;
+    };
+
+    const Case cases[] = {
+        { false, false, 1.0f }, { true, false, 1.0f }, { false, true, 1.0f }, { true, true, 1.0f },
+        { false, false, 1.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        EditorLayoutState layout;
+        layout.suggestionsCollapsed = c.suggestionsCollapsed;
+        layout.pickerCollapsed = c.pickerCollapsed;
+        SCOPED_TRACE (testing::Message() << c.suggestionsCollapsed << c.pickerCollapsed << " at " << c.scale);
+
+        const int width = scaledWindowLength (1280, c.scale), height = scaledWindowLength (860, c.scale);
+        const auto before = layOut (layout, width, height, c.scale);
+        layOut (layout, scaledWindowLength (640, c.scale), scaledWindowLength (430, c.scale), c.scale);
+        layOut (layout, scaledWindowLength (900, c.scale), scaledWindowLength (600, c.scale), c.scale);
+        const auto after = layOut (layout, width, height, c.scale);
+
+        EXPECT_EQ (after.progression, before.progression);
+        EXPECT_EQ (after.suggestions, before.suggestions);
+        EXPECT_EQ (after.picker, before.picker);
+        EXPECT_EQ (storedProgressionHeight (layout), 180) << "the squeezed height is never the one kept";
+        EXPECT_EQ (layout.pickerHeight, 266);
+    }
 }
 
 TEST (EditorLayout, GrowingTheWindowAtAScaleSharesTheLogicalChange)
 {
     EditorLayoutState layout;
     layOut (layout, 1920, 1290, 1.5f);
-    layOut (layout, 1920, 1335, 1.5f);   // 30 logical pixels more
+    const auto panels = layOut (layout, 1920, 1335, 1.5f);   // 30 logical pixels more
 
-    EXPECT_EQ (layout.logicalHeight, 890);
-    EXPECT_EQ (layout.progressionHeight, 190);
-    EXPECT_EQ (layout.pickerHeight, 276);
+    EXPECT_EQ (panels.progression.height, 190);
+    EXPECT_EQ (panels.picker.height, 276);
+    EXPECT_EQ (layout.logicalHeight, 860);
 }
 
 TEST (EditorLayout, MinimumsFollowTheBadgesTheCardDiagramsAndTheChordKeyboard)
 {
-    EXPECT_EQ (minProgressionHeight (false, false), 172);
-    EXPECT_EQ (minProgressionHeight (true, false), 202);
-    EXPECT_EQ (minProgressionHeight (false, true), 224);
-    EXPECT_EQ (minProgressionHeight (true, true), 254);
+    EXPECT_EQ (minProgressionHeight (false, false, false), 180);
+    EXPECT_EQ (minProgressionHeight (true, false, false), 202);
+    EXPECT_EQ (minProgressionHeight (false, true, false), 232);
+    EXPECT_EQ (minProgressionHeight (true, true, false), 254);
+    EXPECT_EQ (minProgressionHeight (false, false, true), 204);
+    EXPECT_EQ (minProgressionHeight (true, true, true), 278);
     EXPECT_EQ (minPickerHeight (false), 266);
     EXPECT_EQ (minPickerHeight (true), 275);
 
     EditorLayoutState layout;
     layout.progressionHeight = 100;
-    const auto panels = layOut (layout, 1280, 860, 1.0f, { minProgressionHeight (true, true), minPickerHeight (true) });
+    const auto panels = layOut (layout, 1280, 860, 1.0f, { minProgressionHeight (true, true, false), minPickerHeight (true) });
     EXPECT_EQ (panels.progression.height, 254);
     EXPECT_EQ (panels.picker.height, 275);
 }
 
+TEST (EditorLayout, AtItsLeastHeightTheProgressionViewShowsAWholeRowOfCardsAboveTheScrollBar)
+{
+    constexpr int scrollBarThickness = 8;   // the look-and-feel's
+
+    for (const int displayMode : { 0, 1, 2 })
+        for (const bool meter : { false, true })
+            for (const bool badges : { false, true })
+            {
+                SCOPED_TRACE (testing::Message() << "mode " << displayMode << (meter ? ", meter" : "") << (badges ? ", badges" : ""));
+                ProgressionHeaderInput view;
+                view.width = 1072;
+                view.height = minProgressionHeight (badges, displayMode != 0, meter);
+                view.scrollBarThickness = scrollBarThickness;
+                const auto header = layoutProgressionView (view);
+
+                // A row too long for the view, so the scroll bar shows under it.
+                StripLayoutInput strip;
+                strip.card = stripCardSize (displayMode);
+                strip.hasMeter = meter;
+                strip.showPatternBadges = badges;
+                strip.availableWidth = header.stripWidth;
+                strip.availableHeight = header.stripHeight;
+                strip.keyChangeAfter.assign (14, false);
+                strip.hasBadge.assign (14, badges);
+                const auto cards = layoutStrip (strip);
+
+                const int visible = header.viewport.height - scrollBarThickness;
+                EXPECT_EQ (cards.rowsFit, 1);
+                EXPECT_LE (cards.cards[0].bottom(), visible) << "the inversion and octave buttons show";
+                EXPECT_LE (cards.badges[0].bottom(), visible);
+            }
+}
+
 TEST (EditorLayout, SplitterDragsAndTogglesChangeTheWantedHeights)
 {
+    const PanelMinimums minimums;
     EditorLayoutState layout;
-    dragUpperSplitter (layout, 25);
+    layout.logicalHeight = 860;
+    dragUpperSplitter (layout, 25, 860, minimums);
     EXPECT_EQ (layout.progressionHeight, 205);
-    dragLowerSplitter (layout, -20, 266);
+    dragLowerSplitter (layout, -20, 860, minimums);
     EXPECT_EQ (layout.pickerHeight, 286) << "dragging up makes the picker taller";
 
     togglePickerPanel (layout);
@@ -230,18 +303,38 @@ TEST (EditorLayout, SplitterDragsAndTogglesChangeTheWantedHeights)
     EXPECT_EQ (layout.pickerHeight, 286) << "back at the height it had";
 
     togglePickerPanel (layout);
-    dragLowerSplitter (layout, -40, 275);
+    dragLowerSplitter (layout, -40, 860, { 180, 275 });
     EXPECT_FALSE (layout.pickerCollapsed) << "dragging a collapsed picker up expands it";
     EXPECT_EQ (layout.pickerHeight, 275 + 40);
 
     togglePickerPanel (layout);
-    dragLowerSplitter (layout, 30, 266);
+    dragLowerSplitter (layout, 30, 860, minimums);
     EXPECT_TRUE (layout.pickerCollapsed) << "dragging down leaves it collapsed";
 
     toggleSuggestionsPanel (layout);
     EXPECT_TRUE (layout.suggestionsCollapsed);
     toggleSuggestionsPanel (layout);
     EXPECT_FALSE (layout.suggestionsCollapsed);
+}
+
+TEST (EditorLayout, ADragStopsAtTheLimitsAndIsKeptAtTheHeightItWasMadeAt)
+{
+    const PanelMinimums minimums;
+    EditorLayoutState layout;
+    layOut (layout, 1280, 860, 1.0f);
+
+    dragUpperSplitter (layout, 500, 860, minimums);
+    EXPECT_EQ (layout.progressionHeight, 808 - 266 - 12 - 180) << "the suggestions keep 180";
+    dragUpperSplitter (layout, -20, 860, minimums);
+    EXPECT_EQ (layout.progressionHeight, 330) << "the way back starts where the bar stopped";
+
+    // Dragged in a smaller window, the split is the one the user made there.
+    layOut (layout, 1280, 648, 1.0f);
+    dragUpperSplitter (layout, 10, 648, minimums);
+    EXPECT_EQ (layout.logicalHeight, 648);
+    const auto there = layOut (layout, 1280, 648, 1.0f);
+    layOut (layout, 1280, 860, 1.0f);
+    EXPECT_EQ (layOut (layout, 1280, 648, 1.0f).progression, there.progression);
 }
 
 TEST (EditorLayout, TheGripIsWithin14PixelsOfTheBarsMiddle)

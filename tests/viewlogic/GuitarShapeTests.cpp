@@ -26,6 +26,109 @@ namespace
     }
 
     using Fingers = std::array<int, guitarStringCount>;
+
+    Chord slashChord (const char* root, const char* quality, const char* bass, juce::StringArray extensions = {})
+    {
+        Chord chord (root, quality, extensions);
+        chord.bass = bass;
+        return chord;
+    }
+
+    Chord inversionOf (const char* root, const char* quality, int inversion)
+    {
+        Chord chord (root, quality);
+        chord.inversion = inversion;
+        return chord;
+    }
+
+    // Chord kinds over C; the probe moves each to all twelve roots.
+    struct ChordKind
+    {
+        const char* quality;
+        juce::StringArray extensions;
+        int inversion = 0;
+        int bassAbove = -1; // slash bass in semitones above the root, -1 for none
+    };
+
+    std::vector<ChordKind> everyChordKind()
+    {
+        std::vector<ChordKind> kinds;
+        for (const char* quality : { "maj", "min", "7", "maj7", "min7", "sus4", "sus2", "dim", "aug", "6", "min6",
+                                     "minmaj7", "augmaj7", "aug7", "add9", "m9", "m7b5", "7b5", "dim7",
+                                     "it6", "fr6", "ger6" })
+            kinds.push_back ({ quality, {} });
+
+        const std::pair<const char*, juce::StringArray> extended[] = {
+            { "7", { "9" } },    { "maj7", { "9" } },  { "aug7", { "9" } },        { "7", { "b9" } },
+            { "7", { "#9" } },   { "7", { "9", "11" } }, { "7", { "#11" } },       { "7", { "9", "13" } },
+            { "maj7", { "#11" } }, { "min7", { "9", "11" } }, { "6", { "9" } },    { "7", { "b13" } },
+            { "7", { "#9", "b13" } },
+        };
+        for (const auto& [quality, extensions] : extended)
+            kinds.push_back ({ quality, extensions });
+
+        for (const auto& [quality, inversions] : { std::pair ("maj", 2), std::pair ("min", 2), std::pair ("7", 3),
+                                                   std::pair ("maj7", 3), std::pair ("min7", 3) })
+            for (int inversion = 1; inversion <= inversions; ++inversion)
+                kinds.push_back ({ quality, {}, inversion });
+
+        const std::pair<const char*, int> slashes[] = {
+            { "maj", 4 }, { "maj", 7 }, { "maj", 10 }, { "maj", 9 }, { "maj", 2 }, { "maj", 5 }, { "maj", 8 },
+            { "min", 3 }, { "min", 7 }, { "min", 10 }, { "min", 8 }, { "min", 9 },
+            { "7", 4 }, { "7", 7 }, { "7", 10 }, { "sus4", 7 }, { "dim", 3 }, { "aug", 4 },
+            { "min7", 3 }, { "maj7", 4 }, { "maj7", 7 },
+        };
+        for (const auto& [quality, bass] : slashes)
+            kinds.push_back ({ quality, {}, 0, bass });
+
+        return kinds;
+    }
+
+    Chord chordOfKind (const ChordKind& kind, int root)
+    {
+        const auto& names = MusicTheory::getSharpNoteNames();
+        Chord chord (names[(size_t) root], kind.quality, kind.extensions);
+        chord.inversion = kind.inversion;
+        if (kind.bassAbove >= 0)
+            chord.bass = names[(size_t) ((root + kind.bassAbove) % 12)];
+        return chord;
+    }
+
+    // What a guitarist needs to play a shape as its diagram draws it: a finger on
+    // every fretted string and none elsewhere, one fret per finger, the fingers in the
+    // order of the frets, and a barre that only covers strings fretted at or above
+    // its fret, its ends held by the index finger. Empty when all of that holds.
+    juce::String unplayableAsDrawn (const GuitarShape& shape)
+    {
+        const auto& frets = shape.frets;
+        const auto& fingers = shape.fingers;
+        for (int s = 0; s < guitarStringCount; ++s)
+        {
+            const int fret = frets[(size_t) s];
+            const int finger = fingers[(size_t) s];
+            if ((fret > 0) != (finger >= 1 && finger <= 4))
+                return "string " + juce::String (s) + " has finger " + juce::String (finger);
+
+            for (int t = 0; t < guitarStringCount; ++t)
+                if (fret > 0 && frets[(size_t) t] > 0 && finger < fingers[(size_t) t] && fret > frets[(size_t) t])
+                    return "finger " + juce::String (finger) + " lies above finger " + juce::String (fingers[(size_t) t]);
+                else if (fret > 0 && finger == fingers[(size_t) t] && fret != frets[(size_t) t])
+                    return "finger " + juce::String (finger) + " on two frets";
+        }
+
+        if (! shape.hasBarre)
+            return {};
+
+        for (int s = shape.barreFirstString; s <= shape.barreLastString; ++s)
+            if (frets[(size_t) s] < shape.barreFret)
+                return "the barre lies over string " + juce::String (s) + (frets[(size_t) s] < 0 ? " (muted)" : " (open)");
+
+        for (const int end : { shape.barreFirstString, shape.barreLastString })
+            if (frets[(size_t) end] != shape.barreFret || fingers[(size_t) end] != 1)
+                return "the barre does not end on the index finger";
+
+        return {};
+    }
 }
 
 TEST (GuitarShapes, CMajorOffersSixPositionsFromTheOpenShapeUpTheNeck)
@@ -102,6 +205,16 @@ TEST (GuitarShapes, TheCommonOpenShapesAreTheCheapestOfTheirChords)
         { "A", "7",    "x-0-2-0-2-0" },
         { "D", "7",    "x-x-0-2-1-2" },
         { "G", "7",    "3-2-0-0-0-1" },
+        { "F", "maj",  "1-3-3-2-1-1" },
+        { "B", "7",    "x-2-1-2-0-2" },
+        { "C", "7",    "x-3-2-3-1-0" },
+        { "A", "min7", "x-0-2-0-1-0" },
+        { "D", "min7", "x-x-0-2-1-1" },
+        { "C", "maj7", "x-3-2-0-0-0" },
+        { "D", "sus4", "x-x-0-2-3-3" },
+        { "A", "sus4", "x-0-2-2-3-0" },
+        { "D", "sus2", "x-x-0-2-3-0" },
+        { "A", "sus2", "x-0-2-2-0-0" },
     };
 
     for (const auto& row : rows)
@@ -111,6 +224,139 @@ TEST (GuitarShapes, TheCommonOpenShapesAreTheCheapestOfTheirChords)
         EXPECT_EQ (guitarShapeText (cheapest (candidates)), row.shape)
             << row.root << row.quality << ": " << textsOf (candidates);
     }
+}
+
+TEST (GuitarShapes, EveryShapeOfEveryChordIsPlayableAsDrawn)
+{
+    // Every chord kind in all twelve roots: no shape lays its barre over a string that
+    // does not sound at the barre's fret, and every finger has one place.
+    int chords = 0;
+    int shapes = 0;
+    int barres = 0;
+    for (const auto& kind : everyChordKind())
+        for (int root = 0; root < 12; ++root)
+        {
+            const auto chord = chordOfKind (kind, root);
+            const auto name = MusicTheory::buildChordSymbol (chord.root, chord.quality, chord.extensions)
+                              + " inversion " + juce::String (chord.inversion) + " bass " + chord.bass;
+            const auto all = findGuitarShapes (buildGuitarChordSpec (chord), standardGuitarTuning);
+            EXPECT_FALSE (all.empty()) << name;
+            ++chords;
+
+            for (const auto& shape : all)
+            {
+                const auto fault = unplayableAsDrawn (shape);
+                EXPECT_TRUE (fault.isEmpty()) << name << ": " << guitarShapeText (shape) << ": " << fault;
+                ++shapes;
+                barres += shape.hasBarre ? 1 : 0;
+            }
+        }
+
+    EXPECT_EQ (chords, 69 * 12);
+    EXPECT_GT (barres, shapes / 10) << "the probe sees barres at all";
+}
+
+TEST (GuitarShapes, ABarreThatWouldSoundAMutedStringIsNotOffered)
+{
+    // Played as drawn, the barre of each of these sounds the muted string, a note the
+    // chord does not have; without the barre they need five fingers.
+    struct Row
+    {
+        const char* name;
+        Chord chord;
+        const char* shape;
+    };
+    const Row rows[] = {
+        { "Cmaj9 (A on the D string)",  Chord ("C", "maj7", { "9" }),  "8-7-x-7-8-7" },
+        { "C7b5 (G on the B string)",   Chord ("C", "7b5"),            "8-9-8-9-x-8" },
+        { "Gm9 (D# on the D string)",   Chord ("G", "min7", { "9" }),  "3-1-x-2-3-1" },
+        { "C7/E (D on the D string)",   inversionOf ("C", "7", 1),     "12-13-x-12-13-12" },
+        { "C7/E as a slash chord",      slashChord ("C", "7", "E"),    "12-13-x-12-13-12" },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto request = buildGuitarChordSpec (row.chord);
+        EXPECT_FALSE (parseGuitarShape (row.shape, request, standardGuitarTuning).has_value()) << row.name;
+
+        const auto candidates = selectGuitarCandidates (request, standardGuitarTuning);
+        EXPECT_FALSE (candidates.empty()) << row.name << " is still played";
+        for (const auto& shape : candidates)
+            EXPECT_NE (guitarShapeText (shape), row.shape) << row.name;
+    }
+}
+
+TEST (GuitarShapes, ShapesGuitaristsPlayAreFingeredAsTheyPlayThem)
+{
+    struct Row
+    {
+        const char* name;
+        Chord chord;
+        const char* shape;
+        Fingers fingers;
+    };
+    const Row rows[] = {
+        // Where a barre would lie over an open or muted string, a finger for each string.
+        { "D/F#",  slashChord ("D", "maj", "F#"),   "2-x-0-2-3-2", { 1, 0, 0, 2, 4, 3 } },
+        { "D/F#",  slashChord ("D", "maj", "F#"),   "2-0-0-2-3-2", { 1, 0, 0, 2, 4, 3 } },
+        { "Em9",   Chord ("E", "min7", { "9" }),    "0-2-2-0-3-2", { 0, 1, 2, 0, 4, 3 } },
+        { "Cm9",   Chord ("C", "min7", { "9" }),    "x-3-0-3-4-3", { 0, 1, 0, 2, 4, 3 } },
+        { "Fmaj9", Chord ("F", "maj7", { "9" }),    "1-0-2-0-1-0", { 1, 0, 3, 0, 2, 0 } },
+        { "Eb9",   Chord ("Eb", "7", { "9" }),      "x-x-1-0-2-1", { 0, 0, 1, 0, 3, 2 } },
+        { "Am/F",  slashChord ("A", "min", "F"),    "1-0-2-2-1-0", { 1, 0, 3, 4, 2, 0 } },
+        // The A shape under one finger beside the F# in the bass.
+        { "A/F#",  slashChord ("A", "maj", "F#"),   "2-0-2-2-2-0", { 1, 0, 2, 2, 2, 0 } },
+        { "G",     Chord ("G", "maj"),              "3-2-0-0-3-3", { 2, 1, 0, 0, 3, 4 } },
+        { "Cadd9", Chord ("C", "add9"),             "x-3-2-0-3-3", { 0, 2, 1, 0, 3, 4 } },
+        { "Em7",   Chord ("E", "min7"),             "0-2-2-0-3-0", { 0, 1, 2, 0, 3, 0 } },
+        { "A7",    Chord ("A", "7"),                "x-0-2-2-2-3", { 0, 0, 1, 2, 3, 4 } },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto shape = parseGuitarShape (row.shape, buildGuitarChordSpec (row.chord), standardGuitarTuning);
+        if (! shape.has_value())
+        {
+            ADD_FAILURE() << row.name << " " << row.shape << " is refused";
+            continue;
+        }
+        EXPECT_EQ (shape->fingers, row.fingers) << row.name << " " << row.shape;
+        EXPECT_FALSE (shape->hasBarre) << row.name << " " << row.shape;
+        EXPECT_TRUE (unplayableAsDrawn (*shape).isEmpty()) << row.name << " " << row.shape;
+    }
+}
+
+TEST (GuitarShapes, AStoredShapeIsCheckedForItsBassAndItsStretch)
+{
+    const auto c = buildGuitarChordSpec (Chord ("C", "maj"));
+    const auto cOverE = buildGuitarChordSpec (slashChord ("C", "maj", "E"));
+    const auto cFirstInversion = buildGuitarChordSpec (inversionOf ("C", "maj", 1));
+
+    struct Row
+    {
+        const char* name;
+        const GuitarChordSpec& request;
+        const char* shape;
+        bool accepted;
+    };
+    const Row rows[] = {
+        { "C over its root",                    c,               "x-3-2-0-1-0", true },
+        { "C with E in the bass",               c,               "0-3-2-0-1-0", false },
+        { "C/E over its E",                     cOverE,          "0-3-2-0-1-0", true },
+        { "C/E with C in the bass",             cOverE,          "x-3-2-0-1-0", false },
+        { "C in first inversion over its E",    cFirstInversion, "0-3-2-0-1-0", true },
+        { "C in first inversion over C",        cFirstInversion, "x-3-2-0-1-0", false },
+        // From the lowest fretted fret to the highest: four frets is the hand's reach.
+        { "C across frets 1 to 5",              c,               "x-3-5-5-1-0", true },
+        { "C across frets 3 to 8",              c,               "x-3-5-5-5-8", false },
+        { "C across frets 2 to 8",              c,               "x-3-2-0-x-8", false },
+        { "C/E across frets 5 to 8",            cOverE,          "0-7-5-5-5-8", true },
+        { "C/E across frets 1 to 8",            cOverE,          "0-3-2-0-1-8", false },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (parseGuitarShape (row.shape, row.request, standardGuitarTuning).has_value(), row.accepted)
+            << row.name << " " << row.shape;
 }
 
 TEST (GuitarShapes, TheSpecSaysWhichTonesAShapeMayLeaveOut)

@@ -171,13 +171,70 @@ TEST (DetectChordsDialog, TooManyChordsAreCountedAndCannotBeConfirmed)
     const auto estimate = estimateDetectedChords (false, clip.notes, makeDetectionSettings (choices, 480, clip.endTick, true));
     EXPECT_EQ (estimate, 320);
     EXPECT_FALSE (canConfirmDetection (estimate, false));
-    EXPECT_TRUE (detectionStatusLine (false, estimate).warning);
+    EXPECT_TRUE (detectionStatusLine (true, false, estimate).warning);
 
     EXPECT_TRUE (canConfirmDetection (chordEstimateAuto, false));
     EXPECT_TRUE (canConfirmDetection (60, false));
     EXPECT_FALSE (canConfirmDetection (4, true));
     EXPECT_FALSE (canConfirmDetection (0, false));
-    EXPECT_TRUE (detectionStatusLine (true, 4).warning);
+    EXPECT_TRUE (detectionStatusLine (true, true, 4).warning);
+}
+
+TEST (ImportDialogs, AFileThatGivesNoNotesSaysItCouldNotBeReadNeverThatItIsMonophonic)
+{
+    std::vector<BeatNote> drums;
+    for (int i = 0; i < 8; ++i)
+        drums.push_back ({ i % 2 == 0 ? 36 : 38, i * 1.0, i * 1.0 + 0.5, 110, 10 });
+
+    const std::vector<std::pair<const char*, Bytes>> files {
+        { "not a MIDI file", Bytes { 'R', 'I', 'F', 'F', 1, 2, 3 } },
+        { "a header and nothing else", Bytes { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1, 1, 0xe0 } },
+        { "drums alone", noteFile (drums, 480, 0.0, 100.0, 4, 4) },
+        { "a tempo and no notes", noteFile ({}, 480, 8.0, 100.0) },
+    };
+
+    for (const auto& [name, bytes] : files)
+    {
+        SCOPED_TRACE (name);
+        const FixtureFile file { bytes };
+
+        const auto clip = readDetectionClip (file.file());
+        EXPECT_TRUE (clip.notes.empty());
+        for (const int estimate : { chordEstimateAuto, chordEstimateUnusable, 0, 2 })
+        {
+            const auto line = detectionStatusLine (false, clip.monophonic, estimate);
+            EXPECT_EQ (line.text, "No notes could be read from this MIDI file.");
+            EXPECT_TRUE (line.warning);
+            EXPECT_FALSE (canConfirmDetection (estimate, clip.monophonic));
+        }
+
+        const auto melody = readMelodyClip (file.file());
+        EXPECT_TRUE (melody.notes.empty());
+        MelodyCellSettings settings;
+        settings.ticksPerQuarterNote = melody.ticksPerQuarterNote;
+        const auto prepared = prepareMelody ({}, settings);
+        EXPECT_FALSE (isHarmonizable (prepared.cellCount, prepared.overlapFound));
+        EXPECT_EQ (melodyStatusLine (false, prepared.overlapFound, prepared.cellCount).text, "No notes could be read from this MIDI file.");
+    }
+
+    // With notes the lines are those of the notes.
+    EXPECT_TRUE (detectionStatusLine (true, true, chordEstimateAuto).text.contains ("monophonic"));
+    EXPECT_EQ (detectionStatusLine (true, false, 2).text, "Will create 2 chords.");
+    EXPECT_EQ (melodyStatusLine (true, false, 3).text, "Will create 3 chords.");
+}
+
+TEST (DetectChordsDialog, ADamagedFileKeepsItsTempoMeterAndNotes)
+{
+    auto bytes = noteFile (triads ({ 60, 65 }, 0.0, 3.0), 480, 0.0, 90.0, 3, 4);
+    bytes.resize (bytes.size() - 3); // the end of the track cut short
+    const FixtureFile file { bytes };
+
+    const auto clip = readDetectionClip (file.file());
+    EXPECT_NEAR (clip.tempoBpm, 90.0f, 0.001f);
+    ASSERT_TRUE (clip.meter.has_value());
+    EXPECT_EQ (clip.meter->numerator, 3);
+    EXPECT_EQ (clip.notes.size(), 6u);
+    EXPECT_FALSE (clip.monophonic);
 }
 
 TEST (DetectChordsDialog, SettingsOfARun)
@@ -197,11 +254,10 @@ TEST (DetectChordsDialog, SettingsOfARun)
 //==============================================================================
 namespace
 {
-    MelodyCellSettings cells (double clipEndBeats, float harmonicRhythm = 4.0f)
+    MelodyCellSettings cells (float harmonicRhythm = 4.0f)
     {
         MelodyCellSettings settings;
         settings.ticksPerQuarterNote = 480;
-        settings.clipEndTicks = clipEndBeats * 480;
         settings.harmonicRhythmBeats = harmonicRhythm;
         return settings;
     }
@@ -220,7 +276,7 @@ TEST (HarmonizeMelodyDialog, EightBarsGiveEightLabelledCells)
         if (bar != 4)
             melody.push_back (note (60 + bar, bar * 4.0, bar * 4.0 + 4.0));
 
-    const auto prepared = prepareMelody (melody, cells (32.0));
+    const auto prepared = prepareMelody (melody, cells());
     EXPECT_EQ (prepared.cellCount, 8);
     EXPECT_EQ (prepared.slotNotes, (std::vector<int> { 60, 61, 62, 63, -1, 65, 66, 67 }));
     EXPECT_FALSE (prepared.overlapFound);
@@ -228,14 +284,48 @@ TEST (HarmonizeMelodyDialog, EightBarsGiveEightLabelledCells)
     EXPECT_DOUBLE_EQ (prepared.notes[4].startBeat, 20.0);
 }
 
+TEST (HarmonizeMelodyDialog, TheCellsEndAtTheBarLineAfterTheLastNoteNeverAtATailOfAFewTicks)
+{
+    struct Case
+    {
+        const char* name;
+        double lastNoteEnd;
+        double endOfTrack;
+        float harmonicRhythm;
+        int cells;
+    };
+
+    const std::vector<Case> cases {
+        { "an end of track 5 ticks after eight bars", 32, 32 + 5.0 / 480, 4, 8 },
+        { "two silent bars after the melody", 32, 40, 4, 8 },
+        { "a melody that stops two beats into bar 8, the file a tick later", 30, 30 + 1.0 / 480, 1, 32 },
+        { "a file that ends where its melody ends, in the middle of the bar", 30, 30, 1, 32 },
+        { "a last note held a sixteenth into bar 9", 32.25, 32.25, 4, 9 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<BeatNote> notes;
+        for (int beat = 0; beat + 2 <= (int) c.lastNoteEnd; beat += 2)
+            notes.push_back ({ 60 + beat % 12, (double) beat, beat + 2.0 });
+        notes.back().endBeat = c.lastNoteEnd;
+        const FixtureFile file { noteFile (notes, 480, c.endOfTrack) };
+
+        const auto clip = readMelodyClip (file.file());
+        ASSERT_NEAR (clip.endTick, c.endOfTrack * 480, 1e-6);
+        EXPECT_EQ (prepareMelody (clip.notes, cells (c.harmonicRhythm)).cellCount, c.cells);
+    }
+}
+
 TEST (HarmonizeMelodyDialog, OverlapsRaiseTheWarningUnlessTrimmed)
 {
     // A triad, then a note still sounding when the next starts.
     const std::vector<MelodyNote> melody { note (60, 0, 2), note (67, 0, 2), note (64, 0.1, 2), note (62, 2, 5), note (65, 4, 6) };
 
-    auto settings = cells (8.0);
+    auto settings = cells();
     EXPECT_TRUE (prepareMelody (melody, settings).overlapFound);
-    EXPECT_TRUE (melodyStatusLine (true, 2).warning);
+    EXPECT_TRUE (melodyStatusLine (true, true, 2).warning);
     EXPECT_FALSE (isHarmonizable (2, true));
 
     settings.trimOverlaps = true;
@@ -252,7 +342,7 @@ TEST (HarmonizeMelodyDialog, CellStartsFollowSilenceOffsetAndMeter)
     // A note in the middle of bar 3 of 4/4 (beat 10) to beat 16.
     const std::vector<MelodyNote> melody { note (72, 10, 16) };
 
-    auto settings = cells (16.0, 2.0f);
+    auto settings = cells (2.0f);
     auto prepared = prepareMelody (melody, settings);
     EXPECT_EQ (prepared.cellCount, 3);
     EXPECT_DOUBLE_EQ (prepared.notes[0].startBeat, 0.0);
@@ -262,11 +352,11 @@ TEST (HarmonizeMelodyDialog, CellStartsFollowSilenceOffsetAndMeter)
     EXPECT_EQ (prepared.cellCount, 4);
     EXPECT_EQ (prepared.slotNotes, (std::vector<int> { -1, 72, 72, 72 }));
 
-    settings.meterNumerator = 7; // 7/8 bars of 3.5 beats: the bar line at 7
+    settings.meterNumerator = 7; // 7/8 bars of 3.5 beats: the bar line at 7, the cells to the one at 17.5
     settings.meterDenominator = 8;
     prepared = prepareMelody (melody, settings);
     EXPECT_DOUBLE_EQ (prepared.notes[0].startBeat, 3.0);
-    EXPECT_EQ (prepared.cellCount, 5);
+    EXPECT_EQ (prepared.cellCount, 6);
 
     settings.offsetBeats = 2.0;
     prepared = prepareMelody (melody, settings);
@@ -276,27 +366,27 @@ TEST (HarmonizeMelodyDialog, CellStartsFollowSilenceOffsetAndMeter)
     prepared = prepareMelody (melody, settings);
     EXPECT_EQ (prepared.cellCount, 0);
     EXPECT_TRUE (prepared.notes.empty());
-    EXPECT_TRUE (melodyStatusLine (false, 0).text.isEmpty());
+    EXPECT_TRUE (melodyStatusLine (true, false, 0).text.isEmpty());
 }
 
 TEST (HarmonizeMelodyDialog, ANoteTouchingOnlyACellsFirstThirtySecondDoesNotCount)
 {
     const std::vector<MelodyNote> melody { note (60, 0, 4.1), note (62, 6, 8) };
-    EXPECT_EQ (prepareMelody (melody, cells (8.0)).slotNotes, (std::vector<int> { 60, 62 }));
+    EXPECT_EQ (prepareMelody (melody, cells()).slotNotes, (std::vector<int> { 60, 62 }));
 
     const std::vector<MelodyNote> longer { note (60, 0, 4.2) };
-    EXPECT_EQ (prepareMelody (longer, cells (8.0)).slotNotes, (std::vector<int> { 60, 60 }));
+    EXPECT_EQ (prepareMelody (longer, cells()).slotNotes, (std::vector<int> { 60, 60 }));
 }
 
 TEST (HarmonizeMelodyDialog, AHugeCellCountIsCountedWithoutCells)
 {
-    const std::vector<MelodyNote> melody { note (60, 0, 1) };
-    const auto prepared = prepareMelody (melody, cells (1.0e7, 0.5f));
+    const std::vector<MelodyNote> melody { note (60, 0, 1), note (62, 1.0e7 - 1, 1.0e7) };
+    const auto prepared = prepareMelody (melody, cells (0.5f));
     EXPECT_EQ (prepared.cellCount, 20000000);
     EXPECT_TRUE (prepared.slotNotes.empty());
     EXPECT_FALSE (isHarmonizable (prepared.cellCount, false));
 
-    EXPECT_EQ (prepareMelody (melody, cells (8.0, 0.0f)).cellCount, 0);
+    EXPECT_EQ (prepareMelody (melody, cells (0.0f)).cellCount, 0);
 }
 
 TEST (HarmonizeMelodyDialog, ReadsTheFilesTempoAndNotes)

@@ -48,7 +48,7 @@ TEST (LibraryRows, FoldersInFileOrderEachWithItsProgressionsUnlessCollapsedAndEm
     EXPECT_EQ (rows[0].colourNumber, 0);
     EXPECT_EQ (rows[4].colourNumber, 3);
     EXPECT_EQ (rows[1].savedId, "01");
-    EXPECT_EQ (rows[1].chordSummary, juce::String::fromUTF8 ("F7 \xc2\xb7 Bb7 \xc2\xb7 C7"));
+    EXPECT_EQ (rows[1].chordSummary, juce::String::fromUTF8 ("F7 \xc2\xb7 B\xe2\x99\xad" "7 \xc2\xb7 C7"));
     EXPECT_EQ (rows[2].chordSummary, "") << "a progression without chords has an empty summary";
 }
 

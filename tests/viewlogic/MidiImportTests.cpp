@@ -94,29 +94,59 @@ TEST_F (Import, AddAppendsAnchoredAtTheFirstNewChordAndReanalysisReplacesOnlyTha
     EXPECT_FLOAT_EQ (clip.settings.harmonicRhythmBeats, 8.0f);
 }
 
-TEST_F (Import, AFileThatCannotBeUsedChangesNothing)
+TEST_F (Import, AFileThatCannotBeUsedChangesNothingButSaysWhy)
 {
     const FixtureFile notMidi { Bytes { 'n', 'o', 't', ' ', 'M', 'I', 'D', 'I' } };
-    const FixtureFile smpte { midiFile (0, -(25 << 8 | 40), { track ({ event (0, { 0x90, 60, 100 }), event (100, { 0x80, 60, 0 }),
-                                                                        endOfTrack() }) }) };
+    const FixtureFile drumsAlone { midiFile (0, 480, { track ({ event (0, { 0x99, 36, 100 }), event (100, { 0x89, 36, 0 }),
+                                                                endOfTrack() }) }) };
     const FixtureFile silent { noteFile ({}, 480, 8.0) };
+    const FixtureFile oneNote { midiFile (0, -(25 << 8 | 40), { track ({ event (0, { 0x90, 60, 100 }), event (100, { 0x80, 60, 0 }),
+                                                                         endOfTrack() }) }) };
 
-    for (const auto* file : { &notMidi.file(), &smpte.file(), &silent.file() })
+    const std::vector<std::pair<const juce::File*, const char*>> files {
+        { &notMidi.file(), "No notes could be read from this MIDI file." },
+        { &drumsAlone.file(), "No notes could be read from this MIDI file." },
+        { &silent.file(), "No notes could be read from this MIDI file." },
+        { &oneNote.file(), "No chords detected" },
+    };
+
+    for (const auto& [file, status] : files)
     {
-        SCOPED_TRACE (file->getFileName());
+        SCOPED_TRACE (status);
         startWith ({ "D", "A" });
+        state.statusText.clear();
         const auto before = state.chords;
         const auto anchor = clip.anchorChordId;
 
         EXPECT_FALSE (importDetectedChords (target, *file, fixedChoices(), false));
+        EXPECT_EQ (state.statusText, juce::String (status));
         EXPECT_EQ (roots (state.chords), roots (before));
         EXPECT_TRUE (tempos.empty());
         EXPECT_EQ (state.keyOverride->getDisplayName(), KeyInfo ("C", "major").getDisplayName());
         EXPECT_EQ (state.meterNum, 4);
         EXPECT_EQ (clip.anchorChordId, anchor);
     }
+
+    state.statusText.clear();
     EXPECT_FALSE (importDetectedChords (target, juce::File ("/nonexistent/clip.mid"), fixedChoices(), false));
+    EXPECT_EQ (state.statusText, "No notes could be read from this MIDI file.");
     EXPECT_TRUE (tempos.empty());
+}
+
+TEST_F (Import, ASmpteTimedFileIsDetectedInBeats)
+{
+    // 25 frames of 40 ticks a second at 120 bpm: 500 ticks a beat, C and F a bar each.
+    const FixtureFile smpte { midiFile (0, -((25 << 8) - 40), { track ({
+        event (0, { 0x90, 48, 100 }), event (0, { 0x90, 52, 100 }), event (0, { 0x90, 55, 100 }),
+        event (2000, { 0x80, 48, 0 }), event (0, { 0x80, 52, 0 }), event (0, { 0x80, 55, 0 }),
+        event (0, { 0x90, 53, 100 }), event (0, { 0x90, 57, 100 }), event (0, { 0x90, 60, 100 }),
+        event (2000, { 0x80, 53, 0 }), event (0, { 0x80, 57, 0 }), event (0, { 0x80, 60, 0 }), endOfTrack() }) }) };
+
+    startWith ({});
+    ASSERT_TRUE (importDetectedChords (target, smpte.file(), fixedChoices(), false));
+    EXPECT_EQ (roots (state.chords), juce::StringArray ({ "C", "F" }));
+    EXPECT_FLOAT_EQ (state.chords[0].duration, 4.0f);
+    EXPECT_EQ (clip.settings.ticksPerQuarterNote, smpteTicksPerQuarterNote);
 }
 
 TEST_F (Import, ReanalysisWithoutAResultOrWithoutItsAnchorChangesNothing)

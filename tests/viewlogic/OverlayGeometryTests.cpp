@@ -80,6 +80,38 @@ TEST (DialogButtonsLayout, ButtonsAreRightAlignedInSpecOrderWithAMinimumWidth)
     EXPECT_EQ (buttons[0].height, 36);
 }
 
+TEST (DialogButtonsLayout, ACardWiderThan460IsOnlyEverForItsContentOrItsButtonRow)
+{
+    // Cancel, Append, Overwrite, Layer: 100 + 108 + 127 + 100 and three gaps.
+    const int row = dialogButtonRowWidth ({ 46, 60, 79, 39 });
+    EXPECT_EQ (row, 100 + 108 + 127 + 100 + 30);
+    EXPECT_EQ (dialogButtonRowWidth ({}), 0);
+
+    struct Case { int contentWidth, rowWidth, cardWidth; };
+    for (const auto& c : { Case { 0, 0, 460 }, Case { 0, 200, 460 }, Case { 0, row, row + 48 }, Case { 600, row, 648 },
+                           Case { 300, 500, 548 } })
+        EXPECT_EQ (dialogCardWidth (c.contentWidth, c.rowWidth), c.cardWidth) << c.contentWidth << " " << c.rowWidth;
+
+    for (const int scale : { 1, 2 })
+    {
+        const auto layout = layoutDialogCard (1280 / scale, 800 / scale, 0, 0, 80, true, row);
+        const auto buttons = layoutDialogButtons (layout, { 46 / scale, 60 / scale, 79 / scale, 39 / scale });
+        EXPECT_GE (buttons.front().x, layout.card.x + layout.pad) << "the first button inside the card's margin";
+    }
+}
+
+TEST (DialogMessageLayout, TheBodyHoldsTheWrappedLinesAndTheCardStaysInsideTheWindow)
+{
+    EXPECT_EQ (messageBodyHeight (0), 80);
+    EXPECT_EQ (messageBodyHeight (44), 80) << "two lines fit the usual body";
+    EXPECT_EQ (messageBodyHeight (110), 134);
+    EXPECT_EQ (messageTextWidth (512), 464);
+
+    EXPECT_EQ (maxMessageTextHeight (1280, 860, true), 860 - 80 - 74 - 60 - 24);
+    EXPECT_EQ (maxMessageTextHeight (640, 430, true), 860 - 80 - 74 - 60 - 24) << "unscaled";
+    EXPECT_EQ (maxMessageTextHeight (1280, 100, false), 0);
+}
+
 TEST (ToastPill, AShortTextGetsTheMinimumWidthALongOneGrowsWithMargins)
 {
     EXPECT_EQ (toastPillBounds (1280, 800, 90), (IntBox { 560, 744, 160, 32 }));

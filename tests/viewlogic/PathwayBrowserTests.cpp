@@ -114,6 +114,20 @@ TEST (PathwayPages, ACadentialSixFourShowsItsBassAfterASlash)
     EXPECT_EQ (pathwayChordText (plain), "C");
 }
 
+TEST (PathwayPages, AStepIsNamedWithTheSameSignsAsItsQuality)
+{
+    // "Bb" beside "Cm7♭5" read as two notations in one list.
+    const auto flat = juce::String::fromUTF8 ("\xe2\x99\xad");
+    const auto sharp = juce::String::fromUTF8 ("\xe2\x99\xaf");
+    struct Case { const char* root; const char* quality; juce::String shown; };
+    for (const auto& c : { Case { "Bb", "maj", "B" + flat }, Case { "C", "m7b5", "Cm7" + flat + "5" },
+                           Case { "F#", "m7b5", "F" + sharp + "m7" + flat + "5" }, Case { "Eb", "7", "E" + flat + "7" } })
+    {
+        const auto step = MusicTheory::makeSuggestion (c.root, c.quality, "V", "dominant", "diatonic", 0.8, true, {}, {}, {}, {}, {});
+        EXPECT_EQ (pathwayChordText (step), c.shown) << c.root << c.quality;
+    }
+}
+
 TEST (PathwayBrowser, TheLinkShowsForAKeyWithPathwaysAndItsSearchStartsAtOnce)
 {
     ConnectorPopup connector;

@@ -1,5 +1,8 @@
 #include "ui/dialogs/logic/PatternDialogRules.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -10,21 +13,47 @@ using Target = CreatePatternTarget;
 
 constexpr int W = patternDialogWidth;
 
+// Down the dialog, through the chips: the length, the meter, then the toggle rows in order
+// (the plug-in's "Record from DAW" first), each a whole row that no other part takes a
+// pixel of, then the instruction, inside the content.
 TEST (CreatePatternLayout, ThePlugInAddsTheRecordFromDawRowAboveTheOthers)
 {
-    const auto standalone = createPatternRows (false);
-    EXPECT_EQ (standalone.softQuantizeY, 150);
-    EXPECT_EQ (standalone.metronomeY, 182);
-    EXPECT_EQ (standalone.preCountY, 214);
-    EXPECT_EQ (standalone.infoTextY, 254);
-    EXPECT_EQ (standalone.contentHeight, 314);
+    for (const bool plugIn : { false, true })
+    {
+        SCOPED_TRACE (plugIn ? "plug-in" : "standalone");
+        CreatePatternState state;
+        state.dawRecordingAvailable = plugIn;
+        const auto rows = createPatternRows (plugIn);
 
-    const auto plugIn = createPatternRows (true);
-    EXPECT_EQ (plugIn.recordFromDawY, 156);
-    EXPECT_EQ (plugIn.softQuantizeY, 188);
-    EXPECT_EQ (plugIn.preCountY, 252);
-    EXPECT_EQ (plugIn.infoTextHeight, 108);
-    EXPECT_EQ (plugIn.contentHeight, 400);
+        std::vector<std::pair<Target, int>> runs; // what answers down the dialog, and for how many pixels
+        for (int y = 0; y < rows.contentHeight; ++y)
+        {
+            const auto target = createPatternReleaseTarget (state, W, 120, y);
+            if (runs.empty() || runs.back().first != target)
+                runs.push_back ({ target, 0 });
+            ++runs.back().second;
+        }
+        runs.erase (std::remove_if (runs.begin(), runs.end(), [] (const auto& run) { return run.first == Target::none; }), runs.end());
+
+        std::vector<Target> expected { Target::lengthChip, Target::meterChip };
+        if (plugIn)
+            expected.push_back (Target::recordFromDawRow);
+        expected.insert (expected.end(), { Target::softQuantizeRow, Target::metronomeRow, Target::preCountRow });
+
+        ASSERT_EQ (runs.size(), expected.size());
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            EXPECT_EQ (runs[i].first, expected[i]) << "part " << i;
+            if (i >= 2)
+                EXPECT_EQ (runs[i].second, patternToggleRowHeight) << "row " << i << " is whole";
+        }
+
+        EXPECT_GE (rows.infoTextY, rows.preCountY + patternToggleRowHeight) << "the instruction below the last row";
+        EXPECT_LE (rows.infoTextY + rows.infoTextHeight, rows.contentHeight) << "and inside the content";
+    }
+
+    EXPECT_GT (createPatternRows (true).contentHeight, createPatternRows (false).contentHeight + patternToggleRowHeight)
+        << "the plug-in's dialog grows by its row";
 }
 
 TEST (CreatePatternClicks, EachPartAnswersAcrossItsWholeRow)

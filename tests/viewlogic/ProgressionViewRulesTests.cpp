@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ostinel;
 
 TEST (ProgressionView, TheCountLineNamesTheChordsAndTheKey)
@@ -65,6 +67,29 @@ TEST (ProgressionView, TheHeaderFillsFromTheRightAndTheTitleAndTogglesFromTheLef
     EXPECT_EQ (plain.melodyChip, IntBox {});
     EXPECT_EQ (plain.guitarView.x, 803 + 44);
     EXPECT_EQ (plain.count.right(), plain.notationView.x - 8);
+}
+
+TEST (ProgressionView, AtTheWindowsLeastWidthTheTitleYieldsToTheVoicingTogglesAndNothingOverlaps)
+{
+    // The view beside the sidebar in a window 640 wide; "Your progression" in the light
+    // and in the dark theme's display face.
+    for (const int titleTextWidth : { 150, 190 })
+    {
+        ProgressionHeaderInput input;
+        input.width = 640 - 208;
+        input.height = 204;
+        input.titleTextWidth = titleTextWidth;
+        input.scrollBarThickness = 8;
+        const auto layout = layoutProgressionView (input);
+        SCOPED_TRACE (titleTextWidth);
+
+        std::vector<IntBox> controls { layout.openVoicing, layout.voiceLeading, layout.voicingOptions,
+                                       layout.notationView, layout.guitarView, layout.midiDragHandle, layout.save };
+        for (size_t i = 1; i < controls.size(); ++i)
+            EXPECT_LE (controls[i - 1].right(), controls[i].x + 1) << "control " << i << " overlaps the one before";
+        EXPECT_LE (layout.title.right(), layout.openVoicing.x);
+        EXPECT_LE (layout.save.right(), input.width - 21);
+    }
 }
 
 TEST (ProgressionView, ATooNarrowHeaderGivesTheLastChildrenNoRoomButKeepsTheirSize)

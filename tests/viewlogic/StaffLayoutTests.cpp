@@ -1,4 +1,5 @@
 #include <ui/progression/logic/StaffLayout.h>
+#include <processor/voicing/ChordVoicing.h>
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,7 @@ TEST (StaffLayout, AddedDoublingsAreDroppedBeforeChordTonesLeaveTheStaff)
         { "the same C1 as a chord tone stays", { note (B, 3), note (E, 4), note (C, 1) }, 0, 3, 2 },
         // B3 itself needs no ledger line, but no octave clef fits it with the chord's C1.
         { "an added B3 that keeps the low C1 from its 8vb", { note (C, 1), note (E, 4), added (B, 3) }, 1, 2, 2 },
-        { "an added E3 cannot rescue chord tones that do not fit",
+        { "an added E3 is kept when leaving it out does not help",
           { note (B, 3), note (E, 4), note (C, 1), added (E, 3) }, 0, 4, 2 },
     };
 
@@ -221,6 +222,119 @@ TEST (StaffLayout, AddedDoublingsAreDroppedBeforeChordTonesLeaveTheStaff)
 
     const auto lowFifth = layoutStaffNotation ({ note (C, 1), note (E, 4), added (B, 3) }, cardArea());
     EXPECT_EQ (lowFifth.ottava[1], 2) << "with B3 gone the lower staff takes its 8vb clef";
+}
+
+TEST (StaffLayout, NoNoteNeedsMoreLedgerLinesThanTheLimitWhenTwoStavesCanHoldThem)
+{
+    // Slash chords as their cards voice them, the bass an octave and more below the chord.
+    const auto slash = [] (const char* root, const char* quality, const char* bass) {
+        Chord chord (root, quality);
+        chord.bass = bass;
+        return chord;
+    };
+
+    struct Row
+    {
+        const char* name;
+        Chord chord;
+        KeyInfo key;
+        int kind;
+        std::array<int, 2> ottava;
+        int lowerStaffHeads;
+    };
+    const Row rows[] = {
+        { "G/B in C major",             slash ("G", "maj", "B"),   KeyInfo ("C", "major"),  0, { 0, 0 }, 0 },
+        { "Bb/D in F major",            slash ("Bb", "maj", "D"),  KeyInfo ("F", "major"),  0, { 0, 0 }, 0 },
+        { "Am/G in C major",            slash ("A", "min", "G"),   KeyInfo ("C", "major"),  0, { 0, 0 }, 0 },
+        // C##4 under A#5 C##6 E#6 G#6: no clef of one staff holds both ends, so the
+        // bass takes the lower staff and the chord an 8va treble.
+        { "A#7/C## in D# minor",        slash ("A#", "7", "C##"),  KeyInfo ("D#", "minor"), 2, { 1, 0 }, 1 },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto notes = collectVoicedNotes (row.chord, voiceChord (row.chord, false), {}, row.key, true);
+        const auto layout = layoutStaffNotation (notes, cardArea());
+        EXPECT_EQ (layout.staffKind, row.kind) << row.name;
+        EXPECT_EQ (layout.ottava, row.ottava) << row.name;
+        EXPECT_LE (layout.maxLedgerLines, 3) << row.name;
+        EXPECT_EQ (layout.droppedNotes, 0) << row.name;
+        EXPECT_EQ (layout.noteHeads.size(), notes.size()) << row.name;
+
+        int lower = 0;
+        for (const auto& head : layout.noteHeads)
+            lower += head.staff == 1 ? 1 : 0;
+        EXPECT_EQ (lower, row.lowerStaffHeads) << row.name;
+        if (row.lowerStaffHeads > 0)
+            EXPECT_EQ (layout.noteHeads.front().octave * 7 + layout.noteHeads.front().step,
+                       notes.front().octave * 7 + notes.front().step) << row.name << ": the bass is the lower staff's";
+    }
+
+    struct Written
+    {
+        const char* name;
+        std::vector<NotationNote> notes;
+        std::array<int, 2> ottava;
+        std::vector<int> staves; // per head, lower staff first, upwards
+        int maxLedgerLines;
+    };
+    const Written written[] = {
+        // Middle C would sit on the upper staff, four lines below its 8va.
+        { "C4 under A5 C6 E6 G6",      { note (C, 4), note (A, 5), note (C, 6), note (E, 6), note (G, 6) },
+          { 1, 0 }, { 1, 0, 0, 0, 0 }, 1 },
+        // Parted at middle C the lower staff cannot hold C1 with B3; parted below B3 it can,
+        // and parted below E3 too, with one ledger line fewer in all.
+        { "C1 and E3 under B3 and E4", { note (C, 1), note (E, 3), note (B, 3), note (E, 4) },
+          { 0, 2 }, { 1, 1, 0, 0 }, 2 },
+        // Four octaves between each of three notes: no two staves hold them, so the grand
+        // staff stays parted at middle C and the notes stay.
+        { "C0, C4 and C8",             { note (C, 0), note (C, 4), note (C, 8) },
+          { 0, 4 }, { 1, 0, 0 }, 9 },
+    };
+
+    for (const auto& row : written)
+    {
+        const auto layout = layoutStaffNotation (row.notes, cardArea());
+        EXPECT_EQ (layout.staffKind, 2) << row.name;
+        EXPECT_EQ (layout.ottava, row.ottava) << row.name;
+        EXPECT_EQ (layout.maxLedgerLines, row.maxLedgerLines) << row.name;
+        ASSERT_EQ (layout.noteHeads.size(), row.staves.size()) << row.name;
+        for (size_t i = 0; i < row.staves.size(); ++i)
+            EXPECT_EQ (layout.noteHeads[i].staff, row.staves[i]) << row.name << " head " << i;
+    }
+}
+
+TEST (StaffLayout, EveryChordOverEveryBassStaysWithinTheLedgerLimit)
+{
+    // As the cards voice them (close voicing), spelled in the major and the minor key
+    // of their root, with flat and sharp names.
+    const auto& sharps = MusicTheory::getSharpNoteNames();
+    const char* const flats[] = { "C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B" };
+    int layouts = 0;
+    int grand = 0;
+    for (const auto& quality : MusicTheory::getChordQualityTable())
+        for (int root = 0; root < 12; ++root)
+            for (int bass = -1; bass < 12; ++bass)
+                for (const bool flat : { false, true })
+                {
+                    const auto nameOf = [&] (int pc) { return flat ? juce::String (flats[pc]) : sharps[(size_t) pc]; };
+                    Chord chord (nameOf (root), quality.id, { "9" });
+                    if (bass >= 0)
+                        chord.bass = nameOf ((root + bass) % 12);
+
+                    const auto voiced = voiceChord (chord, false);
+                    for (const auto& mode : { "major", "minor" })
+                    {
+                        const auto layout = layoutStaffNotation (collectVoicedNotes (chord, voiced, {}, KeyInfo (chord.root, mode), true),
+                                                                 cardArea());
+                        EXPECT_LE (layout.maxLedgerLines, 3) << chord.root << quality.id << "9/" << chord.bass << " in " << mode;
+                        ++layouts;
+                        grand += layout.isGrand ? 1 : 0;
+                    }
+                }
+
+    EXPECT_EQ (layouts, 15 * 12 * 13 * 2 * 2);
+    EXPECT_GT (grand, 0) << "some bass lies far enough below its chord to take a staff of its own";
 }
 
 TEST (StaffLayout, EqualNotesMergeIntoOneHead)

@@ -91,3 +91,51 @@ TEST (StripGuitarFit, CandidateKeysTellApartChordsThatNeedDifferentShapes)
     EXPECT_EQ (key (Chord ("C", "maj")), key (Chord ("C", "maj", {}, "Cmaj")));
     EXPECT_EQ (key (slash), key (inverted)) << "the same tones over the same bass";
 }
+
+TEST (StripGuitarFit, AStoredShapeIsKeptOnlyWhileItStillFitsItsChord)
+{
+    GuitarCandidateCache cache;
+    Chord slash ("C", "maj");
+    slash.bass = "E";
+    Chord inverted ("C", "maj");
+    inverted.inversion = 1;
+
+    struct Row
+    {
+        const char* name;
+        Chord chord;
+        const char* stored;
+        bool picked;
+    };
+    const Row rows[] = {
+        { "C keeps its open shape",                      Chord ("C", "maj"), "x-3-2-0-1-0",   true },
+        { "the C shape once the chord is C/E",           slash,              "x-3-2-0-1-0",   false },
+        { "the C shape once the chord is inverted",      inverted,           "x-3-2-0-1-0",   false },
+        { "C/E with the open E below",                   slash,              "0-3-2-0-1-0",   true },
+        { "C in first inversion with the open E below",  inverted,           "0-3-2-0-1-0",   true },
+        { "C with a reach of five frets",                Chord ("C", "maj"), "x-3-5-5-5-8",   false },
+    };
+
+    for (const auto& row : rows)
+    {
+        auto chord = row.chord;
+        chord.guitarShape = row.stored;
+        const auto fit = fitStripGuitarShapes ({ chord }, cache);
+        ASSERT_EQ (fit.chosen.size(), 1u) << row.name;
+        EXPECT_EQ (fit.picks[0] >= 0, row.picked) << row.name;
+        EXPECT_EQ (fit.pickCount, row.picked ? 1 : 0) << row.name;
+
+        // Whatever is drawn sounds the chord's own bass on its lowest string.
+        ASSERT_GE (fit.chosen[0], 0) << row.name;
+        const auto& drawn = fit.candidates[0][(size_t) fit.chosen[0]];
+        if (row.picked)
+            EXPECT_EQ (guitarShapeText (drawn), row.stored) << row.name;
+        const auto bass = buildGuitarChordSpec (chord).bass;
+        for (int s = 0; s < guitarStringCount; ++s)
+            if (drawn.frets[(size_t) s] >= 0)
+            {
+                EXPECT_EQ ((standardGuitarTuning[(size_t) s] + drawn.frets[(size_t) s]) % 12, bass) << row.name;
+                break;
+            }
+    }
+}

@@ -176,6 +176,8 @@ TEST (ToolbarMainMenu, EveryItemHasItsOwnIdAndEveryIdMeansItsCommand)
     inputs.standalone = true;
     inputs.offersCapture = true;
     inputs.vst3 = Vst3MenuState {};
+    inputs.foldedControls.folded.fill (true);
+    inputs.foldedControls.pluginForm = true;
 
     std::set<int> seen;
     std::function<void (const std::vector<MenuEntry>&)> collect = [&] (const std::vector<MenuEntry>& entries)
@@ -192,21 +194,69 @@ TEST (ToolbarMainMenu, EveryItemHasItsOwnIdAndEveryIdMeansItsCommand)
         }
     };
     collect (buildMainMenu (inputs));
-    // capture, import, export; scales; themes; presets; scan, choose, edit; options; audio; manual, tour, updates; quit
-    EXPECT_EQ (seen.size(), 3u + 11u + 2u + 8u + 3u + 8u + 1u + 3u + 1u);
+    // the folded controls (undo, redo, listen, pattern, trigger mode and note, sync, volume, three outputs);
+    // capture, import, export; scales; themes; presets; scan, choose, edit; options; audio; manual, tour,
+    // updates, about; quit
+    EXPECT_EQ (seen.size(), 11u + 3u + 11u + 2u + 8u + 3u + 8u + 1u + 4u + 1u);
 
     using Kind = MainMenuCommand::Kind;
     struct Case { int id; Kind kind; };
     for (const auto& c : { Case { 0, Kind::none }, Case { 55, Kind::none }, Case { 160, Kind::none }, Case { 604, Kind::none },
                            Case { 654, Kind::none }, Case { 708, Kind::none }, Case { 999, Kind::none },
                            Case { 603, Kind::chordSound }, Case { 650, Kind::melodySound }, Case { 300, Kind::audioMidiSettings },
-                           Case { 502, Kind::quit }, Case { 801, Kind::editVst3 }, Case { 802, Kind::chooseVst3 } })
+                           Case { 502, Kind::quit }, Case { 801, Kind::editVst3 }, Case { 802, Kind::chooseVst3 },
+                           Case { 909, Kind::none }, Case { 913, Kind::none }, Case { 912, Kind::outputMode },
+                           Case { 920, Kind::about }, Case { 905, Kind::triggerNote } })
         EXPECT_EQ (mainMenuCommandFor (c.id, 4).kind, c.kind) << c.id;
 
     EXPECT_FLOAT_EQ (mainMenuCommandFor (130, 4).scale, 1.3f);
     EXPECT_TRUE (mainMenuCommandFor (202, 4).dark);
     EXPECT_FALSE (mainMenuCommandFor (201, 4).dark);
     EXPECT_EQ (mainMenuCommandFor (653, 4).index, 3);
+    EXPECT_EQ (mainMenuCommandFor (911, 4).index, 1);
+}
+
+TEST (ToolbarMainMenu, WhatANarrowBarFoldedComesFirstInItsReadingOrderEachShowingItsState)
+{
+    auto inputs = pluginInputs();
+    inputs.offersCapture = true;
+    auto& controls = inputs.foldedControls;
+
+    EXPECT_EQ (buildMainMenu (inputs).front().text, "Capture MIDI") << "a bar that folds nothing adds nothing";
+
+    // What the plug-in's bar folds at the window's minimum width.
+    for (const auto fold : { ToolbarFold::keyboardTrigger, ToolbarFold::hostSync, ToolbarFold::capture, ToolbarFold::output,
+                             ToolbarFold::midiListen, ToolbarFold::pattern, ToolbarFold::volume, ToolbarFold::title })
+        controls.folded[(size_t) fold] = true;
+    controls.pluginForm = true;
+    controls.midiListening = true;
+    controls.hostSyncOn = true;
+    controls.outputMode = 1;
+
+    const auto menu = buildMainMenu (inputs);
+    EXPECT_EQ (topLevelTexts (menu).joinIntoString ("|"),
+               juce::String::fromUTF8 ("MIDI Listen|Pattern Mode\xe2\x80\xa6|Key Trigger Mode|Trigger Note\xe2\x80\xa6|DAW Playback Sync"
+                                       "|Volume\xe2\x80\xa6|Output|-|Capture MIDI|-|Import MIDI|Export MIDI|-|Scale UI|Theme|Sound|-"
+                                       "|Settings|-|Manual|Watch Tour|Check for Updates\xe2\x80\xa6|About Ostinel"));
+    EXPECT_TRUE (findId (menu, MainMenuIds::midiListen)->ticked);
+    EXPECT_FALSE (findId (menu, MainMenuIds::patternMode)->ticked);
+    EXPECT_TRUE (findId (menu, MainMenuIds::hostSync)->ticked);
+    const auto* output = findEntry (menu, "Output");
+    ASSERT_EQ (output->children.size(), 3u);
+    EXPECT_FALSE (output->children[0].ticked);
+    EXPECT_TRUE (output->children[1].ticked) << "Audio only: no chip shows it now";
+    EXPECT_EQ (output->children[1].text, "Audio only");
+
+    // Undo and redo go last, enabled as their stacks allow; the standalone has no host sync.
+    controls.folded[(size_t) ToolbarFold::undoRedo] = true;
+    controls.pluginForm = false;
+    controls.canUndo = true;
+    const auto narrower = buildMainMenu (inputs);
+    EXPECT_EQ (narrower[0].text, "Undo");
+    EXPECT_TRUE (narrower[0].enabled);
+    EXPECT_EQ (narrower[1].text, "Redo");
+    EXPECT_FALSE (narrower[1].enabled);
+    EXPECT_EQ (findId (narrower, MainMenuIds::hostSync), nullptr);
 }
 
 TEST (ToolbarMeterMenu, FreeComesFirstAndTheMetersFollowFromId2)

@@ -336,8 +336,8 @@ void DetectChordsContent::paint (juce::Graphics& g)
         g.endTransparencyLayer();
 
     // 10. Status line.
-    paintStatusLine (g, *this, { 0, L::statusLine.y, w, L::statusLine.height }, detectionStatusLine (monophonic, chordEstimate),
-                     valueFont);
+    paintStatusLine (g, *this, { 0, L::statusLine.y, w, L::statusLine.height },
+                     detectionStatusLine (! notes.empty(), monophonic, chordEstimate), valueFont);
 
     // 11. Offset.
     label ("Offset", L::offsetLabel);

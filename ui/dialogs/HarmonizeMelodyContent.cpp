@@ -21,7 +21,6 @@ HarmonizeMelodyContent::HarmonizeMelodyContent (const juce::File& midiFile, cons
 
     auto clip = readMelodyClip (midiFile);
     ticksPerQuarterNote = clip.ticksPerQuarterNote;
-    clipEndTicks = clip.endTick;
     melodyNotes = std::move (clip.notes);
     countChords();
 
@@ -66,7 +65,6 @@ PreparedMelody HarmonizeMelodyContent::prepareMelody() const
 {
     MelodyCellSettings settings;
     settings.ticksPerQuarterNote = ticksPerQuarterNote;
-    settings.clipEndTicks = clipEndTicks;
     settings.harmonicRhythmBeats = harmonicRhythmBeats;
     settings.offsetBeats = offsetBeatsFromText (offsetEditor.getText());
     settings.trimOverlaps = trimOverlaps;
@@ -218,7 +216,7 @@ void HarmonizeMelodyContent::paint (juce::Graphics& g)
     paintNoteValueBoxes (g, *this, harmonicRhythmBeats, hoveredNoteValue, [w] (int i) { return L::noteValueBox (i, w); },
                          [] (const IntBox&, float beats) { return beats >= 4.0f ? 142.0f : 152.0f; });
 
-    paintStatusLine (g, *this, { 0, L::statusLine.y, w, L::statusLine.height }, melodyStatusLine (overlapFound, chordCount),
+    paintStatusLine (g, *this, { 0, L::statusLine.y, w, L::statusLine.height }, melodyStatusLine (! melodyNotes.empty(), overlapFound, chordCount),
                      textFont);
 
     label ("Offset", L::offsetLabel, labelFont);

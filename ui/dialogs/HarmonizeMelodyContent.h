@@ -50,7 +50,6 @@ public:
     int meterNumerator = 4, meterDenominator = 4;
     bool silenceTrimmed = true;
     int ticksPerQuarterNote = 0;
-    double clipEndTicks = 0.0;
     int chordCount = 0;
 
     void mouseMove (const juce::MouseEvent&) override;

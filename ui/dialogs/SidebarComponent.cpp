@@ -118,6 +118,9 @@ void SidebarComponent::updateVisibility()
 
 void SidebarComponent::rebuild()
 {
+    libraryShown.note (appState.getLibraryRevision());
+    modelShown.note (appState.getModelRevision());
+
     const int listWidth = viewport->getWidth() > 0 ? viewport->getWidth() : juce::jmax (sidebarWidth - 29, 1);
     itemList->setSize (listWidth, 1);
     itemList->buildRows (appState);
@@ -126,15 +129,28 @@ void SidebarComponent::rebuild()
     headerLink->setText (headerLinkText (appState.savedProgressions, appState.folders));
     // The first save shows the link and deleting the last entry hides it.
     updateVisibility();
+    updateCounts();
+}
 
+void SidebarComponent::updateCounts()
+{
     countsLabel.setText (libraryCountsText ((int) appState.chords.size(), (int) appState.savedProgressions.size()),
                          juce::dontSendNotification);
 }
 
 void SidebarComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    rebuild();
-    repaint();
+    // An edit of the chords leaves the library's rows alone: with thousands of saved
+    // progressions, making them anew would cost every edit a frame or more.
+    if (libraryShown.isNew (appState.getLibraryRevision()))
+    {
+        rebuild();
+        repaint();
+    }
+    else if (modelShown.isNew (appState.getModelRevision()))
+    {
+        updateCounts();
+    }
 }
 
 //==============================================================================

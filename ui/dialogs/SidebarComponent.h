@@ -19,8 +19,9 @@ namespace ostinel
 // It reads the library only from AppState's lists and changes it only through AppState's
 // library operations, which re-read the file under the library lock, write it and post
 // the status text the toast shows (also when the library could not be written); the
-// sidebar itself never reports a result. Every broadcast of AppState, also the one after
-// another instance changed the library, rebuilds all rows.
+// sidebar itself never reports a result. A broadcast that changed the library (also the
+// one after another instance changed it) rebuilds all rows; any other leaves them as
+// they are and only updates the counts.
 //
 // The editor owns it, places it (getLayoutWidth wide), installs the callbacks below,
 // restores the stored width and collapsed flag and stores them again with its layout.
@@ -127,6 +128,7 @@ private:
     void toggleCollapsed();
     void startNewProgression();
     void expandOrCollapseAll();
+    void updateCounts();
 
     AppState& appState;
     bool collapsed = false;
@@ -138,6 +140,7 @@ private:
     std::unique_ptr<HeaderLink> headerLink;
     std::unique_ptr<juce::Viewport> viewport;
     std::unique_ptr<ItemList> itemList;         // shown by the viewport, owned here; goes first
+    RevisionSeen libraryShown, modelShown;
 
     JUCE_DECLARE_NON_COPYABLE (SidebarComponent)
 };

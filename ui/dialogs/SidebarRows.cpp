@@ -53,6 +53,9 @@ SidebarComponent::ItemList::~ItemList() = default;
 void SidebarComponent::ItemList::buildRows (AppState& state)
 {
     appState = &state;
+    // Taken off the list first: a row deleted while it is still a child searches the
+    // list for itself, which makes clearing thousands of rows quadratic.
+    removeAllChildren();
     rows.clear();
     rowIsFolder.clear();
     rowFolder.clear();

@@ -189,6 +189,9 @@ void ChordPickerComponent::openLowerStructurePopup()
 
 void ChordPickerComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    if (! modelShown.isNew (appState.getModelRevision()))
+        return; // a status text alone
+
     syncKeyboardSettings();
     model.followModelChange();
     refresh();

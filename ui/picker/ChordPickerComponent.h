@@ -137,6 +137,7 @@ private:
     void parentHierarchyChanged() override;
 
     AppState& appState;
+    RevisionSeen modelShown;
     ChordPickerModel model;
     float flashLevel = 0.0f;
     juce::uint32 flashStartMs = 0;

@@ -2,6 +2,7 @@
 
 #include "SuggestionPalette.h"
 
+#include "core/theory/TheorySymbols.h"
 #include "ui/picker/logic/SuggestionListLayout.h"
 #include "ui/shell/OstinelDialogOverlay.h"
 #include "ui/shell/Theme.h"
@@ -124,10 +125,10 @@ int SuggestionsComponent::Item::getPreferredWidth()
 
     std::vector<std::pair<int, int>> formWidths;
     for (const auto& form : suggestion.variants)
-        formWidths.emplace_back (theme::textAdvanceWidth (symbolFont, form.display),
+        formWidths.emplace_back (theme::textAdvanceWidth (symbolFont, TheorySymbols::chordNameWithSigns (form.display)),
                                  theme::textAdvanceWidth (formNumeralFont, form.numeral));
 
-    preferredWidth = suggestionRowWidth (theme::textAdvanceWidth (symbolFont, suggestion.display),
+    preferredWidth = suggestionRowWidth (theme::textAdvanceWidth (symbolFont, TheorySymbols::chordNameWithSigns (suggestion.display)),
                                          theme::textAdvanceWidth (numeralFont(), suggestion.numeral),
                                          hasVariants(), formWidths);
     return preferredWidth;
@@ -189,7 +190,8 @@ juce::Image SuggestionsComponent::Item::createSingleLineImage (const ChordSugges
     const auto mode = theme::modeOf (*this);
     const auto symbolFont = theme::monoFont (mode, 15.0f, juce::Font::bold);
     const auto shownNumeralFont = shown.upperRoot.isNotEmpty() ? theme::monoFont (mode, 11.0f) : theme::displayFont (mode, 14.0f);
-    const int ws = theme::textAdvanceWidth (symbolFont, shown.display);
+    const auto shownName = TheorySymbols::chordNameWithSigns (shown.display);
+    const int ws = theme::textAdvanceWidth (symbolFont, shownName);
     const int wn = theme::textAdvanceWidth (shownNumeralFont, shown.numeral);
 
     juce::Image image (juce::Image::ARGB, juce::jmax (1, ws + wn + 80), lineHeight, true);
@@ -206,7 +208,7 @@ juce::Image SuggestionsComponent::Item::createSingleLineImage (const ChordSugges
 
     g.setColour (theme::text (mode));
     g.setFont (symbolFont);
-    g.drawText (shown.display, 36, 0, ws + 4, lineHeight, juce::Justification::centredLeft, true);
+    g.drawText (shownName, 36, 0, ws + 4, lineHeight, juce::Justification::centredLeft, true);
     g.setColour (theme::textSecondary (mode));
     g.setFont (shownNumeralFont);
     g.drawText (shown.numeral, ws + 44, 0, juce::jmax (ws + wn + 52 - 8 - (ws + 44), 0), lineHeight,
@@ -390,10 +392,11 @@ void SuggestionsComponent::Item::paint (juce::Graphics& g)
     drawEditIcon (g, editArea.toFloat(), theme::textMuted (mode));
 
     const auto symbolFont = theme::monoFont (mode, 15.0f, juce::Font::bold);
-    const int symbolWidth = theme::textAdvanceWidth (symbolFont, suggestion.display);
+    const auto name = TheorySymbols::chordNameWithSigns (suggestion.display);
+    const int symbolWidth = theme::textAdvanceWidth (symbolFont, name);
     g.setColour (theme::text (mode));
     g.setFont (symbolFont);
-    g.drawText (suggestion.display, 36, 0, symbolWidth + 4, lineHeight, juce::Justification::centredLeft, true);
+    g.drawText (name, 36, 0, symbolWidth + 4, lineHeight, juce::Justification::centredLeft, true);
 
     g.setColour (theme::textSecondary (mode));
     g.setFont (numeralFont());
@@ -414,10 +417,11 @@ void SuggestionsComponent::Item::paint (juce::Graphics& g)
         theme::drawPlayIcon (g, juce::Rectangle<float> (12.0f, (float) top + 9.0f, 16.0f, 16.0f).reduced (4.5f), border);
         drawEditIcon (g, juce::Rectangle<float> ((float) width - 28.0f, (float) top + 9.0f, 16.0f, 16.0f), theme::textMuted (mode));
 
-        const int formWidth = theme::textAdvanceWidth (symbolFont, form.display);
+        const auto formName = TheorySymbols::chordNameWithSigns (form.display);
+        const int formWidth = theme::textAdvanceWidth (symbolFont, formName);
         g.setColour (theme::text (mode));
         g.setFont (symbolFont);
-        g.drawText (form.display, 36, top, formWidth + 4, lineHeight, juce::Justification::centredLeft, true);
+        g.drawText (formName, 36, top, formWidth + 4, lineHeight, juce::Justification::centredLeft, true);
         g.setColour (theme::textSecondary (mode));
         g.setFont (formNumeralFont);
         g.drawText (form.numeral, 44 + formWidth, top, juce::jmax (width - 28 - 8 - (44 + formWidth), 0), lineHeight,

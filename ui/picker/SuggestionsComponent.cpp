@@ -135,8 +135,14 @@ void SuggestionsComponent::parentHierarchyChanged()
 }
 
 //==============================================================================
-void SuggestionsComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+void SuggestionsComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    // A broadcast with only a status text changes no suggestion; the panel's own calls
+    // (without a source) always refresh.
+    if (source != nullptr && ! modelShown.isNew (appState.getModelRevision()))
+        return;
+    modelShown.note (appState.getModelRevision());
+
     const auto state = describeSuggestionPanel (appState);
 
     // Changes the filter at once and broadcasts later: a second rebuild follows.

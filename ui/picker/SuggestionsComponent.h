@@ -88,6 +88,7 @@ private:
     bool customScaleMode = false;
     bool showLegend = true;
     std::optional<theme::Mode> appliedMode;
+    RevisionSeen modelShown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SuggestionsComponent)
 };

@@ -5,6 +5,7 @@
 #include "StaffNotation.h"
 
 #include "core/theory/VoicingDescription.h"
+#include "core/theory/TheorySymbols.h"
 
 namespace ostinel
 {
@@ -296,10 +297,10 @@ void Card::paintSymbolView (juce::Graphics& g, theme::Mode mode)
     {
         g.setColour (ink);
         g.setFont (theme::monoFont (mode, 15.0f));
-        g.drawText (MusicTheory::buildChordSymbol (chord.upperRoot, chord.upperQuality, {}), 0, h / 2 - 23, w, 15,
-                    juce::Justification::centred, true);
-        g.drawText (MusicTheory::buildChordSymbol (chord.root, chord.quality, chord.extensions), 0, h / 2 - 1, w, 15,
-                    juce::Justification::centred, true);
+        g.drawText (TheorySymbols::chordNameWithSigns (MusicTheory::buildChordSymbol (chord.upperRoot, chord.upperQuality, {})),
+                    0, h / 2 - 23, w, 15, juce::Justification::centred, true);
+        g.drawText (TheorySymbols::chordNameWithSigns (MusicTheory::buildChordSymbol (chord.root, chord.quality, chord.extensions)),
+                    0, h / 2 - 1, w, 15, juce::Justification::centred, true);
         const int barWidth = std::min (w - 24, 66);
         g.setColour (theme::text (mode));
         g.fillRect ((w - barWidth) / 2, h / 2 - 5, barWidth, 1);
@@ -308,7 +309,7 @@ void Card::paintSymbolView (juce::Graphics& g, theme::Mode mode)
 
     if (chord.extensions.size() >= 2 && chord.bass.isEmpty())
     {
-        const auto base = MusicTheory::buildChordSymbol (chord.root, chord.quality, {});
+        const auto base = TheorySymbols::chordNameWithSigns (MusicTheory::buildChordSymbol (chord.root, chord.quality, {}));
         const auto labels = stackedExtensionLabels (chord.extensions);
         const int n = labels.size();
         const auto baseFont = theme::monoFont (mode, 21.0f);

@@ -129,11 +129,11 @@ void ProgressionComponent::showMelodyMenu()
     menu.addItem (melodyMenuIds::mute, "Mute melody", true, appState.melodyMuted);
     menu.addItem (melodyMenuIds::remove, "Remove melody", true, false);
 
-    auto* editor = findParentEditor (this);
-    if (editor == nullptr)
-        menu.setLookAndFeel (&getLookAndFeel());
+    // A menu window takes JUCE's default look unless its menu names one, even inside the editor.
+    menu.setLookAndFeel (&getLookAndFeel());
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (editor).withTargetComponent (melodyChip.get()),
+    menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (findParentEditor (this))
+                            .withTargetComponent (melodyChip.get()),
                         [weakThis = juce::WeakReference<ProgressionComponent> (this)] (int result)
                         {
                             if (auto* view = weakThis.get())

@@ -123,6 +123,10 @@ ProgressionComponent::~ProgressionComponent()
 //==============================================================================
 void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // A status text alone changes nothing shown here.
+    if (! modelShown.isNew (appState.getModelRevision()))
+        return;
+
     titleLabel.setText ("Your progression", juce::dontSendNotification);
     countLabel.setText (progressionCountText ((int) appState.chords.size(), appState.getEffectiveKey()),
                         juce::dontSendNotification);
@@ -145,6 +149,13 @@ void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 
     strip->rebuild();
     repaint();
+
+    if (isBarBandShown() != barBandShownAtLastBroadcast)
+    {
+        barBandShownAtLastBroadcast = isBarBandShown();
+        if (onBarBandShownChanged != nullptr)
+            onBarBandShownChanged();
+    }
 }
 
 void ProgressionComponent::timerCallback()
@@ -277,6 +288,11 @@ void ProgressionComponent::refreshStrip()
 bool ProgressionComponent::arePatternBadgesShown() const
 {
     return strip != nullptr && strip->showsPatternBadges();
+}
+
+bool ProgressionComponent::isBarBandShown() const
+{
+    return appState.meterNum >= 1 && appState.meterDen >= 1;
 }
 
 void ProgressionComponent::refreshMelodyChip()

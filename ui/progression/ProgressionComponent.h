@@ -51,6 +51,7 @@ public:
     // Installed by the editor.
     std::function<void (int chordIndex, int slot)> onRecordPatternVariation;
     std::function<void (bool detailed, int rowCount)> onCardDisplayModeChanged;   // plain symbols <-> a detailed view
+    std::function<void()> onBarBandShownChanged;   // a meter was set or made free: the strip needs more or less height
     std::function<void (bool)> onOpenVoicingChanged;
     std::function<void (bool)> onGuitarShowTonesChanged;
     std::function<void()> onShowVoicingOptions;
@@ -67,6 +68,7 @@ public:
     void updateReanalyzeButton();   // shown while isReanalyzeAvailable says so
     void refreshStrip();
     bool arePatternBadgesShown() const;
+    bool isBarBandShown() const;   // the strip shows bar numbers above its cards: a meter is set
 
     void toggleVoiceLeading();
     void setCardDisplayMode (int mode);   // 1 notation, 2 guitar; the mode that is on returns to 0
@@ -134,6 +136,8 @@ private:
     std::unique_ptr<Strip> strip;
     std::vector<std::pair<int, int>> savedVoicings;   // (inversion, octave) per chord while voice leading is on
     std::optional<int> lastPlayingIndex;
+    bool barBandShownAtLastBroadcast = false;
+    RevisionSeen modelShown;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ProgressionComponent)
     JUCE_DECLARE_NON_COPYABLE (ProgressionComponent)

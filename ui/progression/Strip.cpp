@@ -12,6 +12,7 @@
 
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
+#include "core/theory/TheorySymbols.h"
 
 namespace ostinel
 {
@@ -93,15 +94,22 @@ int Strip::indexOfChord (const juce::String& chordIdText) const
 //==============================================================================
 void Strip::rebuild()
 {
+    // Every child is one of the four lists below; taken off the strip first, they are
+    // deleted without each searching the strip's children for itself.
+    removeAllChildren();
     badges.clear();
     indicators.clear();
     connectors.clear();
     cards.clear();
 
-    buildCardsAndIndicators();
+    // The key in force at every chord, in one pass: asked chord by chord, each answer
+    // estimated the key and walked the chords before it again.
+    const auto keys = state->keysInForceAtChords();
+
+    buildCardsAndIndicators (keys);
     fitGuitarShapes();
     buildPatternBadges();
-    buildConnectors();
+    buildConnectors (keys);
 
     // Reported once every child exists: the owner may lay itself out, and so the strip, in answer.
     if (onGuitarPicksChanged != nullptr)
@@ -111,7 +119,7 @@ void Strip::rebuild()
     repaint();
 }
 
-void Strip::buildCardsAndIndicators()
+void Strip::buildCardsAndIndicators (const std::vector<KeyInfo>& keys)
 {
     const auto& chords = state->chords;
     const juce::Component::SafePointer<Strip> safeThis (this);
@@ -133,7 +141,7 @@ void Strip::buildCardsAndIndicators()
         };
         addAndMakeVisible (indicator);
 
-        const auto key = i == 0 ? state->getEffectiveKey() : state->getKeyAfterChord (i - 1);
+        const auto& key = keys[(size_t) i];
         auto* card = cards.add (new Card (*state, i, chord, analysisIn (chord, key), key, onAudition,
                                           [safeThis] (int cardIndex, juce::Point<int> centre, bool dropped) {
                                               if (safeThis != nullptr)
@@ -226,7 +234,7 @@ void Strip::buildPatternBadges()
     }
 }
 
-void Strip::buildConnectors()
+void Strip::buildConnectors (const std::vector<KeyInfo>& keys)
 {
     const auto& chords = state->chords;
     const int count = (int) chords.size();
@@ -236,8 +244,7 @@ void Strip::buildConnectors()
     {
         const auto& chord = chords[(size_t) k];
         const auto chordId = chord.id.toString();
-        auto* connector = connectors.add (new ArrowConnector (chordId, k == 0 ? state->getEffectiveKey()
-                                                                               : state->getKeyAfterChord (k - 1)));
+        auto* connector = connectors.add (new ArrowConnector (chordId, keys[(size_t) k]));
         if (const auto* change = state->findKeyChange (chordId))
             connector->setKeyChange (change->key);
 
@@ -301,7 +308,8 @@ void Strip::showInsertPopup (ArrowConnector& connector)
 {
     const int i = indexOfChord (connector.chordId);
     const bool canDuplicate = i >= 0 && ! state->chords[(size_t) i].isRest();
-    const auto label = canDuplicate ? "Duplicate " + state->chords[(size_t) i].display : juce::String ("Duplicate");
+    const auto label = canDuplicate ? "Duplicate " + TheorySymbols::chordNameWithSigns (state->chords[(size_t) i].display)
+                                    : juce::String ("Duplicate");
 
     const auto font = theme::sansFont (*this, 14.0f);
     const int width = insertChoicePopupWidth (theme::textAdvanceWidth (font, "Insert Rest"), theme::textAdvanceWidth (font, label));

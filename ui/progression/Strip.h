@@ -163,10 +163,11 @@ public:
 
 private:
     // Rebuild steps.
-    void buildCardsAndIndicators();
+    // keys: the key in force at each chord (AppState::keysInForceAtChords).
+    void buildCardsAndIndicators (const std::vector<KeyInfo>& keys);
     void fitGuitarShapes();
     void buildPatternBadges();
-    void buildConnectors();
+    void buildConnectors (const std::vector<KeyInfo>& keys);
 
     // Actions of the children; each finds its chord by id.
     int indexOfChord (const juce::Uuid& chordId) const;

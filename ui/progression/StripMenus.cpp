@@ -66,11 +66,10 @@ void Strip::showCardMenu (int index, juce::Component* target)
     juce::PopupMenu menu;
     addEntries (menu, model.entries, theme::modeOf (*this));
 
-    auto* editor = findParentEditor (this);
-    if (editor == nullptr)
-        menu.setLookAndFeel (&getLookAndFeel());
+    // A menu window takes JUCE's default look unless its menu names one, even inside the editor.
+    menu.setLookAndFeel (&getLookAndFeel());
 
-    auto options = juce::PopupMenu::Options().withParentComponent (editor);
+    auto options = juce::PopupMenu::Options().withParentComponent (findParentEditor (this));
     options = target != nullptr ? options.withTargetComponent (target) : options.withMousePosition();
 
     // The menu outlives the rebuilds that follow: its result finds the chord by id.

@@ -9,6 +9,10 @@
 #include "ui/dialogs/KeyChangePopup.h"
 #include "ui/progression/VoicingOptionsContent.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
 // What the views' hooks do. The views never reach the processor, the engine or each
 // other themselves: every hook is installed here and captures this editor, which owns
 // the views, so no hook outlives what it calls. The processor's and the model's hooks
@@ -21,6 +25,18 @@ namespace
     constexpr float defaultViewTempo = 96.0f;     // the progression view's tempo without a "tempo" parameter
     constexpr float minTempo = 40.0f;
     constexpr float maxTempo = 240.0f;
+
+    // The standalone program's blocks come from its audio device: with none open, or one
+    // without outputs, nothing plays, sounds or sends MIDI. A host always runs the blocks.
+    bool standaloneHasNoAudioOutput()
+    {
+        auto* holder = juce::StandalonePluginHolder::getInstance();
+        if (holder == nullptr)
+            return false;
+
+        auto* device = holder->deviceManager.getCurrentAudioDevice();
+        return device == nullptr || ! device->isOpen() || device->getActiveOutputChannels().isZero();
+    }
 
     int engineVelocity (int velocity)
     {
@@ -62,6 +78,7 @@ void OstinelAudioProcessorEditor::installViewHooks()
     progressionView.setVoicingProvider ([this] (const Chord& chord)
                                         { return processorRef.engine.getVoicingLayers (chord, true); });
     progressionView.onCardDisplayModeChanged = [this] (bool detailed, int rows) { changeCardDisplay (detailed, rows); };
+    progressionView.onBarBandShownChanged = [this] { resized(); };
 
     toolbar.onChordVelocityChanged = [this] (int velocity)
     {
@@ -201,6 +218,13 @@ void OstinelAudioProcessorEditor::togglePlayback()
     if (engine.isPlaying())
     {
         engine.stop();
+        toolbar.setPlaying (false);
+        return;
+    }
+
+    if (standaloneHasNoAudioOutput())
+    {
+        processorRef.appState.postStatus ("No audio output: choose a device in the menu under Audio / MIDI");
         toolbar.setPlaying (false);
         return;
     }

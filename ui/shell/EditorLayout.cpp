@@ -14,12 +14,18 @@ namespace
 int OstinelAudioProcessorEditor::minProgressionHeight() const
 {
     return ostinel::minProgressionHeight (progressionView.arePatternBadgesShown(),
-                                          processorRef.appState.cardDisplayMode != 0);
+                                          processorRef.appState.cardDisplayMode != 0,
+                                          progressionView.isBarBandShown());
 }
 
 int OstinelAudioProcessorEditor::minPickerHeight() const
 {
     return ostinel::minPickerHeight (processorRef.appState.showChordKeyboard);
+}
+
+PanelMinimums OstinelAudioProcessorEditor::panelMinimums() const
+{
+    return { minProgressionHeight(), minPickerHeight() };
 }
 
 void OstinelAudioProcessorEditor::resized()
@@ -28,8 +34,6 @@ void OstinelAudioProcessorEditor::resized()
         return;
 
     const auto logical = logicalSizeFor (getWidth(), getHeight(), layout.editorScale);
-    shareHeightChange (layout, logical.height, { minProgressionHeight(), minPickerHeight() });
-
     contentComponent.setSize (logical.width, logical.height);
     contentComponent.setTransform (juce::AffineTransform::scale (layout.editorScale));
     toolbar.uiScale = layout.editorScale;
@@ -52,8 +56,8 @@ void OstinelAudioProcessorEditor::resized()
 
 void OstinelAudioProcessorEditor::layoutPanels()
 {
-    const auto panels = placePanels (layout, contentComponent.getWidth(), contentComponent.getHeight(),
-                                     sidebar.getLayoutWidth(), { minProgressionHeight(), minPickerHeight() });
+    const auto panels = layOutEditor (layout, contentComponent.getWidth(), contentComponent.getHeight(),
+                                      sidebar.getLayoutWidth(), panelMinimums());
 
     toolbar.setBounds (toRectangle (panels.toolbar));
     sidebar.setBounds (toRectangle (panels.sidebar));

@@ -117,7 +117,7 @@ void OstinelAudioProcessorEditor::installSplitterHooks()
     upperSplitter.clearDirection();
     upperSplitter.setOnDrag ([this] (int delta)
     {
-        dragUpperSplitter (layout, delta);
+        dragUpperSplitter (layout, delta, contentComponent.getHeight(), panelMinimums());
         resized();
     });
     upperSplitter.setOnToggle ([this]
@@ -130,7 +130,7 @@ void OstinelAudioProcessorEditor::installSplitterHooks()
     lowerSplitter.clearDirection();
     lowerSplitter.setOnDrag ([this] (int delta)
     {
-        dragLowerSplitter (layout, delta, minPickerHeight());
+        dragLowerSplitter (layout, delta, contentComponent.getHeight(), panelMinimums());
         lowerSplitter.setCollapsed (layout.pickerCollapsed);
         resized();
     });

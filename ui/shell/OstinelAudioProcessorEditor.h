@@ -83,6 +83,7 @@ public:
     void storeLayoutInProcessor();
     int minProgressionHeight() const;
     int minPickerHeight() const;
+    PanelMinimums panelMinimums() const;
 
     // The scale chosen in the toolbar's menu: the window becomes 1280 x 860 times scale.
     void setEditorScale (float scale);

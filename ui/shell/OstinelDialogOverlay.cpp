@@ -243,10 +243,50 @@ bool OstinelDialogOverlay::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void OstinelDialogOverlay::measureUnscaled()
+{
+    const auto labelFont = theme::sansFont (*this, 16.0f);
+    std::vector<int> labelWidths;
+    for (auto* button : buttons)
+        labelWidths.push_back (theme::textGlyphWidth (labelFont, button->label));
+    buttonRowWidth = buttons.isEmpty() ? 0 : dialogButtonRowWidth (labelWidths);
+
+    if (content != nullptr || message.isEmpty())
+        return;
+
+    // Wrapped word by word at the card's own width, never squeezed; the card grows to hold
+    // the lines, cut only where it would outgrow the window.
+    juce::AttributedString text;
+    text.setText (message);
+    text.setFont (theme::sansFont (*this, 18.0f));
+    text.setColour (theme::textSecondary (*this));
+    text.setWordWrap (juce::AttributedString::byWord);
+    text.setJustification (juce::Justification::topLeft);
+    messageLines.createLayout (text, (float) messageTextWidth (dialogCardWidth (0, buttonRowWidth)));
+
+    const auto room = (float) maxMessageTextHeight (getWidth(), getHeight(), ! buttons.isEmpty());
+    messageLinesHeight = 0.0f;
+    for (int i = 0; i < messageLines.getNumLines(); ++i)
+    {
+        const float bottom = messageLines.getLine (i).getLineBoundsY().getEnd();
+        if (i > 0 && bottom > room)
+            break;
+        messageLinesHeight = bottom;
+    }
+    bodyHeight = messageBodyHeight ((int) std::ceil (messageLinesHeight));
+}
+
+void OstinelDialogOverlay::lookAndFeelChanged()
+{
+    resized();
+    repaint();
+}
+
 void OstinelDialogOverlay::resized()
 {
+    measureUnscaled();
     const auto layout = layoutDialogCard (getWidth(), getHeight(), contentWidth, contentHeight, bodyHeight,
-                                          ! buttons.isEmpty());
+                                          ! buttons.isEmpty(), buttonRowWidth);
     cardBounds = toRectangle (layout.card);
 
     if (content != nullptr)
@@ -272,7 +312,7 @@ void OstinelDialogOverlay::resized()
 void OstinelDialogOverlay::paint (juce::Graphics& g)
 {
     const auto layout = layoutDialogCard (getWidth(), getHeight(), contentWidth, contentHeight, bodyHeight,
-                                          ! buttons.isEmpty());
+                                          ! buttons.isEmpty(), buttonRowWidth);
     const float s = layout.scale;
     const float radius = 16.0f * s;
     const auto card = cardBounds.toFloat();
@@ -309,9 +349,15 @@ void OstinelDialogOverlay::paint (juce::Graphics& g)
 
     if (content == nullptr && message.isNotEmpty())
     {
-        g.setColour (theme::textSecondary (*this));
-        g.setFont (theme::sansFont (*this, 18.0f * s));
-        g.drawFittedText (message, toRectangle (layout.messageArea), juce::Justification::centredLeft, 4);
+        // The lines as measured, drawn at the window's scale and centred in the text area.
+        const auto area = toRectangle (layout.messageArea).toFloat();
+        const float top = area.getY() + juce::jmax (0.0f, (area.getHeight() - messageLinesHeight * s) / 2.0f);
+        const float width = (float) messageTextWidth (dialogCardWidth (0, buttonRowWidth));
+
+        juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (juce::AffineTransform::scale (s).translated (area.getX(), top));
+        g.reduceClipRegion (juce::Rectangle<float> (0.0f, 0.0f, width, messageLinesHeight).getSmallestIntegerContainer());
+        messageLines.draw (g, { 0.0f, 0.0f, width, messageLines.getHeight() });
     }
 }
 

@@ -109,6 +109,7 @@ public:
     };
 
     void mouseDown (const juce::MouseEvent&) override;
+    void lookAndFeelChanged() override;
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
@@ -121,12 +122,17 @@ private:
 
     static juce::Array<OstinelDialogOverlay*>& openOverlays();
     void deleteSoon();
+    // The button row's and a message's needs at scale 1, in this overlay's fonts.
+    void measureUnscaled();
 
     juce::String title;
     juce::String message;
     int bodyHeight = 80;
     int contentWidth = 0;
     int contentHeight = 0;
+    int buttonRowWidth = 0;             // unscaled
+    juce::TextLayout messageLines;      // unscaled, wrapped at the card's text width
+    float messageLinesHeight = 0.0f;    // of the lines shown, at most four
     bool finished = false;
     std::unique_ptr<juce::Component> content;
     std::vector<DialogButtonSpec> buttonSpecs;

@@ -11,6 +11,9 @@ ToastOverlay::ToastOverlay (AppState& stateToWatch) : state (stateToWatch)
 {
     state.addChangeListener (this);
     setInterceptsMouseClicks (false, false);
+
+    // A text posted before the window opened (what the start found in the library) is shown now.
+    changeListenerCallback (nullptr);
 }
 
 ToastOverlay::~ToastOverlay()

@@ -69,7 +69,7 @@ ToolbarComponent::ToolbarComponent (AppState& state, juce::AudioProcessorValueTr
     add (redoButton, "redo");
 
     midiListenButton.setTooltip ("MIDI Listen");
-    midiListenButton.onClick = [this] { appState.setMidiListenEnabled (! midiListenButton.listening); };
+    midiListenButton.onClick = [this] { toggleMidiListen(); };
     add (midiListenButton, "midiListen");
 
     captureButton.setTooltip ("Capture MIDI");
@@ -99,24 +99,14 @@ ToolbarComponent::ToolbarComponent (AppState& state, juce::AudioProcessorValueTr
     add (meterChip, "meter");
 
     keyboardTriggerButton.setTooltip ("Key Trigger Mode");
-    keyboardTriggerButton.onClick = [this] { appState.setKeyboardTriggerEnabled (! keyboardTriggerButton.on); };
+    keyboardTriggerButton.onClick = [this] { toggleKeyboardTrigger(); };
     add (keyboardTriggerButton, "keyboardTrigger");
 
-    auto& triggerField = triggerChip.editor;
-    triggerField.setInputRestrictions (5, "ABCDEFGabcdefg#b-0123456789");
-    triggerField.setText (appState.triggerRootNote, juce::dontSendNotification);
-    triggerField.onTextChange = [this] { updateTriggerTextColour(); };
-    triggerField.onReturnKey = [this] { triggerChip.editor.giveAwayKeyboardFocus(); };
-    triggerField.onFocusLost = [this] { commitTriggerField(); };
-    triggerChip.onLookApplied = [this] { updateTriggerTextColour(); };
+    setUpTriggerField (triggerChip);
     add (triggerChip, "trigger");
 
     hostSyncButton.setTooltip ("DAW Playback Sync");
-    hostSyncButton.onClick = [this]
-    {
-        if (hostSyncAttachment != nullptr)
-            hostSyncAttachment->setValueAsCompleteGesture (hostSyncButton.on ? 0.0f : 1.0f);
-    };
+    hostSyncButton.onClick = [this] { toggleHostSync(); };
     add (hostSyncButton, "hostSync", pluginForm);
 
     playButton.getProperties().set ("useMediumFont", true);
@@ -206,7 +196,7 @@ void ToolbarComponent::applyTheme()
         field->setColour (juce::TextEditor::textColourId, theme::text (*this));
         field->applyColourToAllText (theme::text (*this));
     }
-    updateTriggerTextColour();
+    updateTriggerTextColour (triggerChip);
 
     repaint();
 }
@@ -230,6 +220,9 @@ void ToolbarComponent::setPatternModeActive (bool active)
 //==============================================================================
 void ToolbarComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    if (! modelShown.isNew (appState.getModelRevision()))
+        return; // a status text alone
+
     const auto key = appState.getEffectiveKey();
     keyChip.setText (key.getDisplayName());
     keyChip.setTooltip (key.getDisplayName());
@@ -261,7 +254,7 @@ void ToolbarComponent::changeListenerCallback (juce::ChangeBroadcaster*)
     auto& triggerField = triggerChip.editor;
     if (! triggerField.hasKeyboardFocus (true) && triggerField.getText() != appState.triggerRootNote)
         triggerField.setText (appState.triggerRootNote, false);
-    updateTriggerTextColour();
+    updateTriggerTextColour (triggerChip);
 
     updateVolumeLook (true);
 }
@@ -282,9 +275,22 @@ void ToolbarComponent::updateVolumeLook (bool repaintWhenChanged)
         volumeButton.repaint();
 }
 
-void ToolbarComponent::updateTriggerTextColour()
+void ToolbarComponent::setUpTriggerField (TriggerFieldChip& chip)
 {
-    auto& field = triggerChip.editor;
+    // The popup's chip may lose the focus while its call-out goes with a closing editor.
+    auto& field = chip.editor;
+    const juce::Component::SafePointer<ToolbarComponent> safeThis (this);
+    field.setInputRestrictions (5, "ABCDEFGabcdefg#b-0123456789");
+    field.setText (appState.triggerRootNote, juce::dontSendNotification);
+    field.onTextChange = [safeThis, &chip] { if (safeThis != nullptr) safeThis->updateTriggerTextColour (chip); };
+    field.onReturnKey = [&chip] { chip.editor.giveAwayKeyboardFocus(); };
+    field.onFocusLost = [safeThis, &chip] { if (safeThis != nullptr) safeThis->commitTriggerField (chip); };
+    chip.onLookApplied = [safeThis, &chip] { if (safeThis != nullptr) safeThis->updateTriggerTextColour (chip); };
+}
+
+void ToolbarComponent::updateTriggerTextColour (TriggerFieldChip& chip)
+{
+    auto& field = chip.editor;
     const auto colour = parseNoteNameToMidi (field.getText()) >= 0 ? theme::text (*this) : theme::accentCoral (*this);
     field.setColour (juce::TextEditor::textColourId, colour);
     field.applyColourToAllText (colour);
@@ -299,10 +305,26 @@ void ToolbarComponent::commitTempoField()
         tempoAttachment->setValueAsCompleteGesture ((float) bpm);
 }
 
-void ToolbarComponent::commitTriggerField()
+void ToolbarComponent::commitTriggerField (TriggerFieldChip& chip)
 {
     // Stored even when it names no note: the coral text shows it.
-    appState.setTriggerRootNote (triggerChip.editor.getText().trim());
+    appState.setTriggerRootNote (chip.editor.getText().trim());
+}
+
+void ToolbarComponent::toggleMidiListen()
+{
+    appState.setMidiListenEnabled (! appState.midiListenEnabled);
+}
+
+void ToolbarComponent::toggleKeyboardTrigger()
+{
+    appState.setKeyboardTriggerEnabled (! appState.keyboardTriggerEnabled);
+}
+
+void ToolbarComponent::toggleHostSync()
+{
+    if (hostSyncAttachment != nullptr)
+        hostSyncAttachment->setValueAsCompleteGesture (hostSyncButton.on ? 0.0f : 1.0f);
 }
 
 //==============================================================================
@@ -334,6 +356,7 @@ void ToolbarComponent::paint (juce::Graphics& g)
 void ToolbarComponent::resized()
 {
     const auto layout = layoutToolbar (getWidth(), getHeight(), pluginForm);
+    folded = layout.folded;
 
     title.setBounds (toRectangle (layout.title));
     undoButton.setBounds (toRectangle (layout.undo));
@@ -351,6 +374,23 @@ void ToolbarComponent::resized()
     volumeButton.setBounds (toRectangle (layout.volume));
     outputChip.setBounds (toRectangle (layout.output));
     menuButton.setBounds (toRectangle (layout.menu));
+
+    // A folded control waits in the menu.
+    const auto showUnless = [&layout] (juce::Component& control, ToolbarFold fold, bool offered = true)
+    {
+        control.setVisible (offered && ! layout.isFolded (fold));
+    };
+    showUnless (title, ToolbarFold::title);
+    showUnless (undoButton, ToolbarFold::undoRedo);
+    showUnless (redoButton, ToolbarFold::undoRedo);
+    showUnless (midiListenButton, ToolbarFold::midiListen);
+    showUnless (captureButton, ToolbarFold::capture);
+    showUnless (patternButton, ToolbarFold::pattern);
+    showUnless (keyboardTriggerButton, ToolbarFold::keyboardTrigger);
+    showUnless (triggerChip, ToolbarFold::keyboardTrigger);
+    showUnless (hostSyncButton, ToolbarFold::hostSync, pluginForm);
+    showUnless (volumeButton, ToolbarFold::volume);
+    showUnless (outputChip, ToolbarFold::output);
 }
 
 juce::Component* ToolbarComponent::popupParent()

@@ -5,6 +5,7 @@
 #include "ToolbarButtons.h"
 #include "ToolbarStateButtons.h"
 
+#include "ui/shell/logic/ToolbarLayout.h"
 #include "ui/shell/logic/ToolbarMenus.h"
 
 #include "core/model/AppState.h"
@@ -12,6 +13,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -99,8 +101,11 @@ public:
     void setPlaying (bool isPlaying);
     void setPatternModeActive (bool active);
 
-    // What the title, the chips, the volume button and the menu button open.
+    // What the title, the chips, the volume button and the menu button open; the menu's
+    // "Trigger Note…", while the TRIGGER field is folded into it, opens the field beside
+    // the menu button.
     void showAboutWindow();
+    void showTriggerNotePopup();
     void showKeyPopup();
     void showMeterMenu();
     void showVolumePopup();
@@ -126,6 +131,14 @@ public:
     int chordSoundIndex = 1;
     int melodySoundIndex = 1;
 
+    // What the MIDI listen, keyboard trigger and host sync buttons do, also from the menu.
+    void toggleMidiListen();
+    void toggleKeyboardTrigger();
+    void toggleHostSync();
+
+    // The controls a narrow bar folded into the menu at the last layout.
+    bool isFolded (ToolbarFold fold) const noexcept { return folded[(size_t) fold]; }
+
     bool isPlaying() const noexcept { return playing; }
     bool isPluginForm() const noexcept { return pluginForm; }
 
@@ -148,7 +161,6 @@ public:
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-private:
     // The TRIGGER chip, which keeps its text's colour (coral for no valid note) when the
     // chip re-applies its look.
     class TriggerFieldChip : public LabeledFieldChip
@@ -162,16 +174,22 @@ private:
         void parentHierarchyChanged() override;
     };
 
+private:
+    // The bar's chip and the popup's: five note characters, coral for no note, the text
+    // stored in AppState when the field loses the focus.
+    void setUpTriggerField (TriggerFieldChip& chip);
+    void updateTriggerTextColour (TriggerFieldChip& chip);
+
     juce::Component* popupParent();
     void createAttachments();
     void commitTempoField();
-    void commitTriggerField();
-    void updateTriggerTextColour();
+    void commitTriggerField (TriggerFieldChip& chip);
     void updateVolumeLook (bool repaintWhenChanged);
     bool progressionHasMelody() const;
     MainMenuInputs mainMenuInputs();
 
     AppState& appState;
+    RevisionSeen modelShown;
     juce::AudioProcessorValueTreeState& parameters;
     const bool pluginForm;
 
@@ -195,6 +213,7 @@ private:
     std::unique_ptr<juce::ParameterAttachment> tempoAttachment, outputModeAttachment, hostSyncAttachment;
 
     bool playing = false;
+    std::array<bool, toolbarFoldCount> folded {};
     juce::ComponentDragger windowDragger;
     juce::Array<juce::Component::SafePointer<juce::Component>> windowOverlays;   // the about panels
 

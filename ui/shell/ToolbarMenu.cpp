@@ -6,6 +6,7 @@
 
 #include "processor/SynthPreset.h"
 #include "ui/shell/logic/MakerSite.h"
+#include "ui/shell/logic/ToolbarRules.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -139,6 +140,18 @@ MainMenuInputs ToolbarComponent::mainMenuInputs()
         inputs.optionFlags.push_back (appState.*(option.flag));
 
     inputs.standalone = juce::StandalonePluginHolder::getInstance() != nullptr;
+
+    auto& controls = inputs.foldedControls;
+    controls.folded = folded;
+    controls.pluginForm = pluginForm;
+    controls.canUndo = appState.canUndo();
+    controls.canRedo = appState.canRedo();
+    controls.midiListening = appState.midiListenEnabled;
+    controls.patternModeOn = patternButton.on;
+    controls.keyboardTriggerOn = appState.keyboardTriggerEnabled;
+    controls.hostSyncOn = hostSyncButton.on;
+    if (auto* outputMode = parameters.getParameter ("outputMode"))
+        controls.outputMode = outputModeIndex (outputMode->convertFrom0to1 (outputMode->getValue()));
     return inputs;
 }
 
@@ -202,6 +215,16 @@ void ToolbarComponent::handleMainMenuResult (int id)
         case Kind::scanVst3:        call (onScanVst3); break;
         case Kind::editVst3:        call (onEditVst3); break;
         case Kind::chooseVst3:      call (onChooseVst3); break;
+        case Kind::patternMode:     call (onShowPatterns); break;
+        case Kind::undo:            appState.undo(); break;
+        case Kind::redo:            appState.redo(); break;
+        case Kind::midiListen:      toggleMidiListen(); break;
+        case Kind::keyboardTrigger: toggleKeyboardTrigger(); break;
+        case Kind::triggerNote:     showTriggerNotePopup(); break;
+        case Kind::hostSync:        toggleHostSync(); break;
+        case Kind::volume:          showVolumePopup(); break;
+        case Kind::outputMode:      handleOutputMenuResult (command.index + 1); break;
+        case Kind::about:           showAboutWindow(); break;
 
         case Kind::exportMidi:
             if (onExportMidi != nullptr)

@@ -43,6 +43,50 @@ namespace
                             std::move (onResult));
     }
 
+    // The rounded panel the toolbar's own popups lie on.
+    void paintPopupPanel (juce::Graphics& g, juce::Component& popup)
+    {
+        const auto bounds = popup.getLocalBounds().toFloat();
+        g.setColour (theme::panel (popup));
+        g.fillRoundedRectangle (bounds, 10.0f);
+        g.setColour (theme::border (popup));
+        g.drawRoundedRectangle (bounds.reduced (0.5f), 10.0f, 1.0f);
+    }
+
+    //==============================================================================
+    // The TRIGGER field, while a narrow bar has folded it into the menu; typing starts at
+    // once.
+    class TriggerNotePopup : public juce::Component
+    {
+    public:
+        TriggerNotePopup()
+        {
+            addAndMakeVisible (chip);
+            setSize (150, 50);
+        }
+
+        ToolbarComponent::TriggerFieldChip chip;
+
+        void resized() override              { chip.setBounds (getLocalBounds().reduced (10)); }
+        void paint (juce::Graphics& g) override { paintPopupPanel (g, *this); }
+
+        void parentHierarchyChanged() override
+        {
+            if (! focusAsked && isShowing())
+            {
+                focusAsked = true;
+                juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<TriggerNotePopup> (this)]
+                {
+                    if (safeThis != nullptr && safeThis->isShowing())
+                        safeThis->chip.editor.grabKeyboardFocus();
+                });
+            }
+        }
+
+    private:
+        bool focusAsked = false;
+    };
+
     //==============================================================================
     // Chord and melody velocity: one vertical slider, or two when the progression has a
     // melody. Each slider applies every step at once and reports the value a gesture ends
@@ -78,11 +122,7 @@ namespace
 
         void paint (juce::Graphics& g) override
         {
-            const auto bounds = getLocalBounds().toFloat();
-            g.setColour (theme::panel (*this));
-            g.fillRoundedRectangle (bounds, 10.0f);
-            g.setColour (theme::border (*this));
-            g.drawRoundedRectangle (bounds.reduced (0.5f), 10.0f, 1.0f);
+            paintPopupPanel (g, *this);
 
             const auto layout = layoutVolumePopup (hasMelody, getWidth(), getHeight());
             if (hasMelody)
@@ -224,9 +264,8 @@ juce::PopupMenu ToolbarComponent::makeOutputMenu()
 {
     // No tick, not even for the mode in force.
     juce::PopupMenu menu;
-    menu.addItem (1, "MIDI only");
-    menu.addItem (2, "Audio only");
-    menu.addItem (3, "Both");
+    for (int value = 0; value <= 2; ++value)
+        menu.addItem (value + 1, outputModeName ((float) value));
     menu.setLookAndFeel (&getLookAndFeel());
     return menu;
 }
@@ -268,7 +307,18 @@ void ToolbarComponent::showVolumePopup()
             safeThis->onMelodyVelocityChanged (v);
     };
 
-    launchScaledCallOut (std::move (popup), volumeButton, popupParent());
+    // A bar that folded the volume button shows it from the menu button.
+    launchScaledCallOut (std::move (popup), isFolded (ToolbarFold::volume) ? static_cast<juce::Component&> (menuButton)
+                                                                           : volumeButton,
+                         popupParent());
+}
+
+void ToolbarComponent::showTriggerNotePopup()
+{
+    auto popup = std::make_unique<TriggerNotePopup>();
+    popup->setComponentID ("triggerNotePopup");
+    setUpTriggerField (popup->chip);
+    launchScaledCallOut (std::move (popup), menuButton, popupParent());
 }
 
 } // namespace ostinel

@@ -5,6 +5,8 @@
 
 #include "processor/AppSettings.h"
 
+#include <utility>
+
 namespace ostinel
 {
 
@@ -175,7 +177,10 @@ void UpdateCheck::runDailyUpdateCheck (bool& updateCheckStarted, juce::Time now)
 void UpdateCheck::startUpdateCheck (bool manual)
 {
     if (checkRunning)
+    {
+        answerWanted = answerWanted || manual;
         return;
+    }
 
     checkRunning = true;
     threads.launch ([self = juce::WeakReference<UpdateCheck> (this), serverToAsk = server, manual] (RequestCancel& cancel)
@@ -197,6 +202,7 @@ void UpdateCheck::startUpdateCheck (bool manual)
 void UpdateCheck::showUpdateResult (const UpdateCheckResult& result, bool manual)
 {
     checkRunning = false;
+    manual = std::exchange (answerWanted, false) || manual;
     const bool newer = result.ok && ! result.upToDate;
 
     if (newer)

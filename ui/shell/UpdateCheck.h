@@ -75,7 +75,8 @@ public:
     void runDailyUpdateCheck (bool& updateCheckStarted, juce::Time now = juce::Time::getCurrentTime());
 
     // Starts a check unless one of this editor's is still running. A manual check
-    // always answers; a silent one only shows a newer version.
+    // always answers; a silent one only shows a newer version. A manual request made
+    // while a check runs is answered by that check's result.
     void startUpdateCheck (bool manual);
 
     // The answer, on the message thread.
@@ -88,6 +89,7 @@ private:
     UpdateCheckThreads& threads;
     const UpdateServer server;
     bool checkRunning = false;
+    bool answerWanted = false; // a manual request came while a silent check was running
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (UpdateCheck)
     JUCE_DECLARE_NON_COPYABLE (UpdateCheck)

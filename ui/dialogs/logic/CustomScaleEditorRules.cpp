@@ -89,9 +89,7 @@ juce::String customStepCountText (int mask)
 
 juce::String prettyNoteName (const juce::String& name)
 {
-    if (name.isEmpty())
-        return name;
-    return name.substring (0, 1) + name.substring (1).replace ("b", TheorySymbols::flat).replace ("#", TheorySymbols::sharp);
+    return TheorySymbols::chordNameWithSigns (name);
 }
 
 bool isCustomTargetUnusable (int mask, int rootPitchClass, bool keyMode, const KeyInfo& currentKey)

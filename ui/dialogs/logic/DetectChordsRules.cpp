@@ -39,13 +39,11 @@ namespace
         return spans;
     }
 
-    void readTempoAndMeter (const juce::MidiFile& file, DetectionClip& clip)
+    void readTempoAndMeter (const MidiFileTracks& file, DetectionClip& clip)
     {
         double tempo = 120.0;
-        for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto& track : file.tracks)
         {
-            const auto& track = *file.getTrack (t);
-
             if (juce::approximatelyEqual (tempo, 120.0))
                 for (const auto* holder : track)
                     if (holder->message.getMetaEventType() == 0x51)
@@ -79,33 +77,22 @@ DetectionClip readDetectionClip (const juce::File& file)
 
 DetectionClip readDetectionClip (juce::InputStream& stream)
 {
-    if (stream.getTotalLength() > maximumMidiFileBytes)
+    const auto file = readMidiFileTracks (stream);
+    if (! file)
         return {};
 
-    juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes, (ssize_t) maximumMidiFileBytes + 1);
-    if ((juce::int64) bytes.getSize() > maximumMidiFileBytes)
+    const auto read = readMidiFileNotes (*file);
+    if (read.ticksPerQuarterNote == 0)
         return {};
 
     DetectionClip clip;
-    {
-        juce::MemoryInputStream forNotes (bytes, false);
-        auto read = readMidiFileNotes (forNotes);
-        if (read.ticksPerQuarterNote == 0)
-            return {};
+    clip.ticksPerQuarterNote = read.ticksPerQuarterNote;
+    clip.endTick = read.endTick;
+    clip.notes.reserve (read.notes.size());
+    for (const auto& note : read.notes)
+        clip.notes.push_back (note);
 
-        clip.ticksPerQuarterNote = read.ticksPerQuarterNote;
-        clip.endTick = read.endTick;
-        clip.notes.reserve (read.notes.size());
-        for (const auto& note : read.notes)
-            clip.notes.push_back (note);
-    }
-
-    juce::MemoryInputStream forMeta (bytes, false);
-    juce::MidiFile file;
-    if (file.readFrom (forMeta, false))
-        readTempoAndMeter (file, clip);
-
+    readTempoAndMeter (*file, clip);
     clip.monophonic = ! hasOverlappingNotes (spansOf (clip.notes), clip.ticksPerQuarterNote);
     return clip;
 }
@@ -168,8 +155,10 @@ bool canConfirmDetection (int estimate, bool monophonic) noexcept
     return ! monophonic && (estimate == chordEstimateAuto || isConfirmableChordCount (estimate));
 }
 
-DialogStatusLine detectionStatusLine (bool monophonic, int estimate)
+DialogStatusLine detectionStatusLine (bool notesRead, bool monophonic, int estimate)
 {
+    if (! notesRead)
+        return unreadableMidiStatusLine();
     if (monophonic)
         return { juce::String::fromUTF8 ("The MIDI is monophonic \xe2\x80\x94 chord detection needs at least one moment "
                                          "with two or more notes playing together."), true };

@@ -32,7 +32,7 @@ bool hasOverlappingNotes (const std::vector<NoteSpan>& spans, int ticksPerQuarte
 // that what it promises is what the detection makes.
 struct DetectionClip
 {
-    int ticksPerQuarterNote = 0;    // the time format; 0 unreadable, negative for SMPTE timing
+    int ticksPerQuarterNote = 0;    // the notes' time base (readMidiFileNotes'); 0 unreadable
     double endTick = 0.0;           // the latest last event of any track
     float tempoBpm = 120.0f;
     std::optional<MidiMeter> meter; // the first time signature of the last track that has one
@@ -89,8 +89,9 @@ int estimateDetectedChords (bool autoMode, const std::vector<ImportedNote>& note
 // which notes sound together.
 bool canConfirmDetection (int estimate, bool monophonic) noexcept;
 
-// The status line under the note values.
-DialogStatusLine detectionStatusLine (bool monophonic, int estimate);
+// The status line under the note values: a clip without notes says it could not be
+// read, one without two notes together that it is monophonic, else the estimate.
+DialogStatusLine detectionStatusLine (bool notesRead, bool monophonic, int estimate);
 
 // "(Silence has been trimmed from start of MIDI)" or "(Auto-trim silence from start of
 // MIDI is disabled)".

@@ -55,6 +55,11 @@ DialogStatusLine chordCountStatusLine (int chordCount)
     return {};
 }
 
+DialogStatusLine unreadableMidiStatusLine()
+{
+    return { "No notes could be read from this MIDI file.", true };
+}
+
 bool isConfirmableChordCount (int chordCount) noexcept
 {
     return chordCount >= 1 && chordCount <= maxDetectedChords;

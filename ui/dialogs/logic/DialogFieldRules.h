@@ -41,6 +41,10 @@ struct DialogStatusLine
 // from 1 to 60, nothing for 0 or less.
 DialogStatusLine chordCountStatusLine (int chordCount);
 
+// The line of a file that gave no notes at all (unreadable, empty or drums alone):
+// "No notes could be read from this MIDI file.", as a warning.
+DialogStatusLine unreadableMidiStatusLine();
+
 // A count of chords a dialog may confirm.
 bool isConfirmableChordCount (int chordCount) noexcept;
 

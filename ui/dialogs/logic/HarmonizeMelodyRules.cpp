@@ -103,19 +103,24 @@ PreparedMelody prepareMelody (const std::vector<MelodyNote>& notes, const Melody
     PreparedMelody prepared;
     prepared.overlapFound = overlaps (sorted, tolerance);
 
+    // In doubles: a bar of 7/8 is 3.5 quarter notes.
+    const double bar = (double) std::max (1, settings.meterNumerator) * 4.0
+                     / (double) std::max (1, settings.meterDenominator) * q;
     double first = sorted.empty() ? 0.0 : sorted.front().startTicks;
     if (! settings.silenceTrimmed)
-    {
-        // In doubles: a bar of 7/8 is 3.5 quarter notes.
-        const double bar = (double) std::max (1, settings.meterNumerator) * 4.0
-                         / (double) std::max (1, settings.meterDenominator) * q;
         first = std::floor (first / bar) * bar;
-    }
 
     const double offset = std::isfinite (settings.offsetBeats) ? juce::jlimit (0.0, 999.0, settings.offsetBeats) : 0.0;
     const double origin = q * offset + first;
     const double cell = q * h;
-    const double cells = std::ceil (std::max (settings.clipEndTicks - origin, 0.0) / cell);
+
+    // The cells end at the bar line after the last note's end, not at the file's end of
+    // track, which may lie a few ticks (or bars of silence) later. No notes, no cells.
+    double lastEnd = 0.0;
+    for (const auto& note : sorted)
+        lastEnd = std::max (lastEnd, note.endTicks);
+    const double end = sorted.empty() ? origin : std::ceil (lastEnd / bar) * bar;
+    const double cells = std::ceil (std::max (end - origin, 0.0) / cell);
     prepared.cellCount = std::isfinite (cells) ? (int) std::min (cells, (double) std::numeric_limits<int>::max()) : 0;
 
     // A crafted file can ask for billions of cells; only a count the dialog accepts
@@ -144,8 +149,10 @@ bool isHarmonizable (int cellCount, bool overlapFound) noexcept
     return ! overlapFound && isConfirmableChordCount (cellCount);
 }
 
-DialogStatusLine melodyStatusLine (bool overlapFound, int cellCount)
+DialogStatusLine melodyStatusLine (bool notesRead, bool overlapFound, int cellCount)
 {
+    if (! notesRead)
+        return unreadableMidiStatusLine();
     if (overlapFound)
         return { juce::String::fromUTF8 ("The MIDI must be a monophonic melody. Overlapping notes detected \xe2\x80\x94 "
                                          "tick Trim overlapping notes to fix."), true };

@@ -58,7 +58,6 @@ MelodyClip readMelodyClip (juce::InputStream& stream);
 struct MelodyCellSettings
 {
     int ticksPerQuarterNote = 0;
-    double clipEndTicks = 0.0;
     float harmonicRhythmBeats = 4.0f;
     double offsetBeats = 0.0;       // 0..999
     bool trimOverlaps = false;      // keep the highest of notes struck within a 32nd, cut overlaps
@@ -68,15 +67,17 @@ struct MelodyCellSettings
 };
 
 // Cuts the melody into cells of the harmonic rhythm from its first note (or the bar line
-// before it), moved on by the offset, to the file's end. The empty result without a
-// positive time base or harmonic rhythm.
+// before it), moved on by the offset, to the bar line at or after its last note's end
+// (the file's end of track plays no part). No cells without notes; the empty result
+// without a positive time base or harmonic rhythm.
 PreparedMelody prepareMelody (const std::vector<MelodyNote>& notes, const MelodyCellSettings& settings);
 
 // A melody the dialog may harmonize (and preview): 1 to 60 cells and no overlap.
 bool isHarmonizable (int cellCount, bool overlapFound) noexcept;
 
-// The status line under the note values.
-DialogStatusLine melodyStatusLine (bool overlapFound, int cellCount);
+// The status line under the note values: a clip without notes says it could not be
+// read, then the overlap warning or the count of cells.
+DialogStatusLine melodyStatusLine (bool notesRead, bool overlapFound, int cellCount);
 
 //==============================================================================
 // Where the parts lie, in the content's pixels (412 x 336).

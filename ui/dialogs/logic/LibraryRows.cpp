@@ -1,5 +1,7 @@
 #include "LibraryRows.h"
 
+#include "core/theory/TheorySymbols.h"
+
 #include <algorithm>
 
 namespace ostinel
@@ -74,7 +76,7 @@ juce::String chordSummaryOf (const SavedProgression& entry)
 {
     juce::StringArray symbols;
     for (const auto& chord : entry.chords)
-        symbols.add (chord.display);
+        symbols.add (TheorySymbols::chordNameWithSigns (chord.display));
     return symbols.joinIntoString (dotSeparator);
 }
 

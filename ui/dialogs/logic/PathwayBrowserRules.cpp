@@ -1,5 +1,6 @@
 #include "PathwayBrowserRules.h"
 
+#include "core/theory/TheorySymbols.h"
 #include "processor/voicing/ChordVoicing.h"
 #include "processor/voicing/VoiceLeading.h"
 
@@ -102,7 +103,7 @@ juce::String pathwayChordText (const ChordSuggestion& suggestion)
     auto text = suggestion.display;
     if (suggestion.inversion == 2 && suggestion.numeral.contains ("(6-4)"))
         text += MusicTheory::getInversionBassSuffix (MusicTheory::chordFromSuggestion (suggestion));
-    return text;
+    return TheorySymbols::chordNameWithSigns (text);
 }
 
 std::vector<Chord> pathwayToChords (const PathwaySummary& pathway, bool openVoicing)

@@ -6,6 +6,7 @@
 #include "core/theory/ChordQualities.h"
 #include "core/theory/Notes.h"
 #include "core/theory/Tensions.h"
+#include "core/theory/TheorySymbols.h"
 #include "core/theory/VoicingDescription.h"
 
 #include <algorithm>
@@ -502,6 +503,7 @@ juce::String ChordPickerModel::chordTitleText() const
     auto text = chordSymbolText();
     if (appState.showSlashInversions)
         text += MusicTheory::getInversionBassSuffix (buildChord());
+    text = TheorySymbols::chordNameWithSigns (text);
     if (state.modeName.isNotEmpty())
         text += " (" + state.modeName + ")";
     return text;

@@ -1,6 +1,7 @@
 #include "SuggestionGroups.h"
 
 #include "core/theory/Chord.h"
+#include "core/theory/TheorySymbols.h"
 #include "core/theory/suggestions/SuggestionTabs.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ std::vector<SuggestionDisplayGroup> groupSuggestionsForDisplay (const std::vecto
         if (chordBefore.isNotEmpty())
             for (auto& row : order)
                 if (row.categoryId == "chromatic_mediant_current")
-                    row.title = "Chromatic Mediants (" + chordBefore + ")";
+                    row.title = "Chromatic Mediants (" + TheorySymbols::chordNameWithSigns (chordBefore) + ")";
     }
 
     std::vector<SuggestionDisplayGroup> groups;

@@ -3,6 +3,7 @@
 #include "core/model/ChordTree.h"
 #include "core/theory/CustomScales.h"
 #include "core/theory/ScaleCatalogue.h"
+#include "core/theory/TheorySymbols.h"
 #include "core/theory/suggestions/SuggestionTabs.h"
 #include "core/theory/suggestions/TabApplicability.h"
 
@@ -185,7 +186,7 @@ SuggestionPanelState describeSuggestionPanel (const AppState& state)
     else if (replacing)
     {
         const auto& replaced = chords[(size_t) *pos];
-        const auto replacedText = replaced.isRest() ? juce::String ("rest") : replaced.display;
+        const auto replacedText = replaced.isRest() ? juce::String ("rest") : TheorySymbols::chordNameWithSigns (replaced.display);
         if (*pos == 0)
         {
             line.lead = "replacing ";
@@ -194,7 +195,7 @@ SuggestionPanelState describeSuggestionPanel (const AppState& state)
         else
         {
             line.lead = "from ";
-            line.chord = chords[(size_t) *pos - 1].display;
+            line.chord = TheorySymbols::chordNameWithSigns (chords[(size_t) *pos - 1].display);
             line.tail = " (replacing " + replacedText + ")";
         }
     }
@@ -205,7 +206,7 @@ SuggestionPanelState describeSuggestionPanel (const AppState& state)
     else
     {
         line.lead = "from ";
-        line.tail = chords.back().display;
+        line.tail = TheorySymbols::chordNameWithSigns (chords.back().display);
     }
 
     result.chordTonesActive = ! state.chordToneFilter.isEmpty();

@@ -2,6 +2,8 @@
 
 #include "StripLayout.h"
 
+#include "core/theory/TheorySymbols.h"
+
 namespace ostinel
 {
 
@@ -72,7 +74,7 @@ CardMenu buildCardMenu (const std::vector<Chord>& chords, int index, const Patte
         return menu;
 
     const auto& chord = chords[(size_t) index];
-    menu.entries.push_back (item (cardMenuIds::duplicate, "Duplicate " + chord.display, true));
+    menu.entries.push_back (item (cardMenuIds::duplicate, "Duplicate " + TheorySymbols::chordNameWithSigns (chord.display), true));
 
     if (bank != nullptr && ! bank->slots[0].isEmpty())
         addPatternItems (menu, chords, index, *bank);

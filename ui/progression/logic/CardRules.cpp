@@ -2,6 +2,7 @@
 
 #include "core/theory/ChordQualities.h"
 #include "core/theory/Notes.h"
+#include "core/theory/TheorySymbols.h"
 #include "processor/voicing/ChordVoicing.h"
 
 #include <algorithm>
@@ -133,10 +134,11 @@ int extensionSortRank (const juce::String& extension)
 juce::String fullSymbolText (const Chord& chord, bool showSlashInversions)
 {
     if (chord.upperRoot.isNotEmpty())
-        return MusicTheory::buildChordSymbol (chord.upperRoot, chord.upperQuality, {}) + "|"
-             + MusicTheory::buildChordSymbol (chord.root, chord.quality, chord.extensions);
+        return TheorySymbols::chordNameWithSigns (MusicTheory::buildChordSymbol (chord.upperRoot, chord.upperQuality, {}) + "|"
+                                                  + MusicTheory::buildChordSymbol (chord.root, chord.quality, chord.extensions));
 
-    return chord.display + (showSlashInversions ? MusicTheory::getInversionBassSuffix (chord) : juce::String());
+    return TheorySymbols::chordNameWithSigns (chord.display + (showSlashInversions ? MusicTheory::getInversionBassSuffix (chord)
+                                                                                   : juce::String()));
 }
 
 float compactSymbolMaxWidth (float cardWidth, float numeralWidth)

@@ -157,72 +157,46 @@ namespace
                 shape.fingers[(size_t) groups.groups[i].strings[k]] = fingers[i];
     }
 
-    bool assignGuitarFingers (GuitarShape& shape)
+    struct FretSpan
     {
-        const auto& frets = shape.frets;
-        shape.fingers = {};
-        shape.hasBarre = false;
-
-        StringList fretted;
-        int lowest = highestFret + 1;
+        int lowest = highestFret + 1; // lowest fretted fret
         int highest = 0;
         bool hasOpenString = false;
-        for (int s = 0; s < guitarStringCount; ++s)
-        {
-            const int fret = frets[(size_t) s];
-            hasOpenString = hasOpenString || fret == 0;
-            highest = std::max (highest, fret);
-            if (fret > 0)
-            {
-                fretted.add (s);
-                lowest = std::min (lowest, fret);
-            }
-        }
+    };
 
-        if (fretted.count == 0)
-            return true;
+    // One finger per group of strings; fails when the groups need more fingers than
+    // the hand has or more than three on one fret. The index finger lies across
+    // strings only as a barre, so its group is a single string here.
+    bool fingerWithoutBarre (GuitarShape& shape, const StringList& fretted, const FretSpan& span, bool merging, int excludedFret)
+    {
+        const auto groups = groupFingeredStrings (fretted, shape.frets, merging, excludedFret);
+        if (tooManyGroupsOnOneFret (groups) || (groups.count > 0 && groups.groups[0].count > 1))
+            return false;
 
-        // Two strings three or more apart on the lowest fret with a higher fret between
-        // them can only both be held by laying the index finger across.
-        bool barreNeeded = false;
-        for (int i = 0; i < fretted.count && ! barreNeeded; ++i)
-            for (int j = i + 1; j < fretted.count && ! barreNeeded; ++j)
-            {
-                const int a = fretted.strings[i];
-                const int b = fretted.strings[j];
-                if (b - a < 3 || frets[(size_t) a] != lowest || frets[(size_t) b] != lowest)
-                    continue;
-                for (int between = a + 1; between < b; ++between)
-                    barreNeeded = barreNeeded || frets[(size_t) between] > lowest;
-            }
-
+        // In first position with open strings the fingers follow the frets from the nut.
         int fingers[guitarStringCount] {};
-
-        if (! barreNeeded)
+        const bool firstPosition = span.highest <= 3 && span.hasOpenString && span.lowest >= 2 && ! merging;
+        if ((firstPosition && numberFingerGroups (groups, 1, 0, 3, fingers))
+            || numberFingerGroups (groups, span.lowest, 0, 4, fingers))
         {
-            for (const bool merging : { false, true })
-            {
-                const auto groups = groupFingeredStrings (fretted, frets, merging, lowest);
-                if (tooManyGroupsOnOneFret (groups))
-                    continue;
-
-                // In first position with open strings the fingers follow the frets from the nut.
-                const bool firstPosition = highest <= 3 && hasOpenString && lowest >= 2 && ! merging;
-                if ((firstPosition && numberFingerGroups (groups, 1, 0, 3, fingers))
-                    || numberFingerGroups (groups, lowest, 0, 4, fingers))
-                {
-                    giveFingers (shape, groups, fingers);
-                    return true;
-                }
-            }
+            giveFingers (shape, groups, fingers);
+            return true;
         }
+        return false;
+    }
 
+    // The index finger laid across every string on the lowest fret, the other fingers
+    // above it. Played as drawn a barre sounds every string it covers, so it may cover
+    // only strings fretted at its fret or higher: never an open or a muted one.
+    bool fingerWithBarre (GuitarShape& shape, const StringList& fretted, const FretSpan& span)
+    {
+        const auto& frets = shape.frets;
         StringList underBarre;
         StringList aboveBarre;
         for (int i = 0; i < fretted.count; ++i)
         {
             const int s = fretted.strings[i];
-            (frets[(size_t) s] == lowest ? underBarre : aboveBarre).add (s);
+            (frets[(size_t) s] == span.lowest ? underBarre : aboveBarre).add (s);
         }
 
         if (underBarre.count < 2)
@@ -230,33 +204,84 @@ namespace
 
         const int first = underBarre.strings[0];
         const int last = underBarre.strings[underBarre.count - 1];
-        int mutedUnder = 0;
         for (int s = first; s <= last; ++s)
-        {
-            if (frets[(size_t) s] == 0)
+            if (frets[(size_t) s] < span.lowest)
                 return false;
-            mutedUnder += isMuted (frets[(size_t) s]) ? 1 : 0;
-        }
-        if (mutedUnder > 1)
-            return false;
 
+        int fingers[guitarStringCount] {};
         for (const bool merging : { false, true })
         {
             const auto groups = groupFingeredStrings (aboveBarre, frets, merging, noExcludedFret);
-            if (! numberFingerGroups (groups, lowest, 1, 4, fingers))
+            if (! numberFingerGroups (groups, span.lowest, 1, 4, fingers))
                 continue;
 
             for (int i = 0; i < underBarre.count; ++i)
                 shape.fingers[(size_t) underBarre.strings[i]] = 1;
             giveFingers (shape, groups, fingers);
             shape.hasBarre = true;
-            shape.barreFret = lowest;
+            shape.barreFret = span.lowest;
             shape.barreFirstString = first;
             shape.barreLastString = last;
             return true;
         }
-
         return false;
+    }
+
+    bool assignGuitarFingers (GuitarShape& shape)
+    {
+        const auto& frets = shape.frets;
+        shape.fingers = {};
+        shape.hasBarre = false;
+
+        StringList fretted;
+        FretSpan span;
+        for (int s = 0; s < guitarStringCount; ++s)
+        {
+            const int fret = frets[(size_t) s];
+            span.hasOpenString = span.hasOpenString || fret == 0;
+            span.highest = std::max (span.highest, fret);
+            if (fret > 0)
+            {
+                fretted.add (s);
+                span.lowest = std::min (span.lowest, fret);
+            }
+        }
+
+        if (fretted.count == 0)
+            return true;
+
+        // Two strings three or more apart on the lowest fret with a higher fret between
+        // them are held by laying the index finger across, where it can lie.
+        bool barreWanted = false;
+        for (int i = 0; i < fretted.count && ! barreWanted; ++i)
+            for (int j = i + 1; j < fretted.count && ! barreWanted; ++j)
+            {
+                const int a = fretted.strings[i];
+                const int b = fretted.strings[j];
+                if (b - a < 3 || frets[(size_t) a] != span.lowest || frets[(size_t) b] != span.lowest)
+                    continue;
+                for (int between = a + 1; between < b; ++between)
+                    barreWanted = barreWanted || frets[(size_t) between] > span.lowest;
+            }
+
+        const auto separateFingers = [&] {
+            return fingerWithoutBarre (shape, fretted, span, false, span.lowest)
+                || fingerWithoutBarre (shape, fretted, span, true, span.lowest);
+        };
+
+        if (! barreWanted && separateFingers())
+            return true;
+        if (fingerWithBarre (shape, fretted, span))
+            return true;
+
+        // Where the barre cannot lie, as over the open D string of D/F♯ 2-x-0-2-3-2, a
+        // finger for each string does it when there are enough.
+        if (barreWanted && separateFingers())
+            return true;
+
+        // Last, a finger other than the index laid over neighbouring strings on the
+        // lowest fret, as for the A shape of A/F♯ 2-0-2-2-2-0.
+        return fingerWithoutBarre (shape, fretted, span, true, noExcludedFret);
     }
 
     //==============================================================================
@@ -311,11 +336,6 @@ namespace
             const int last = shape.barreLastString;
             cost += 0.3f + 0.05f * (float) (last - first + 1);
 
-            int mutedUnder = 0;
-            for (int s = first; s <= last; ++s)
-                mutedUnder += isMuted (frets[(size_t) s]) ? 1 : 0;
-            cost += 2.5f * (float) mutedUnder;
-
             bool higherBelow = false;
             for (int s = 0; s < first; ++s)
                 higherBelow = higherBelow || frets[(size_t) s] > shape.barreFret;
@@ -348,10 +368,7 @@ namespace
 
         int mutedInside = 0;
         for (int s = bassString + 1; s < topString; ++s)
-        {
-            const bool insideBarre = shape.hasBarre && s > shape.barreFirstString && s < shape.barreLastString;
-            mutedInside += isMuted (frets[(size_t) s]) && ! insideBarre ? 1 : 0;
-        }
+            mutedInside += isMuted (frets[(size_t) s]) ? 1 : 0;
         cost += 6.0f * (float) mutedInside;
 
         cost += (float) (5 - topString) * 1.5f * (plain ? 0.2f : 1.0f);

@@ -84,8 +84,10 @@ ProgressionHeaderLayout layoutProgressionView (const ProgressionHeaderInput& inp
         return taken;
     };
 
+    // The title gives way to the toggles: in a narrow view it is cut, never the controls.
+    constexpr int togglesRoom = 8 + 206;
     layout.title = { x, top, 0, headerHeight };
-    layout.title.width = advance (input.titleTextWidth + 14);
+    layout.title.width = advance (std::min (input.titleTextWidth + 14, std::max (0, left - togglesRoom)));
     advance (8);
 
     const int groupX = x;

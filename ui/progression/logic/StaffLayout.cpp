@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace ostinel
 {
@@ -63,11 +64,12 @@ namespace
     struct StaffChoice
     {
         int kind = 0;
+        int upperStaffFrom = middleC; // grand staff: the lowest position on the upper staff
         std::array<int, 2> ottava {};
         std::array<bool, 2> staffFits { true, true };
         bool allFit = true;
 
-        int staffOf (int position) const noexcept { return kind == 2 && position < middleC ? 1 : 0; }
+        int staffOf (int position) const noexcept { return kind == 2 && position < upperStaffFrom ? 1 : 0; }
         bool isTreble (int staff) const noexcept { return kind == 0 || (kind == 2 && staff == 0); }
         int staffCount() const noexcept { return kind == 2 ? 2 : 1; }
     };
@@ -104,21 +106,10 @@ namespace
         return kept;
     }
 
-    StaffChoice chooseStaffKind (const std::vector<NotationNote>& notes, int ledgerLimit)
+    // Gives each staff of the choice the octave clef its notes need, and marks the
+    // staves that no clef keeps within the limit.
+    void chooseOctaveClefs (StaffChoice& choice, const std::vector<NotationNote>& notes, int ledgerLimit)
     {
-        StaffChoice choice;
-        if (notes.empty())
-            return choice;
-
-        int lowest = std::numeric_limits<int>::max();
-        int highest = std::numeric_limits<int>::min();
-        for (const auto& note : notes)
-        {
-            lowest = std::min (lowest, staffPositionOf (note));
-            highest = std::max (highest, staffPositionOf (note));
-        }
-        choice.kind = lowest > bassTopLine ? 0 : highest < trebleBottomLine ? 1 : 2;
-
         for (int staff = 0; staff < choice.staffCount(); ++staff)
         {
             const bool treble = choice.isTreble (staff);
@@ -151,7 +142,69 @@ namespace
                 choice.allFit = false;
             }
         }
+    }
+
+    StaffChoice chooseStaffKind (const std::vector<NotationNote>& notes, int ledgerLimit)
+    {
+        StaffChoice choice;
+        if (notes.empty())
+            return choice;
+
+        int lowest = std::numeric_limits<int>::max();
+        int highest = std::numeric_limits<int>::min();
+        for (const auto& note : notes)
+        {
+            lowest = std::min (lowest, staffPositionOf (note));
+            highest = std::max (highest, staffPositionOf (note));
+        }
+        choice.kind = lowest > bassTopLine ? 0 : highest < trebleBottomLine ? 1 : 2;
+        chooseOctaveClefs (choice, notes, ledgerLimit);
         return choice;
+    }
+
+    int totalLedgerLines (const std::vector<NotationNote>& notes, const StaffChoice& choice) noexcept
+    {
+        int total = 0;
+        for (const auto& note : notes)
+            total += ledgerLinesOf (note, choice, true);
+        return total;
+    }
+
+    // When no staff of the usual choice keeps its notes within the limit, a grand
+    // staff parted elsewhere than at middle C may: the bass of a slash chord far below
+    // the chord takes the lower staff on its own. Of the partings between two
+    // neighbouring notes that fit, the one needing the fewest ledger lines wins, the
+    // lower on ties; when none fits the usual choice stays.
+    StaffChoice partGrandStaffToFit (const std::vector<NotationNote>& notes, const StaffChoice& usual, int ledgerLimit)
+    {
+        if (usual.allFit)
+            return usual;
+
+        std::vector<int> positions;
+        for (const auto& note : notes)
+            positions.push_back (staffPositionOf (note));
+        std::sort (positions.begin(), positions.end());
+        positions.erase (std::unique (positions.begin(), positions.end()), positions.end());
+
+        std::optional<StaffChoice> best;
+        int bestLedgerLines = 0;
+        for (size_t i = 1; i < positions.size(); ++i)
+        {
+            StaffChoice parted;
+            parted.kind = 2;
+            parted.upperStaffFrom = positions[i];
+            chooseOctaveClefs (parted, notes, ledgerLimit);
+            if (! parted.allFit)
+                continue;
+
+            const int ledgerLines = totalLedgerLines (notes, parted);
+            if (! best.has_value() || ledgerLines < bestLedgerLines)
+            {
+                best = parted;
+                bestLedgerLines = ledgerLines;
+            }
+        }
+        return best.value_or (usual);
     }
 
     std::vector<size_t> notesOverLedgerLimit (const std::vector<NotationNote>& notes, const StaffChoice& choice, int ledgerLimit)
@@ -278,7 +331,8 @@ StaffLayout layoutStaffNotation (std::vector<NotationNote> notes, const Notation
     const float noteheadWidth = MusicGlyphs::wholeNotehead().width();
 
     notes = mergeDuplicateNotes (notes);
-    const auto choice = dropAddedNotes (notes, params.ledgerLimit, layout.droppedNotes);
+    const auto afterDropping = dropAddedNotes (notes, params.ledgerLimit, layout.droppedNotes);
+    const auto choice = partGrandStaffToFit (notes, afterDropping, params.ledgerLimit);
 
     layout.staffKind = choice.kind;
     layout.staffCount = choice.staffCount();

@@ -16,11 +16,12 @@ namespace
     }
 }
 
-int minProgressionHeight (bool patternBadgesShown, bool cardDiagramsShown) noexcept
+int minProgressionHeight (bool patternBadgesShown, bool cardDiagramsShown, bool barBandShown) noexcept
 {
-    return EditorSizes::progressionFloor
+    return EditorSizes::progressionFloor + EditorSizes::stripScrollBarRoom
          + (patternBadgesShown ? EditorSizes::patternBadgeRowHeight : 0)
-         + (cardDiagramsShown ? EditorSizes::cardDiagramExtraHeight : 0);
+         + (cardDiagramsShown ? EditorSizes::cardDiagramExtraHeight : 0)
+         + (barBandShown ? EditorSizes::barBandHeight : 0);
 }
 
 int minPickerHeight (bool chordKeyboardShown) noexcept
@@ -38,99 +39,123 @@ LogicalSize logicalSizeFor (int width, int height, float scale) noexcept
     return { roundToInt ((float) width / scale), roundToInt ((float) height / scale) };
 }
 
-void shareHeightChange (EditorLayoutState& layout, int newLogicalHeight, const PanelMinimums& minimums) noexcept
+EditorLayoutState layoutAtHeight (const EditorLayoutState& layout, int newLogicalHeight,
+                                  const PanelMinimums& minimums) noexcept
 {
-    if (layout.logicalHeight > 0 && newLogicalHeight != layout.logicalHeight)
-    {
-        // Integer divisions truncate toward zero, so a shrink of 31 takes 10 from each.
-        const int d = newLogicalHeight - layout.logicalHeight;
+    auto shown = layout;
+    shown.logicalHeight = newLogicalHeight;
 
-        if (! layout.suggestionsCollapsed && ! layout.pickerCollapsed)
+    if (layout.logicalHeight <= 0 || newLogicalHeight == layout.logicalHeight)
+        return shown;
+
+    // Integer divisions truncate toward zero, so a shrink of 31 takes 10 from each.
+    const int d = newLogicalHeight - layout.logicalHeight;
+
+    if (! layout.suggestionsCollapsed && ! layout.pickerCollapsed)
+    {
+        shown.progressionHeight = std::max (minimums.progression, layout.progressionHeight + d / 3);
+        shown.pickerHeight = std::max (minimums.picker, layout.pickerHeight + d / 3);
+    }
+    else if (layout.suggestionsCollapsed && ! layout.pickerCollapsed)
+    {
+        shown.progressionHeight = std::max (minimums.progression, layout.progressionHeight + d / 2);
+        shown.pickerHeight = shown.pickerHeightSaved = std::max (minimums.picker, layout.pickerHeight + d / 2);
+    }
+    else if (! layout.suggestionsCollapsed && layout.pickerCollapsed)
+    {
+        shown.progressionHeight = std::max (minimums.progression, layout.progressionHeight + d / 2);
+        shown.pickerHeight = shown.pickerHeightSaved = std::max (minimums.picker, layout.pickerHeightSaved + d / 2);
+    }
+    else
+    {
+        shown.progressionHeight = std::max (minimums.progression, layout.progressionHeight + d);
+    }
+
+    return shown;
+}
+
+namespace
+{
+    // The heights the column gives the progression view (g) and the picker (f, 0 while
+    // collapsed) out of B, for wanted heights as the content's height shows them.
+    struct ColumnHeights
+    {
+        int progression = 0;
+        int picker = 0;
+    };
+
+    int columnHeightFor (const EditorLayoutState& layout, int height) noexcept
+    {
+        const int B = std::max (height, 0) - std::min (EditorSizes::toolbarHeight, std::max (height, 0));
+        return layout.pickerCollapsed ? std::max (B - EditorSizes::collapsedPickerGap, 0) : B;
+    }
+
+    ColumnHeights columnHeights (const EditorLayoutState& shown, int B, const PanelMinimums& minimums) noexcept
+    {
+        const int minProg = minimums.progression;
+        const int minPick = minimums.picker;
+        const int splitterRoom = 2 * EditorSizes::splitterHeight;
+        int g = 0;
+        int f = 0;
+
+        if (shown.suggestionsCollapsed)
         {
-            layout.progressionHeight = std::max (minimums.progression, layout.progressionHeight + d / 3);
-            layout.pickerHeight = std::max (minimums.picker, layout.pickerHeight + d / 3);
+            f = shown.pickerCollapsed ? 0 : std::max (shown.pickerHeight, minPick);
+            g = std::max (minProg, B - f - splitterRoom);
         }
-        else if (layout.suggestionsCollapsed && ! layout.pickerCollapsed)
+        else if (shown.pickerCollapsed)
         {
-            layout.progressionHeight = std::max (minimums.progression, layout.progressionHeight + d / 2);
-            layout.pickerHeight = layout.pickerHeightSaved = std::max (minimums.picker, layout.pickerHeight + d / 2);
-        }
-        else if (! layout.suggestionsCollapsed && layout.pickerCollapsed)
-        {
-            layout.progressionHeight = std::max (minimums.progression, layout.progressionHeight + d / 2);
-            layout.pickerHeight = layout.pickerHeightSaved = std::max (minimums.picker, layout.pickerHeightSaved + d / 2);
+            g = std::max (minProg, std::min (shown.progressionHeight, B - EditorSizes::minSuggestionsHeight - splitterRoom));
         }
         else
         {
-            layout.progressionHeight = std::max (minimums.progression, layout.progressionHeight + d);
-        }
-    }
+            g = std::max (minProg, shown.progressionHeight);
+            f = std::max (minPick, shown.pickerHeight);
+            const int r = B - g - f - splitterRoom;
 
-    layout.logicalHeight = newLogicalHeight;
+            if (r < EditorSizes::minSuggestionsHeight)
+            {
+                // The shortfall comes out of what each panel has above its minimum, in
+                // proportion, rounded to the nearest pixel.
+                const int D = EditorSizes::minSuggestionsHeight - r;
+                const int eg = g - minProg;
+                const int ef = f - minPick;
+                const int E = eg + ef;
+
+                if (E > 0)
+                {
+                    const int p = (int) (((long long) eg * D + E / 2) / E);
+                    g = std::max (minProg, g - p);
+                    f = std::max (minPick, f - (D - p));
+                }
+            }
+        }
+
+        return { g, f };
+    }
 }
 
-EditorPanels placePanels (EditorLayoutState& layout, int width, int height, int sidebarWidth,
+EditorPanels placePanels (const EditorLayoutState& layout, int width, int height, int sidebarWidth,
                           const PanelMinimums& minimums) noexcept
 {
     const int W = std::max (width, 0);
     const int H = std::max (height, 0);
-    const int minProg = minimums.progression;
-    const int minPick = minimums.picker;
 
     EditorPanels panels;
 
     const int t = std::min (EditorSizes::toolbarHeight, H);
     panels.toolbar = { 0, 0, W, t };
-    int B = H - t;
 
     const int s = std::clamp (sidebarWidth, 0, W);
-    panels.sidebar = { 0, t, s, B };
+    panels.sidebar = { 0, t, s, H - t };
     const int C = W - s;
 
-    if (layout.pickerCollapsed)
-        B = std::max (B - EditorSizes::collapsedPickerGap, 0);
-
-    // g: the progression view, f: the picker (0 while collapsed).
-    int g = 0;
-    int f = 0;
-    const int splitterRoom = 2 * EditorSizes::splitterHeight;
-
-    if (layout.suggestionsCollapsed)
-    {
-        f = layout.pickerCollapsed ? 0 : std::max (layout.pickerHeight, minPick);
-        g = std::max (minProg, B - f - splitterRoom);
-    }
-    else if (layout.pickerCollapsed)
-    {
-        g = std::max (minProg, std::min (layout.progressionHeight, B - EditorSizes::minSuggestionsHeight - splitterRoom));
-    }
-    else
-    {
-        g = std::max (minProg, layout.progressionHeight);
-        f = std::max (minPick, layout.pickerHeight);
-        const int r = B - g - f - splitterRoom;
-
-        if (r < EditorSizes::minSuggestionsHeight)
-        {
-            // The shortfall comes out of what each panel has above its minimum, in
-            // proportion, rounded to the nearest pixel.
-            const int D = EditorSizes::minSuggestionsHeight - r;
-            const int eg = g - minProg;
-            const int ef = f - minPick;
-            const int E = eg + ef;
-
-            if (E > 0)
-            {
-                const int p = (int) (((long long) eg * D + E / 2) / E);
-                g = std::max (minProg, g - p);
-                f = std::max (minPick, f - (D - p));
-            }
-        }
-    }
+    const int B = columnHeightFor (layout, H);
+    const auto heights = columnHeights (layoutAtHeight (layout, H, minimums), B, minimums);
 
     // Top to bottom, each part clipped to the room left; the picker sits at the bottom.
     int rest = B;
-    const int h1 = std::min (B, g);
+    const int h1 = std::min (B, heights.progression);
     panels.progression = { s, t, C, h1 };
     rest -= h1;
 
@@ -138,7 +163,7 @@ EditorPanels placePanels (EditorLayoutState& layout, int width, int height, int 
     panels.upperSplitter = { s, t + h1, C, upper };
     rest -= upper;
 
-    const int h3 = std::min (rest, f);
+    const int h3 = std::min (rest, heights.picker);
     panels.picker = { s, t + B - h3, C, h3 };
     rest -= h3;
 
@@ -147,15 +172,30 @@ EditorPanels placePanels (EditorLayoutState& layout, int width, int height, int 
     rest -= lower;
 
     panels.suggestions = { s, t + h1 + upper, C, rest };
-
-    if (! layout.suggestionsCollapsed)
-        layout.progressionHeight = g;
-
-    if (! layout.suggestionsCollapsed && ! layout.pickerCollapsed)
-        layout.pickerHeight = f;
-
     panels.toast = { 0, 0, W, H };
     return panels;
+}
+
+EditorPanels layOutEditor (EditorLayoutState& layout, int width, int height, int sidebarWidth,
+                           const PanelMinimums& minimums) noexcept
+{
+    if (layout.logicalHeight <= 0)
+        layout.logicalHeight = height;
+
+    return placePanels (layout, width, height, sidebarWidth, minimums);
+}
+
+void settleLayoutAt (EditorLayoutState& layout, int logicalHeight, const PanelMinimums& minimums) noexcept
+{
+    layout = layoutAtHeight (layout, logicalHeight, minimums);
+    const auto heights = columnHeights (layout, columnHeightFor (layout, logicalHeight), minimums);
+
+    // A collapsed panel keeps its wanted height for when it comes back.
+    if (! layout.suggestionsCollapsed)
+        layout.progressionHeight = heights.progression;
+
+    if (! layout.suggestionsCollapsed && ! layout.pickerCollapsed)
+        layout.pickerHeight = heights.picker;
 }
 
 int storedProgressionHeight (const EditorLayoutState& layout) noexcept
@@ -164,9 +204,11 @@ int storedProgressionHeight (const EditorLayoutState& layout) noexcept
 }
 
 //==============================================================================
-void dragUpperSplitter (EditorLayoutState& layout, int deltaY) noexcept
+void dragUpperSplitter (EditorLayoutState& layout, int deltaY, int logicalHeight, const PanelMinimums& minimums) noexcept
 {
+    settleLayoutAt (layout, logicalHeight, minimums);
     layout.progressionHeight += deltaY;
+    settleLayoutAt (layout, logicalHeight, minimums);
 }
 
 void toggleSuggestionsPanel (EditorLayoutState& layout) noexcept
@@ -174,15 +216,18 @@ void toggleSuggestionsPanel (EditorLayoutState& layout) noexcept
     layout.suggestionsCollapsed = ! layout.suggestionsCollapsed;
 }
 
-void dragLowerSplitter (EditorLayoutState& layout, int deltaY, int minPicker) noexcept
+void dragLowerSplitter (EditorLayoutState& layout, int deltaY, int logicalHeight, const PanelMinimums& minimums) noexcept
 {
+    settleLayoutAt (layout, logicalHeight, minimums);
+
     if (layout.pickerCollapsed && deltaY < 0)
     {
         layout.pickerCollapsed = false;
-        layout.pickerHeight = minPicker;
+        layout.pickerHeight = minimums.picker;
     }
 
     layout.pickerHeight -= deltaY;
+    settleLayoutAt (layout, logicalHeight, minimums);
 }
 
 void togglePickerPanel (EditorLayoutState& layout) noexcept

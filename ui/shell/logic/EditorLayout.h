@@ -22,15 +22,21 @@ namespace EditorSizes
     constexpr int splitterHeight = 6;
     constexpr int collapsedPickerGap = 17;        // left empty below the lower splitter
     constexpr int minSuggestionsHeight = 180;     // what the other panels give up for the suggestions
-    constexpr int progressionFloor = 172;         // the progression view's least height
-    constexpr int patternBadgeRowHeight = 30;
+    constexpr int progressionFloor = 172;         // the least progression height stored: its header and a row of plain cards
+    constexpr int stripScrollBarRoom = 8;         // below the cards, for the strip's sideways scroll bar
+    constexpr int patternBadgeRowHeight = 22;
+    constexpr int barBandHeight = 24;             // the strip's bar numbers above the cards, while a meter is set
     constexpr int cardDiagramExtraHeight = 52;    // a card row with notation or a diagram (142) over plain cards (90)
     constexpr int pickerFloor = 266;
     constexpr int pickerFloorWithKeyboard = 275;
     constexpr int chordKeyboardHeightStep = 9;    // the chord keyboard's rows make the picker this much taller
 }
 
-// The editor's layout members.
+// The editor's layout members. The wanted heights are the user's: they belong to the
+// content height logicalHeight, and a window of another height shows them with the
+// difference shared out (layoutAtHeight) without changing them, so a split the window
+// squeezed comes back when the size does. Only the splitters' drags, the toggles, the card
+// diagrams and the chord keyboard change them.
 struct EditorLayoutState
 {
     int progressionHeight = 180;        // wanted heights
@@ -40,19 +46,20 @@ struct EditorLayoutState
     bool suggestionsCollapsed = false;
     bool pickerCollapsed = false;
     float editorScale = 1.0f;
-    int logicalHeight = 0;              // the content's height at the last layout; 0 before the first
+    int logicalHeight = 0;              // the content height the wanted heights belong to; 0 before the first layout
 };
 
 // The least heights of the two outer panels at the moment of a layout.
 struct PanelMinimums
 {
-    int progression = EditorSizes::progressionFloor;
+    int progression = EditorSizes::progressionFloor + EditorSizes::stripScrollBarRoom;
     int picker = EditorSizes::pickerFloor;
 };
 
-// 172, plus the strip's row of pattern badges while it shows them, plus one taller card
-// row while the cards show notation or guitar diagrams.
-int minProgressionHeight (bool patternBadgesShown, bool cardDiagramsShown) noexcept;
+// One whole row of cards above the strip's scroll bar: 180 for plain cards, plus the
+// strip's row of pattern badges while it shows them, plus one taller card row while the
+// cards show notation or guitar diagrams, plus the bar band while a meter is set.
+int minProgressionHeight (bool patternBadgesShown, bool cardDiagramsShown, bool barBandShown) noexcept;
 
 // 275 while the picker shows its chord keyboard, else 266.
 int minPickerHeight (bool chordKeyboardShown) noexcept;
@@ -68,12 +75,13 @@ struct LogicalSize
 };
 LogicalSize logicalSizeFor (int width, int height, float scale) noexcept;
 
-// Shares the change from the last logical height to newLogicalHeight between the wanted
-// heights (a third each to progression and picker while both are expanded, the suggestions
-// taking the rest; half each or all to the progression while a panel is collapsed), each
-// kept at its minimum; then remembers newLogicalHeight. Nothing is shared before the
-// first layout.
-void shareHeightChange (EditorLayoutState& layout, int newLogicalHeight, const PanelMinimums& minimums) noexcept;
+// The wanted heights as a content newLogicalHeight high shows them: the change from the
+// height they belong to shared out (a third each to progression and picker while both
+// are expanded, the suggestions taking the rest; half each or all to the progression
+// while a panel is collapsed), each kept at its minimum. The result belongs to
+// newLogicalHeight. Nothing is shared while the layout belongs to no height yet.
+EditorLayoutState layoutAtHeight (const EditorLayoutState& layout, int newLogicalHeight,
+                                  const PanelMinimums& minimums) noexcept;
 
 // The bounds of every part, in the content component's logical coordinates.
 struct EditorPanels
@@ -89,28 +97,39 @@ struct EditorPanels
 };
 
 // Places the panels in a content of width x height with the sidebar sidebarWidth wide
-// (its collapsed width while collapsed). The suggestions keep at least 180 pixels while
-// the outer panels have height above their minimums to give; panels are cut from below
-// when the window is too small. Stores the heights it gave back into the wanted heights
-// of the panels that are shown, so a collapsed panel comes back at its old height.
-EditorPanels placePanels (EditorLayoutState& layout, int width, int height, int sidebarWidth,
+// (its collapsed width while collapsed), from the wanted heights as that height shows
+// them. The suggestions keep at least 180 pixels while the outer panels have height above
+// their minimums to give; panels are cut from below when the window is too small. The
+// wanted heights are left as they are.
+EditorPanels placePanels (const EditorLayoutState& layout, int width, int height, int sidebarWidth,
                           const PanelMinimums& minimums) noexcept;
+
+// What the editor does on every layout: the first one fixes the height the wanted heights
+// belong to, then placePanels.
+EditorPanels layOutEditor (EditorLayoutState& layout, int width, int height, int sidebarWidth,
+                           const PanelMinimums& minimums) noexcept;
+
+// Makes the heights a content logicalHeight high shows (after the minimums and the
+// suggestions' share) the wanted heights, belonging to that height. A splitter drag
+// starts and ends with it, so the split the user sees is the one they move, and the one
+// they leave is kept as they left it.
+void settleLayoutAt (EditorLayoutState& layout, int logicalHeight, const PanelMinimums& minimums) noexcept;
 
 // The progression height that is stored for the next editor: without the extra height of
 // the card rows, and never below 172.
 int storedProgressionHeight (const EditorLayoutState& layout) noexcept;
 
 //==============================================================================
-// The splitter bars. Each changes the wanted heights only; the caller lays out again,
-// and the layout applies the minimums.
+// The splitter bars. Each changes the wanted heights only; the caller lays out again.
 
-// Upper bar dragged by deltaY: the progression view follows the pointer.
-void dragUpperSplitter (EditorLayoutState& layout, int deltaY) noexcept;
+// Upper bar dragged by deltaY in a content logicalHeight high: the progression view
+// follows the pointer.
+void dragUpperSplitter (EditorLayoutState& layout, int deltaY, int logicalHeight, const PanelMinimums& minimums) noexcept;
 // A click on the upper bar's grip: the suggestions panel collapses or comes back.
 void toggleSuggestionsPanel (EditorLayoutState& layout) noexcept;
 // Lower bar dragged by deltaY: the picker grows as the bar goes up. Dragging up a
 // collapsed picker expands it at its minimum first.
-void dragLowerSplitter (EditorLayoutState& layout, int deltaY, int minPicker) noexcept;
+void dragLowerSplitter (EditorLayoutState& layout, int deltaY, int logicalHeight, const PanelMinimums& minimums) noexcept;
 // A click on the lower bar's grip: the picker collapses (keeping its height) or comes back
 // at the height it had.
 void togglePickerPanel (EditorLayoutState& layout) noexcept;

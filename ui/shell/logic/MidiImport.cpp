@@ -12,20 +12,26 @@ namespace ostinel
 
 bool importDetectedChords (MidiImportTarget& target, const juce::File& file, const DetectionChoices& choices, bool append)
 {
+    auto& state = target.appState;
     const auto read = readMidiFileNotes (file);
-    if (read.ticksPerQuarterNote <= 0)
+    if (read.ticksPerQuarterNote <= 0 || read.notes.empty())
+    {
+        state.postStatus (unreadableMidiStatusLine().text);
         return false;
+    }
 
     std::vector<ImportedNote> notes;
     notes.reserve (read.notes.size());
     for (const auto& note : read.notes)
         notes.push_back (note);
 
-    auto& state = target.appState;
     const auto settings = makeDetectionSettings (choices, read.ticksPerQuarterNote, read.endTick, state.autoTrimImportSilence);
     auto chords = detectChords (notes, settings);
     if (chords.empty())
+    {
+        state.postStatus ("No chords detected");
         return false;
+    }
 
     // The chords go in first: their undo step keeps the key override the work had, so
     // undoing the import takes its key back too.

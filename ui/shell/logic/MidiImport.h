@@ -36,8 +36,10 @@ struct DetectionRequest
     DetectionChoices choices;
 };
 
-// Reads the file and detects its chords with the dialog's choices. Nothing at all changes
-// when the file cannot be read, has no usable time base or gives no chord. Otherwise the
+// Reads the file and detects its chords with the dialog's choices. When the file gives
+// no notes (it cannot be read, has no usable time base or holds drums alone) or no
+// chord, nothing changes but the status: "No notes could be read from this MIDI file."
+// or "No chords detected". Otherwise the
 // chords are appended (status "N chords added") or replace the progression (status
 // "Chords detected", the engine's melody cleared) in one undo step that also holds the key
 // override as it was; then the key override becomes the dialog's key, the tempo and the

@@ -19,14 +19,52 @@ float scaleForWindowWidth (int windowWidth) noexcept
     return windowWidth < 1 ? 1.0f : (float) windowWidth / 1280.0f;
 }
 
+namespace
+{
+    constexpr int cardMargins = 48;      // the card's pad on both sides, unscaled
+    constexpr int leastCardWidth = 460;
+}
+
+int dialogCardWidth (int contentWidth, int buttonRowWidth) noexcept
+{
+    return std::max ({ contentWidth + cardMargins, leastCardWidth, buttonRowWidth + cardMargins });
+}
+
+int dialogButtonRowWidth (const std::vector<int>& labelWidths)
+{
+    int width = 0;
+    for (const int label : labelWidths)
+        width += std::max (100, label + cardMargins);
+
+    return width + 10 * std::max ((int) labelWidths.size() - 1, 0);
+}
+
+int messageBodyHeight (int textHeight) noexcept
+{
+    return std::max (80, textHeight + 24);
+}
+
+int maxMessageTextHeight (int overlayWidth, int overlayHeight, bool hasButtons) noexcept
+{
+    const float s = scaleForWindowWidth (overlayWidth);
+    const int unscaledHeight = (int) ((float) overlayHeight / std::max (s, 0.01f));
+    return std::max (unscaledHeight - 80 - 74 - (hasButtons ? 60 : 0) - 24, 0);
+}
+
+int messageTextWidth (int cardWidthUnscaled) noexcept
+{
+    return std::max (cardWidthUnscaled - cardMargins, 0);
+}
+
 DialogCardLayout layoutDialogCard (int overlayWidth, int overlayHeight,
-                                   int contentWidth, int contentHeight, int bodyHeight, bool hasButtons)
+                                   int contentWidth, int contentHeight, int bodyHeight, bool hasButtons,
+                                   int buttonRowWidth)
 {
     DialogCardLayout layout;
     const float s = scaleForWindowWidth (overlayWidth);
     layout.scale = s;
 
-    const int cardWidth = scaled (std::max (contentWidth + 48, 460), s);
+    const int cardWidth = scaled (dialogCardWidth (contentWidth, buttonRowWidth), s);
     layout.titleHeight = scaled (74, s);
     layout.rowHeight = hasButtons ? scaled (60, s) : 0;
     layout.buttonHeight = scaled (36, s);

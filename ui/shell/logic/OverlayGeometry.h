@@ -45,9 +45,31 @@ struct DialogCardLayout
 };
 
 // contentWidth, contentHeight: the content's size (0 for a message dialog); bodyHeight:
-// the unscaled body, content height + 24 or 80 for a message.
+// the unscaled body, content height + 24 or messageBodyHeight for a message;
+// buttonRowWidth: what the buttons need side by side, unscaled (dialogButtonRowWidth). The
+// card is 460 wide, or wider to hold the content or the button row within its margins.
 DialogCardLayout layoutDialogCard (int overlayWidth, int overlayHeight,
-                                   int contentWidth, int contentHeight, int bodyHeight, bool hasButtons);
+                                   int contentWidth, int contentHeight, int bodyHeight, bool hasButtons,
+                                   int buttonRowWidth = 0);
+
+// The unscaled card width for a content this wide (0 for a message) and a button row.
+int dialogCardWidth (int contentWidth, int buttonRowWidth) noexcept;
+
+// The unscaled width of a row of buttons whose labels are this wide in the unscaled button
+// font: each at least 100, or its label and two margins of 24, with 10 between two.
+int dialogButtonRowWidth (const std::vector<int>& labelWidths);
+
+// A message dialog's unscaled body for a message whose wrapped lines are textHeight high
+// at the unscaled message font: 80, or taller to hold every line.
+int messageBodyHeight (int textHeight) noexcept;
+
+// The most unscaled height a message's lines may take in an overlay of that size: what the
+// card can have, 40 pixels from the overlay's edges at least, less its title band, button
+// row and margins.
+int maxMessageTextHeight (int overlayWidth, int overlayHeight, bool hasButtons) noexcept;
+
+// The unscaled width a message wraps in on a card cardWidthUnscaled wide.
+int messageTextWidth (int cardWidthUnscaled) noexcept;
 
 // The buttons of the row, in the order given, right-aligned; labelWidths are the labels'
 // widths in the button font, in the same order.

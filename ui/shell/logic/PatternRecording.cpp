@@ -2,6 +2,7 @@
 
 #include "PatternSlots.h"
 
+#include "core/theory/TheorySymbols.h"
 #include "processor/voicing/ChordVoicing.h"
 #include "ui/dialogs/logic/DialogFieldRules.h"
 
@@ -42,7 +43,7 @@ CreatePatternSetup makeCreatePatternSetup (int slot, const PatternBank& bank, in
     setup.title = createPatternTitle (slot);
     setup.tempo = currentTempo.has_value() ? (int) std::lround (*currentTempo) : 120;
     setup.dawRecordingAvailable = dawRecordingAvailable;
-    setup.chordLabel = target.display;
+    setup.chordLabel = TheorySymbols::chordNameWithSigns (target.display);
 
     const auto& slotA = bank.slots[0];
     if (isPatternRecorded (slotA))
@@ -169,7 +170,8 @@ PatternConfirmationLines describeRecordedPattern (const Pattern& take, const Cho
     PatternConfirmationLines lines;
 
     if (take.droppedNoteCount > 0)
-        lines.warningText = "Some notes excluded. Pattern must contain only notes from " + chord.display + ".";
+        lines.warningText = "Some notes excluded. Pattern must contain only notes from "
+                          + TheorySymbols::chordNameWithSigns (chord.display) + ".";
 
     if (chord.isRest() || take.notes.empty())
         return lines;
@@ -182,7 +184,7 @@ PatternConfirmationLines describeRecordedPattern (const Pattern& take, const Cho
     {
         if (! played[(size_t) (((note % 12) + 12) % 12)])
         {
-            lines.noteText = "Some notes from " + chord.display + " were not played.";
+            lines.noteText = "Some notes from " + TheorySymbols::chordNameWithSigns (chord.display) + " were not played.";
             break;
         }
     }

@@ -1,5 +1,7 @@
 #include "ToolbarMenus.h"
 
+#include "ToolbarRules.h"
+
 #include <cmath>
 
 namespace ostinel
@@ -108,9 +110,58 @@ namespace
     }
 }
 
+namespace
+{
+    // The folded controls in the bar's reading order, then a separator when there is any.
+    void addFoldedControls (std::vector<MenuEntry>& menu, const FoldedToolbarControls& controls)
+    {
+        using F = ToolbarFold;
+        const auto before = menu.size();
+
+        if (controls.isFolded (F::undoRedo))
+        {
+            menu.push_back (item (MainMenuIds::undo, "Undo", controls.canUndo));
+            menu.push_back (item (MainMenuIds::redo, "Redo", controls.canRedo));
+        }
+
+        if (controls.isFolded (F::midiListen))
+            menu.push_back (item (MainMenuIds::midiListen, "MIDI Listen", true, controls.midiListening));
+
+        if (controls.isFolded (F::pattern))
+            menu.push_back (item (MainMenuIds::patternMode, juce::String::fromUTF8 ("Pattern Mode\xe2\x80\xa6"), true,
+                                  controls.patternModeOn));
+
+        if (controls.isFolded (F::keyboardTrigger))
+        {
+            menu.push_back (item (MainMenuIds::keyboardTrigger, "Key Trigger Mode", true, controls.keyboardTriggerOn));
+            menu.push_back (item (MainMenuIds::triggerNote, juce::String::fromUTF8 ("Trigger Note\xe2\x80\xa6")));
+        }
+
+        if (controls.pluginForm && controls.isFolded (F::hostSync))
+            menu.push_back (item (MainMenuIds::hostSync, "DAW Playback Sync", true, controls.hostSyncOn));
+
+        if (controls.isFolded (F::volume))
+            menu.push_back (item (MainMenuIds::volume, juce::String::fromUTF8 ("Volume\xe2\x80\xa6")));
+
+        if (controls.isFolded (F::output))
+        {
+            // Ticked here, unlike the chip's menu: no chip shows the mode in force.
+            std::vector<MenuEntry> modes;
+            for (int value = 0; value <= 2; ++value)
+                modes.push_back (item (MainMenuIds::outputFirst + value, outputModeName ((float) value), true,
+                                       value == controls.outputMode));
+            menu.push_back (subMenu ("Output", std::move (modes)));
+        }
+
+        if (menu.size() > before)
+            menu.push_back (separator());
+    }
+}
+
 std::vector<MenuEntry> buildMainMenu (const MainMenuInputs& inputs)
 {
     std::vector<MenuEntry> menu;
+    addFoldedControls (menu, inputs.foldedControls);
 
     if (inputs.offersCapture)
     {
@@ -151,6 +202,9 @@ std::vector<MenuEntry> buildMainMenu (const MainMenuInputs& inputs)
     menu.push_back (item (MainMenuIds::watchTour, "Watch Tour"));
     menu.push_back (item (MainMenuIds::checkForUpdates, juce::String::fromUTF8 ("Check for Updates\xe2\x80\xa6")));
 
+    if (inputs.foldedControls.isFolded (ToolbarFold::title))
+        menu.push_back (item (MainMenuIds::about, "About Ostinel"));
+
     if (inputs.standalone)
     {
         menu.push_back (separator());
@@ -186,6 +240,12 @@ MainMenuCommand mainMenuCommandFor (int id, int soundCount)
         return is (Kind::melodySound);
     }
 
+    if (id >= MainMenuIds::outputFirst && id <= MainMenuIds::outputFirst + 2)
+    {
+        command.index = id - MainMenuIds::outputFirst;
+        return is (Kind::outputMode);
+    }
+
     if (findSettingsOption (id) != nullptr)
     {
         command.index = id;
@@ -207,6 +267,15 @@ MainMenuCommand mainMenuCommandFor (int id, int soundCount)
         case MainMenuIds::scanVst3:          return is (Kind::scanVst3);
         case MainMenuIds::editVst3:          return is (Kind::editVst3);
         case MainMenuIds::chooseVst3:        return is (Kind::chooseVst3);
+        case MainMenuIds::undo:              return is (Kind::undo);
+        case MainMenuIds::redo:              return is (Kind::redo);
+        case MainMenuIds::midiListen:        return is (Kind::midiListen);
+        case MainMenuIds::patternMode:       return is (Kind::patternMode);
+        case MainMenuIds::keyboardTrigger:   return is (Kind::keyboardTrigger);
+        case MainMenuIds::triggerNote:       return is (Kind::triggerNote);
+        case MainMenuIds::hostSync:          return is (Kind::hostSync);
+        case MainMenuIds::volume:            return is (Kind::volume);
+        case MainMenuIds::about:             return is (Kind::about);
         default:                             return command;
     }
 }

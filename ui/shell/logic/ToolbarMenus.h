@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DialogOptionMenus.h"
+#include "ToolbarLayout.h"
 
 #include "core/model/AppState.h"
 
@@ -48,6 +49,10 @@ namespace MainMenuIds
     constexpr int watchTour = 500, manual = 501, quit = 502, checkForUpdates = 503;
     constexpr int chordSoundFirst = 600, melodySoundFirst = 650;     // + preset index
     constexpr int scanVst3 = 800, editVst3 = 801, chooseVst3 = 802;
+    // The controls a narrow bar folds into the menu.
+    constexpr int undo = 900, redo = 901, midiListen = 902, patternMode = 903, keyboardTrigger = 904,
+                  triggerNote = 905, hostSync = 906, volume = 907, about = 920;
+    constexpr int outputFirst = 910;                                 // + the "outputMode" value 0..2
 }
 
 // One entry of a menu, in menu order.
@@ -83,6 +88,23 @@ const std::vector<SettingsOption>& settingsMenuOptions();
 // The option row of a result id, or null.
 const SettingsOption* findSettingsOption (int id);
 
+// The bar's controls that it folded into the menu (ToolbarLayout::folded) and what they
+// show, for the menu's entries in their place.
+struct FoldedToolbarControls
+{
+    std::array<bool, toolbarFoldCount> folded {};
+    bool pluginForm = false;           // host sync exists only in a host
+    bool canUndo = false;
+    bool canRedo = false;
+    bool midiListening = false;
+    bool patternModeOn = false;
+    bool keyboardTriggerOn = false;
+    bool hostSyncOn = false;
+    int outputMode = 2;                // "outputMode": 0 MIDI only, 1 Audio only, 2 Both
+
+    bool isFolded (ToolbarFold fold) const noexcept { return folded[(std::size_t) fold]; }
+};
+
 struct MainMenuInputs
 {
     bool offersCapture = false;        // the capture hook is installed
@@ -95,9 +117,11 @@ struct MainMenuInputs
     std::optional<Vst3MenuState> vst3; // none when the editor gives no VST3 state
     std::vector<bool> optionFlags;     // one per settingsMenuOptions() row
     bool standalone = false;           // the standalone program's wrapper exists
+    FoldedToolbarControls foldedControls;
 };
 
-// The whole main menu, top to bottom.
+// The whole main menu, top to bottom; the controls the bar folded come first (About
+// Ostinel beside the manual), each as its button does it.
 std::vector<MenuEntry> buildMainMenu (const MainMenuInputs& inputs);
 
 // What a main menu result asks for.
@@ -110,13 +134,14 @@ struct MainMenuCommand
         importMidi, exportMidi, captureMidi,
         watchTour, manual, quit, checkForUpdates,
         chordSound, melodySound, option,
-        scanVst3, editVst3, chooseVst3
+        scanVst3, editVst3, chooseVst3,
+        undo, redo, midiListen, patternMode, keyboardTrigger, triggerNote, hostSync, volume, outputMode, about
     };
 
     Kind kind = Kind::none;
     float scale = 1.0f;    // scale
     bool dark = false;     // theme
-    int index = 0;         // chordSound, melodySound: the preset; option: the result id
+    int index = 0;         // chordSound, melodySound: the preset; option: the result id; outputMode: the value
 };
 
 MainMenuCommand mainMenuCommandFor (int resultId, int soundCount);

@@ -13,11 +13,15 @@ juce::String meterChipText (int numerator, int denominator)
     return juce::String (numerator) + "/" + juce::String (denominator);
 }
 
+int outputModeIndex (float parameterValue) noexcept
+{
+    return std::isfinite (parameterValue) ? juce::jlimit (0, 2, juce::roundToInt (parameterValue)) : 0;
+}
+
 juce::String outputModeName (float parameterValue)
 {
     static const char* const names[] = { "MIDI only", "Audio only", "Both" };
-    const int index = std::isfinite (parameterValue) ? juce::jlimit (0, 2, juce::roundToInt (parameterValue)) : 0;
-    return names[index];
+    return names[outputModeIndex (parameterValue)];
 }
 
 int committedTempo (const juce::String& fieldText)

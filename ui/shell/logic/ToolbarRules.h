@@ -14,7 +14,9 @@ namespace ostinel
 // The METER chip: "Free" when either part is below 1, else "7/8".
 juce::String meterChipText (int numerator, int denominator);
 
-// The OUTPUT chip for a value of the "outputMode" parameter, rounded and kept in 0..2.
+// A value of the "outputMode" parameter, rounded and kept in 0..2, and its name for the
+// OUTPUT chip.
+int outputModeIndex (float parameterValue) noexcept;
 juce::String outputModeName (float parameterValue);
 
 // The tempo a committed tempo field sets: its text as a whole number (0 without digits),

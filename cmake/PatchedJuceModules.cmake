@@ -1,0 +1,56 @@
+# JUCE's VST3 wrapper, compiled from a patched copy of Debian's module: the patch in
+# cmake/juce-patches/ says why. At every configure the wrapper's two files are copied from
+# ${JUCE_MODULES_DIR} into a staging folder and patched there; the result replaces the
+# build tree's copy only where it differs, so an unchanged patch rebuilds nothing. A JUCE
+# whose lines the patch does not meet stops the configure.
+find_program(OSTINEL_PATCH_PROGRAM patch)
+if(NOT OSTINEL_PATCH_PROGRAM)
+    message(FATAL_ERROR "The program 'patch' (Debian package patch) is needed to mend JUCE's VST3 wrapper; "
+                        "scripts/install-deps.sh installs it.")
+endif()
+
+set(OSTINEL_VST3_WRAPPER_PATCH ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce-7.0.5-vst3-state-bounds.patch)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${OSTINEL_VST3_WRAPPER_PATCH})
+
+set(debian_client ${JUCE_MODULES_DIR}/juce_audio_plugin_client)
+set(staging ${CMAKE_BINARY_DIR}/juce-patched-staging)
+set(patched ${CMAKE_BINARY_DIR}/juce-patched)
+
+file(REMOVE_RECURSE ${staging})
+file(COPY ${debian_client}/juce_audio_plugin_client_VST3.cpp ${debian_client}/VST3
+     DESTINATION ${staging}/juce_audio_plugin_client)
+
+execute_process(
+    COMMAND ${OSTINEL_PATCH_PROGRAM} -p1 --batch --silent --no-backup-if-mismatch -i ${OSTINEL_VST3_WRAPPER_PATCH}
+    WORKING_DIRECTORY ${staging}
+    RESULT_VARIABLE patch_result
+    OUTPUT_VARIABLE patch_output
+    ERROR_VARIABLE patch_output)
+if(NOT patch_result EQUAL 0)
+    message(FATAL_ERROR "${OSTINEL_VST3_WRAPPER_PATCH} does not apply to ${debian_client}:\n${patch_output}")
+endif()
+
+file(GLOB_RECURSE staged_files RELATIVE ${staging} ${staging}/*)
+foreach(file IN LISTS staged_files)
+    configure_file(${staging}/${file} ${patched}/${file} COPYONLY)
+endforeach()
+file(REMOVE_RECURSE ${staging})
+
+# JUCE's VST3 format target is an INTERFACE library whose sources (one file per format,
+# each compiled only for its own) go into the plug-in; its VST3 file now comes from the
+# patched copy.
+get_target_property(wrapper_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+set(debian_vst3_source ${debian_client}/juce_audio_plugin_client_VST3.cpp)
+list(FIND wrapper_sources ${debian_vst3_source} vst3_source_index)
+if(vst3_source_index EQUAL -1)
+    message(FATAL_ERROR "${debian_vst3_source} is not among the sources of JUCE's VST3 wrapper: ${wrapper_sources}")
+endif()
+list(REMOVE_AT wrapper_sources ${vst3_source_index})
+list(INSERT wrapper_sources ${vst3_source_index} ${patched}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
+set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${wrapper_sources}")
+
+# The wrapper includes the module's utility headers by relative path ("../utility/…"). They
+# must be Debian's own files, which the module header includes too (a copy would define
+# everything twice), so a quoted include not found beside the copy is looked for from
+# Debian's VST3 folder.
+target_compile_options(juce_audio_plugin_client_VST3 INTERFACE "SHELL:-iquote ${debian_client}/VST3")

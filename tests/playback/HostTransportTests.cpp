@@ -1,0 +1,75 @@
+#include <processor/playback/HostTransport.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace ostinel;
+
+namespace
+{
+    using Change = HostTransport::Change;
+
+    constexpr double rate = 48000.0;
+    constexpr int block = 4800; // a tenth of a second: a fifth of a beat at 120 BPM
+
+    juce::AudioPlayHead::PositionInfo at (bool playing, std::optional<double> ppq, std::optional<double> bpm)
+    {
+        juce::AudioPlayHead::PositionInfo position;
+        position.setIsPlaying (playing);
+        if (ppq)
+            position.setPpqPosition (*ppq);
+        if (bpm)
+            position.setBpm (*bpm);
+        return position;
+    }
+}
+
+// Two blocks of a host, the second one's change as the follower reads it.
+TEST (HostTransport, AJumpIsAPositionNoTempoBetweenTwoBlocksCouldReach)
+{
+    struct Case
+    {
+        const char* what;
+        juce::AudioPlayHead::PositionInfo first, second;
+        Change expected;
+    };
+
+    const Case cases[] = {
+        { "a start", at (false, 3.0, 120.0), at (true, 3.0, 120.0), Change::started },
+        { "a stop", at (true, 3.0, 120.0), at (false, 3.2, 120.0), Change::stopped },
+        { "playing on", at (true, 3.0, 120.0), at (true, 3.2, 120.0), Change::none },
+        { "a tempo change between the blocks", at (true, 3.0, 120.0), at (true, 3.2, 60.0), Change::none },
+        { "a tempo change inside the first block", at (true, 3.0, 120.0), at (true, 3.15, 60.0), Change::none },
+        { "a tempo raised inside the first block", at (true, 3.0, 60.0), at (true, 3.17, 120.0), Change::none },
+        { "less than a hundredth of a beat off", at (true, 3.0, 120.0), at (true, 3.205, 120.0), Change::none },
+        { "a loop wrapping", at (true, 7.8, 120.0), at (true, 0.0, 120.0), Change::jumped },
+        { "a relocate forward", at (true, 3.0, 120.0), at (true, 40.0, 120.0), Change::jumped },
+        { "a quarter of a beat ahead", at (true, 3.0, 120.0), at (true, 3.45, 120.0), Change::jumped },
+        { "the same position again", at (true, 3.0, 120.0), at (true, 3.0, 120.0), Change::none },
+        { "a step back", at (true, 3.0, 120.0), at (true, 2.9, 120.0), Change::jumped },
+        { "no position", at (true, std::nullopt, 120.0), at (true, std::nullopt, 120.0), Change::none },
+        { "no tempo", at (true, 3.0, std::nullopt), at (true, 40.0, std::nullopt), Change::none },
+        { "a tempo of 0", at (true, 3.0, 0.0), at (true, 40.0, 0.0), Change::none },
+    };
+
+    for (const auto& c : cases)
+    {
+        HostTransport transport;
+        transport.follow (c.first, block, rate);
+        EXPECT_EQ (transport.follow (c.second, block, rate), c.expected) << c.what;
+    }
+}
+
+TEST (HostTransport, AfterAResetOrWithoutARateAPlayingHostIsAStartNotAJump)
+{
+    HostTransport transport;
+    EXPECT_EQ (transport.follow (at (true, 0.0, 120.0), block, rate), Change::started);
+    transport.reset();
+    EXPECT_FALSE (transport.isPlaying());
+    EXPECT_EQ (transport.follow (at (true, 30.0, 120.0), block, rate), Change::started);
+
+    HostTransport unprepared;
+    unprepared.follow (at (true, 0.0, 120.0), block, 0.0);
+    EXPECT_EQ (unprepared.follow (at (true, 90.0, 120.0), block, 0.0), Change::none) << "nothing to measure a block by";
+}

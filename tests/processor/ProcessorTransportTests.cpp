@@ -1,0 +1,267 @@
+#include "RenderRig.h"
+
+#include <set>
+
+namespace
+{
+using namespace ostinel;
+using namespace ostinel::testing;
+
+using ProcessorTransport = ProcessorTest;
+
+constexpr double rate = 48000.0;
+constexpr double samplesPerBeat = rate / 2.0;   // the host plays at 120 BPM
+constexpr double passBeats = 4.0 + 2.0 + 2.0 + 4.0; // the three chords below and the rest after them
+
+// C for four beats, A minor and F for two each: a pass of 12 beats with the rest.
+void playThreeChordsInSync (RenderRig& rig)
+{
+    Chord c ("C", "maj", {}, {}), a ("A", "min", {}, {}), f ("F", "maj", {}, {});
+    a.duration = 2.0f;
+    f.duration = 2.0f;
+    rig->appState.replaceProgression ({ c, a, f });
+    rig->appState.dispatchPendingMessages();
+    rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (1.0f);
+}
+
+// The beats, from the start of playback, at which the chords of the passes start.
+std::vector<double> chordBeatsOfPasses (int passes)
+{
+    std::vector<double> beats;
+    for (int pass = 0; pass < passes; ++pass)
+        for (double beat : { 0.0, 4.0, 6.0 })
+            beats.push_back (pass * passBeats + beat);
+    return beats;
+}
+
+juce::int64 sampleOfBeat (juce::int64 start, double beat)
+{
+    return start + (juce::int64) std::ceil (beat * samplesPerBeat - 1e-6);
+}
+
+// Every sample at which a note starts, once.
+std::vector<juce::int64> noteOnSamples (const RenderRig& rig)
+{
+    std::set<juce::int64> samples;
+    for (const auto& s : rig.sent)
+        if (s.message.isNoteOn())
+            samples.insert (s.sample);
+    return { samples.begin(), samples.end() };
+}
+
+// Renders up to the sample, in whole blocks, with the timer ticking every 33 ms of
+// audio when asked; offline a host renders faster than real time and the timer barely runs.
+void renderUntil (RenderRig& rig, juce::int64 sample, bool timerTicks)
+{
+    const auto samplesPerTick = (juce::int64) (0.033 * rate);
+    while (rig.rendered < sample)
+    {
+        const auto before = rig.rendered;
+        rig.block();
+        if (timerTicks && rig.rendered / samplesPerTick != before / samplesPerTick)
+            rig.tick();
+    }
+}
+
+// The host starts its transport, plays two passes and a half and stops a little before a
+// chord would change: each chord starts on the sample of its beat, counted from the
+// block where the host started, whatever the block size, the start position or the
+// timer, nothing starts after the stop, and no block touches the heap.
+TEST_F (ProcessorTransport, ChordsStartOnTheSampleOfTheirBeatFromTheHostsStartAndNothingAfterItsStop)
+{
+    struct Case
+    {
+        const char* name;
+        double startPpq;
+        int blockSize;
+        bool timerTicks;
+    };
+
+    const Case cases[] = {
+        { "from ppq 0 in blocks of 512", 0.0, 512, true },
+        { "from ppq 6 in blocks of 512", 6.0, 512, true },
+        { "from ppq 0 in blocks of 32", 0.0, 32, true },
+        { "from ppq 6 in blocks of 4096", 6.0, 4096, true },
+        { "offline in blocks of 512", 0.0, 512, false },
+        { "offline from ppq 6 in blocks of 4096", 6.0, 4096, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RenderRig rig (rate, c.blockSize);
+        playThreeChordsInSync (rig);
+        std::vector<bool> playStates;
+        rig->onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
+
+        renderUntil (rig, 3 * 4096, c.timerTicks);
+        const auto start = rig.rendered;
+        rig.transport.startAt (start, c.startPpq);
+
+        // The third pass's A minor would start at beat 28: the host stops in the block
+        // before the one that holds it.
+        const auto change = sampleOfBeat (start, 2 * passBeats + 4.0);
+        renderUntil (rig, change - c.blockSize, c.timerTicks);
+        rig.transport.playing = false;
+        const auto stop = rig.rendered;
+        ASSERT_LT (stop, change);
+        renderUntil (rig, stop + (juce::int64) rate, c.timerTicks);
+        rig.tick();
+
+        std::vector<juce::int64> expected;
+        for (double beat : chordBeatsOfPasses (3))
+            if (sampleOfBeat (start, beat) < stop)
+                expected.push_back (sampleOfBeat (start, beat));
+
+        EXPECT_EQ (noteOnSamples (rig), expected);
+        EXPECT_EQ (notesLeftOn (rig.sent), 0);
+        juce::int64 lastNoteOff = 0;
+        for (const auto& s : rig.sent)
+            if (s.message.isNoteOff())
+                lastNoteOff = std::max (lastNoteOff, s.sample);
+        EXPECT_EQ (lastNoteOff, stop) << "every note ends in the block where the host stopped, at its start";
+        EXPECT_FALSE (rig->engine.isPlaying());
+        // The timer tells the editor after the fact: offline only where playback ended up.
+        const auto told = c.timerTicks ? std::vector<bool> { true, false } : std::vector<bool> { false };
+        EXPECT_EQ (playStates, told);
+        EXPECT_EQ (rig.heap.allocations, 0u);
+        EXPECT_EQ (rig.heap.frees, 0u);
+    }
+}
+
+// A host looping 8 beats: at each wrap (where it splits its block) the progression
+// starts again from its first chord, as after a stop and a start.
+TEST_F (ProcessorTransport, AHostLoopStartsTheProgressionAgainAtEachWrap)
+{
+    for (const int blockSize : { 512, 4096 })
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (blockSize));
+        RenderRig rig (rate, blockSize);
+        playThreeChordsInSync (rig);
+        rig.block();
+
+        const auto start = rig.rendered;
+        const auto loopSamples = (juce::int64) (8.0 * samplesPerBeat);
+        rig.transport.startAt (start, 0.0);
+
+        std::vector<juce::int64> expected;
+        for (int wrap = 0; wrap < 3; ++wrap)
+        {
+            const auto loopStart = start + wrap * loopSamples;
+            for (double beat : { 0.0, 4.0, 6.0 })
+                expected.push_back (sampleOfBeat (loopStart, beat));
+
+            while (rig.rendered < loopStart + loopSamples)
+                rig.block ((int) std::min<juce::int64> (blockSize, loopStart + loopSamples - rig.rendered));
+            rig.transport.relocate (rig.rendered, 0.0);
+        }
+
+        EXPECT_EQ (noteOnSamples (rig), expected);
+
+        // At each wrap the chord that sounded ends before the first one starts again.
+        rig.transport.playing = false;
+        rig.block();
+        EXPECT_EQ (notesLeftOn (rig.sent), 0);
+        EXPECT_EQ (rig.heap.allocations, 0u);
+        EXPECT_EQ (rig.heap.frees, 0u);
+    }
+}
+
+TEST_F (ProcessorTransport, AHostThatRelocatesWhilePlayingStartsTheProgressionThereAndLeavesNoNoteOn)
+{
+    RenderRig rig (rate, 512);
+    playThreeChordsInSync (rig);
+    rig.transport.startAt (0, 0.0);
+    renderUntil (rig, sampleOfBeat (0, 5.0), false);   // into A minor
+
+    const auto jump = rig.rendered;
+    rig.transport.relocate (jump, 40.0);
+    renderUntil (rig, jump + sampleOfBeat (0, 5.0), false);
+
+    const std::vector<juce::int64> expected { 0, sampleOfBeat (0, 4.0), jump, sampleOfBeat (jump, 4.0) };
+    EXPECT_EQ (noteOnSamples (rig), expected);
+
+    std::vector<SentMidi> upToTheJump;
+    for (const auto& s : rig.sent)
+        if (s.sample < jump || (s.sample == jump && ! s.message.isNoteOn()))
+            upToTheJump.push_back (s);
+    EXPECT_EQ (notesLeftOn (upToTheJump), 0) << "A minor ends where the host jumped, before C starts";
+
+    // A tempo change between blocks is no jump: A minor goes on and F follows at the
+    // new tempo, a little less than a beat of 90 BPM later.
+    rig.sent.clear();
+    const auto change = rig.rendered;
+    rig.transport.relocate (change, rig.transport.ppqAt (change));
+    rig.transport.bpm = 90.0;
+    renderUntil (rig, change + (juce::int64) rate, false);
+    const auto starts = noteOnSamples (rig);
+    ASSERT_EQ (starts.size(), 1u) << "only F starts";
+    EXPECT_NEAR ((double) (starts[0] - change), (6.0 - (double) (change - jump) / samplesPerBeat) * rate * 60.0 / 90.0, 1.0);
+    EXPECT_EQ (rig.heap.allocations, 0u);
+}
+
+// The host's bypass on while C sounds, for a second and a half: every note ends in the
+// first bypassed block, nothing sounds or starts while bypassed, and when the bypass
+// ends playback goes on as after a start, from the first chord, unless the host's
+// transport stopped meanwhile.
+TEST_F (ProcessorTransport, BypassEndsEverySoundingNoteAndHoldsTheEngineUntilPlaybackGoesOnAsAfterAStart)
+{
+    struct Case
+    {
+        const char* name;
+        bool hostSync;
+        bool hostStopsWhileBypassed;
+        bool playsAfter;
+    };
+
+    const Case cases[] = {
+        { "in sync, the host plays on", true, false, true },
+        { "in sync, the host stops meanwhile", true, true, false },
+        { "played from the editor", false, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RenderRig rig (rate, 512);
+        playThreeChordsInSync (rig);
+        if (! c.hostSync)
+            rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (0.0f);
+
+        rig.transport.startAt (0, 0.0);
+        if (! c.hostSync)
+            rig->engine.setProgression (rig->appState.chords);
+        renderUntil (rig, sampleOfBeat (0, 1.0), true);
+        ASSERT_FALSE (noteOnSamples (rig).empty());
+
+        rig.bypassed = true;
+        const auto bypass = rig.rendered;
+        const auto audioBefore = rig.left.size();
+        renderUntil (rig, bypass + (juce::int64) (0.75 * rate), true);
+        if (c.hostStopsWhileBypassed)
+            rig.transport.playing = false;
+        renderUntil (rig, bypass + (juce::int64) (1.5 * rate), true);
+
+        EXPECT_EQ (notesLeftOn (rig.sent), 0) << "C ends as the bypass begins";
+        const bool silentAfterItsFirstBlock = std::all_of (rig.sent.begin(), rig.sent.end(), [&] (const SentMidi& s)
+                                                           { return s.sample <= bypass; });
+        EXPECT_TRUE (silentAfterItsFirstBlock);
+        const bool allNotesOff = std::any_of (rig.sent.begin(), rig.sent.end(), [&] (const SentMidi& s)
+                                              { return s.sample == bypass && s.message.isAllNotesOff(); });
+        EXPECT_TRUE (allNotesOff);
+        EXPECT_TRUE (std::all_of (rig.left.begin() + (long) audioBefore, rig.left.end(), [] (float x) { return x == 0.0f; }));
+
+        rig.bypassed = false;
+        rig.sent.clear();
+        const auto release = rig.rendered;
+        renderUntil (rig, release + sampleOfBeat (0, 5.0), true);
+
+        const auto expected = c.playsAfter ? std::vector<juce::int64> { release, sampleOfBeat (release, 4.0) }
+                                           : std::vector<juce::int64> {};
+        EXPECT_EQ (noteOnSamples (rig), expected);
+        EXPECT_EQ (rig->engine.isPlaying(), c.playsAfter);
+        EXPECT_EQ (rig.heap.allocations, 0u);
+        EXPECT_EQ (rig.heap.frees, 0u);
+    }
+}
+} // namespace
