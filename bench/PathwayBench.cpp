@@ -124,5 +124,5 @@ BENCHMARK (fullSearchWarm)->Name ("findModulationPathways/full/warm")->DenseRang
 BENCHMARK (stopAtFirstSearchCold)->Name ("findModulationPathways/stopAtFirst/cold")->DenseRange (0, 22)->Unit (benchmark::kMillisecond);
 BENCHMARK (stopAtFirstSearchWarm)->Name ("findModulationPathways/stopAtFirst/warm")->DenseRange (0, 22)->Unit (benchmark::kMillisecond);
 BENCHMARK (cancelLatency)->Name ("findModulationPathways/cancelLatency")
-    ->Args ({ 200, 1 })->Args ({ 2000, 0 })->Args ({ 20000, 0 })->Args ({ 40000, 0 })
+    ->Args ({ 200, 1 })->Args ({ 500, 0 })->Args ({ 1500, 0 })->Args ({ 3000, 0 })
     ->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (3);

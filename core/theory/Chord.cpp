@@ -2,7 +2,6 @@
 #include "TheorySymbols.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace ostinel
 {
@@ -84,8 +83,6 @@ namespace
             for (const char* id : ChordQualityId::all)
                 qualityIds.push_back (id);
 
-            for (int i = 0; i < (int) qualityIds.size(); ++i)
-                qualityIndex.emplace (qualityIds[(size_t) i], i);
 
             static const char* const accidentals[] = { "", "#", "##", "b", "bb" };
             for (const char letter : { 'A', 'B', 'C', 'D', 'E', 'F', 'G' })
@@ -100,18 +97,16 @@ namespace
             if (rootIndex < 0)
                 return nullptr;
 
-            const auto found = qualityIndex.find (quality);
-            if (found == qualityIndex.end())
+            // The empty quality comes first, then ChordQualityId::all in its order.
+            const int id = quality.isEmpty() ? -1 : findQualityId (quality);
+            if (quality.isNotEmpty() && id < 0)
                 return nullptr;
+            const int qualityIndex = id + 1;
 
-            return &symbols[(size_t) rootIndex * qualityIds.size() + (size_t) found->second];
+            return &symbols[(size_t) rootIndex * qualityIds.size() + (size_t) qualityIndex];
         }
 
     private:
-        struct IdHash
-        {
-            size_t operator() (const juce::String& id) const noexcept { return (size_t) id.hashCode64(); }
-        };
 
         // Letter A..G times five accidentals ("", "#", "##", "b", "bb"); -1 for any other text.
         static int plainRootIndex (const juce::String& root)
@@ -142,7 +137,6 @@ namespace
         }
 
         std::vector<juce::String> qualityIds;
-        std::unordered_map<juce::String, int, IdHash> qualityIndex;
         std::vector<juce::String> symbols;
     };
 

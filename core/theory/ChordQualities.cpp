@@ -2,6 +2,8 @@
 #include "TheorySymbols.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <unordered_map>
 
 namespace ostinel
@@ -85,6 +87,81 @@ std::vector<ChordToneDegree> getChordToneDegrees (const juce::String& quality, c
     }
 
     return tones;
+}
+
+int findQualityId (const juce::String& quality) noexcept
+{
+    // Each id packed into one number (all are at most eight bytes), so that the ids
+    // the engine asks for thousands of times per request are found without hashing
+    // or comparing text; 0 for a longer text.
+    const auto packed = [] (const char* text) noexcept -> std::uint64_t
+    {
+        std::uint64_t value = 0;
+        for (int i = 0; i < 8; ++i)
+        {
+            if (text[i] == 0)
+                return value;
+            value |= (std::uint64_t) (unsigned char) text[i] << (8 * i);
+        }
+        return text[8] == 0 ? value : 0;
+    };
+
+    static const auto known = [&packed]
+    {
+        std::array<std::uint64_t, std::size (ChordQualityId::all)> ids {};
+        for (size_t i = 0; i < ids.size(); ++i)
+            ids[i] = packed (ChordQualityId::all[i]);
+        return ids;
+    }();
+
+    if (const auto id = packed (quality.getCharPointer().getAddress()); id != 0)
+        for (size_t i = 0; i < known.size(); ++i)
+            if (known[i] == id)
+                return (int) i;
+    return -1;
+}
+
+namespace
+{
+    struct QualityShape
+    {
+        int pitchClassMask = 0;
+        int toneCount = 0;
+    };
+
+    QualityShape shapeOf (const juce::String& quality)
+    {
+        const auto& formula = formulaFor (quality);
+        QualityShape shape;
+        for (const auto& tone : formula)
+            shape.pitchClassMask |= 1 << (tone.semitones % 12);
+        shape.toneCount = (int) formula.size();
+        return shape;
+    }
+
+    QualityShape qualityShape (const juce::String& quality)
+    {
+        static const auto shapes = []
+        {
+            std::array<QualityShape, std::size (ChordQualityId::all)> byId {};
+            for (size_t i = 0; i < byId.size(); ++i)
+                byId[i] = shapeOf (ChordQualityId::all[i]);
+            return byId;
+        }();
+
+        const int id = findQualityId (quality);
+        return id >= 0 ? shapes[(size_t) id] : shapeOf (quality);
+    }
+}
+
+int getQualityPitchClassMask (const juce::String& quality)
+{
+    return qualityShape (quality).pitchClassMask;
+}
+
+int getQualityToneCount (const juce::String& quality)
+{
+    return qualityShape (quality).toneCount;
 }
 
 std::vector<int> getChordIntervals (const juce::String& quality, const juce::StringArray& extensions)

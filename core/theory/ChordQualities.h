@@ -65,6 +65,18 @@ namespace MusicTheory
     };
 
     std::vector<int> getChordIntervals (const juce::String& quality, const juce::StringArray& extensions);
+
+    // The position of a quality id in ChordQualityId::all, or -1 for any other text.
+    // Allocates nothing and compares no text.
+    int findQualityId (const juce::String& quality) noexcept;
+
+    // The pitch classes of a quality's formula over a root on C as bits 0..11,
+    // extensions aside; an unknown quality reads as the major triad. Allocates nothing.
+    int getQualityPitchClassMask (const juce::String& quality);
+
+    // The number of tones in a quality's formula, extensions aside: the size of
+    // getChordIntervals (quality, {}). Allocates nothing.
+    int getQualityToneCount (const juce::String& quality);
     std::vector<ChordToneDegree> getChordToneDegrees (const juce::String& quality, const juce::StringArray& extensions);
     const std::vector<ChordQualityInfo>& getChordQualityTable();
     const std::vector<ExtensionLabel>& getExtensionLabels();

@@ -40,7 +40,10 @@ namespace MusicTheory
         if (upperRoot.isNotEmpty())
         {
             // A polychord shows its two triads only; extensions and bass are kept but not drawn.
-            s.display = buildChordSymbol (upperRoot, upperQuality, {}) + " | " + buildChordSymbol (root, quality, {});
+            const auto upper = buildChordSymbol (upperRoot, upperQuality, {});
+            const auto lower = buildChordSymbol (root, quality, {});
+            s.display.preallocateBytes (upper.getNumBytesAsUTF8() + lower.getNumBytesAsUTF8() + 3);
+            s.display << upper << " | " << lower;
         }
         else
         {
@@ -66,6 +69,15 @@ namespace MusicTheory
         chord.upperRoot = suggestion.upperRoot;
         chord.upperQuality = suggestion.upperQuality;
         return chord;
+    }
+
+    void appendCopiesWithNewIds (std::vector<ChordSuggestion>& list, const std::vector<ChordSuggestion>& entries)
+    {
+        for (const auto& entry : entries)
+        {
+            list.push_back (entry);
+            list.back().id = newRandomId();
+        }
     }
 
     void raiseScoreTo (ChordSuggestion& suggestion, double floor) noexcept

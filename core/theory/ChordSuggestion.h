@@ -64,6 +64,10 @@ namespace MusicTheory
     // keeps only what follows its first " → ", the numeral in the new key.
     Chord chordFromSuggestion (const ChordSuggestion& suggestion);
 
+    // Appends copies of prepared suggestions, each drawing an id of its own, as a
+    // suggestion made afresh would.
+    void appendCopiesWithNewIds (std::vector<ChordSuggestion>& list, const std::vector<ChordSuggestion>& entries);
+
     // Lifts the score to the floor; a higher score stays.
     void raiseScoreTo (ChordSuggestion& suggestion, double floor) noexcept;
 

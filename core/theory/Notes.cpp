@@ -45,24 +45,50 @@ int letterIndexOf (juce::juce_wchar letter) noexcept
     }
 }
 
+juce::String spellPitchClassOnLetter (int letter, int pitchClass)
+{
+    static constexpr const char* letters = "CDEFGAB";
+
+    const int onLetter = ((letter % 7) + 7) % 7;
+    const int alteration = wrapPitchClass (pitchClass - letterSemitones[onLetter]);
+
+    juce::String name = juce::String::charToString ((juce::juce_wchar) letters[onLetter]);
+    if (alteration <= 6)
+        name << juce::String::repeatedString ("#", alteration);
+    else
+        name << juce::String::repeatedString ("b", 12 - alteration);
+    return name;
+}
+
 int noteNameToPitchClass (const juce::String& name) noexcept
 {
-    auto p = name.getCharPointer();
-    if (p.isEmpty())
+    // Read as UTF-8 bytes: the letter and "#", "b", "x" are single bytes, and only
+    // the glyphs need decoding. The engine reads thousands of names per request.
+    const auto* bytes = name.getCharPointer().getAddress();
+    if (*bytes == 0)
         return 0;
 
-    int value = naturalPitchClassOfLetter (AsciiCase::toUpper (p.getAndAdvance()));
-    if (value < 0)
+    int value = naturalPitchClassOfLetter (AsciiCase::toUpper ((juce::juce_wchar) (unsigned char) *bytes));
+    if (value < 0 || (unsigned char) *bytes >= 0x80)
         return 0;
 
     // Unknown characters (digits, quality letters, the double-accidental glyphs)
     // are skipped, so "C#m7" reads as C#.
-    while (! p.isEmpty())
+    for (auto p = juce::CharPointer_UTF8 (bytes + 1); ! p.isEmpty();)
     {
+        const auto byte = (unsigned char) *p.getAddress();
+        if (byte < 0x80)
+        {
+            if (byte == '#')      ++value;
+            else if (byte == 'b') --value;
+            else if (byte == 'x') value += 2;
+            p = juce::CharPointer_UTF8 (p.getAddress() + 1);
+            continue;
+        }
+
         const auto c = p.getAndAdvance();
-        if (c == '#' || c == sharpGlyph)      ++value;
-        else if (c == 'b' || c == flatGlyph)  --value;
-        else if (c == 'x')                    value += 2;
+        if (c == sharpGlyph)      ++value;
+        else if (c == flatGlyph)  --value;
     }
 
     return wrapPitchClass (value);

@@ -30,6 +30,10 @@ namespace MusicTheory
 
     // Letter index (C = 0 … B = 6) of a note letter in either case; -1 for any other character.
     int letterIndexOf (juce::juce_wchar letter) noexcept;
+
+    // A pitch class written on a letter (C = 0 … B = 6) with as many "#" or "b" as it
+    // takes: pitch class 5 on E is "E#", 7 on F is "F##", 11 on C is "Cb".
+    juce::String spellPitchClassOnLetter (int letter, int pitchClass);
     juce::String getEnharmonicName (const juce::String& name, bool preferFlats, bool keepFSharp);
 }
 

@@ -1,4 +1,5 @@
 #include "RomanNumerals.h"
+#include "ResolvedKey.h"
 #include "CustomScales.h"
 #include "DiatonicTables.h"
 #include "IdMatching.h"
@@ -15,38 +16,58 @@ namespace MusicTheory
 
 namespace
 {
-    int intervalInKey (const juce::String& noteName, const KeyInfo& key) noexcept
+    int intervalInKey (const juce::String& noteName, const ResolvedKey& key) noexcept
     {
-        return wrapPitchClass (noteNameToPitchClass (noteName) - noteNameToPitchClass (key.tonic));
+        return key.intervalOf (noteNameToPitchClass (noteName));
     }
 
-    bool isMajorOrMinor (const juce::String& scaleId)
+    // Texts of the analysis, made once: results share them instead of building them.
+    struct AnalysisTexts
     {
-        return scaleId == "major" || scaleId == "minor";
+        const juce::String maj { "maj" }, min { "min" }, dim { "dim" }, aug { "aug" };
+        const juce::String dominant { "dominant" }, secondary { "secondary" }, chromatic { "chromatic" },
+                           polychord { "polychord" }, modal { "modal" }, subdominant { "subdominant" };
+        const juce::String dominantSeventh { "V7" }, leadingToneSeventh { "vii" + TheorySymbols::diminished + "7" };
+        const juce::String majorSixFour { "I(6-4)" }, minorSixFour { "i(6-4)" };
+        const juce::String flatVii { TheorySymbols::flat + "vii" }, flatVI { TheorySymbols::flat + "VI" };
+        const juce::String none;
+
+        // Suffixes of the numeral after its base triad.
+        const juce::String maj7 { "maj7" }, seven { "7" }, majorSeventhInBrackets { "(maj7)" }, augSeven { "+7" },
+                           halfDiminishedSeventh { TheorySymbols::halfDiminished + "7" },
+                           diminishedSeventh { TheorySymbols::diminished + "7" }, six { "6" },
+                           seventhFlatFive { "7" + TheorySymbols::flat + "5" };
+    };
+
+    const AnalysisTexts& texts()
+    {
+        static const AnalysisTexts shared;
+        return shared;
     }
 
     // A chord quality as the triad its numeral is written on, and what follows the numeral.
     struct QualitySplit
     {
-        juce::String base;
-        juce::String suffix;
+        const juce::String& base;
+        const juce::String& suffix;
     };
 
-    QualitySplit splitQuality (const juce::String& quality, const juce::String& scaleId)
+    QualitySplit splitQuality (const juce::String& quality, const ResolvedKey& key)
     {
-        if (quality == "maj7")    return { "maj", "maj7" };
-        if (quality == "min7")    return { "min", "7" };
-        if (quality == "minmaj7") return { "min", "(maj7)" };
-        if (quality == "augmaj7") return { "aug", "(maj7)" };
-        if (quality == "aug7")    return { "aug", "+7" };
-        if (quality == "7")       return { "maj", "7" };
-        if (quality == "m7b5")    return { "dim", TheorySymbols::halfDiminished + "7" };
-        if (quality == "dim7")    return { "dim", TheorySymbols::diminished + "7" };
-        if (quality == "min6")    return { "min", "6" };
-        if (quality == "6")       return { "maj", "6" };
-        if (quality == "7b5" && ! isMajorOrMinor (scaleId))
-            return { "maj", "7" + TheorySymbols::flat + "5" };
-        return { quality, {} };
+        const auto& t = texts();
+        if (sameText (quality, "maj7"))    return { t.maj, t.maj7 };
+        if (sameText (quality, "min7"))    return { t.min, t.seven };
+        if (sameText (quality, "minmaj7")) return { t.min, t.majorSeventhInBrackets };
+        if (sameText (quality, "augmaj7")) return { t.aug, t.majorSeventhInBrackets };
+        if (sameText (quality, "aug7"))    return { t.aug, t.augSeven };
+        if (sameText (quality, "7"))       return { t.maj, t.seven };
+        if (sameText (quality, "m7b5"))    return { t.dim, t.halfDiminishedSeventh };
+        if (sameText (quality, "dim7"))    return { t.dim, t.diminishedSeventh };
+        if (sameText (quality, "min6"))    return { t.min, t.six };
+        if (sameText (quality, "6"))       return { t.maj, t.six };
+        if (sameText (quality, "7b5") && ! (key.major || key.minor))
+            return { t.maj, t.seventhFlatFive };
+        return { quality, t.none };
     }
 
     juce::String withoutDegreeSigns (const juce::String& numeral)
@@ -59,205 +80,292 @@ namespace
         return numeral.removeCharacters (TheorySymbols::diminished + "+");
     }
 
-    ChordAnalysis analyseOnDegree (const DiatonicChord& row, const Chord& chord, const juce::String& scaleId,
+    // Every tone of the quality's formula (extensions aside) on a degree of the scale.
+    bool tonesLieInScale (int scaleMask, int interval, const juce::String& quality)
+    {
+        if (((scaleMask >> interval) & 1) == 0)
+            return false;
+
+        const int onC = getQualityPitchClassMask (quality);
+        const int tones = ((onC << interval) | (onC >> (12 - interval))) & 0xfff;
+        return (tones & ~scaleMask) == 0;
+    }
+
+    // The analysis, and whether the chord keeps the triad its degree carries: the
+    // test the suggestion engine's score rules read, which counts C7 in C major in
+    // and Dsus4 out.
+    struct AnalysedChord
+    {
+        ChordAnalysis analysis;
+        bool keepsDegreeTriad = false;
+    };
+
+    bool isMinorKeysOwnChord (const ResolvedKey& key, int interval, const QualitySplit& split, const juce::String& quality)
+    {
+        return key.minor && ((interval == 7 && sameText (split.base, "maj"))
+                             || (interval == 3 && (sameText (quality, "aug") || sameText (quality, "augmaj7"))));
+    }
+
+    bool isAlteredScalesTonicChord (const ResolvedKey& key, int interval, const juce::String& quality)
+    {
+        return interval == 0 && key.alteredDominant && (sameText (quality, "aug") || sameText (quality, "7b5"));
+    }
+
+    // A chord on a degree is in the scale, or chromatic, by its tones; only the minor
+    // key's raised dominant and augmented mediant, of its harmonic form, count as the
+    // key's own whatever its scale says.
+    AnalysedChord analyseOnDegree (const DiatonicChord& row, const Chord& chord, const ResolvedKey& key,
                                    const QualitySplit& split, int interval)
     {
         const auto& quality = chord.quality;
+        const bool inScale = tonesLieInScale (key.scaleMask, interval, quality);
 
-        if (row.quality == split.base)
+        const auto byTones = [&] (juce::String numeral, bool keepsDegreeTriad) -> AnalysedChord
         {
-            juce::String numeral;
-            if (quality == "dim7")
-                numeral = row.numeral + "7";
-            else if (quality == "m7b5")
-                numeral = withoutDegreeSigns (row.numeral) + TheorySymbols::halfDiminished + "7";
-            else
-                numeral = row.numeral + split.suffix;
-            return { numeral, row.function, true, false };
+            return { { std::move (numeral), row.function, inScale, ! inScale }, keepsDegreeTriad };
+        };
+
+        if (sameText (row.quality, split.base))
+        {
+            if (sameText (quality, "dim7"))
+                return byTones (row.numeral + "7", true);
+            if (sameText (quality, "m7b5"))
+                return byTones (withoutDegreeSigns (row.numeral) + TheorySymbols::halfDiminished + "7", true);
+            return byTones (row.numeral + split.suffix, true);
         }
 
-        // Minor keys take the raised leading tone for their dominant and the
-        // augmented mediant of the harmonic form.
-        if (scaleId == "minor" && interval == 7 && split.base == "maj")
-            return { "V" + split.suffix, "dominant", true, false };
-
-        if (scaleId == "minor" && interval == 3 && (quality == "aug" || quality == "augmaj7"))
-            return { TheorySymbols::flat + "III+" + split.suffix, "dominant", true, false };
+        if (isMinorKeysOwnChord (key, interval, split, quality))
+        {
+            const auto numeral = interval == 7 ? "V" + split.suffix : TheorySymbols::flat + "III+" + split.suffix;
+            return { { numeral, texts().dominant, true, false }, true };
+        }
 
         // A quality swap on a degree (II in major, iv in a major-mode context) is
-        // borrowed colour, neither in the scale nor chromatic.
-        if (split.base == "maj" && row.quality == "min")
-            return { AsciiCase::toUpper (row.numeral) + split.suffix, row.function, false, false };
+        // borrowed colour, written in the chord's case.
+        if (sameText (split.base, "maj") && sameText (row.quality, "min"))
+            return byTones (AsciiCase::toUpper (row.numeral) + split.suffix, false);
 
-        if ((split.base == "min" || split.base == "dim") && row.quality == "maj")
-            return { AsciiCase::toLower (row.numeral) + split.suffix, row.function, false, false };
+        if ((sameText (split.base, "min") || sameText (split.base, "dim")) && sameText (row.quality, "maj"))
+            return byTones (AsciiCase::toLower (row.numeral) + split.suffix, false);
 
-        if (split.base == "min" && (row.quality == "dim" || row.quality == "m7b5"))
-            return { withoutDegreeSigns (row.numeral) + split.suffix, row.function, false, true };
+        if (sameText (split.base, "min") && (sameText (row.quality, "dim") || sameText (row.quality, "m7b5")))
+            return byTones (withoutDegreeSigns (row.numeral) + split.suffix, false);
 
         // A triad the degree does not have (B major on C major's vii°, C+ on I) is
         // written as that triad: case and mark come from the chord, not the row.
         if (isOneOf (split.base, { "maj", "min", "dim", "aug" }))
-            return { makeNumeralForQuality (withoutTriadMarks (row.numeral), quality), row.function, false, true };
+            return byTones (makeNumeralForQuality (withoutTriadMarks (row.numeral), quality), false);
 
-        return { row.numeral + split.suffix, row.function, false, true };
+        return byTones (row.numeral + split.suffix, false);
     }
 
-    ChordAnalysis analyseOnChromaticRoot (const Chord& chord, const juce::String& scaleId,
+    ChordAnalysis analyseOnChromaticRoot (const Chord& chord, const ResolvedKey& key,
                                           const QualitySplit& split, int interval)
     {
-        const bool minorLike = split.base == "min" || split.base == "dim";
-        const auto scaleNumeral = getScaleNumeral (interval, scaleId);
+        const bool minorLike = sameText (split.base, "min") || sameText (split.base, "dim");
+        const auto& scaleNumeral = key.scale->numerals[(size_t) interval];
 
         if (scaleNumeral.isEmpty())
-            return { (minorLike ? TheorySymbols::flat + "vii" : TheorySymbols::flat + "VI") + split.suffix,
-                     "chromatic", false, false };
+            return { (minorLike ? texts().flatVii : texts().flatVI) + split.suffix, texts().chromatic, false, false };
 
         auto [signs, rest] = splitLeadingNumeralSigns (scaleNumeral);
         if (rest.getLastCharacter() == TheorySymbols::diminished[0])
             rest = rest.dropLastCharacters (1);
         rest = minorLike ? AsciiCase::toLower (rest) : AsciiCase::toUpper (rest);
 
-        const auto mark = chord.quality == "dim" ? TheorySymbols::diminished : juce::String();
-        return { signs + rest + mark + split.suffix, "chromatic", false, false };
+        const auto& mark = sameText (chord.quality, "dim") ? TheorySymbols::diminished : texts().none;
+        return { signs + rest + mark + split.suffix, texts().chromatic, false, false };
+    }
+
+    ChordAnalysis analyseByScaleTable (const Chord& chord, const ResolvedKey& key)
+    {
+        const int interval = intervalInKey (chord.root, key);
+        const bool inScale = tonesLieInScale (key.scaleMask, interval, chord.quality);
+
+        return { makeNumeralForQuality (key.scale->numerals[(size_t) interval], chord.quality), {}, inScale, ! inScale };
+    }
+
+    AnalysedChord analyseInNamedScale (const Chord& chord, const ResolvedKey& key)
+    {
+        const int interval = intervalInKey (chord.root, key);
+        const auto split = splitQuality (chord.quality, key);
+
+        if (const auto* row = key.degreeAt (interval))
+            return analyseOnDegree (*row, chord, key, split, interval);
+
+        return { analyseOnChromaticRoot (chord, key, split, interval), false };
+    }
+
+    AnalysedChord analyseInKey (const Chord& chord, const ResolvedKey& key)
+    {
+        if (key.customScale)
+        {
+            const auto analysis = analyseByScaleTable (chord, key);
+            return { analysis, analysis.inScale };
+        }
+
+        auto analysed = analyseInNamedScale (chord, key);
+        auto& result = analysed.analysis;
+
+        // Scales other than major and minor write the quality mark on the numeral itself.
+        if (! (key.major || key.minor) && result.numeral.isNotEmpty())
+        {
+            if (sameText (chord.quality, "dim"))
+            {
+                if (! result.numeral.endsWith (TheorySymbols::diminished))
+                    result.numeral += TheorySymbols::diminished;
+            }
+            else if (sameText (chord.quality, "aug"))
+            {
+                if (! result.numeral.endsWith ("+"))
+                    result.numeral += "+";
+            }
+            else if (sameText (chord.quality, "augmaj7"))
+            {
+                if (! result.numeral.containsChar ('+'))
+                    result.numeral = result.numeral.replace ("(maj7)", "+(maj7)");
+            }
+        }
+
+        // The altered scale's own tonic chords (augmented, 7♭5) sit on a diminished
+        // degree but belong to the scale.
+        if (isAlteredScalesTonicChord (key, intervalInKey (chord.root, key), chord.quality))
+        {
+            result.numeral = result.numeral.replaceCharacter ('i', 'I');
+            result.inScale = true;
+            result.chromatic = false;
+            analysed.keepsDegreeTriad = true;
+        }
+
+        return analysed;
     }
 }
 
 ChordAnalysis getScaleTableNumeral (const Chord& chord, const KeyInfo& key)
 {
-    const auto& scale = getScaleInfo (key.mode);
-    const int interval = intervalInKey (chord.root, key);
-
-    const auto isDegree = [&scale] (int semitones) {
-        return std::any_of (scale.degrees.begin(), scale.degrees.end(),
-                            [semitones] (const HarmonicFunctionEntry& d) { return d.semitones == semitones; });
-    };
-
-    bool inScale = isDegree (interval);
-    if (inScale)
-        for (const int tone : getChordIntervals (chord.quality, {}))
-            if (! isDegree ((interval + tone) % 12))
-            {
-                inScale = false;
-                break;
-            }
-
-    return { makeNumeralForQuality (scale.numerals[(size_t) interval], chord.quality), {}, inScale, ! inScale };
+    return analyseByScaleTable (chord, resolveKey (key));
 }
 
 ChordAnalysis buildRomanNumeral (const Chord& chord, const KeyInfo& key)
 {
-    const auto& table = getDiatonicChords (key.mode);
-    const int interval = intervalInKey (chord.root, key);
-    const auto split = splitQuality (chord.quality, key.mode);
-
-    const auto row = std::find_if (table.begin(), table.end(),
-                                   [interval] (const DiatonicChord& r) { return r.semitones == interval; });
-    if (row != table.end())
-        return analyseOnDegree (*row, chord, key.mode, split, interval);
-
-    return analyseOnChromaticRoot (chord, key.mode, split, interval);
+    return analyseInNamedScale (chord, resolveKey (key)).analysis;
 }
 
 ChordAnalysis getRomanNumeral (const Chord& chord, const KeyInfo& key)
 {
-    if (parseCustomScaleId (key.mode).has_value())
-        return getScaleTableNumeral (chord, key);
+    return getRomanNumeral (chord, resolveKey (key));
+}
 
-    auto result = buildRomanNumeral (chord, key);
+ChordAnalysis getRomanNumeral (const Chord& chord, const ResolvedKey& key)
+{
+    return analyseInKey (chord, key).analysis;
+}
 
-    // Scales other than major and minor write the quality mark on the numeral itself.
-    if (! isMajorOrMinor (key.mode) && result.numeral.isNotEmpty())
-    {
-        if (chord.quality == "dim")
-        {
-            if (! result.numeral.endsWith (TheorySymbols::diminished))
-                result.numeral += TheorySymbols::diminished;
-        }
-        else if (chord.quality == "aug")
-        {
-            if (! result.numeral.endsWith ("+"))
-                result.numeral += "+";
-        }
-        else if (chord.quality == "augmaj7")
-        {
-            if (! result.numeral.containsChar ('+'))
-                result.numeral = result.numeral.replace ("(maj7)", "+(maj7)");
-        }
-    }
+bool keepsDegreeTriad (const Chord& chord, const KeyInfo& key)
+{
+    const auto resolved = resolveKey (key);
+    return keepsDegreeTriad (intervalInKey (chord.root, resolved), chord.quality, resolved);
+}
 
-    // The altered scale's own tonic chords (augmented, 7♭5) sit on a diminished
-    // degree but belong to the scale.
-    if (key.mode == "altered_dominant" && (chord.quality == "aug" || chord.quality == "7b5")
-        && intervalInKey (chord.root, key) == 0)
-    {
-        result.numeral = result.numeral.replaceCharacter ('i', 'I');
-        result.inScale = true;
-        result.chromatic = false;
-    }
+bool keepsDegreeTriad (int interval, const juce::String& quality, const ResolvedKey& key)
+{
+    if (key.customScale)
+        return tonesLieInScale (key.scaleMask, interval, quality);
 
-    return result;
+    if (isAlteredScalesTonicChord (key, interval, quality))
+        return true;
+
+    const auto* row = key.degreeAt (interval);
+    if (row == nullptr)
+        return false;
+
+    const auto split = splitQuality (quality, key);
+    return sameText (row->quality, split.base) || isMinorKeysOwnChord (key, interval, split, quality);
 }
 
 ChordAnalysis analyzeChordFunction (const Chord& chord, const KeyInfo& key)
 {
+    return analyzeChordFunction (chord, resolveKey (key));
+}
+
+ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
+{
+    const auto& t = texts();
     const auto& type = chord.type;
     const auto& stored = chord.numeral;
 
-    if (type == "chromatic" && stored.isNotEmpty())
-        return { stored, "chromatic", false, false };
+    if (sameText (type, "chromatic") && stored.isNotEmpty())
+        return { stored, t.chromatic, false, false };
 
-    if (type == "tritone_sub" && stored.isNotEmpty())
-        return { stored, "dominant", false, false };
+    if (sameText (type, "tritone_sub") && stored.isNotEmpty())
+        return { stored, t.dominant, false, false };
 
-    if (type == "polychord" && stored.isNotEmpty())
-        return { stored, "polychord", false, false };
+    if (sameText (type, "polychord") && stored.isNotEmpty())
+        return { stored, t.polychord, false, false };
 
-    if (type == "secondary_dominant" && chord.quality == "7")
+    if (sameText (type, "secondary_dominant") && sameText (chord.quality, "7"))
     {
         // The target lies a fifth below the dominant's root.
-        const int target = wrapPitchClass (noteNameToPitchClass (chord.root) + 5 - noteNameToPitchClass (key.tonic));
+        const int target = key.intervalOf (noteNameToPitchClass (chord.root) + 5);
         if (target == 0)
-            return { "V7", "dominant", true, false };
+            return { t.dominantSeventh, t.dominant, true, false };
 
-        const auto targetNumeral = getScaleNumeral (target, key.mode);
+        const auto& targetNumeral = key.scale->numerals[(size_t) target];
         if (targetNumeral.isNotEmpty())
-            return { "V7/" + targetNumeral, "secondary", false, false };
+            return { "V7/" + targetNumeral, t.secondary, false, false };
     }
 
-    if (type == "secondary_dominant" && chord.quality == "dim7")
+    if (sameText (type, "secondary_dominant") && sameText (chord.quality, "dim7"))
     {
         // The target lies a semitone above the leading-tone chord's root.
         const int target = (intervalInKey (chord.root, key) + 1) % 12;
         if (target == 0)
-            return { "vii" + TheorySymbols::diminished + "7", "dominant", true, false };
+            return { t.leadingToneSeventh, t.dominant, true, false };
 
-        const auto targetNumeral = getScaleNumeral (target, key.mode);
+        const auto& targetNumeral = key.scale->numerals[(size_t) target];
         if (targetNumeral.isNotEmpty())
-            return { "vii" + TheorySymbols::diminished + "7/" + targetNumeral, "secondary", false, false };
+            return { t.leadingToneSeventh + "/" + targetNumeral, t.secondary, false, false };
     }
 
-    if (type == "related_ii7" || type == "sub_related_ii7")
+    if (sameText (type, "related_ii7") || sameText (type, "sub_related_ii7"))
     {
-        auto analysis = getRomanNumeral (chord, key);
-        if (analysis.inScale)
-            return analysis;
-        return { {}, "subdominant", false, false };
+        const auto [analysis, onDegreeTriad] = analyseInKey (chord, key);
+        if (onDegreeTriad)
+            return { analysis.numeral, analysis.functionLabel, true, false };
+        return { {}, t.subdominant, false, false };
     }
 
-    if (type == "modal" && stored.isNotEmpty())
-        return { stored, "modal", false, false };
+    if (sameText (type, "modal") && stored.isNotEmpty())
+        return { stored, t.modal, false, false };
 
     if (chord.inversion == 2 && stored.contains ("(6-4)") && intervalInKey (chord.root, key) == 0
-        && (chord.quality == "maj" || chord.quality == "min"))
-        return { key.mode == "major" ? "I(6-4)" : "i(6-4)", "dominant", true, false };
+        && (sameText (chord.quality, "maj") || sameText (chord.quality, "min")))
+        return { key.major ? t.majorSixFour : t.minorSixFour, t.dominant, true, false };
 
     return getRomanNumeral (chord, key);
 }
 
+int numeralDegreeIndex (const juce::String& numeral)
+{
+    const auto rest = splitLeadingNumeralSigns (numeral).second;
+    if (sameText (rest, "N"))
+        return 1;
+
+    int length = 0;
+    while (length < rest.length() && juce::String ("IViv").containsChar (rest[length]))
+        ++length;
+
+    static const char* const degrees[] = { "I", "II", "III", "IV", "V", "VI", "VII" };
+    const auto letters = AsciiCase::toUpper (rest.substring (0, length));
+    for (int degree = 0; degree < 7; ++degree)
+        if (letters == degrees[degree])
+            return degree;
+    return -1;
+}
+
 RelativeLabel makeRelativeLabel (const juce::String& noteName, const juce::String& label, const KeyInfo& key)
 {
-    return { intervalInKey (noteName, key), label };
+    return { wrapPitchClass (noteNameToPitchClass (noteName) - noteNameToPitchClass (key.tonic)), label };
 }
 
 RelativeLabel makeRelativeChordLabel (const Chord& chord, const KeyInfo& key)

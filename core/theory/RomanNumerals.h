@@ -2,6 +2,7 @@
 
 #include "Chord.h"
 #include "KeyInfo.h"
+#include "ResolvedKey.h"
 
 #include <juce_core/juce_core.h>
 
@@ -42,7 +43,22 @@ struct RelativeLabel
 
 namespace MusicTheory
 {
+    // The numeral and function of a chord in a key. A chord on a degree is in the
+    // scale when every tone of its quality lies in the scale (Dsus4 in C major is,
+    // D major and C7 are not, and are chromatic); the minor key's raised dominant
+    // and augmented mediant count as its own. A chord on a root outside the scale is
+    // named "chromatic" with both flags clear.
     ChordAnalysis getRomanNumeral (const Chord& chord, const KeyInfo& key);
+    ChordAnalysis getRomanNumeral (const Chord& chord, const ResolvedKey& key);
+
+    // Whether the chord keeps the triad its scale degree carries, sixth or seventh
+    // added or not (C7 and Dm7 in C major; not D7, Fm or Dsus4): what the suggestion
+    // engine's score rules ask of the chords they raise. In a custom scale, whether
+    // every tone lies in it.
+    bool keepsDegreeTriad (const Chord& chord, const KeyInfo& key);
+
+    // The same for a chord by its distance above the tonic (0..11) and its quality.
+    bool keepsDegreeTriad (int interval, const juce::String& quality, const ResolvedKey& key);
 
     // The analysis for a named (non-custom) scale, by its diatonic table.
     ChordAnalysis buildRomanNumeral (const Chord& chord, const KeyInfo& key);
@@ -53,6 +69,12 @@ namespace MusicTheory
     // Like getRomanNumeral, but first reads the chord's stored type and numeral, so
     // secondary dominants, substitutes and the cadential 6-4 are named by what they do.
     ChordAnalysis analyzeChordFunction (const Chord& chord, const KeyInfo& key);
+    ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key);
+
+    // The degree (0 = I … 6 = VII) that a numeral's Roman letters name, in either case,
+    // read after its leading "♭"/"♯" signs; "N", the Neapolitan, stands on the second.
+    // -1 when the numeral names no degree.
+    int numeralDegreeIndex (const juce::String& numeral);
 
     RelativeLabel makeRelativeLabel (const juce::String& noteName, const juce::String& label, const KeyInfo& key);
     RelativeLabel makeRelativeChordLabel (const Chord& chord, const KeyInfo& key);

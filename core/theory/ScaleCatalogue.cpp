@@ -1,6 +1,7 @@
 #include "ScaleCatalogue.h"
 
 #include "CustomScales.h"
+#include "IdMatching.h"
 #include "Notes.h"
 #include "TheorySymbols.h"
 
@@ -607,11 +608,6 @@ namespace
         return catalogue;
     }
 
-    bool sameId (const juce::String& a, const juce::String& b) noexcept
-    {
-        // Most lookups pass an id that shares its storage with the entry's.
-        return a.getCharPointer().getAddress() == b.getCharPointer().getAddress() || a == b;
-    }
 }
 
 //==============================================================================
@@ -703,7 +699,7 @@ namespace MusicTheory
         const auto& catalogue = getScaleCatalogue();
 
         for (const auto& entry : catalogue)
-            if (sameId (entry.id, scaleId))
+            if (sameText (entry.id, scaleId))
                 return entry;
 
         return catalogue.front();

@@ -1,5 +1,7 @@
 #include "TheorySymbols.h"
 
+#include <algorithm>
+
 namespace ostinel
 {
 
@@ -53,17 +55,37 @@ namespace AsciiCase
         return (c >= 'A' && c <= 'Z') ? (juce::juce_wchar) (c - 'A' + 'a') : c;
     }
 
-    static juce::String mapEach (const juce::String& text, juce::juce_wchar (*mapChar) (juce::juce_wchar) noexcept)
+    // ASCII letters are single bytes in UTF-8 and no byte of a longer character
+    // lies in their range, so the bytes are mapped one by one; a text that keeps
+    // its case is handed back as it is, sharing its storage.
+    template <char first, char last, int shift>
+    static juce::String mapLetters (const juce::String& text)
     {
-        juce::String result;
-        result.preallocateBytes (text.getNumBytesAsUTF8());
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-            result += juce::String::charToString (mapChar (p.getAndAdvance()));
-        return result;
+        const auto* bytes = text.toRawUTF8();
+        const auto size = text.getNumBytesAsUTF8();
+
+        const auto* end = bytes + size;
+        const auto* firstToMap = std::find_if (bytes, end, [] (char c) { return c >= first && c <= last; });
+        if (firstToMap == end)
+            return text;
+
+        // Numerals and note names are short; a longer text takes the heap.
+        char onStack[64];
+        juce::HeapBlock<char> onHeap;
+        char* mapped = onStack;
+        if (size > sizeof (onStack))
+        {
+            onHeap.malloc (size);
+            mapped = onHeap.get();
+        }
+
+        for (size_t i = 0; i < size; ++i)
+            mapped[i] = (bytes[i] >= first && bytes[i] <= last) ? (char) (bytes[i] + shift) : bytes[i];
+        return juce::String::fromUTF8 (mapped, (int) size);
     }
 
-    juce::String toUpper (const juce::String& text) { return mapEach (text, toUpper); }
-    juce::String toLower (const juce::String& text) { return mapEach (text, toLower); }
+    juce::String toUpper (const juce::String& text) { return mapLetters<'a', 'z', 'A' - 'a'> (text); }
+    juce::String toLower (const juce::String& text) { return mapLetters<'A', 'Z', 'a' - 'A'> (text); }
 }
 
 } // namespace ostinel

@@ -129,3 +129,33 @@ TEST (ChordSpelling, AugmentedSixthsAndDiminishedSeventhsAreLetterCorrect)
     EXPECT_EQ (MusicTheory::getChordNoteNames (Chord ("Ab", "fr6")), (juce::StringArray { "F#", "D", "C", "Ab" }));
     EXPECT_EQ (MusicTheory::getChordNoteNames (Chord ("B", "dim7")), (juce::StringArray { "Ab", "F", "D", "B" }));
 }
+
+// The quick lookups by id must read the same formulas as the slow path, and an
+// id that merely starts or ends like a known one must not be taken for it.
+TEST (ChordFormulas, TheLookupsByIdAgreeWithTheFormulas)
+{
+    const auto maskOf = [] (const std::vector<int>& intervals)
+    {
+        int mask = 0;
+        for (int semitones : intervals)
+            mask |= 1 << (semitones % 12);
+        return mask;
+    };
+
+    for (size_t i = 0; i < std::size (ChordQualityId::all); ++i)
+    {
+        const juce::String quality (ChordQualityId::all[i]);
+        const auto intervals = MusicTheory::getChordIntervals (quality, {});
+        EXPECT_EQ (MusicTheory::findQualityId (quality), (int) i) << quality;
+        EXPECT_EQ (MusicTheory::getQualityPitchClassMask (quality), maskOf (intervals)) << quality;
+        EXPECT_EQ (MusicTheory::getQualityToneCount (quality), (int) intervals.size()) << quality;
+    }
+
+    const auto majorTriad = MusicTheory::getChordIntervals ("maj", {});
+    for (const char* other : { "", "ma", "maj ", "Maj", "min7x", "minmaj77", "augmaj7b5", "7b" })
+    {
+        EXPECT_EQ (MusicTheory::findQualityId (other), -1) << other;
+        EXPECT_EQ (MusicTheory::getQualityPitchClassMask (other), maskOf (majorTriad)) << other;
+        EXPECT_EQ (MusicTheory::getQualityToneCount (other), (int) majorTriad.size()) << other;
+    }
+}

@@ -154,16 +154,16 @@ TEST (RomanNumerals, ChordsOffTheKeyAreNamedByTheirRootAndQuality)
     const KeyInfo cHarmonicMinor ("C", "harmonic_minor");
 
     const struct { const char* root; const char* quality; KeyInfo key; ChordAnalysis result; } cases[] {
-        { "B",  "dim7",    cMajor,         expected ("vii°7",   "dominant",    true,  false) },
+        { "B",  "dim7",    cMajor,         expected ("vii°7",   "dominant",    false, true) }, // A♭, from the minor
         { "B",  "dim",     cMajor,         expected ("vii°",    "dominant",    true,  false) },
-        // quality swaps on a degree
-        { "D",  "maj",     cMajor,         expected ("II",      "subdominant", false, false) },
-        { "F",  "min",     cMajor,         expected ("iv",      "subdominant", false, false) },
+        // quality swaps on a degree: F# and Ab lie outside C major
+        { "D",  "maj",     cMajor,         expected ("II",      "subdominant", false, true) },
+        { "F",  "min",     cMajor,         expected ("iv",      "subdominant", false, true) },
         { "B",  "min",     cMajor,         expected ("vii",     "dominant",    false, true) },
-        { "D",  "sus4",    cMajor,         expected ("ii",      "subdominant", false, true) },
+        { "D",  "sus4",    cMajor,         expected ("ii",      "subdominant", true,  false) },
         { "B",  "maj",     cMajor,         expected ("VII",     "dominant",    false, true) },
-        { "F",  "dim",     cMajor,         expected ("iv",      "subdominant", false, false) },
-        { "G",  "dim",     cHarmonicMinor, expected ("v°",      "dominant",    false, false) },
+        { "F",  "dim",     cMajor,         expected ("iv",      "subdominant", false, true) },
+        { "G",  "dim",     cHarmonicMinor, expected ("v°",      "dominant",    false, true) },
         // chromatic roots
         { "Eb", "maj",     cMajor,         expected ("♭III",    "chromatic",   false, false) },
         { "F#", "m7b5",    cMajor,         expected ("♯ivø7",   "chromatic",   false, false) },
@@ -180,7 +180,7 @@ TEST (RomanNumerals, ChordsOffTheKeyAreNamedByTheirRootAndQuality)
         { "Ab", "augmaj7", cHarmonicMinor, expected ("♭VI+(maj7)", "subdominant", false, true) },
         // "7b5" keeps its own quality in major and minor, and reads as a dominant elsewhere
         { "G",  "7b5",     cMajor,         expected ("V",       "dominant",    false, true) },
-        { "G",  "7b5",     cHarmonicMinor, expected ("V7♭5",    "dominant",    true,  false) },
+        { "G",  "7b5",     cHarmonicMinor, expected ("V7♭5",    "dominant",    false, true) }, // D♭
     };
 
     for (const auto& c : cases)
@@ -219,11 +219,83 @@ TEST (RomanNumerals, AChordOfAQualityItsDegreeLacksIsWrittenAsThatChord)
         { "B",  "maj",     dDorian,        expected ("VI",         "supporting",  false, true) },
         { "B",  "dim",     dDorian,        expected ("vi°",        "supporting",  true,  false) },
         // without a third the degree's own numeral stands
-        { "D",  "sus4",    cMajor,         expected ("ii",         "subdominant", false, true) },
+        { "D",  "sus4",    cMajor,         expected ("ii",         "subdominant", true,  false) },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (MusicTheory::getRomanNumeral (chordOf (c.root, c.quality), c.key), c.result)
+            << c.root << " " << c.quality << " in " << c.key.tonic << " " << c.key.mode;
+}
+
+TEST (RomanNumerals, AChordOnADegreeIsChromaticExactlyWhenOneOfItsTonesLiesOutsideTheScale)
+{
+    // What a card's underline says, for the chords a suggestion engine of triads
+    // would call borrowed: sus, add and sixth chords, and chords with a tone from
+    // outside (G#, C#, Bb ...).
+    const KeyInfo dMajor ("D", "major");
+    const KeyInfo aMinor ("A", "minor");
+    const KeyInfo dDorian ("D", "dorian");
+
+    const struct { const char* root; const char* quality; KeyInfo key; bool inScale; } cases[] {
+        { "A",  "sus4", dMajor,  true  }, // A D E
+        { "E",  "sus2", dMajor,  true  },
+        { "F#", "sus4", dMajor,  true  },
+        { "G",  "add9", dMajor,  true  },
+        { "D",  "6",    dMajor,  true  },
+        { "E",  "min6", dMajor,  true  }, // C# is the key's own
+        { "B",  "min6", dMajor,  false }, // G#
+        { "C#", "sus4", dMajor,  false }, // G#
+        { "E",  "maj",  dMajor,  false }, // G#
+        { "G",  "min",  dMajor,  false }, // Bb
+        { "G",  "7",    dMajor,  false }, // C natural
+        { "A",  "7",    dMajor,  true  },
+        { "E",  "sus4", aMinor,  true  },
+        { "D",  "sus2", aMinor,  true  },
+        { "C",  "add9", aMinor,  true  },
+        { "D",  "min6", aMinor,  true  }, // D F A B
+        { "A",  "min6", aMinor,  false }, // F#
+        { "A",  "maj",  aMinor,  false }, // C#
+        { "D",  "maj",  aMinor,  false }, // F#
+        { "E",  "7",    aMinor,  true  }, // the raised dominant is the minor key's own
+        { "G",  "sus4", dDorian, true  },
+        { "C",  "add9", dDorian, true  },
+        { "D",  "min6", dDorian, true  }, // dorian's own sixth, B
+        { "D",  "6",    dDorian, false }, // F#
+        { "G",  "min",  dDorian, false }, // Bb
+        { "F",  "maj7", dDorian, true  },
+        { "F",  "7",    dDorian, false }, // Eb
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto analysis = MusicTheory::analyzeChordFunction (chordOf (c.root, c.quality, "diatonic"), c.key);
+        SCOPED_TRACE (::testing::Message() << c.root << " " << c.quality << " in " << c.key.tonic << " " << c.key.mode
+                                           << ": " << analysis.numeral);
+        EXPECT_EQ (analysis.inScale, c.inScale);
+        EXPECT_EQ (analysis.chromatic, ! c.inScale);
+    }
+}
+
+TEST (RomanNumerals, TheScoreRulesDegreeTestAsksForTheDegreesOwnTriad)
+{
+    const KeyInfo cMajor ("C", "major");
+    const KeyInfo cMinor ("C", "minor");
+    const struct { const char* root; const char* quality; KeyInfo key; bool keeps; } cases[] {
+        { "C",  "7",    cMajor, true  }, // the triad is the degree's; the seventh is not asked about
+        { "D",  "min7", cMajor, true  },
+        { "D",  "sus4", cMajor, false },
+        { "D",  "maj",  cMajor, false },
+        { "F",  "min",  cMajor, false },
+        { "Eb", "maj",  cMajor, false },
+        { "G",  "7",    cMinor, true  },
+        { "C",  "sus4", cMinor, false },
+        { "C",  "aug",  KeyInfo ("C", "altered_dominant"),    true  },
+        { "D",  "min",  KeyInfo ("C", "custom:101011010101"), true  },
+        { "D",  "maj",  KeyInfo ("C", "custom:101011010101"), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (MusicTheory::keepsDegreeTriad (chordOf (c.root, c.quality), c.key), c.keeps)
             << c.root << " " << c.quality << " in " << c.key.tonic << " " << c.key.mode;
 }
 
@@ -297,8 +369,8 @@ TEST (ChordFunction, StoredTypesNameSecondaryDominantsSubstitutesAndTheCadential
         { chordOf ("G",  "7",    "secondary_dominant"), cMajor, expected ("V7",       "dominant",  true,  false) },
         { chordOf ("C#", "dim7", "secondary_dominant"), cMajor, expected ("vii°7/ii", "secondary", false, false) },
         { chordOf ("B",  "dim7", "secondary_dominant"), cMajor, expected ("vii°7",    "dominant",  true,  false) },
-        // a scale without numerals has no target to name: the plain analysis answers
-        { chordOf ("A",  "7",    "secondary_dominant"), KeyInfo ("C", "ionian"), expected ("7", "", false, false) },
+        // a scale without numerals has no target to name: the plain analysis answers (C# is chromatic)
+        { chordOf ("A",  "7",    "secondary_dominant"), KeyInfo ("C", "ionian"), expected ("7", "", false, true) },
         { chordOf ("B",  "m7b5", "related_ii7"),        cMajor, expected ("viiø7",    "dominant",    true,  false) },
         { chordOf ("F#", "min7", "related_ii7"),        cMajor, expected ("",         "subdominant", false, false) },
         { chordOf ("F#", "min7", "sub_related_ii7"),    cMajor, expected ("",         "subdominant", false, false) },

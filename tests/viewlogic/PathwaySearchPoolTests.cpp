@@ -1,9 +1,12 @@
 #include <ui/progression/logic/PathwaySearchPool.h>
 #include <support/MessageLoop.h>
+#include <core/theory/suggestions/SuggestionDriver.h>
+#include <core/theory/suggestions/SuggestionTabs.h>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace ostinel;
@@ -216,4 +219,50 @@ TEST (PathwaySearchPool, ASlowSearchThatOutlivesItsReceiverIsDropped)
     runPendingMessages (50);
     EXPECT_EQ (search.finished.load(), 1);
     EXPECT_EQ (calls, 0) << "its result was dropped, not delivered";
+}
+
+TEST (PathwaySearchPool, ASearchOnThePoolAndSuggestionsOnTheMessageThreadMakeTheSameKeysAtOnce)
+{
+    // Keys no other test asks for, so that both threads find no prepared material for
+    // them and make it at the same time: a race there shows under ThreadSanitizer.
+    const KeyInfo from ("Fb", "major"), to ("Db", "mixolydian");
+    const std::vector<Chord> progression { Chord ("Fb", "maj"), Chord ("Db", "min"), Chord ("Cb", "7") };
+
+    PathwaySearchPool pool;
+    std::optional<Result> delivered;
+    pool.start (progression, from, to, [&] (Result result) { delivered = std::move (result); });
+
+    std::vector<std::vector<ChordSuggestion>> askedMeanwhile;
+    for (const auto& key : { to, from })
+        for (const auto& tab : MusicTheory::getSuggestionTabs())
+            askedMeanwhile.push_back (MusicTheory::getSuggestions (progression, key, tab.id));
+
+    ASSERT_TRUE (runMessagesUntil ([&] { return delivered.has_value(); }));
+
+    // Both threads got what one thread alone gets.
+    const auto alone = MusicTheory::findModulationPathways (progression, from, to, false, nullptr);
+    ASSERT_FALSE (alone.pathways.empty());
+    ASSERT_EQ (delivered->pathways.size(), alone.pathways.size());
+    for (size_t i = 0; i < alone.pathways.size(); ++i)
+    {
+        EXPECT_EQ (delivered->pathways[i].name, alone.pathways[i].name) << i;
+        EXPECT_DOUBLE_EQ (delivered->pathways[i].score, alone.pathways[i].score) << i;
+        ASSERT_EQ (delivered->pathways[i].chords.size(), alone.pathways[i].chords.size()) << i;
+        for (size_t c = 0; c < alone.pathways[i].chords.size(); ++c)
+            EXPECT_EQ (delivered->pathways[i].chords[c].display, alone.pathways[i].chords[c].display) << i << " " << c;
+    }
+
+    size_t list = 0;
+    for (const auto& key : { to, from })
+        for (const auto& tab : MusicTheory::getSuggestionTabs())
+        {
+            const auto again = MusicTheory::getSuggestions (progression, key, tab.id);
+            const auto& meanwhile = askedMeanwhile[list++];
+            ASSERT_EQ (meanwhile.size(), again.size()) << key.getDisplayName() << " " << tab.id;
+            for (size_t s = 0; s < again.size(); ++s)
+            {
+                EXPECT_EQ (meanwhile[s].display, again[s].display) << key.getDisplayName() << " " << tab.id << " " << s;
+                EXPECT_DOUBLE_EQ (meanwhile[s].score, again[s].score) << key.getDisplayName() << " " << tab.id << " " << s;
+            }
+        }
 }

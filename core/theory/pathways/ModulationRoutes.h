@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OfferedChords.h"
 #include "PivotGroups.h"
 
 #include "core/theory/ChordSuggestion.h"
@@ -7,6 +8,7 @@
 #include "core/theory/suggestions/FunctionCatalogue.h"
 
 #include <juce_core/juce_core.h>
+#include <memory>
 #include <vector>
 
 namespace ostinel
@@ -57,6 +59,32 @@ struct CharacteristicChord
 // unchanged while the routes are used. Never empty.
 std::vector<ModulationRoute> buildModulationRoutes (const KeyInfo& from, const KeyInfo& to,
                                                     const std::vector<SuggestionGroup>& groups);
+
+// The same routes in the same order, made a pivot chord at a time for a search
+// that may stop at its first pathway long before the last route. The groups
+// must outlive it.
+class ModulationRouteBatches
+{
+public:
+    ModulationRouteBatches (const KeyInfo& to, const std::vector<SuggestionGroup>& groups);
+    ~ModulationRouteBatches();
+
+    // Appends the routes of the next pivot chord (maybe none), and after the
+    // last pivot the direct routes; false once every batch was given.
+    bool addNextBatch (std::vector<ModulationRoute>& routes);
+
+    // The offers every batch's steps may look up, in the source key (steps up to
+    // a route's pivot index) and in the target key: at least those, before any
+    // batch is made.
+    void addOfferKeys (OfferedChordKeySet& inSource, OfferedChordKeySet& inTarget) const;
+
+private:
+    struct Walk;
+    std::unique_ptr<Walk> walk;
+};
+
+// The offer a step looks up: its root and pitch content.
+OfferedChordKey offerKeyOf (const RouteStep& step);
 
 // Appends the route unless two consecutive steps repeat the same chord (same
 // root and triad family). A route without steps is dropped too.

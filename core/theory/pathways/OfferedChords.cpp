@@ -5,63 +5,28 @@
 #include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
 #include "core/theory/suggestions/SuggestionDriver.h"
+#include "core/theory/suggestions/SuggestionKeyMaterial.h"
 
+#include <algorithm>
 #include <map>
-#include <unordered_map>
+#include <string>
 
 namespace ostinel
 {
 
 namespace
 {
-    // What the pathway engine reads of a quality, computed once per known id:
-    // the search asks for thousands of masks and families.
-    struct QualityShape
+    const juce::String& familyOfMask (int relativeMask)
     {
-        int relativeMask = 0; // bits of the intervals above a root on C
-        juce::String family;
-    };
+        static const juce::String aug { "aug" }, dim { "dim" }, maj { "maj" }, min { "min" }, none;
+        const bool has3 = (relativeMask >> 3) & 1, has4 = (relativeMask >> 4) & 1;
+        const bool has6 = (relativeMask >> 6) & 1, has8 = (relativeMask >> 8) & 1;
 
-    QualityShape computeQualityShape (const juce::String& quality)
-    {
-        QualityShape shape;
-        bool has3 = false, has4 = false, has6 = false, has8 = false;
-        for (int interval : MusicTheory::getChordIntervals (quality, {}))
-        {
-            const int pitchClass = MusicTheory::wrapPitchClass (interval);
-            shape.relativeMask |= 1 << pitchClass;
-            has3 = has3 || pitchClass == 3;
-            has4 = has4 || pitchClass == 4;
-            has6 = has6 || pitchClass == 6;
-            has8 = has8 || pitchClass == 8;
-        }
-
-        if (has4 && has8)      shape.family = "aug";
-        else if (has3 && has6) shape.family = "dim";
-        else if (has4)         shape.family = "maj";
-        else if (has3)         shape.family = "min";
-        return shape;
-    }
-
-    struct QualityIdHash
-    {
-        size_t operator() (const juce::String& id) const noexcept { return (size_t) id.hashCode64(); }
-    };
-
-    // The shape of a known quality id, read without copying; null for any other id.
-    const QualityShape* findKnownShape (const juce::String& quality)
-    {
-        using ShapeTable = std::unordered_map<juce::String, QualityShape, QualityIdHash>;
-        static const ShapeTable known = [] {
-            ShapeTable shapes;
-            for (const char* id : ChordQualityId::all)
-                shapes.emplace (id, computeQualityShape (id));
-            shapes.emplace (juce::String(), computeQualityShape ({}));
-            return shapes;
-        }();
-
-        const auto found = known.find (quality);
-        return found != known.end() ? &found->second : nullptr;
+        if (has4 && has8) return aug;
+        if (has3 && has6) return dim;
+        if (has4)         return maj;
+        if (has3)         return min;
+        return none;
     }
 
     // Higher score replaces; on a tie the entry found first (earlier tab,
@@ -89,8 +54,13 @@ namespace
     }
 
     void addSuggestionsOfTab (OfferedChordMap& offered, std::vector<ChordSuggestion> suggestions,
-                              const juce::String& tabId)
+                              const juce::String& tabId, const OfferedChordKeySet* askedFor)
     {
+        const auto isAsked = [askedFor] (const OfferedChordKey& key)
+        {
+            return askedFor == nullptr || askedFor->contains (key);
+        };
+
         for (auto& suggestion : suggestions)
         {
             if (suggestion.upperRoot.isNotEmpty())
@@ -101,23 +71,33 @@ namespace
             suggestion.variants.clear();
 
             const int root = MusicTheory::noteNameToPitchClass (suggestion.root);
-            auto asIs = [&] { return suggestion; };
+
+            // The suggestion is no longer needed once its own entry is stored and
+            // it has no variants to make forms from.
+            const bool lastUse = variants.empty();
+            auto asIs = [&] { return lastUse ? std::move (suggestion) : suggestion; };
 
             if (isCadentialSixFour (suggestion))
             {
-                storeOffered (offered, { root, chordPitchClassMask (root, suggestion.quality) + cadentialSixFourBit },
-                              suggestion.score, tabId, asIs);
+                const OfferedChordKey key { root, chordPitchClassMask (root, suggestion.quality) + cadentialSixFourBit };
+                if (isAsked (key))
+                    storeOffered (offered, key, suggestion.score, tabId, asIs);
             }
             else if (isRootPosition (suggestion))
             {
-                storeOffered (offered, { root, chordPitchClassMask (root, suggestion.quality) }, suggestion.score,
-                              tabId, asIs);
+                const auto score = suggestion.score;
+                const OfferedChordKey key { root, chordPitchClassMask (root, suggestion.quality) };
+                if (isAsked (key))
+                    storeOffered (offered, key, score, tabId, asIs);
 
                 // A variant competes with its suggestion's score.
                 for (const auto& variant : variants)
                 {
-                    storeOffered (offered, { root, chordPitchClassMask (root, variant.quality) }, suggestion.score,
-                                  tabId, [&] {
+                    const OfferedChordKey variantKey { root, chordPitchClassMask (root, variant.quality) };
+                    if (! isAsked (variantKey))
+                        continue;
+
+                    storeOffered (offered, variantKey, score, tabId, [&] {
                                       ChordSuggestion form = suggestion;
                                       form.quality = variant.quality;
                                       form.display = variant.display;
@@ -128,6 +108,58 @@ namespace
                                   });
                 }
             }
+        }
+    }
+
+    void append (std::string& text, const juce::String& part)
+    {
+        text.append (part.toRawUTF8(), part.getNumBytesAsUTF8());
+    }
+
+    // The memo's key text, written into a buffer that a lookup reuses.
+    void writeKeyText (std::string& text, const std::vector<Chord>& chosenChords, const KeyInfo& key)
+    {
+        text.clear();
+        append (text, key.tonic);
+        text += '|';
+        append (text, key.mode);
+        for (const auto& chord : chosenChords)
+        {
+            text += '|';
+            append (text, chord.root);
+            text += ':';
+            append (text, chord.quality);
+            text += ':';
+            append (text, chord.numeral);
+            text += ':';
+            append (text, chord.type);
+        }
+    }
+
+    // The key and what the suggestion engine reads of the chord it follows: the
+    // offers after two chords with the same text are the same.
+    void writeFollowedText (std::string& text, const Chord* followed, const KeyInfo& key)
+    {
+        writeKeyText (text, {}, key);
+        if (followed == nullptr)
+            return;
+
+        for (const auto* part : { &followed->root, &followed->quality, &followed->numeral, &followed->type })
+        {
+            text += '|';
+            append (text, *part);
+        }
+        text += '|';
+        text += std::to_string (followed->inversion);
+        for (const auto* part : { &followed->bass, &followed->upperRoot, &followed->upperQuality })
+        {
+            text += '|';
+            append (text, *part);
+        }
+        for (const auto& extension : followed->extensions)
+        {
+            text += ',';
+            append (text, extension);
         }
     }
 }
@@ -141,32 +173,49 @@ OfferedChordIndex initOfferedChordIndex (const std::vector<Chord>& progression)
 
 juce::String offeredChordKeyText (const std::vector<Chord>& chosenChords, const KeyInfo& key)
 {
-    juce::String text;
-    text.preallocateBytes ((size_t) (16 + 24 * chosenChords.size()));
-    text << key.tonic << "|" << key.mode;
-    for (const auto& chord : chosenChords)
-        text << "|" << chord.root << ":" << chord.quality << ":" << chord.numeral << ":" << chord.type;
-    return text;
+    std::string text;
+    writeKeyText (text, chosenChords, key);
+    return juce::String::fromUTF8 (text.c_str(), (int) text.size());
 }
 
 const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::vector<Chord>& chosenChords,
                                          const KeyInfo& key, const std::atomic<bool>* cancel)
 {
-    auto keyText = offeredChordKeyText (chosenChords, key);
+    // A search asks thousands of times; the texts are written into buffers of
+    // the thread and a juce::String is made only for what the memo keeps.
+    thread_local std::string keyText, followedText;
+    writeKeyText (keyText, chosenChords, key);
 
     if (auto found = index.memo.find (keyText); found != index.memo.end())
-        return &found->second;
+        return found->second.get();
 
-    std::vector<Chord> input;
-    if (index.progression != nullptr)
+    const auto keepInMemo = [&index] (std::shared_ptr<const OfferedChordMap> offers)
     {
-        input.reserve (index.progression->size() + chosenChords.size());
-        input = *index.progression;
-    }
-    input.insert (input.end(), chosenChords.begin(), chosenChords.end());
+        return index.memo.emplace (juce::String::fromUTF8 (keyText.c_str(), (int) keyText.size()), std::move (offers))
+                   .first->second.get();
+    };
 
-    OfferedChordMap offered;
-    for (const auto& tabId : MusicTheory::getScaleInfo (key.mode).tabs)
+    // The engine reads only whether there is a chord before and which it is: the
+    // last chosen one, else the progression's last.
+    std::vector<Chord> followed;
+    if (! chosenChords.empty())
+        followed.push_back (chosenChords.back());
+    else if (index.progression != nullptr && ! index.progression->empty())
+        followed.push_back (index.progression->back());
+
+    writeFollowedText (followedText, chosenChords.empty() ? nullptr : &chosenChords.back(), key);
+
+    if (auto shared = index.byLastChord.find (followedText); shared != index.byLastChord.end())
+        return keepInMemo (shared->second.offers);
+
+    writeKeyText (followedText, {}, key);
+    const auto asked = index.askedFor.find (followedText);
+    const auto* askedFor = asked != index.askedFor.end() ? &asked->second : nullptr;
+    writeFollowedText (followedText, chosenChords.empty() ? nullptr : &chosenChords.back(), key);
+
+    const auto material = MusicTheory::getSuggestionKeyMaterial (key);
+    auto offered = std::make_shared<OfferedChordMap>();
+    for (const auto& tabId : material->key.scale->tabs)
     {
         if (tabId == "polychord")
             continue;
@@ -175,19 +224,63 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
         if (isCancelRequested (cancel))
             return nullptr;
 
-        addSuggestionsOfTab (offered, MusicTheory::getSuggestions (input, key, tabId), tabId);
+        addSuggestionsOfTab (*offered, MusicTheory::getSuggestions (followed, *material, tabId), tabId, askedFor);
     }
 
-    return &index.memo.emplace (std::move (keyText), std::move (offered)).first->second;
+    std::shared_ptr<const OfferedChordMap> made = std::move (offered);
+    index.byLastChord.emplace (juce::String::fromUTF8 (followedText.c_str(), (int) followedText.size()),
+                               OfferedChordIndex::SharedOffers { made, chosenChords.size() == 1 });
+    return keepInMemo (std::move (made));
+}
+
+bool OfferedChordKeySet::inRange (const OfferedChordKey& key) noexcept
+{
+    return key.first >= 0 && key.first < 12 && key.second >= 0 && key.second < keysPerRoot;
+}
+
+size_t OfferedChordKeySet::indexOf (const OfferedChordKey& key) noexcept
+{
+    return (size_t) (key.first * keysPerRoot + key.second);
+}
+
+void OfferedChordKeySet::add (const OfferedChordKey& key)
+{
+    if (inRange (key))
+        bits[indexOf (key) / 64] |= std::uint64_t { 1 } << (indexOf (key) % 64);
+}
+
+bool OfferedChordKeySet::contains (const OfferedChordKey& key) const
+{
+    return ! inRange (key) || ((bits[indexOf (key) / 64] >> (indexOf (key) % 64)) & 1) != 0;
+}
+
+void limitOffersTo (OfferedChordIndex& index, const KeyInfo& key, OfferedChordKeySet keys)
+{
+    std::string text;
+    writeKeyText (text, {}, key);
+    index.askedFor[juce::String::fromUTF8 (text.c_str(), (int) text.size())] = std::move (keys);
 }
 
 void forgetChosenPrefixes (OfferedChordIndex& index)
 {
     // A key text with chosen chords has a second "|": "C|major|G:maj:V:diatonic".
+    const auto followsChosenChords = [] (const juce::String& text)
+    {
+        return text.indexOfChar (text.indexOfChar ('|') + 1, '|') >= 0;
+    };
+
     for (auto entry = index.memo.begin(); entry != index.memo.end();)
     {
-        if (entry->first.indexOfChar (entry->first.indexOfChar ('|') + 1, '|') >= 0)
+        if (followsChosenChords (entry->first))
             entry = index.memo.erase (entry);
+        else
+            ++entry;
+    }
+
+    for (auto entry = index.byLastChord.begin(); entry != index.byLastChord.end();)
+    {
+        if (entry->second.afterPivot)
+            entry = index.byLastChord.erase (entry);
         else
             ++entry;
     }
@@ -200,16 +293,14 @@ const OfferedChordMap& getOfferedChords (OfferedChordIndex& index, const std::ve
 
 int chordPitchClassMask (int rootPitchClass, const juce::String& quality)
 {
-    const auto* known = findKnownShape (quality);
-    const int relative = known != nullptr ? known->relativeMask : computeQualityShape (quality).relativeMask;
+    const int relative = MusicTheory::getQualityPitchClassMask (quality);
     const int shift = MusicTheory::wrapPitchClass (rootPitchClass);
     return ((relative << shift) | (relative >> (12 - shift))) & 0xfff;
 }
 
 juce::String triadFamily (const juce::String& quality)
 {
-    const auto* known = findKnownShape (quality);
-    return known != nullptr ? known->family : computeQualityShape (quality).family;
+    return familyOfMask (MusicTheory::getQualityPitchClassMask (quality));
 }
 
 juce::String targetSideOfNumeral (const juce::String& numeral)
@@ -224,6 +315,10 @@ void respellRootForKey (ChordSuggestion& suggestion, const KeyInfo& key)
         return;
 
     const auto newKeySide = targetSideOfNumeral (suggestion.numeral);
+
+    // A secondary chord was spelled from its target in the key that offered it.
+    if (suggestion.type == "secondary_dominant" && newKeySide.containsChar ('/'))
+        return;
 
     int direction = 0;
     if (newKeySide.startsWith (TheorySymbols::flat) || newKeySide == "N" || newKeySide.contains (TheorySymbols::augmentedSixth))

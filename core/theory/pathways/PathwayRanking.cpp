@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <string>
 
 namespace ostinel
 {
@@ -69,34 +71,54 @@ double meanStepScore (const ModulationPathway& candidate)
          / (double) candidate.stepScores.size();
 }
 
+// Both texts are written into one buffer: the ranking makes them for thousands
+// of candidates.
 juce::String pathwayChordText (const ModulationPathway& candidate)
 {
-    juce::String text;
+    std::string text;
+    text.reserve (candidate.chords.size() * 8);
     for (const auto& chord : candidate.chords)
     {
         const int root = rootPitchClassOf (chord);
-        text << juce::String (root).paddedLeft ('0', 2) << ":" << chordPitchClassMask (root, chord.quality) << ";";
+        if (root >= 0 && root < 10)
+            text += '0';
+        text += std::to_string (root);
+        text += ':';
+        text += std::to_string (chordPitchClassMask (root, chord.quality));
+        text += ';';
     }
-    return text;
+    return juce::String (text);
+}
+
+namespace
+{
+    bool endsWithDominantIntoTonic (const ModulationPathway& candidate, int dominant)
+    {
+        const auto count = candidate.chords.size();
+        if (! candidate.endsOnNewTonic || count < 2)
+            return false;
+
+        const auto& beforeTonic = candidate.chords[count - 2];
+        return rootPitchClassOf (beforeTonic) == dominant && triadFamily (beforeTonic.quality) == "maj";
+    }
 }
 
 bool endsWithDominantIntoTonic (const ModulationPathway& candidate, const KeyInfo& to)
 {
-    const auto count = candidate.chords.size();
-    if (! candidate.endsOnNewTonic || count < 2)
-        return false;
-
-    const auto& beforeTonic = candidate.chords[count - 2];
-    const int dominant = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (to.tonic) + 7);
-    return rootPitchClassOf (beforeTonic) == dominant && triadFamily (beforeTonic.quality) == "maj";
+    return endsWithDominantIntoTonic (candidate, MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (to.tonic) + 7));
 }
 
 juce::String pathwayChordSignature (const ModulationPathway& candidate)
 {
-    juce::String signature;
+    std::string signature;
+    signature.reserve (candidate.chords.size() * 6);
     for (const auto& chord : candidate.chords)
-        signature << rootPitchClassOf (chord) << triadFamily (chord.quality) << ";";
-    return signature;
+    {
+        signature += std::to_string (rootPitchClassOf (chord));
+        signature += triadFamily (chord.quality).toRawUTF8();
+        signature += ';';
+    }
+    return juce::String (signature);
 }
 
 std::pair<int, int> countRouteChordShapes (const ModulationPathway& candidate)
@@ -106,7 +128,7 @@ std::pair<int, int> countRouteChordShapes (const ModulationPathway& candidate)
 
     for (int i = 0; i < ownLength; ++i)
     {
-        const auto toneCount = MusicTheory::getChordIntervals (candidate.chords[(size_t) i].quality, {}).size();
+        const int toneCount = MusicTheory::getQualityToneCount (candidate.chords[(size_t) i].quality);
         switch (roleOfStep (candidate.kind, i))
         {
             case StepRole::pivot:    if (toneCount > 3)  ++shapes.first;  break;
@@ -122,55 +144,92 @@ long long pathwayScoreBucket (double score)
     return std::llround (score * 1.0e9);
 }
 
-bool comparePathways (const ModulationPathway& a, const ModulationPathway& b, const KeyInfo& to,
-                      const PathwayPriorityMap& priorities)
+namespace
 {
-    const bool aAccepted = isAccepted (a), bAccepted = isAccepted (b);
-    if (aAccepted != bAccepted)
-        return aAccepted;
-    if (! aAccepted)
-        return false;
+    // What the order of candidates reads of one of them, worked out once before
+    // sorting: a sort compares each candidate many times. The chord text, the
+    // last tie-break, is made only when two candidates come that far.
+    struct RankKeys
+    {
+        const ModulationPathway* candidate = nullptr;
+        bool accepted = false;
+        long long score = 0;
+        int length = 0;
+        bool cadence = false;
+        int commonTones = 0;
+        long long mean = 0;
+        int priority = 0;
+        mutable std::optional<juce::String> chordText;
+
+        const juce::String& text() const
+        {
+            if (! chordText.has_value())
+                chordText = pathwayChordText (*candidate);
+            return *chordText;
+        }
+    };
+
+    RankKeys rankKeysOf (const ModulationPathway& candidate, int dominantOfTarget, int priority)
+    {
+        RankKeys keys;
+        keys.candidate = &candidate;
+        keys.accepted = isAccepted (candidate);
+        if (! keys.accepted)
+            return keys;
+
+        keys.score = pathwayScoreBucket (candidate.score);
+        keys.length = pathwayOwnLength (candidate);
+        keys.cadence = endsWithDominantIntoTonic (candidate, dominantOfTarget);
+        keys.commonTones = candidate.commonTones;
+        keys.mean = pathwayScoreBucket (meanStepScore (candidate));
+        keys.priority = priority;
+        return keys;
+    }
 
     // Every rule compares one derived key of each side, so the whole is a
     // lexicographic order and stays a strict weak ordering.
-    const auto aScore = pathwayScoreBucket (a.score), bScore = pathwayScoreBucket (b.score);
-    if (aScore != bScore)
-        return aScore > bScore;
+    bool ranksBefore (const RankKeys& a, const RankKeys& b)
+    {
+        if (a.accepted != b.accepted)
+            return a.accepted;
+        if (! a.accepted)
+            return false;
 
-    const int aLength = pathwayOwnLength (a), bLength = pathwayOwnLength (b);
-    if (aLength != bLength)
-        return aLength < bLength;
+        if (a.score != b.score)             return a.score > b.score;
+        if (a.length != b.length)           return a.length < b.length;
+        if (a.cadence != b.cadence)         return a.cadence;
+        if (a.commonTones != b.commonTones) return a.commonTones > b.commonTones;
+        if (a.mean != b.mean)               return a.mean > b.mean;
+        if (a.priority != b.priority)       return a.priority < b.priority;
+        return a.text() < b.text();
+    }
 
-    const bool aCadence = endsWithDominantIntoTonic (a, to), bCadence = endsWithDominantIntoTonic (b, to);
-    if (aCadence != bCadence)
-        return aCadence;
+    int dominantOf (const KeyInfo& to)
+    {
+        return MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (to.tonic) + 7);
+    }
+}
 
-    if (a.commonTones != b.commonTones)
-        return a.commonTones > b.commonTones;
-
-    const auto aMean = pathwayScoreBucket (meanStepScore (a)), bMean = pathwayScoreBucket (meanStepScore (b));
-    if (aMean != bMean)
-        return aMean > bMean;
-
-    const int aPriority = priorityOf (a, priorities), bPriority = priorityOf (b, priorities);
-    if (aPriority != bPriority)
-        return aPriority < bPriority;
-
-    return pathwayChordText (a) < pathwayChordText (b);
+bool comparePathways (const ModulationPathway& a, const ModulationPathway& b, const KeyInfo& to,
+                      const PathwayPriorityMap& priorities)
+{
+    const int dominant = dominantOf (to);
+    return ranksBefore (rankKeysOf (a, dominant, priorityOf (a, priorities)),
+                        rankKeysOf (b, dominant, priorityOf (b, priorities)));
 }
 
 MusicTheory::ModulationPathwaysResult rankModulationPathways (std::vector<ModulationPathway> candidates,
                                                               const KeyInfo& to, const std::vector<int>& routePriorities)
 {
-    PathwayPriorityMap priorities;
-    for (size_t i = 0; i < candidates.size() && i < routePriorities.size(); ++i)
-        priorities.emplace (&candidates[i], routePriorities[i]);
+    const int dominant = dominantOf (to);
+    std::vector<RankKeys> keys;
+    keys.reserve (candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        keys.push_back (rankKeysOf (candidates[i], dominant, i < routePriorities.size() ? routePriorities[i] : 0));
 
     std::vector<size_t> rank (candidates.size());
     std::iota (rank.begin(), rank.end(), size_t { 0 });
-    std::stable_sort (rank.begin(), rank.end(), [&] (size_t a, size_t b) {
-        return comparePathways (candidates[a], candidates[b], to, priorities);
-    });
+    std::stable_sort (rank.begin(), rank.end(), [&] (size_t a, size_t b) { return ranksBefore (keys[a], keys[b]); });
 
     // Of the pathways that play the same chords in substance, prefer the one
     // whose pivot is a plain triad and whose dominant is a seventh.

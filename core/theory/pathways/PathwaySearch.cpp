@@ -10,6 +10,7 @@
 #include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
 #include "core/theory/suggestions/FunctionCatalogue.h"
+#include "core/theory/suggestions/SuggestionKeyMaterial.h"
 
 #include <algorithm>
 
@@ -131,9 +132,7 @@ namespace
             if (offered == nullptr)
                 return RouteOutcome::cancelled;
 
-            const int mask = chordPitchClassMask (step.rootPitchClass, step.quality)
-                           + (step.cadentialSixFour ? cadentialSixFourBit : 0);
-            const auto found = offered->find ({ step.rootPitchClass, mask });
+            const auto found = offered->find (offerKeyOf (step));
 
             if (found == offered->end())
             {
@@ -246,15 +245,12 @@ namespace MusicTheory
             return {};
         appendReverseGroup (groups, *colourGroups, targetTonic, sourceMask);
 
-        // The routes point into the groups, which stay unchanged from here on.
-        const auto routes = buildModulationRoutes (from, to, groups);
-
         const auto& targetDegrees = getScaleInfo (to.mode).degrees;
         const juce::String targetTonicQuality = targetDegrees.empty() ? juce::String ("maj")
                                                                       : targetDegrees.front().triadQuality;
 
         int newKeyTones = 0;
-        for (const auto& entry : getFunctionCatalog (to))
+        for (const auto& entry : getSuggestionKeyMaterial (to)->catalogue)
             if (entry.root.isNotEmpty() && entry.upperRoot.isEmpty())
                 newKeyTones |= chordPitchClassMask (pitchClassOf (entry.root), entry.quality);
         newKeyTones &= ~sourceMask;
@@ -272,45 +268,90 @@ namespace MusicTheory
                                 triadFamily (targetTonicQuality), ! targetDegrees.empty(),
                                 newKeyTones, lastSoundingMask };
 
-        std::vector<ModulationPathway> candidates;
-        std::vector<int> priorities;
-        candidates.reserve (routes.size());
-        priorities.reserve (routes.size());
-
+        // Routes come grouped by their pivot chord; the next pivot's routes start
+        // from other prefixes.
         const ChordSuggestion* currentPivot = nullptr;
-        for (const auto& route : routes)
+        const auto evaluate = [&] (const ModulationRoute& route, ModulationPathway& candidate)
         {
-            if (isCancelRequested (cancel))
-                return {};
-
-            // Routes come grouped by their pivot chord; the next pivot's routes
-            // start from other prefixes.
             const auto* pivot = route.steps.front().fixedChord;
             if (pivot != currentPivot)
             {
                 forgetChosenPrefixes (context.index);
                 currentPivot = pivot;
             }
+            return evaluateRoute (context, route, candidate);
+        };
 
-            ModulationPathway candidate;
-            if (evaluateRoute (context, route, candidate) == RouteOutcome::cancelled)
+        // The routes point into the groups, which stay unchanged from here on.
+        ModulationRouteBatches batches (to, groups);
+
+        // The engine offers hundreds of chords in a key; the routes look up a
+        // few dozen, and only those are kept.
+        OfferedChordKeySet inSource, inTarget;
+        batches.addOfferKeys (inSource, inTarget);
+        inTarget.add ({ context.targetTonic, context.targetTonicMask });
+        limitOffersTo (context.index, from, std::move (inSource));
+        limitOffersTo (context.index, to, std::move (inTarget));
+
+        if (stopAtFirst)
+        {
+            // The first pathway usually comes from the first few routes: make
+            // them a pivot chord at a time rather than all of them.
+            std::vector<ModulationRoute> batch;
+            while (batches.addNextBatch (batch))
+            {
+                for (const auto& route : batch)
+                {
+                    if (isCancelRequested (cancel))
+                        return {};
+
+                    ModulationPathway candidate;
+                    if (evaluate (route, candidate) == RouteOutcome::cancelled)
+                        return {};
+
+                    if (candidate.rejectionReason.isEmpty())
+                    {
+                        ModulationPathwaysResult first;
+                        first.pathways.push_back (static_cast<const PathwaySummary&> (candidate));
+                        return first;
+                    }
+                }
+                batch.clear();
+            }
+            return {};
+        }
+
+        std::vector<ModulationRoute> routes;
+        while (batches.addNextBatch (routes))
+        {
+        }
+
+        std::vector<ModulationPathway> candidates;
+        std::vector<int> priorities;
+        candidates.reserve (routes.size());
+        priorities.reserve (routes.size());
+
+        for (const auto& route : routes)
+        {
+            if (isCancelRequested (cancel))
                 return {};
 
-            if (stopAtFirst && candidate.rejectionReason.isEmpty())
-            {
-                ModulationPathwaysResult first;
-                first.pathways.push_back (static_cast<const PathwaySummary&> (candidate));
-                return first;
-            }
+            ModulationPathway candidate;
+            if (evaluate (route, candidate) == RouteOutcome::cancelled)
+                return {};
 
             candidates.push_back (std::move (candidate));
             priorities.push_back (route.priority);
         }
 
-        if (stopAtFirst || isCancelRequested (cancel))
+        if (isCancelRequested (cancel))
             return {};
 
-        return rankModulationPathways (std::move (candidates), to, priorities);
+        // A flag set while ranking still means nothing is wanted.
+        auto ranked = rankModulationPathways (std::move (candidates), to, priorities);
+        if (isCancelRequested (cancel))
+            return {};
+        return ranked;
     }
 
     bool hasModulationPathway (const std::vector<Chord>& progression, const KeyInfo& from, const KeyInfo& to)

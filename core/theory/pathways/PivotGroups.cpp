@@ -4,6 +4,7 @@
 
 #include "core/theory/CustomScales.h"
 #include "core/theory/DiatonicTables.h"
+#include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
@@ -37,7 +38,7 @@ namespace
         {
             const int semitones = semitonesAbove (pitchClass, sourceTonic);
             return std::any_of (sourceTable.begin(), sourceTable.end(), [&] (const DiatonicChord& row) {
-                return row.semitones == semitones && row.quality == quality;
+                return row.semitones == semitones && sameText (row.quality, quality);
             });
         }
 
@@ -45,7 +46,7 @@ namespace
         {
             const int semitones = semitonesAbove (pitchClass, targetTonic);
             for (const auto& row : targetTable)
-                if (row.semitones == semitones && row.quality == quality)
+                if (row.semitones == semitones && sameText (row.quality, quality))
                     return &row;
             return nullptr;
         }
@@ -66,8 +67,10 @@ namespace
     }
 
     // The triad on a degree of a seven-degree mode, from its third and fifth.
-    juce::String modeTriadQuality (const std::vector<int>& semitones, size_t degree)
+    const juce::String& modeTriadQuality (const std::vector<int>& semitones, size_t degree)
     {
+        static const juce::String maj { "maj" }, min { "min" }, dim { "dim" }, aug { "aug" };
+
         auto above = [&] (size_t step) {
             int interval = semitones[(degree + step) % 7] - semitones[degree];
             return interval <= 0 ? interval + 12 : interval;
@@ -76,13 +79,13 @@ namespace
         const int third = above (2);
         const int fifth = above (4);
 
-        if (third == 4) return fifth == 8 ? "aug" : "maj";
+        if (third == 4) return fifth == 8 ? aug : maj;
         if (third == 3)
         {
-            if (fifth == 7) return "min";
-            if (fifth == 6) return "dim";
+            if (fifth == 7) return min;
+            if (fifth == 6) return dim;
         }
-        return "maj";
+        return maj;
     }
 
     void addGroupIfAny (std::vector<SuggestionGroup>& groups, const char* title, std::vector<ChordSuggestion> chords)
@@ -170,7 +173,7 @@ std::vector<ChordSuggestion> getModalPivotChords (const KeyInfo& from, const Key
         {
             const int m = mode.semitones[degree];
             const int pitchClass = MusicTheory::wrapPitchClass (keys.sourceTonic + m);
-            const auto quality = modeTriadQuality (mode.semitones, degree);
+            const auto& quality = modeTriadQuality (mode.semitones, degree);
 
             if (keys.isDiatonicChordOfKey (pitchClass, quality)
                 || std::find (emitted.begin(), emitted.end(), std::make_pair (pitchClass, quality)) != emitted.end())

@@ -1,6 +1,9 @@
 #include "ChromaticTab.h"
+#include "SuggestionIds.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
+#include "core/theory/ResolvedKey.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
@@ -68,7 +71,7 @@ namespace
                                         const juce::String& numeral, const juce::String& category, double score,
                                         const std::vector<ChordVariant>& variants = {}, const juce::String& bass = {})
     {
-        return MusicTheory::makeSuggestion (root, quality, numeral, category, "chromatic", score, false,
+        return MusicTheory::makeSuggestion (root, quality, numeral, category, suggestionIds().chromatic, score, false,
                                             {}, variants, {}, {}, bass);
     }
 
@@ -113,10 +116,10 @@ bool keyHasMinorTonic (const KeyInfo& key)
     return scale.kind == 1 && ! scale.hasMajorTonic();
 }
 
-juce::String mediantTriadQuality (const juce::String& quality)
+const juce::String& mediantTriadQuality (const juce::String& quality)
 {
-    static const juce::StringArray minorQualities { "min", "min7", "min6", "minmaj7", "min9", "m9", "m7b5", "dim", "dim7" };
-    return minorQualities.contains (quality) ? "min" : "maj";
+    const auto& ids = suggestionIds();
+    return isOneOf (quality, { "min", "min7", "min6", "minmaj7", "min9", "m9", "m7b5", "dim", "dim7" }) ? ids.min : ids.maj;
 }
 
 juce::String noteNameAbove (const juce::String& noteName, int semitones, int sign)
@@ -162,6 +165,12 @@ std::vector<ChordSuggestion> getTonicChromaticMediants (const KeyInfo& key)
 
 std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, const KeyInfo& key)
 {
+    return getCurrentChordMediants (current, key, getChromaticKeyChords (key));
+}
+
+std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, const KeyInfo& key,
+                                                      const ChromaticKeyChords& keyChords)
+{
     static const std::vector<MediantRow> rows {
         { 3, flatNames  },
         { 4, sharpNames },
@@ -169,21 +178,23 @@ std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, cons
         { 9, sharpNames },
     };
 
-    const auto triad = mediantTriadQuality (current.quality);
-    const juce::String seventh = triad == "maj" ? "maj7" : "min7";
-    const juce::String seventhSuffix = triad == "maj" ? "maj7" : "7";
+    const auto& ids = suggestionIds();
+    const auto& triad = mediantTriadQuality (current.quality);
+    const bool major = sameText (triad, ids.maj);
+    const auto& seventh = major ? ids.maj7 : ids.min7;
+    const int tonicPitchClass = MusicTheory::noteNameToPitchClass (key.tonic);
 
     std::vector<ChordSuggestion> list;
+    list.reserve (rows.size());
     for (const auto& row : rows)
     {
-        Chord mediant;
-        mediant.root = noteNameAbove (current.root, row.offset, row.spelling);
-        mediant.quality = triad;
-        const auto numeral = MusicTheory::analyzeChordFunction (mediant, key).numeral;
+        const auto root = noteNameAbove (current.root, row.offset, row.spelling);
+        const auto interval = (size_t) MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (root) - tonicPitchClass);
+        const auto& numerals = keyChords.mediantNumerals[interval][major ? 0 : 1];
 
-        list.push_back (makeChromaticEntry (mediant.root, triad, numeral, "chromatic_mediant_current", 0.55,
-                                            { triadAndSeventhVariant (mediant.root, triad, numeral),
-                                              triadAndSeventhVariant (mediant.root, seventh, numeral + seventhSuffix) }));
+        list.push_back (makeChromaticEntry (root, triad, numerals.triad, ids.chromaticMediantCurrent, 0.55,
+                                            { triadAndSeventhVariant (root, triad, numerals.triad),
+                                              triadAndSeventhVariant (root, seventh, numerals.seventh) }));
     }
     return list;
 }
@@ -231,8 +242,12 @@ std::vector<ChordSuggestion> getEmbellishingDiminishedChords (const KeyInfo& key
 std::vector<ChordSuggestion> getPlaningChords (const Chord& current, const KeyInfo& key)
 {
     const auto spelling = keySpelling (key);
-    return { makeChromaticEntry (noteNameAbove (current.root, 1, spelling), current.quality, {}, "planing", 0.5),
-             makeChromaticEntry (noteNameAbove (current.root, 11, spelling), current.quality, {}, "planing", 0.5) };
+    const auto& planing = suggestionIds().planing;
+    std::vector<ChordSuggestion> list;
+    list.reserve (2);
+    list.push_back (makeChromaticEntry (noteNameAbove (current.root, 1, spelling), current.quality, {}, planing, 0.5));
+    list.push_back (makeChromaticEntry (noteNameAbove (current.root, 11, spelling), current.quality, {}, planing, 0.5));
+    return list;
 }
 
 std::vector<ChordSuggestion> getHybridChords (const KeyInfo& key)
@@ -251,56 +266,95 @@ void addDiminishedVariants (ChordSuggestion& entry)
     };
 }
 
+ChromaticKeyChords getChromaticKeyChords (const KeyInfo& key)
+{
+    ChromaticKeyChords chords;
+
+    auto neapolitan = makeChromaticEntry (noteNameAbove (key.tonic, 1, flatNames), "maj", "N", "neapolitan",
+                                          key.isMinorFamily() ? 0.75 : 0.5);
+    neapolitan.inversion = 1;
+    chords.neapolitanAndSixths.push_back (std::move (neapolitan));
+
+    const auto augmentedSixthScore = key.isMinorFamily() ? 0.7 : 0.45;
+    const auto augmentedSixthRoot = noteNameAbove (key.tonic, 8, flatNames);
+    const auto& augmentedSuffix = TheorySymbols::augmentedSixth;
+    for (const auto& [quality, name] : { std::pair<const char*, const char*> { "it6", "It" },
+                                         std::pair<const char*, const char*> { "fr6", "Fr" },
+                                         std::pair<const char*, const char*> { "ger6", "Ger" } })
+        chords.neapolitanAndSixths.push_back (makeChromaticEntry (augmentedSixthRoot, quality, juce::String (name) + augmentedSuffix,
+                                                                  "augmented_sixth", augmentedSixthScore));
+
+    chords.tonicMediants = getTonicChromaticMediants (key);
+
+    append (chords.diminished, getAscendingDiminishedChords (key));
+    append (chords.diminished, getDescendingDiminishedChord (key));
+    append (chords.diminished, getEmbellishingDiminishedChords (key));
+
+    chords.hybrids = getHybridChords (key);
+    chords.tonicTriad = keyHasMinorTonic (key) ? "min" : "maj";
+
+    // A mediant of the current chord is named by its function in the key, which
+    // only its root's distance above the tonic and its triad decide.
+    const auto& ids = suggestionIds();
+    const auto resolved = MusicTheory::resolveKey (key);
+    for (int interval = 0; interval < 12; ++interval)
+    {
+        const auto root = MusicTheory::pitchClassToNoteName (resolved.tonicPitchClass + interval, false);
+        for (const bool major : { true, false })
+        {
+            Chord mediant;
+            mediant.root = root;
+            mediant.quality = major ? ids.maj : ids.min;
+            const auto numeral = MusicTheory::analyzeChordFunction (mediant, resolved).numeral;
+            chords.mediantNumerals[(size_t) interval][major ? 0 : 1] = { numeral, numeral + (major ? "maj7" : "7") };
+        }
+    }
+    return chords;
+}
+
+std::vector<ChordSuggestion> assembleChromaticSuggestions (const ChromaticKeyChords& keyChords, const KeyInfo& key,
+                                                           const std::vector<Chord>& progression)
+{
+    std::vector<ChordSuggestion> list;
+    list.reserve (keyChords.neapolitanAndSixths.size() + keyChords.tonicMediants.size() + keyChords.diminished.size()
+                  + keyChords.hybrids.size() + 6);
+
+    MusicTheory::appendCopiesWithNewIds (list, keyChords.neapolitanAndSixths);
+
+    const Chord* current = progression.empty() || progression.back().root.isEmpty() ? nullptr : &progression.back();
+    bool currentIsPlainTonicTriad = false;
+
+    if (current != nullptr)
+    {
+        const auto tonicPitchClass = MusicTheory::noteNameToPitchClass (key.tonic);
+        const auto currentPitchClass = MusicTheory::noteNameToPitchClass (current->root);
+
+        if (currentPitchClass != tonicPitchClass || mediantTriadQuality (current->quality) != keyChords.tonicTriad)
+            append (list, getCurrentChordMediants (*current, key, keyChords));
+
+        currentIsPlainTonicTriad = currentPitchClass == tonicPitchClass && current->quality == keyChords.tonicTriad;
+    }
+
+    const auto tonicMediantsFrom = list.size();
+    MusicTheory::appendCopiesWithNewIds (list, keyChords.tonicMediants);
+    if (currentIsPlainTonicTriad)
+        for (auto mediant = list.begin() + (std::ptrdiff_t) tonicMediantsFrom; mediant != list.end(); ++mediant)
+            mediant->score = 0.55;
+
+    MusicTheory::appendCopiesWithNewIds (list, keyChords.diminished);
+
+    if (current != nullptr)
+        append (list, getPlaningChords (*current, key));
+
+    MusicTheory::appendCopiesWithNewIds (list, keyChords.hybrids);
+    return list;
+}
+
 namespace MusicTheory
 {
     std::vector<ChordSuggestion> getChromaticSuggestions (const KeyInfo& key, const std::vector<Chord>& progression)
     {
-        std::vector<ChordSuggestion> list;
-
-        auto neapolitan = makeChromaticEntry (noteNameAbove (key.tonic, 1, flatNames), "maj", "N", "neapolitan",
-                                              key.isMinorFamily() ? 0.75 : 0.5);
-        neapolitan.inversion = 1;
-        list.push_back (std::move (neapolitan));
-
-        const auto augmentedSixthScore = key.isMinorFamily() ? 0.7 : 0.45;
-        const auto augmentedSixthRoot = noteNameAbove (key.tonic, 8, flatNames);
-        const auto& augmentedSuffix = TheorySymbols::augmentedSixth;
-        for (const auto& [quality, name] : { std::pair<const char*, const char*> { "it6", "It" },
-                                             std::pair<const char*, const char*> { "fr6", "Fr" },
-                                             std::pair<const char*, const char*> { "ger6", "Ger" } })
-            list.push_back (makeChromaticEntry (augmentedSixthRoot, quality, juce::String (name) + augmentedSuffix,
-                                                "augmented_sixth", augmentedSixthScore));
-
-        const Chord* current = progression.empty() || progression.back().root.isEmpty() ? nullptr : &progression.back();
-        bool currentIsPlainTonicTriad = false;
-
-        if (current != nullptr)
-        {
-            const auto tonicPitchClass = noteNameToPitchClass (key.tonic);
-            const auto currentPitchClass = noteNameToPitchClass (current->root);
-            const juce::String tonicTriad = keyHasMinorTonic (key) ? "min" : "maj";
-
-            if (currentPitchClass != tonicPitchClass || mediantTriadQuality (current->quality) != tonicTriad)
-                append (list, getCurrentChordMediants (*current, key));
-
-            currentIsPlainTonicTriad = currentPitchClass == tonicPitchClass && current->quality == tonicTriad;
-        }
-
-        auto tonicMediants = getTonicChromaticMediants (key);
-        if (currentIsPlainTonicTriad)
-            for (auto& mediant : tonicMediants)
-                mediant.score = 0.55;
-        append (list, std::move (tonicMediants));
-
-        append (list, getAscendingDiminishedChords (key));
-        append (list, getDescendingDiminishedChord (key));
-        append (list, getEmbellishingDiminishedChords (key));
-
-        if (current != nullptr)
-            append (list, getPlaningChords (*current, key));
-
-        append (list, getHybridChords (key));
-        return list;
+        return assembleChromaticSuggestions (getChromaticKeyChords (key), key, progression);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/theory/KeyInfo.h"
 
 #include <juce_core/juce_core.h>
+#include <array>
 #include <vector>
 
 namespace ostinel
@@ -20,12 +21,38 @@ namespace MusicTheory
     std::vector<ChordSuggestion> getChromaticSuggestions (const KeyInfo& key, const std::vector<Chord>& progression);
 }
 
+// The chromatic tab's chords that depend on the key alone, block by block in
+// offer order, with the tonic triad ("maj" or "min") that the mediants are read against.
+struct ChromaticKeyChords
+{
+    std::vector<ChordSuggestion> neapolitanAndSixths;
+    std::vector<ChordSuggestion> tonicMediants;
+    std::vector<ChordSuggestion> diminished; // ascending, descending, embellishing
+    std::vector<ChordSuggestion> hybrids;
+    juce::String tonicTriad;
+
+    // The numerals of a mediant of the current chord by its root's distance above
+    // the tonic, major [0] or minor [1]: the triad's and its seventh form's.
+    struct MediantNumerals
+    {
+        juce::String triad, seventh;
+    };
+    std::array<std::array<MediantNumerals, 2>, 12> mediantNumerals;
+};
+
+ChromaticKeyChords getChromaticKeyChords (const KeyInfo& key);
+
+// The chromatic tab's list from the key's own chords and the current chord (the
+// last of the progression unless it is a rest): the order of getChromaticSuggestions.
+std::vector<ChordSuggestion> assembleChromaticSuggestions (const ChromaticKeyChords& keyChords, const KeyInfo& key,
+                                                           const std::vector<Chord>& progression);
+
 // The key's tonic triad is minor: minor-family scales and the church modes
 // without a major tonic. Colour and custom scales count as not minor.
 bool keyHasMinorTonic (const KeyInfo& key);
 
 // "min" for the minor and diminished qualities, "maj" for every other id.
-juce::String mediantTriadQuality (const juce::String& quality);
+const juce::String& mediantTriadQuality (const juce::String& quality);
 
 // Name of the pitch class that many semitones above the note, from the flat
 // table when the sign is negative, else the sharp table.
@@ -37,6 +64,8 @@ std::vector<ChordSuggestion> getTonicChromaticMediants (const KeyInfo& key);
 
 // The four chromatic mediants of the current chord, named by their function in the key.
 std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, const KeyInfo& key);
+std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, const KeyInfo& key,
+                                                      const ChromaticKeyChords& keyChords);
 
 std::vector<ChordSuggestion> getAscendingDiminishedChords (const KeyInfo& key);
 std::vector<ChordSuggestion> getDescendingDiminishedChord (const KeyInfo& key);

@@ -1,11 +1,15 @@
 #include "ContextScoreRules.h"
 
 #include "FollowUps.h"
+#include "SuggestionIds.h"
+
+#include "core/theory/IdMatching.h"
 
 #include "core/theory/ChordQualities.h"
 #include "core/theory/TheorySymbols.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace ostinel
@@ -17,7 +21,13 @@ namespace
 
     bool contains (const Numerals& numerals, const juce::String& numeral)
     {
-        return std::find (numerals.begin(), numerals.end(), numeral) != numerals.end();
+        return isOneOf (numeral, numerals);
+    }
+
+    bool contains (const Numerals& numerals, const char* numeral)
+    {
+        return std::any_of (numerals.begin(), numerals.end(),
+                            [numeral] (const juce::String& n) { return sameText (n.toRawUTF8(), numeral); });
     }
 
     juce::String withoutAccidentalLowerCase (const juce::String& numeral)
@@ -171,44 +181,100 @@ namespace
     }
 }
 
+namespace
+{
+    // The reduced numeral written into a buffer, for the rules that only compare
+    // it. The suffixes are ASCII and the accidentals whole characters (one byte,
+    // or the three of "♯" and "♭"), so the work is done on the UTF-8 bytes.
+    // False for a numeral too long for the buffer.
+    using ReducedNumeral = std::array<char, 64>;
+
+    bool reduceContextNumeralInto (const juce::String& numeral, ReducedNumeral& reduced)
+    {
+        const char* text = numeral.toRawUTF8();
+        auto length = numeral.getNumBytesAsUTF8();
+        if (length >= reduced.size())
+            return false;
+
+        for (const char* suffix : { "maj7", "7", "6" })
+        {
+            const auto suffixLength = std::strlen (suffix);
+            if (length >= suffixLength && std::memcmp (text + length - suffixLength, suffix, suffixLength) == 0)
+            {
+                length -= suffixLength;
+                break;
+            }
+        }
+
+        size_t start = 0;
+        if (length >= 1 && (text[0] == '#' || text[0] == 'b'))
+            start = 1;
+        else if (length >= 3 && (std::memcmp (text, TheorySymbols::sharp.toRawUTF8(), 3) == 0
+                                 || std::memcmp (text, TheorySymbols::flat.toRawUTF8(), 3) == 0))
+            start = 3;
+
+        std::memcpy (reduced.data(), text + start, length - start);
+        reduced[length - start] = 0;
+        return true;
+    }
+}
+
 juce::String reduceContextNumeral (const juce::String& numeral)
 {
-    auto reduced = numeral;
+    ReducedNumeral reduced;
+    if (reduceContextNumeralInto (numeral, reduced))
+        return juce::String::fromUTF8 (reduced.data());
+
+    auto shortened = numeral;
     for (const char* suffix : { "maj7", "7", "6" })
     {
-        if (reduced.endsWith (suffix))
+        if (shortened.endsWith (suffix))
         {
-            reduced = reduced.dropLastCharacters ((int) std::strlen (suffix));
+            shortened = shortened.dropLastCharacters ((int) std::strlen (suffix));
             break;
         }
     }
-    return MusicTheory::stripLeadingAccidental (reduced);
+    return MusicTheory::stripLeadingAccidental (shortened);
 }
 
 void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Chord& current, const KeyInfo& key)
 {
-    const auto& numeral = current.numeral;
-    const bool major = key.mode == "major";
-    const auto reduced = reduceContextNumeral (numeral);
+    applyContextScoreRules (suggestions, current, key.mode == "major");
+}
 
-    const juce::String tonic = major ? "I" : "i";
-    const juce::String supertonic = major ? juce::String ("ii") : "ii" + TheorySymbols::diminished;
-    const juce::String subdominant = major ? "IV" : "iv";
-    const auto leadingToneTarget = "vii" + TheorySymbols::diminished + (major ? "7/V" : "7/v");
+void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Chord& current, bool major)
+{
+    const auto& ids = suggestionIds();
+    const auto& numeral = current.numeral;
+    ReducedNumeral reducedText;
+    const bool fits = reduceContextNumeralInto (numeral, reducedText);
+    const auto longReduced = fits ? juce::String() : reduceContextNumeral (numeral);
+    const char* reduced = fits ? reducedText.data() : longReduced.toRawUTF8();
+
+    // The texts the rules read in a major key and in any other.
+    struct KeyTexts
+    {
+        juce::String tonic, supertonic, subdominant;
+        std::vector<juce::String> sixFourResolutions;
+    };
+    static const KeyTexts majorTexts { "I", "ii", "IV", { "V", "V7", "I(6-4)", "i(6-4)", "vii" + TheorySymbols::diminished + "7/V" } };
+    static const KeyTexts otherTexts { "i", "ii" + TheorySymbols::diminished, "iv",
+                                       { "V", "V7", "I(6-4)", "i(6-4)", "vii" + TheorySymbols::diminished + "7/v" } };
+    const auto& texts = major ? majorTexts : otherTexts;
 
     const auto secondaryTarget = numeral.startsWith ("V7/") ? withoutAccidentalLowerCase (numeral.substring (3)) : juce::String();
 
     static const Numerals mediantNumerals { "iii", "vi", "iiimaj7", "vimaj7", "iii7", "vi7" };
-    const bool currentIsMediant = current.type == "chromatic" && contains (mediantNumerals, withoutAccidentalLowerCase (numeral));
+    const bool currentIsMediant = sameText (current.type, ids.chromatic) && contains (mediantNumerals, withoutAccidentalLowerCase (numeral));
 
-    const bool afterNeapolitanDominant = numeral == "V7/N";
+    const bool afterNeapolitanDominant = sameText (numeral, "V7/N");
 
     // 1. The Neapolitan after its own dominant; only the first such entry.
     if (afterNeapolitanDominant)
     {
         for (auto& suggestion : suggestions)
         {
-            if (suggestion.numeral == "N" && suggestion.category == "neapolitan")
+            if (sameText (suggestion.numeral, "N") && sameText (suggestion.category, ids.neapolitan))
             {
                 MusicTheory::raiseScoreTo (suggestion, 0.98);
                 break;
@@ -224,45 +290,55 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
     const bool neapolitanFits = afterNeapolitanDominant || contains (major ? neapolitanAfterMajor : neapolitanAfterOther, reduced);
     const bool augmentedSixthFits = contains (augmentedSixthAfter, reduced);
 
-    for (auto& suggestion : suggestions)
+    if (neapolitanFits || augmentedSixthFits)
     {
-        if (suggestion.type != "chromatic")
-            continue;
+        for (auto& suggestion : suggestions)
+        {
+            if (! sameText (suggestion.type, ids.chromatic))
+                continue;
 
-        if (suggestion.category == "neapolitan" && neapolitanFits)
-            MusicTheory::raiseScoreTo (suggestion, major ? 0.65 : 0.88);
-        else if (suggestion.category == "augmented_sixth" && augmentedSixthFits)
-            MusicTheory::raiseScoreTo (suggestion, major ? 0.6 : 0.85);
+            if (neapolitanFits && sameText (suggestion.category, ids.neapolitan))
+                MusicTheory::raiseScoreTo (suggestion, major ? 0.65 : 0.88);
+            else if (augmentedSixthFits && sameText (suggestion.category, ids.augmentedSixth))
+                MusicTheory::raiseScoreTo (suggestion, major ? 0.6 : 0.85);
+        }
     }
 
     // 3. Both resolve to the dominant or the cadential six-four.
-    if (numeral == "N" || MusicTheory::isAugmentedSixthQuality (current.quality))
-        raiseScoresByNumeral (suggestions, { "V", "V7", "I(6-4)", "i(6-4)", leadingToneTarget }, 0.95);
+    if (sameText (numeral, "N") || MusicTheory::isAugmentedSixthQuality (current.quality))
+        raiseScoresByNumeral (suggestions, texts.sixFourResolutions, 0.95);
 
     // 4. Chromatic mediants.
-    for (auto& suggestion : suggestions)
+    const bool afterTonic = sameText (texts.tonic.toRawUTF8(), reduced);
+    const bool afterDominantOfSubmediant = major && sameText (numeral, "V7/vi");
+    static const juce::String flatSubmediant = TheorySymbols::flat + "VI";
+
+    if (afterTonic || secondaryTarget.isNotEmpty() || afterDominantOfSubmediant || currentIsMediant)
     {
-        if (suggestion.category == "chromatic_mediant")
+        for (auto& suggestion : suggestions)
         {
-            if (reduced == tonic)
-                MusicTheory::raiseScoreTo (suggestion, 0.85);
+            if (sameText (suggestion.category, ids.chromaticMediant))
+            {
+                if (afterTonic)
+                    MusicTheory::raiseScoreTo (suggestion, 0.85);
 
-            if (secondaryTarget.isNotEmpty() && withoutAccidentalLowerCase (suggestion.numeral) == secondaryTarget)
-                MusicTheory::raiseScoreTo (suggestion, 0.92);
+                if (secondaryTarget.isNotEmpty() && withoutAccidentalLowerCase (suggestion.numeral) == secondaryTarget)
+                    MusicTheory::raiseScoreTo (suggestion, 0.92);
 
-            if (major && numeral == "V7/vi" && suggestion.numeral == TheorySymbols::flat + "VI")
-                MusicTheory::raiseScoreTo (suggestion, 0.85);
+                if (afterDominantOfSubmediant && sameText (suggestion.numeral, flatSubmediant))
+                    MusicTheory::raiseScoreTo (suggestion, 0.85);
 
-            if (currentIsMediant && suggestion.numeral != numeral)
-                MusicTheory::raiseScoreTo (suggestion, 0.75);
-        }
+                if (currentIsMediant && ! sameText (suggestion.numeral, numeral))
+                    MusicTheory::raiseScoreTo (suggestion, 0.75);
+            }
 
-        if (currentIsMediant && suggestion.type == "diatonic")
-        {
-            if (suggestion.numeral == tonic)
-                MusicTheory::raiseScoreTo (suggestion, 0.9);
-            else if (suggestion.numeral == supertonic || suggestion.numeral == subdominant)
-                MusicTheory::raiseScoreTo (suggestion, 0.65);
+            if (currentIsMediant && sameText (suggestion.type, ids.diatonic))
+            {
+                if (sameText (suggestion.numeral, texts.tonic))
+                    MusicTheory::raiseScoreTo (suggestion, 0.9);
+                else if (sameText (suggestion.numeral, texts.supertonic) || sameText (suggestion.numeral, texts.subdominant))
+                    MusicTheory::raiseScoreTo (suggestion, 0.65);
+            }
         }
     }
 
@@ -279,7 +355,7 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
         applyFloors (suggestions, afterRaisedSubdominant());
 
     // 6. After the borrowed minor tonic in major.
-    if (numeral == "i" || numeral == "i7")
+    if (sameText (numeral, "i") || sameText (numeral, "i7"))
         applyFloors (suggestions, afterBorrowedMinorTonic());
 
     // 7. Passing and embellishing diminished sevenths.
@@ -287,7 +363,7 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
         for (const auto& passing : diminishedPassingChords())
             if (contains (passing.after, numeral))
                 for (auto& suggestion : suggestions)
-                    if (suggestion.category == passing.category && suggestion.numeral == passing.numeral)
+                    if (sameText (suggestion.category, passing.category) && sameText (suggestion.numeral, passing.numeral))
                         MusicTheory::raiseScoreTo (suggestion, 0.92);
 
     // 8. Resolutions of diminished chords in major.
@@ -299,7 +375,7 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
         // ♯i°7 leans to ii and so to the dominant of the dominant as well.
         if (row == &majorRows.front())
             for (auto& suggestion : suggestions)
-                if (suggestion.type == "secondary_dominant" && suggestion.numeral == "V7/V")
+                if (sameText (suggestion.type, ids.secondaryDominant) && sameText (suggestion.numeral, "V7/V"))
                     MusicTheory::raiseScoreTo (suggestion, 0.92);
     }
 }

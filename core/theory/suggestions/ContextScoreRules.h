@@ -17,6 +17,10 @@ namespace ostinel
 // resolving diminished sevenths. Scores only ever rise.
 void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Chord& current, const KeyInfo& key);
 
+// The same, given only what the rules read of the key: whether its scale id is
+// exactly "major" (every other scale takes the other rules).
+void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Chord& current, bool major);
+
 // The numeral without one of the suffixes "maj7", "7", "6" (the first it ends
 // with) and then without one leading accidental: "♭VImaj7" gives "VI".
 juce::String reduceContextNumeral (const juce::String& numeral);

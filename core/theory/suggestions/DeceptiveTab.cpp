@@ -1,7 +1,10 @@
 #include "DeceptiveTab.h"
 
 #include "PolychordTab.h"
+#include "SecondaryTab.h"
+#include "SuggestionIds.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/DeceptiveResolutions.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
@@ -9,8 +12,7 @@
 #include "core/theory/TheorySymbols.h"
 
 #include <algorithm>
-#include <set>
-#include <tuple>
+#include <array>
 
 namespace ostinel
 {
@@ -24,27 +26,50 @@ namespace
         juce::String quality;
         juce::String root;
 
-        bool operator< (const DeceptiveKey& other) const
+        bool matches (int otherInversion, const juce::String& otherQuality, const juce::String& otherRoot) const
         {
-            return std::tie (root, quality, inversion) < std::tie (other.root, other.quality, other.inversion);
+            return inversion == otherInversion && sameText (quality, otherQuality) && sameText (root, otherRoot);
         }
     };
+
+    // The quality ids of the tables below as the shared suggestion ids.
+    const juce::String& qualityText (const char* quality)
+    {
+        const auto& ids = suggestionIds();
+        for (const auto* id : { &ids.maj, &ids.maj7, &ids.seven, &ids.min, &ids.min7, &ids.m7b5, &ids.dim })
+            if (sameText (*id, quality))
+                return *id;
+        jassertfalse;
+        static const juce::String unknown;
+        return unknown;
+    }
 
     class DeceptiveResolutionList
     {
     public:
-        explicit DeceptiveResolutionList (const KeyInfo& key)
-            : tonicPitchClass (MusicTheory::noteNameToPitchClass (key.tonic)) {}
+        explicit DeceptiveResolutionList (const ResolvedKey& key) : tonicPitchClass (key.tonicPitchClass)
+        {
+            entries.reserve (16);
+            offered.reserve (16);
+        }
 
         void addDeceptiveResolution (int semitones, const juce::String& quality, const juce::String& numeral,
                                      int sign, const juce::String& type, int inversion)
         {
-            const auto root = MusicTheory::noteNameForSign (tonicPitchClass + semitones, sign);
-            if (! offered.insert ({ inversion, quality, root }).second)
-                return;
+            addDeceptiveResolution (MusicTheory::noteNameForSign (tonicPitchClass + semitones, sign), quality, numeral,
+                                    type, inversion);
+        }
 
-            auto entry = MusicTheory::makeSuggestion (root, quality, numeral, "deceptive_resolution", type, 0.9,
-                                                      false, {}, {}, {}, {}, {});
+        void addDeceptiveResolution (const juce::String& root, const juce::String& quality, const juce::String& numeral,
+                                     const juce::String& type, int inversion)
+        {
+            for (const auto& key : offered)
+                if (key.matches (inversion, quality, root))
+                    return;
+            offered.push_back ({ inversion, quality, root });
+
+            auto entry = MusicTheory::makeSuggestion (root, quality, numeral, suggestionIds().deceptiveResolution, type,
+                                                      0.9, false, {}, {}, {}, {}, {});
             entry.inversion = inversion;
             entries.push_back (std::move (entry));
         }
@@ -52,23 +77,25 @@ namespace
         void addDeceptiveChordAt (int semitones, const juce::String& quality)
         {
             const auto named = numeralForSemitone (semitones, quality);
-            addDeceptiveResolution (semitones, quality, named.numeral, named.sign, "chromatic", 0);
+            addDeceptiveResolution (semitones, quality, named.numeral, named.sign, suggestionIds().chromatic, 0);
         }
 
         // The target offered only in the other triad quality: a major target as
         // minor chords, a minor or diminished one as major and dominant chords.
         void addTargetInOtherQuality (int semitones, const juce::String& targetQuality,
-                                      std::initializer_list<const char*> qualitiesForMajorTarget)
+                                      std::initializer_list<const juce::String*> qualitiesForMajorTarget)
         {
-            if (targetQuality == "maj")
+            const auto& ids = suggestionIds();
+
+            if (sameText (targetQuality, ids.maj))
             {
-                for (auto* quality : qualitiesForMajorTarget)
-                    addDeceptiveChordAt (semitones, quality);
+                for (const auto* quality : qualitiesForMajorTarget)
+                    addDeceptiveChordAt (semitones, *quality);
             }
-            else if (targetQuality == "min" || targetQuality == "dim")
+            else if (sameText (targetQuality, ids.min) || sameText (targetQuality, ids.dim))
             {
-                for (auto* quality : { "maj", "maj7", "7" })
-                    addDeceptiveChordAt (semitones, quality);
+                for (const auto* quality : { &ids.maj, &ids.maj7, &ids.seven })
+                    addDeceptiveChordAt (semitones, *quality);
             }
         }
 
@@ -76,7 +103,7 @@ namespace
 
     private:
         int tonicPitchClass;
-        std::set<DeceptiveKey> offered;
+        std::vector<DeceptiveKey> offered;
     };
 
     // The first row of the major table whose numeral matches, both without one
@@ -90,11 +117,80 @@ namespace
         return nullptr;
     }
 
-    void addDominantResolutions (DeceptiveResolutionList& list, const KeyInfo& key)
+    // One named resolution: semitones above the tonic, quality, numeral, spelling
+    // sign, type, inversion.
+    struct NamedResolution
     {
-        const auto& flat = TheorySymbols::flat;
+        int semitones;
+        juce::String quality, numeral;
+        int sign;
+        juce::String type;
+        int inversion = 0;
+    };
 
-        if (key.mode == "major")
+    using NamedResolutions = std::vector<NamedResolution>;
+
+    // What a secondary dominant of each target, or the dominant outside a major
+    // key, may turn to, by name; built once.
+    struct NamedTables
+    {
+        NamedResolutions dominantOutsideMajor, afterDominantOfVi, afterDominantOfV, afterDominantOfIii, afterDominantOfIv;
+        juce::String dominantOfDominant { "V7/V" };
+    };
+
+    const NamedTables& namedTables()
+    {
+        static const NamedTables tables = []
+        {
+            const auto& ids = suggestionIds();
+            const auto& b = TheorySymbols::flat;
+            NamedTables t;
+            t.dominantOutsideMajor = {
+                { 8, ids.maj,  b + "VI",     -1, ids.diatonic },
+                { 8, ids.maj7, b + "VImaj7", -1, ids.diatonic },
+                { 0, ids.maj,  "I",          0,  ids.chromatic },
+                { 0, ids.maj7, "Imaj7",      0,  ids.chromatic },
+            };
+            t.afterDominantOfVi = {
+                { 5, ids.maj,  "IV",             0,  ids.diatonic },
+                { 5, ids.maj7, "IVmaj7",         0,  ids.diatonic },
+                { 2, ids.min7, "ii7",            0,  ids.diatonic },
+                { 3, ids.maj,  b + "III",        -1, ids.chromatic },
+                { 3, ids.maj7, b + "IIImaj7",    -1, ids.chromatic },
+            };
+            t.afterDominantOfV = {
+                { 1, ids.maj,  "N",              -1, ids.chromatic, 1 },
+                { 1, ids.maj,  b + "II",         -1, ids.chromatic },
+                { 1, ids.maj7, b + "IImaj7",     -1, ids.chromatic },
+            };
+            t.afterDominantOfIii = {
+                { 10, ids.maj,  b + "VII",       -1, ids.chromatic },
+                { 10, ids.maj7, b + "VIImaj7",   -1, ids.chromatic },
+                { 10, ids.seven, b + "VII7",     -1, ids.chromatic },
+            };
+            t.afterDominantOfIv = {
+                { 5,  ids.min7, "iv7",           0,  ids.chromatic },
+                { 8,  ids.maj,  b + "VI",        -1, ids.chromatic },
+                { 8,  ids.maj7, b + "VImaj7",    -1, ids.chromatic },
+                { 10, ids.maj,  b + "VII",       -1, ids.chromatic },
+                { 10, ids.maj7, b + "VIImaj7",   -1, ids.chromatic },
+            };
+            return t;
+        }();
+        return tables;
+    }
+
+    void addNamed (DeceptiveResolutionList& list, const NamedResolutions& rows)
+    {
+        for (const auto& row : rows)
+            list.addDeceptiveResolution (row.semitones, row.quality, row.numeral, row.sign, row.type, row.inversion);
+    }
+
+    void addDominantResolutions (DeceptiveResolutionList& list, const ResolvedKey& key)
+    {
+        const auto& ids = suggestionIds();
+
+        if (key.major)
         {
             // V7's target is the tonic: a turn on a degree of the scale (vi7, iii7) is the key's own chord.
             const auto& degrees = MusicTheory::getMajorDiatonicChords();
@@ -102,54 +198,44 @@ namespace
             {
                 const bool onDegree = std::any_of (degrees.begin(), degrees.end(),
                                                    [&] (const DiatonicChord& degree) { return degree.semitones == row.offset; });
-                const auto named = numeralForSemitone (row.offset, row.quality);
-                list.addDeceptiveResolution (row.offset, row.quality, named.numeral, named.sign,
-                                             onDegree ? "diatonic" : "chromatic", 0);
+                const auto& quality = qualityText (row.quality);
+                const auto named = numeralForSemitone (row.offset, quality);
+                list.addDeceptiveResolution (row.offset, quality, named.numeral, named.sign,
+                                             onDegree ? ids.diatonic : ids.chromatic, 0);
             }
             return;
         }
 
-        list.addDeceptiveResolution (8, "maj",  flat + "VI",     -1, "diatonic",  0);
-        list.addDeceptiveResolution (8, "maj7", flat + "VImaj7", -1, "diatonic",  0);
-        list.addDeceptiveResolution (0, "maj",  "I",             0,  "chromatic", 0);
-        list.addDeceptiveResolution (0, "maj7", "Imaj7",         0,  "chromatic", 0);
+        addNamed (list, namedTables().dominantOutsideMajor);
     }
 
-    void addSecondaryDominantResolutions (DeceptiveResolutionList& list, const juce::String& target)
+    void addSecondaryDominantResolutions (DeceptiveResolutionList& list, const juce::String& target, const ResolvedKey& key)
     {
-        const auto& flat = TheorySymbols::flat;
+        const auto& ids = suggestionIds();
+        const auto& named = namedTables();
 
-        if (target == "ii")
+        if (sameText (target, "ii"))
         {
-            list.addDeceptiveResolution (2, "7", "V7/V", 0, "secondary_dominant", 0);
+            auto root = spellSecondaryRoot (key.key, "V", 7, SecondaryChord::dominant);
+            if (root.isEmpty())
+                root = MusicTheory::noteNameForSign (key.tonicPitchClass + 2, 0);
+            list.addDeceptiveResolution (root, ids.seven, named.dominantOfDominant, ids.secondaryDominant, 0);
         }
-        else if (target == "vi")
+        else if (sameText (target, "vi"))
         {
-            list.addDeceptiveResolution (5, "maj",  "IV",              0,  "diatonic",  0);
-            list.addDeceptiveResolution (5, "maj7", "IVmaj7",          0,  "diatonic",  0);
-            list.addDeceptiveResolution (2, "min7", "ii7",             0,  "diatonic",  0);
-            list.addDeceptiveResolution (3, "maj",  flat + "III",      -1, "chromatic", 0);
-            list.addDeceptiveResolution (3, "maj7", flat + "IIImaj7",  -1, "chromatic", 0);
+            addNamed (list, named.afterDominantOfVi);
         }
-        else if (target == "V")
+        else if (sameText (target, "V"))
         {
-            list.addDeceptiveResolution (1, "maj",  "N",               -1, "chromatic", 1);
-            list.addDeceptiveResolution (1, "maj",  flat + "II",       -1, "chromatic", 0);
-            list.addDeceptiveResolution (1, "maj7", flat + "IImaj7",   -1, "chromatic", 0);
+            addNamed (list, named.afterDominantOfV);
         }
-        else if (target == "iii")
+        else if (sameText (target, "iii"))
         {
-            list.addDeceptiveResolution (10, "maj",  flat + "VII",     -1, "chromatic", 0);
-            list.addDeceptiveResolution (10, "maj7", flat + "VIImaj7", -1, "chromatic", 0);
-            list.addDeceptiveResolution (10, "7",    flat + "VII7",    -1, "chromatic", 0);
+            addNamed (list, named.afterDominantOfIii);
         }
-        else if (target == "IV")
+        else if (sameText (target, "IV"))
         {
-            list.addDeceptiveResolution (5,  "min7", "iv7",            0,  "chromatic", 0);
-            list.addDeceptiveResolution (8,  "maj",  flat + "VI",      -1, "chromatic", 0);
-            list.addDeceptiveResolution (8,  "maj7", flat + "VImaj7",  -1, "chromatic", 0);
-            list.addDeceptiveResolution (10, "maj",  flat + "VII",     -1, "chromatic", 0);
-            list.addDeceptiveResolution (10, "maj7", flat + "VIImaj7", -1, "chromatic", 0);
+            addNamed (list, named.afterDominantOfIv);
         }
 
         const auto* targetRow = findMajorDiatonicTarget (target);
@@ -158,20 +244,22 @@ namespace
 
         const auto u = targetRow->semitones;
         for (const auto& row : MusicTheory::getDeceptiveTurnsFromTarget())
-            list.addDeceptiveChordAt (u + row.offset, row.quality);
+            list.addDeceptiveChordAt (u + row.offset, qualityText (row.quality));
 
-        list.addDeceptiveChordAt (u + 8, "maj");
-        list.addDeceptiveChordAt (u + 3, "maj");
-        list.addDeceptiveChordAt (u + 6, "maj");
-        list.addDeceptiveChordAt (u + 6, "maj7");
+        list.addDeceptiveChordAt (u + 8, ids.maj);
+        list.addDeceptiveChordAt (u + 3, ids.maj);
+        list.addDeceptiveChordAt (u + 6, ids.maj);
+        list.addDeceptiveChordAt (u + 6, ids.maj7);
 
-        list.addTargetInOtherQuality (u, targetRow->quality, { "min7" });
+        list.addTargetInOtherQuality (u, targetRow->quality, { &ids.min7 });
     }
 
     void addTritoneSubstituteResolutions (DeceptiveResolutionList& list, const juce::String& numeral)
     {
+        const auto& ids = suggestionIds();
+
         juce::String target;
-        if (numeral == "SubV7")
+        if (sameText (numeral, "SubV7"))
             target = "I";
         else if (numeral.startsWith ("SubV7/"))
             target = numeral.substring (6);
@@ -179,8 +267,8 @@ namespace
             return;
 
         int m = 0;
-        juce::String targetQuality = "maj";
-        if (target != "I" && target != "i")
+        juce::String targetQuality = ids.maj;
+        if (! sameText (target, "I") && ! sameText (target, "i"))
         {
             const auto* targetRow = findMajorDiatonicTarget (target);
             if (targetRow == nullptr)
@@ -191,70 +279,79 @@ namespace
 
         // A perfect fifth below the substitute, whose root lies a semitone above the target.
         const auto o = (m + 6) % 12;
-        list.addDeceptiveChordAt (o, "maj");
-        list.addDeceptiveChordAt (o, "maj7");
-        list.addDeceptiveChordAt (o, "7");
+        list.addDeceptiveChordAt (o, ids.maj);
+        list.addDeceptiveChordAt (o, ids.maj7);
+        list.addDeceptiveChordAt (o, ids.seven);
 
-        list.addTargetInOtherQuality (m, targetQuality, { "min", "min7" });
+        list.addTargetInOtherQuality (m, targetQuality, { &ids.min, &ids.min7 });
     }
 }
 
 SemitoneNumeral numeralForSemitone (int semitones, const juce::String& quality)
 {
+    // The numeral of each semitone in its forms: plain, lower case (minor and
+    // diminished triads), and with the suffixes of "min7", "7", "maj7", "m7b5".
+    enum Form { plain, lower, minorSeventh, dominantSeventh, majorSeventh, halfDiminished, numForms };
+
     struct Row
     {
-        juce::String numeral;
+        std::array<juce::String, numForms> forms;
         int sign;
     };
 
-    const auto& flat = TheorySymbols::flat;
-    static const std::vector<Row> rows {
-        { "I",                        0  },
-        { flat + "II",                -1 },
-        { "II",                       0  },
-        { flat + "III",               -1 },
-        { "III",                      0  },
-        { "IV",                       0  },
-        { TheorySymbols::sharp + "IV", +1 },
-        { "V",                        0  },
-        { flat + "VI",                -1 },
-        { "VI",                       0  },
-        { flat + "VII",               -1 },
-        { "VII",                      0  },
-    };
+    static const std::vector<Row> rows = []
+    {
+        const auto& flat = TheorySymbols::flat;
+        const std::pair<juce::String, int> bases[] = {
+            { "I", 0 }, { flat + "II", -1 }, { "II", 0 }, { flat + "III", -1 }, { "III", 0 }, { "IV", 0 },
+            { TheorySymbols::sharp + "IV", +1 }, { "V", 0 }, { flat + "VI", -1 }, { "VI", 0 }, { flat + "VII", -1 },
+            { "VII", 0 },
+        };
+
+        std::vector<Row> made;
+        for (const auto& [numeral, sign] : bases)
+        {
+            // The sign glyph is not ASCII and keeps its case.
+            const auto lowered = AsciiCase::toLower (numeral);
+            made.push_back ({ { numeral, lowered, lowered + "7", numeral + "7", numeral + "maj7",
+                                lowered + TheorySymbols::halfDiminished + "7" }, sign });
+        }
+        return made;
+    }();
 
     const auto& row = rows[(size_t) MusicTheory::wrapPitchClass (semitones)];
 
-    auto numeral = row.numeral;
-    if (quality == "min" || quality == "min7" || quality == "dim" || quality == "m7b5")
-        numeral = AsciiCase::toLower (numeral); // the sign glyph is not ASCII and stays
+    Form form = plain;
+    if (sameText (quality, "min7"))       form = minorSeventh;
+    else if (sameText (quality, "m7b5"))  form = halfDiminished;
+    else if (sameText (quality, "min") || sameText (quality, "dim")) form = lower;
+    else if (sameText (quality, "7"))     form = dominantSeventh;
+    else if (sameText (quality, "maj7"))  form = majorSeventh;
 
-    if (quality == "min7" || quality == "7")
-        numeral << "7";
-    else if (quality == "maj7")
-        numeral << "maj7";
-    else if (quality == "m7b5")
-        numeral << TheorySymbols::halfDiminished << "7";
-
-    return { numeral, row.sign };
+    return { row.forms[(size_t) form], row.sign };
 }
 
 namespace MusicTheory
 {
     std::vector<ChordSuggestion> getDeceptiveResolutions (const std::vector<Chord>& progression, const KeyInfo& key)
     {
+        return getDeceptiveResolutions (progression, resolveKey (key));
+    }
+
+    std::vector<ChordSuggestion> getDeceptiveResolutions (const std::vector<Chord>& progression, const ResolvedKey& key)
+    {
         // A rest expects no resolution, whatever quality it carries.
-        if (progression.empty() || progression.back().isRest() || progression.back().quality != "7")
+        if (progression.empty() || progression.back().isRest() || ! sameText (progression.back().quality, "7"))
             return {};
 
         const auto& current = progression.back();
         DeceptiveResolutionList list (key);
 
         if (isSecondaryDominantAwayFromTonic (current, key) && current.numeral.startsWith ("V7/"))
-            addSecondaryDominantResolutions (list, current.numeral.substring (3));
-        else if (current.type == "tritone_sub")
+            addSecondaryDominantResolutions (list, current.numeral.substring (3), key);
+        else if (sameText (current.type, "tritone_sub"))
             addTritoneSubstituteResolutions (list, current.numeral);
-        else if (getRomanNumeral (current, key).numeral == "V7")
+        else if (sameText (getRomanNumeral (current, key).numeral, "V7"))
             addDominantResolutions (list, key);
 
         return std::move (list.entries);

@@ -3,6 +3,7 @@
 #include "core/theory/Chord.h"
 #include "core/theory/ChordSuggestion.h"
 #include "core/theory/KeyInfo.h"
+#include "core/theory/ResolvedKey.h"
 
 #include <juce_core/juce_core.h>
 #include <vector>
@@ -18,6 +19,7 @@ namespace MusicTheory
     // "deceptive_resolution", score 0.9. Empty when the current chord is no
     // such dominant seventh.
     std::vector<ChordSuggestion> getDeceptiveResolutions (const std::vector<Chord>& progression, const KeyInfo& key);
+    std::vector<ChordSuggestion> getDeceptiveResolutions (const std::vector<Chord>& progression, const ResolvedKey& key);
 }
 
 // A numeral for a chord on any semitone above the tonic, and the spelling sign

@@ -1,5 +1,9 @@
 #include "FollowUps.h"
+#include "SecondaryTab.h"
+#include "SuggestionIds.h"
+#include "SuggestionKeyMaterial.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
 #include "core/theory/ScaleCatalogue.h"
@@ -16,7 +20,7 @@ namespace
 
     bool contains (const std::vector<juce::String>& texts, const juce::String& text)
     {
-        return std::find (texts.begin(), texts.end(), text) != texts.end();
+        return isOneOf (text, texts);
     }
 
     juce::String leadingToneSeventh()
@@ -79,7 +83,7 @@ void raiseScoresByNumeral (std::vector<ChordSuggestion>& suggestions, const std:
 void raiseDiatonicScores (std::vector<ChordSuggestion>& suggestions, const std::vector<juce::String>& numerals, double value)
 {
     for (auto& suggestion : suggestions)
-        if (suggestion.type == "diatonic" && contains (numerals, suggestion.numeral))
+        if (sameText (suggestion.type, suggestionIds().diatonic) && contains (numerals, suggestion.numeral))
             MusicTheory::raiseScoreTo (suggestion, value);
 }
 
@@ -88,21 +92,31 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
                                     const KeyInfo& key,
                                     const juce::String& tabId)
 {
-    if (contextChord.type != "secondary_dominant" || ! contextChord.numeral.startsWith (secondaryPrefix))
+    addSecondaryDominantFollowUps (suggestions, contextChord, MusicTheory::resolveKey (key), tabId);
+}
+
+void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
+                                    const Chord& contextChord,
+                                    const ResolvedKey& key,
+                                    const juce::String& tabId)
+{
+    const auto& ids = suggestionIds();
+
+    if (contextChord.type != ids.secondaryDominant || ! contextChord.numeral.startsWith (secondaryPrefix))
         return;
 
-    const bool secondaryTab = tabId == "secondary";
+    const bool secondaryTab = tabId == ids.secondaryTab;
 
     // The chain's next link is raised again below.
     if (secondaryTab)
         for (auto& suggestion : suggestions)
-            if (suggestion.type == "secondary_dominant")
+            if (sameText (suggestion.type, ids.secondaryDominant))
                 suggestion.score = std::min (suggestion.score, 0.4);
 
     const auto target = contextChord.numeral.substring (secondaryPrefix.length());
     const auto bareTarget = MusicTheory::stripLeadingAccidental (target);
 
-    const auto& table = MusicTheory::getDiatonicChords (key.mode);
+    const auto& table = *key.diatonicChords;
     const auto row = std::find_if (table.begin(), table.end(), [&] (const DiatonicChord& chord)
                                    { return MusicTheory::stripLeadingAccidental (chord.numeral) == bareTarget; });
 
@@ -110,18 +124,18 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
         return;
 
     const int semitones = row->semitones;
-    const bool targetIsMinor = row->quality == "min" || row->quality == "dim";
-    const int tonicPc = MusicTheory::noteNameToPitchClass (key.tonic);
+    const bool targetIsMinor = row->quality == ids.min || row->quality == ids.dim;
+    const int tonicPc = key.tonicPitchClass;
     const int targetRootPc = (tonicPc + semitones) % 12;
     const auto targetRoot = MusicTheory::noteNameForSign (targetRootPc, target.startsWith (TheorySymbols::flat) ? -1 : 1);
 
-    const auto successor = MusicTheory::getScaleNumeral ((semitones + 5) % 12, key.mode);
-    const bool successorIsTonic = successor == "I" || successor == "i";
+    const auto& successor = key.scale->numerals[(size_t) ((semitones + 5) % 12)];
+    const bool successorIsTonic = sameText (successor, "I") || sameText (successor, "i");
 
     // Resolution: set, not raised, so it leads the list.
     for (auto& suggestion : suggestions)
     {
-        if (suggestion.type == "diatonic" && MusicTheory::stripLeadingAccidental (suggestion.numeral) == bareTarget)
+        if (sameText (suggestion.type, ids.diatonic) && MusicTheory::stripLeadingAccidental (suggestion.numeral) == bareTarget)
         {
             suggestion.score = 0.98;
             break;
@@ -130,36 +144,41 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
 
     if (successorIsTonic)
     {
-        const auto root = MusicTheory::noteNameForSign (targetRootPc, key.getSignatureDirection());
+        const auto root = MusicTheory::noteNameForSign (targetRootPc, key.signatureDirection);
         const auto dominant = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
-                                            { return s.root == root && s.quality == "7" && s.type == "diatonic"; });
+                                            { return sameText (s.root, root) && sameText (s.quality, ids.seven) && sameText (s.type, ids.diatonic); });
 
         if (dominant != suggestions.end())
             MusicTheory::raiseScoreTo (*dominant, 0.92);
-        else if (tabId == "diatonic")
-            suggestions.push_back (makeFollowUp (root, "7", "V", "dominant", "diatonic", 0.92, true));
+        else if (tabId == ids.diatonicTab)
+            suggestions.push_back (makeFollowUp (root, ids.seven, "V", ids.dominant, ids.diatonic, 0.92, true));
     }
     else
     {
         const auto nextLink = secondaryPrefix + successor;
         const auto link = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
-                                        { return s.type == "secondary_dominant" && s.numeral == nextLink; });
+                                        { return sameText (s.type, ids.secondaryDominant) && sameText (s.numeral, nextLink); });
 
         if (link != suggestions.end())
             MusicTheory::raiseScoreTo (*link, 0.92);
         else if (secondaryTab)
-            suggestions.push_back (makeFollowUp (targetRoot, "7", nextLink, "secondary", "secondary_dominant", 0.92, false));
+        {
+            auto linkRoot = spellSecondaryRoot (key.key, successor, (semitones + 5) % 12, SecondaryChord::dominant);
+            if (linkRoot.isEmpty())
+                linkRoot = targetRoot;
+            suggestions.push_back (makeFollowUp (linkRoot, ids.seven, nextLink, ids.secondary, ids.secondaryDominant, 0.92, false));
+        }
     }
 
     if (! targetIsMinor)
     {
         const auto modal = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
-                                         { return s.root == targetRoot && s.quality == "min7" && s.type == "modal"; });
+                                         { return sameText (s.root, targetRoot) && sameText (s.quality, ids.min7) && sameText (s.type, ids.modal); });
         if (modal != suggestions.end())
             MusicTheory::raiseScoreTo (*modal, 0.8);
     }
 
-    if (key.mode == "major")
+    if (key.major)
         for (const auto& continuation : majorContinuations())
             if (continuation.contextNumeral == contextChord.numeral)
                 raiseScoresByNumeral (suggestions, continuation.numerals, 0.92);
@@ -170,18 +189,35 @@ void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
                             const KeyInfo& key,
                             const juce::String& tabId)
 {
-    if (contextChord.quality != "7" || contextChord.root.isEmpty())
+    addChromaticNeighbors (suggestions, contextChord, *MusicTheory::getSuggestionKeyMaterial (key), tabId);
+}
+
+void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
+                            const Chord& contextChord,
+                            const SuggestionKeyMaterial& material,
+                            const juce::String& tabId)
+{
+    const auto& ids = suggestionIds();
+
+    if (contextChord.quality != ids.seven || contextChord.root.isEmpty())
         return;
 
+    const auto& key = material.key;
     const int rootPc = MusicTheory::noteNameToPitchClass (contextChord.root);
-    const int tonicPc = MusicTheory::noteNameToPitchClass (key.tonic);
-    const auto& numerals = MusicTheory::getScaleInfo (key.mode).numerals;
-    const bool chromaticTab = tabId == "chromatic";
+    const bool chromaticTab = tabId == ids.chromaticTab;
+
+    // A listed chord is found by its root's name; equal names have equal pitch
+    // classes, so the pitch classes rule most of the list out first.
+    std::vector<int> listedPitchClasses;
+    listedPitchClasses.reserve (suggestions.size() + 8);
+    for (const auto& s : suggestions)
+        listedPitchClasses.push_back (MusicTheory::noteNameToPitchClass (s.root));
 
     for (const auto& neighbour : dominantNeighbours)
     {
         const int pitchClass = MusicTheory::wrapPitchClass (rootPc + neighbour.offset);
-        const auto& numeral = numerals[(size_t) MusicTheory::wrapPitchClass (pitchClass - tonicPc)];
+        const int degree = key.intervalOf (pitchClass);
+        const auto& numeral = key.scale->numerals[(size_t) degree];
 
         int sign = neighbour.sign;
         if (numeral.startsWith (TheorySymbols::sharp))
@@ -191,18 +227,25 @@ void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
 
         const auto root = MusicTheory::noteNameForSign (pitchClass, sign);
 
-        for (const char* quality : { "7", "min7" })
+        for (const bool dominant : { true, false })
         {
-            const bool dominant = juce::String (quality) == "7";
-            const auto neighbourNumeral = (dominant ? AsciiCase::toUpper (numeral) : AsciiCase::toLower (numeral)) + "7";
+            const auto& quality = dominant ? ids.seven : ids.min7;
 
-            const auto listed = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
-                                              { return s.root == root && s.quality == quality; });
-            if (listed != suggestions.end())
-                MusicTheory::raiseScoreTo (*listed, 0.7);
+            for (size_t i = 0; i < listedPitchClasses.size(); ++i)
+            {
+                if (listedPitchClasses[i] == pitchClass && sameText (suggestions[i].root, root) && sameText (suggestions[i].quality, quality))
+                {
+                    MusicTheory::raiseScoreTo (suggestions[i], 0.7);
+                    break;
+                }
+            }
 
             if (chromaticTab)
-                suggestions.push_back (makeFollowUp (root, quality, neighbourNumeral, "chromatic_neighbor", "chromatic", 0.7, false));
+            {
+                const auto& neighbourNumeral = material.neighbourNumerals[(size_t) degree][dominant ? 0 : 1];
+                suggestions.push_back (makeFollowUp (root, quality, neighbourNumeral, ids.chromaticNeighbor, ids.chromatic, 0.7, false));
+                listedPitchClasses.push_back (pitchClass);
+            }
         }
     }
 }
@@ -213,20 +256,25 @@ void raiseDominantPartners (std::vector<ChordSuggestion>& suggestions, const Cho
     if (numeral.isEmpty())
         return;
 
-    const auto leadingTriad = juce::String ("vii") + TheorySymbols::diminished;
-    const auto leadingSeventh = leadingToneSeventh();
+    struct Partners
+    {
+        juce::String leadingTriad { juce::String ("vii") + TheorySymbols::diminished };
+        juce::String leadingSeventh { leadingToneSeventh() };
+        juce::String secondaryLeadingPrefix { leadingSeventh + "/" };
+        std::vector<juce::String> leadingTones { leadingTriad, leadingSeventh };
+        std::vector<juce::String> dominants { "V", "V7" };
+    };
+    static const Partners partners;
 
-    if (numeral == "V" || numeral == "V7")
-        raiseScoresByNumeral (suggestions, { leadingTriad, leadingSeventh }, 0.85);
-    else if (numeral == leadingTriad || numeral == leadingSeventh)
-        raiseScoresByNumeral (suggestions, { "V", "V7" }, 0.85);
-
-    const auto secondaryLeadingPrefix = leadingSeventh + "/";
+    if (sameText (numeral, "V") || sameText (numeral, "V7"))
+        raiseScoresByNumeral (suggestions, partners.leadingTones, 0.85);
+    else if (numeral == partners.leadingTriad || numeral == partners.leadingSeventh)
+        raiseScoresByNumeral (suggestions, partners.dominants, 0.85);
 
     if (numeral.startsWith (secondaryPrefix))
-        raiseScoresByNumeral (suggestions, { secondaryLeadingPrefix + numeral.substring (secondaryPrefix.length()) }, 0.85);
-    else if (numeral.startsWith (secondaryLeadingPrefix))
-        raiseScoresByNumeral (suggestions, { secondaryPrefix + numeral.substring (secondaryLeadingPrefix.length()) }, 0.85);
+        raiseScoresByNumeral (suggestions, { partners.secondaryLeadingPrefix + numeral.substring (secondaryPrefix.length()) }, 0.85);
+    else if (numeral.startsWith (partners.secondaryLeadingPrefix))
+        raiseScoresByNumeral (suggestions, { secondaryPrefix + numeral.substring (partners.secondaryLeadingPrefix.length()) }, 0.85);
 }
 
 } // namespace ostinel

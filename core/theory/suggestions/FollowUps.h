@@ -3,12 +3,15 @@
 #include "core/theory/Chord.h"
 #include "core/theory/ChordSuggestion.h"
 #include "core/theory/KeyInfo.h"
+#include "core/theory/ResolvedKey.h"
 
 #include <juce_core/juce_core.h>
 #include <vector>
 
 namespace ostinel
 {
+
+struct SuggestionKeyMaterial;
 
 // Passes over a tab's candidate list that favour what usually follows the
 // context chord (the last chord, restated as the dominant it stands for). They
@@ -34,6 +37,10 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
                                     const Chord& contextChord,
                                     const KeyInfo& key,
                                     const juce::String& tabId);
+void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
+                                    const Chord& contextChord,
+                                    const ResolvedKey& key,
+                                    const juce::String& tabId);
 
 // After a dominant seventh: the dominant and minor sevenths a whole and a half
 // step either side of its root rise to 0.7; the chromatic tab lists them anew
@@ -41,6 +48,10 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
 void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
                             const Chord& contextChord,
                             const KeyInfo& key,
+                            const juce::String& tabId);
+void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
+                            const Chord& contextChord,
+                            const SuggestionKeyMaterial& material,
                             const juce::String& tabId);
 
 // A dominant and its leading-tone seventh stand in for each other: after one,

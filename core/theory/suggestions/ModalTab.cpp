@@ -1,5 +1,6 @@
 #include "ModalTab.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
@@ -102,7 +103,7 @@ namespace
     bool containsChord (const std::vector<ChordInKey>& chords, int semitones, const juce::String& quality)
     {
         return std::any_of (chords.begin(), chords.end(),
-                            [&] (const ChordInKey& c) { return c.first == semitones && quality == c.second; });
+                            [&] (const ChordInKey& c) { return c.first == semitones && sameText (quality, c.second); });
     }
 
     bool isBorrowedBy (const ScaleInfo& scale, const juce::String& modeId)
@@ -219,43 +220,50 @@ namespace
     }
 }
 
+std::vector<ChordSuggestion> getModalKeyChords (const KeyInfo& key)
+{
+    const auto& keyScale = MusicTheory::getScaleInfo (key.mode);
+    if (keyScale.borrowModes.empty())
+        return {};
+
+    const int tonic = MusicTheory::noteNameToPitchClass (key.tonic);
+    std::vector<ChordSuggestion> suggestions;
+
+    const bool majorLike = isMajorLikeScale (key.mode);
+
+    for (const auto& mode : borrowedModeForms())
+    {
+        if (! isBorrowedBy (keyScale, mode.modeId))
+            continue;
+
+        for (const auto& form : mode.degrees)
+        {
+            const auto root = MusicTheory::noteNameForSign (tonic + form.semitones, form.lowered ? -1 : 1);
+            suggestions.push_back (makeBorrowedChord (root, form, mode.modeId, majorLike));
+        }
+    }
+
+    // Raising only ever lifts a score to a floor, so this comes before the
+    // progression's own raises without changing what they give.
+    if (keyScale.kind == 1)
+        raiseChordsOfTheKeysMode (suggestions, keyScale, tonic);
+
+    return suggestions;
+}
+
 namespace MusicTheory
 {
     std::vector<ChordSuggestion> getModalSuggestions (const std::vector<Chord>& progression, const KeyInfo& key)
     {
-        const auto& keyScale = getScaleInfo (key.mode);
-        if (keyScale.borrowModes.empty())
-            return {};
-
-        const int tonic = noteNameToPitchClass (key.tonic);
-        std::vector<ChordSuggestion> suggestions;
-
-        const bool majorLike = isMajorLikeScale (key.mode);
-
-        for (const auto& mode : borrowedModeForms())
-        {
-            if (! isBorrowedBy (keyScale, mode.modeId))
-                continue;
-
-            for (const auto& form : mode.degrees)
-            {
-                const auto root = noteNameForSign (tonic + form.semitones, form.lowered ? -1 : 1);
-                suggestions.push_back (makeBorrowedChord (root, form, mode.modeId, majorLike));
-            }
-        }
-
+        auto suggestions = getModalKeyChords (key);
         applyModalContextRules (suggestions, progression, key);
-
-        if (keyScale.kind == 1)
-            raiseChordsOfTheKeysMode (suggestions, keyScale, tonic);
-
         return suggestions;
     }
 }
 
 bool isMajorLikeScale (const juce::String& scaleId)
 {
-    if (scaleId == "major")
+    if (sameText (scaleId, "major"))
         return true;
 
     const auto& scale = MusicTheory::getScaleInfo (scaleId);

@@ -19,6 +19,10 @@ namespace MusicTheory
     std::vector<ChordSuggestion> getModalSuggestions (const std::vector<Chord>& progression, const KeyInfo& key);
 }
 
+// The modal tab's chords before the progression is read: borrowed chords with
+// their scores in the key, those at home in a church mode raised to 0.6.
+std::vector<ChordSuggestion> getModalKeyChords (const KeyInfo& key);
+
 // How idiomatic a borrowed chord is (semitones above the tonic 0..11, its
 // display quality) in a major-like or minor-like key of that scale id.
 double borrowedChordScore (int semitones, const juce::String& quality, const juce::String& scaleId);

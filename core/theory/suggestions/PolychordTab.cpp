@@ -1,6 +1,7 @@
 #include "PolychordTab.h"
 
 #include "SecondaryTab.h"
+#include "SuggestionIds.h"
 
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/IdMatching.h"
@@ -20,8 +21,8 @@ namespace
         juce::String numeral;
         int semitonesAboveRoot;
         bool flatNames;
-        const char* upperQuality;
-        const char* lowerQuality;
+        juce::String upperQuality;
+        juce::String lowerQuality;
     };
 
     // Over a non-dominant chord, by the analysed numeral of the last chord.
@@ -99,28 +100,27 @@ namespace
         bool minorTarget = false;
     };
 
-    DominantReading readDominant (const Chord& last, const juce::String& analysedNumeral, const KeyInfo& key)
+    DominantReading readDominant (const Chord& last, const juce::String& analysedNumeral, const ResolvedKey& key)
     {
-        if (last.quality != "7")
+        if (! sameText (last.quality, "7"))
             return {};
 
-        if (last.type == "secondary_dominant" && last.numeral.startsWith ("V7/"))
+        if (sameText (last.type, "secondary_dominant") && last.numeral.startsWith ("V7/"))
             return { true, isMinorDominantTarget (last.numeral.substring (3), key) };
 
-        if (analysedNumeral == "V7")
-            return { true, key.mode != "major" };
+        if (sameText (analysedNumeral, "V7"))
+            return { true, ! key.major };
 
-        if (last.type == "polychord")
+        if (sameText (last.type, "polychord"))
         {
-            const int tonic = MusicTheory::noteNameToPitchClass (key.tonic);
-            const int target = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (last.root) - tonic - 7);
+            const int target = key.intervalOf (MusicTheory::noteNameToPitchClass (last.root) - 7);
 
             if (target == 0)
-                return { true, key.mode != "major" };
+                return { true, ! key.major };
 
-            for (const auto& degree : MusicTheory::getDiatonicChords (key.mode))
+            for (const auto& degree : *key.diatonicChords)
                 if (degree.semitones == target)
-                    return { true, degree.quality == "min" || degree.quality == "dim" };
+                    return { true, sameText (degree.quality, "min") || sameText (degree.quality, "dim") };
 
             return { true, false };
         }
@@ -141,13 +141,18 @@ namespace MusicTheory
 {
     std::vector<ChordSuggestion> getPolychordSuggestions (const std::vector<Chord>& progression, const KeyInfo& key)
     {
+        return getPolychordSuggestions (progression, resolveKey (key));
+    }
+
+    std::vector<ChordSuggestion> getPolychordSuggestions (const std::vector<Chord>& progression, const ResolvedKey& key)
+    {
         const auto* last = lastSoundingChord (progression);
         if (last == nullptr)
             return {};
 
         std::vector<ChordSuggestion> suggestions;
         const auto analysedNumeral = getRomanNumeral (*last, key).numeral;
-        const bool majorScale = key.mode == "major";
+        const bool majorScale = key.major;
 
         for (const auto& row : nonDominantRows())
             if (row.majorScale == majorScale && isOneOf (analysedNumeral, row.analysedNumerals))
@@ -156,6 +161,8 @@ namespace MusicTheory
         const auto dominant = readDominant (*last, analysedNumeral, key);
         if (dominant.isDominant)
         {
+            suggestions.reserve (suggestions.size() + 7);
+
             for (const auto& row : dominantRows())
                 addUpperStructure (suggestions, *last, row);
 
@@ -168,39 +175,45 @@ namespace MusicTheory
 
     std::vector<ChordSuggestion> getTritoneSubstitutions (const std::vector<Chord>& progression, const KeyInfo& key)
     {
+        return getTritoneSubstitutions (progression, resolveKey (key));
+    }
+
+    std::vector<ChordSuggestion> getTritoneSubstitutions (const std::vector<Chord>& progression, const ResolvedKey& key)
+    {
         const auto* last = lastSoundingChord (progression);
         if (last == nullptr)
             return {};
 
+        const auto& ids = suggestionIds();
         std::vector<ChordSuggestion> suggestions;
 
-        if (last->quality == "7")
+        if (sameText (last->quality, "7"))
         {
             juce::String numeral;
 
             if (isSecondaryDominantAwayFromTonic (*last, key) && last->numeral.startsWith ("V7/"))
                 numeral = "SubV7/" + last->numeral.substring (3);
-            else if (getRomanNumeral (*last, key).numeral == "V7")
+            else if (sameText (getRomanNumeral (*last, key).numeral, "V7"))
                 numeral = "SubV7";
 
             if (numeral.isNotEmpty())
             {
                 // A substitute is always spelled with flats (D♭7 for G7).
                 const auto root = noteNameForSign (noteNameToPitchClass (last->root) + 6, -1);
-                suggestions.push_back (makeSuggestion (root, "7", numeral, "tritone_sub", "tritone_sub",
+                suggestions.push_back (makeSuggestion (root, ids.seven, numeral, ids.tritoneSub, ids.tritoneSub,
                                                        0.85, false, {}, {}, {}, {}, {}));
             }
         }
 
-        if (last->type == "tritone_sub")
+        if (sameText (last->type, "tritone_sub"))
         {
             juce::String target;
-            if (last->numeral == "SubV7")
-                target = key.mode == "major" ? "I" : "i";
+            if (sameText (last->numeral, "SubV7"))
+                target = key.major ? "I" : "i";
             else if (last->numeral.startsWith ("SubV7/"))
                 target = last->numeral.substring (6);
 
-            suggestions.push_back (makeRelatedIiEntry (last->root, isMinorDominantTarget (target, key), "sub_related_ii7"));
+            suggestions.push_back (makeRelatedIiEntry (last->root, isMinorDominantTarget (target, key), ids.subRelatedIi7));
         }
 
         return suggestions;
@@ -209,15 +222,20 @@ namespace MusicTheory
 
 bool isSecondaryDominantAwayFromTonic (const Chord& chord, const KeyInfo& key)
 {
-    if (chord.type != "secondary_dominant")
+    return isSecondaryDominantAwayFromTonic (chord, MusicTheory::resolveKey (key));
+}
+
+bool isSecondaryDominantAwayFromTonic (const Chord& chord, const ResolvedKey& key)
+{
+    if (! sameText (chord.type, "secondary_dominant"))
         return false;
 
     const int root = MusicTheory::noteNameToPitchClass (chord.root);
-    const int tonic = MusicTheory::noteNameToPitchClass (key.tonic);
+    const int tonic = key.tonicPitchClass;
 
-    if (chord.quality == "7")
+    if (sameText (chord.quality, "7"))
         return MusicTheory::wrapPitchClass (root + 5) != tonic;
-    if (chord.quality == "dim7")
+    if (sameText (chord.quality, "dim7"))
         return MusicTheory::wrapPitchClass (root + 1) != tonic;
     return true;
 }
@@ -229,7 +247,8 @@ void addPolychord (std::vector<ChordSuggestion>& suggestions,
                    const juce::String& upperQuality,
                    const juce::String& numeral)
 {
-    suggestions.push_back (MusicTheory::makeSuggestion (lowerRoot, lowerQuality, numeral, "polychord", "polychord",
+    const auto& polychord = suggestionIds().polychord;
+    suggestions.push_back (MusicTheory::makeSuggestion (lowerRoot, lowerQuality, numeral, polychord, polychord,
                                                         0.85, false, {}, {}, upperRoot, upperQuality, {}));
 }
 

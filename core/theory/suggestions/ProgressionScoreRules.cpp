@@ -1,5 +1,6 @@
 #include "ProgressionScoreRules.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/TheorySymbols.h"
@@ -109,7 +110,7 @@ namespace
 
     bool isDegree (int semitones, const juce::String& quality, const Degree& degree)
     {
-        return semitones == degree.semitones && quality == degree.quality;
+        return semitones == degree.semitones && sameText (quality, degree.quality);
     }
 
     bool isAmong (int semitones, const juce::String& quality, const Degrees& degrees)
@@ -127,12 +128,17 @@ namespace
 
 void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const Chord& context, const KeyInfo& key)
 {
+    applyProgressionScoreRules (candidates, context, MusicTheory::resolveKey (key));
+}
+
+void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const Chord& context, const ResolvedKey& key)
+{
     if (context.root.isEmpty())
         return;
 
-    const bool isMajor = key.mode == "major";
-    const bool isMinor = key.mode == "minor";
-    const bool isMinorFamily = key.isMinorFamily();
+    const bool isMajor = key.major;
+    const bool isMinor = key.minor;
+    const bool isMinorFamily = key.minorFamily;
 
     const auto fits = [&] (KeyFamily family)
     {
@@ -146,13 +152,13 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         return false;
     };
 
-    const bool lastInScale = MusicTheory::getRomanNumeral (context, key).inScale;
     const int lastRootPc = MusicTheory::noteNameToPitchClass (context.root);
-    const auto lastDegree = MusicTheory::makeRelativeLabel (context.root, context.quality, key);
-    const int tonicPc = MusicTheory::noteNameToPitchClass (key.tonic);
-    const bool contextResolves = context.type == "secondary_dominant" || context.type == "tritone_sub";
+    const int tonicPc = key.tonicPitchClass;
+    const RelativeLabel lastDegree { key.intervalOf (lastRootPc), context.quality };
+    const bool lastOnDegreeTriad = MusicTheory::keepsDegreeTriad (lastDegree.semitones, context.quality, key);
+    const bool contextResolves = sameText (context.type, "secondary_dominant") || sameText (context.type, "tritone_sub");
     const bool tonicSixFour = context.inversion == 2 && context.numeral.contains ("(6-4)") && lastRootPc == tonicPc
-                           && (context.quality == "maj" || context.quality == "min");
+                           && (sameText (context.quality, "maj") || sameText (context.quality, "min"));
 
     // Which rows apply depends on the key and the context chord alone.
     std::vector<const Degrees*> raisedAfterContext;
@@ -180,10 +186,6 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         }
     }
 
-    // The in-scale test only needs a chord's root and quality; one scratch chord
-    // serves every candidate.
-    Chord scratch;
-
     for (auto& candidate : candidates)
     {
         const int rootPc = MusicTheory::noteNameToPitchClass (candidate.root);
@@ -191,7 +193,7 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         const auto& quality = candidate.quality;
 
         const bool eligible = candidate.upperRoot.isEmpty() && candidate.bass.isEmpty()
-                           && candidate.type != "secondary_dominant" && candidate.type != "tritone_sub";
+                           && ! sameText (candidate.type, "secondary_dominant") && ! sameText (candidate.type, "tritone_sub");
 
         if (eligible)
         {
@@ -204,14 +206,11 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
                     MusicTheory::raiseScoreTo (candidate, resolutionFloors[i]);
         }
 
-        if (isMajor && lastInScale && rootPc != lastRootPc)
+        if (isMajor && lastOnDegreeTriad && rootPc != lastRootPc)
         {
-            scratch.root = candidate.root;
-            scratch.quality = quality;
-
             // C7 and F7 in C read as in the scale by their triads alone; their
             // sevenths lie outside it.
-            if (MusicTheory::getRomanNumeral (scratch, key).inScale && ! isAmong (semitones, quality, { { 0, "7" }, { 5, "7" } }))
+            if (MusicTheory::keepsDegreeTriad (semitones, quality, key) && ! isAmong (semitones, quality, { { 0, "7" }, { 5, "7" } }))
                 MusicTheory::raiseScoreTo (candidate, 0.6);
         }
 

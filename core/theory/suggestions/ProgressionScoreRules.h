@@ -3,6 +3,7 @@
 #include "core/theory/Chord.h"
 #include "core/theory/ChordSuggestion.h"
 #include "core/theory/KeyInfo.h"
+#include "core/theory/ResolvedKey.h"
 
 #include <vector>
 
@@ -16,5 +17,6 @@ namespace ostinel
 // predominants at 0.6). Only scores change; nothing happens for an empty
 // context root.
 void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const Chord& context, const KeyInfo& key);
+void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const Chord& context, const ResolvedKey& key);
 
 } // namespace ostinel

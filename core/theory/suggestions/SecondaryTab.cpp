@@ -1,7 +1,9 @@
 #include "SecondaryTab.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
+#include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
 
@@ -170,11 +172,17 @@ namespace
         return ! key.isChurchMode();
     }
 
-    // A key with no accidentals leaves the spelling to the row's hint.
+    // A key with no accidentals leaves the spelling to the row's hint. Only a key
+    // whose tonic or numerals name no letter is spelled this way.
     juce::String rootNameFor (int pitchClass, int direction, int hint)
     {
         const bool flats = direction < 0 || (direction == 0 && hint == -1);
         return MusicTheory::noteNameForSign (pitchClass, flats ? -1 : 1);
+    }
+
+    juce::String secondaryRootOr (const juce::String& spelled, const juce::String& fallback)
+    {
+        return spelled.isNotEmpty() ? spelled : fallback;
     }
 
     ChordSuggestion makeSecondaryEntry (const juce::String& root, const juce::String& quality,
@@ -201,17 +209,23 @@ namespace MusicTheory
         for (const auto& target : targets)
         {
             const int dominantRoot = wrapPitchClass (target.semitones + 7 + tonic);
-            suggestions.push_back (makeSecondaryEntry (rootNameFor (dominantRoot, direction, target.dominantHint),
-                                                       "7", "V7/" + target.numeral, target.dominantScore));
+            const auto dominantName = secondaryRootOr (
+                spellSecondaryRoot (key, target.numeral, target.semitones, SecondaryChord::dominant),
+                rootNameFor (dominantRoot, direction, target.dominantHint));
+            suggestions.push_back (makeSecondaryEntry (dominantName, "7", "V7/" + target.numeral, target.dominantScore));
 
             const int diminishedRoot = wrapPitchClass (target.semitones + 11 + tonic);
-            suggestions.push_back (makeSecondaryEntry (rootNameFor (diminishedRoot, direction, target.diminishedHint),
-                                                       "dim7", diminishedPrefix + target.numeral, target.diminishedScore));
+            const auto diminishedName = secondaryRootOr (
+                spellSecondaryRoot (key, target.numeral, target.semitones, SecondaryChord::leadingTone),
+                rootNameFor (diminishedRoot, direction, target.diminishedHint));
+            suggestions.push_back (makeSecondaryEntry (diminishedName, "dim7", diminishedPrefix + target.numeral,
+                                                       target.diminishedScore));
         }
 
         if (offersNeapolitanDominant (key))
         {
-            const auto root = noteNameForSign (tonic + 8, direction > 0 ? 1 : -1);
+            const auto root = secondaryRootOr (spellSecondaryRoot (key, "N", 1, SecondaryChord::dominant),
+                                               noteNameForSign (tonic + 8, direction > 0 ? 1 : -1));
             suggestions.push_back (makeSecondaryEntry (root, "7", "V7/N", 0.7));
         }
 
@@ -220,22 +234,48 @@ namespace MusicTheory
 
     ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const KeyInfo& key)
     {
+        return getRelatedIiSuggestion (contextChord, resolveKey (key));
+    }
+
+    ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const ResolvedKey& key)
+    {
         const auto target = contextChord.numeral.substring (3);
         return makeRelatedIiEntry (contextChord.root, isMinorDominantTarget (target, key), "related_ii7");
     }
 }
 
+juce::String spellSecondaryRoot (const KeyInfo& key, const juce::String& targetNumeral, int targetSemitones,
+                                 SecondaryChord chord)
+{
+    const int tonicLetter = key.tonic.isEmpty() ? -1 : MusicTheory::letterIndexOf (key.tonic[0]);
+    const int degree = MusicTheory::numeralDegreeIndex (targetNumeral);
+    if (tonicLetter < 0 || degree < 0)
+        return {};
+
+    const int targetLetter = tonicLetter + degree;
+    const int targetRoot = MusicTheory::noteNameToPitchClass (key.tonic) + targetSemitones;
+
+    if (chord == SecondaryChord::dominant)
+        return MusicTheory::spellPitchClassOnLetter (targetLetter + 4, targetRoot + 7);
+    return MusicTheory::spellPitchClassOnLetter (targetLetter + 6, targetRoot + 11);
+}
+
 bool isMinorDominantTarget (const juce::String& targetNumeral, const KeyInfo& key)
 {
+    return isMinorDominantTarget (targetNumeral, MusicTheory::resolveKey (key));
+}
+
+bool isMinorDominantTarget (const juce::String& targetNumeral, const ResolvedKey& key)
+{
     // The Neapolitan is a major chord; an empty target names no chord at all.
-    if (targetNumeral.isEmpty() || targetNumeral == "N")
+    if (targetNumeral.isEmpty() || sameText (targetNumeral, "N"))
         return false;
 
     const auto wanted = MusicTheory::stripLeadingAccidental (targetNumeral);
 
-    for (const auto& degree : MusicTheory::getDiatonicChords (key.mode))
+    for (const auto& degree : *key.diatonicChords)
         if (MusicTheory::stripLeadingAccidental (degree.numeral) == wanted)
-            return degree.quality == "min" || degree.quality == "dim";
+            return sameText (degree.quality, "min") || sameText (degree.quality, "dim");
 
     return false;
 }

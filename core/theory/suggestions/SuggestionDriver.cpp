@@ -9,6 +9,7 @@
 #include "PolychordTab.h"
 #include "ProgressionScoreRules.h"
 #include "SecondaryTab.h"
+#include "SuggestionKeyMaterial.h"
 #include "SuggestionTabs.h"
 #include "TransitionTables.h"
 
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <initializer_list>
 #include <optional>
 
@@ -32,264 +35,132 @@ namespace
 {
     enum TabIndex { diatonicTab, secondaryTab, modalTab, chromaticTab, tritoneTab, deceptiveTab, polychordTab };
 
-    // Scales whose catalogue chords start from 0.6 rather than 0.4: their few
-    // chords are all characteristic.
-    double baseScore (const KeyInfo& key)
-    {
-        if (key.isChurchMode())
-            return 0.6;
-
-        return isOneOf (key.mode, { "phrygian_dominant", "harmonic_major", "double_harmonic_major", "lydian_dominant",
-                                    "lydian_augmented", "altered_dominant", "mixolydian_b6", "whole_tone",
-                                    "octatonic_hw", "octatonic_wh", "harmonic_minor", "melodic_minor" })
-                   ? 0.6 : 0.4;
-    }
-
-    juce::String tonicNumeral (const KeyInfo& key, const ScaleInfo& scale)
-    {
-        if (key.isChurchMode())
-            return scale.numerals[0];
-        return key.mode == "major" ? "I" : "i";
-    }
-
-    // The tonic chords that open a progression in the colour scales.
-    bool isCharacteristicTonic (const juce::String& scaleId, const juce::String& numeral)
-    {
-        struct Row
-        {
-            const char* scaleId;
-            std::vector<juce::String> numerals;
-        };
-
-        static const std::vector<Row> rows {
-            { "phrygian_dominant",     { "I", "I7", "iv" } },
-            { "harmonic_major",        { "I", "Imaj7" } },
-            { "double_harmonic_major", { "I", "Imaj7" } },
-            { "lydian_dominant",       { "I", "I7" } },
-            { "lydian_augmented",      { "I+", "I+(maj7)" } },
-            { "mixolydian_b6",         { "I", "I7" } },
-            { "harmonic_minor",        { "i", "i(maj7)" } },
-            { "melodic_minor",         { "i", "i6", "i(maj7)" } },
-        };
-
-        for (const auto& row : rows)
-            if (scaleId == row.scaleId)
-                return isOneOf (numeral, row.numerals);
-        return false;
-    }
-
-    // Scales whose "characteristic_tonic" entries always score 0.9.
-    bool favoursCharacteristicTonic (const juce::String& scaleId)
-    {
-        return isOneOf (scaleId, { "lydian_dominant", "lydian_augmented", "altered_dominant", "mixolydian_b6" });
-    }
-
-    // Shortens a numeral to the form the transition tables hold. A row numeral
-    // keeps the diminished mark of a half-diminished seventh ("iiø7" reads as
-    // "ii°"); an entry numeral does not ("viiø7" reads as "vii").
-    juce::String shortenNumeral (const juce::String& numeral, bool keepDiminishedMark)
-    {
-        static const juce::String halfDiminishedSeventh = TheorySymbols::halfDiminished + "7";
-        static const juce::String diminishedSeventh = TheorySymbols::diminished + "7";
-
-        if (numeral.endsWith ("(maj7)"))
-            return numeral.dropLastCharacters (6);
-        if (numeral.endsWith ("maj7"))
-            return numeral.dropLastCharacters (4);
-        if (numeral.endsWith (halfDiminishedSeventh))
-            return numeral.dropLastCharacters (2) + (keepDiminishedMark ? TheorySymbols::diminished : juce::String());
-        if (numeral.endsWith (diminishedSeventh) || numeral.endsWith ("7") || numeral.endsWith ("6"))
-            return numeral.dropLastCharacters (1);
-        return numeral;
-    }
-
-    const TransitionRow* findTransitionRow (const TransitionTable& table, const juce::String& lastNumeral)
-    {
-        auto row = table.find (lastNumeral);
-        if (row == table.end())
-        {
-            const auto shortened = shortenNumeral (lastNumeral, true);
-            if (shortened != lastNumeral)
-                row = table.find (shortened);
-        }
-        return row == table.end() ? nullptr : &row->second;
-    }
-
-    std::optional<double> findTransitionWeight (const TransitionRow& row, const juce::String& numeral)
-    {
-        auto entry = row.find (numeral);
-        if (entry != row.end())
-            return entry->second;
-
-        const auto shortened = shortenNumeral (numeral, false);
-        if (shortened != numeral)
-        {
-            entry = row.find (shortened);
-            if (entry != row.end())
-                return entry->second;
-        }
-
-        if (shortened.startsWith (TheorySymbols::flat))
-        {
-            entry = row.find (shortened.substring (1));
-            if (entry != row.end())
-                return entry->second;
-        }
-
-        return std::nullopt;
-    }
-
     // The numeral the transition tables are read from, for the last chord.
-    juce::String transitionNumeralOf (const Chord& last, const KeyInfo& key)
+    juce::String transitionNumeralOf (const Chord& last, const ResolvedKey& key)
     {
         juce::String numeral;
 
-        if (last.type == "polychord")
+        if (sameText (last.type, "polychord"))
             numeral = MusicTheory::getRomanNumeral (last, key).numeral;
-        else if (last.numeral == "Hyb V7")
+        else if (sameText (last.numeral, "Hyb V7"))
             numeral = "V7";
-        else if (last.numeral == "Hyb IV")
-            numeral = (key.mode == "major" || key.mode == "melodic_minor") ? "IV" : "iv";
+        else if (sameText (last.numeral, "Hyb IV"))
+            numeral = (key.major || sameText (key.mode(), "melodic_minor")) ? "IV" : "iv";
         else
             numeral = MusicTheory::analyzeChordFunction (last, key).numeral;
 
         // The minor table knows the major dominant by its own rows.
-        if (key.mode == "minor" && numeral == "v")
+        if (key.minor && sameText (numeral, "v"))
         {
-            if (last.quality == "7")
+            if (sameText (last.quality, "7"))
                 numeral = "V7";
-            else if (last.quality == "maj")
+            else if (sameText (last.quality, "maj"))
                 numeral = "V";
         }
 
         return numeral;
     }
 
-    // How the catalogue's chords are scored after the progression so far.
-    struct CatalogueScoring
+    // The scores of the key's catalogue chords after the progression so far,
+    // before clamping to 0..1, in catalogue order.
+    std::vector<double> scoreCatalogue (const SuggestionKeyMaterial& material, const std::vector<Chord>& progression,
+                                        const Chord& last)
     {
-        std::vector<FunctionCatalogEntry> catalogue;
-        bool anyUpperRoot = false;
-        double base = 0.0;
-        juce::String tonic;
-        bool alwaysCharacteristic = false;
-        const TransitionRow* row = nullptr;
+        const auto& catalogue = material.catalogue;
+        std::vector<double> scores (catalogue.size());
 
-        CatalogueScoring (const std::vector<Chord>& progression, const Chord& last, const KeyInfo& key, const ScaleInfo& scale)
-            : catalogue (MusicTheory::getFunctionCatalog (key)),
-              base (baseScore (key)),
-              tonic (tonicNumeral (key, scale)),
-              alwaysCharacteristic (favoursCharacteristicTonic (key.mode))
+        // A rest has no numeral to read the table from (its empty root would read
+        // as C, whatever degree that is in the key), so after a rest the base
+        // scores stand.
+        const std::vector<std::optional<double>>* weights = nullptr;
+        if (! progression.empty() && last.root.isNotEmpty())
+            weights = material.weightsAfter (findTransitionRow (*material.transitions,
+                                                                transitionNumeralOf (last, material.key)));
+
+        for (size_t i = 0; i < catalogue.size(); ++i)
         {
-            anyUpperRoot = std::any_of (catalogue.begin(), catalogue.end(),
-                                        [] (const FunctionCatalogEntry& entry) { return entry.upperRoot.isNotEmpty(); });
-
-            // A rest has no numeral to read the table from (its empty root would read
-            // as C, whatever degree that is in the key), so after a rest the base
-            // scores stand.
-            if (! progression.empty() && last.root.isNotEmpty())
-                row = findTransitionRow (MusicTheory::getTransitionTable (scale.transitionTableId), transitionNumeralOf (last, key));
-        }
-
-        // Before clamping to 0..1.
-        double scoreOf (const FunctionCatalogEntry& entry, const std::vector<Chord>& progression,
-                        const Chord& last, const KeyInfo& key) const
-        {
+            const auto& entry = catalogue[i];
             double score = 0.0;
 
             if (progression.empty())
             {
-                score = (entry.numeral == tonic || isCharacteristicTonic (key.mode, entry.numeral)) ? 0.9 : 0.55;
+                score = material.openingScores[i];
             }
             else
             {
-                const bool repeatsLast = entry.root == last.root && entry.quality == last.quality
-                                      && (! anyUpperRoot || entry.upperRoot == last.upperRoot);
-                score = repeatsLast ? base - 0.5 : base;
+                const bool repeatsLast = sameText (entry.root, last.root) && sameText (entry.quality, last.quality)
+                                      && (! material.anyUpperRoot || sameText (entry.upperRoot, last.upperRoot));
+                score = repeatsLast ? material.baseScore - 0.5 : material.baseScore;
 
-                if (row != nullptr)
-                    if (const auto weight = findTransitionWeight (*row, entry.numeral))
+                if (weights != nullptr)
+                    if (const auto& weight = (*weights)[i])
                         score = *weight;
             }
 
-            if (alwaysCharacteristic && entry.function == "characteristic_tonic")
+            if (material.alwaysCharacteristic[i])
                 score = 0.9;
 
-            return score;
+            scores[i] = score;
         }
-    };
+
+        return scores;
+    }
 
     // The key's function catalogue as scored candidates, then the six-four before
     // the dominant.
-    std::vector<ChordSuggestion> buildCatalogueList (const std::vector<Chord>& progression,
-                                                     const Chord& last,
-                                                     const KeyInfo& key,
-                                                     const ScaleInfo& scale)
+    std::vector<ChordSuggestion> buildCatalogueList (const SuggestionKeyMaterial& material,
+                                                     const std::vector<Chord>& progression,
+                                                     const Chord& last)
     {
-        const CatalogueScoring scoring (progression, last, key, scale);
-        static const juce::String polychordType { "polychord" }, diatonicType { "diatonic" };
-
         std::vector<ChordSuggestion> list;
-        list.reserve (scoring.catalogue.size() + 1);
+        list.reserve (material.catalogueSuggestions.size() + 2);
+        MusicTheory::appendCopiesWithNewIds (list, material.catalogueSuggestions);
 
-        for (const auto& entry : scoring.catalogue)
-            list.push_back (MusicTheory::makeSuggestion (entry.root, entry.quality, entry.numeral, entry.function,
-                                                         entry.upperRoot.isNotEmpty() ? polychordType : diatonicType,
-                                                         scoring.scoreOf (entry, progression, last, key), entry.inKey,
-                                                         entry.extensions, entry.variants,
-                                                         entry.upperRoot, entry.upperQuality, entry.bass));
-
-        if (key.mode == "major" || key.isMinorFamily())
-        {
-            // The inversion alone marks the six-four; it has no slash bass.
-            const bool major = key.mode == "major";
-            ChordSuggestion sixFour;
-            sixFour.root = key.tonic;
-            sixFour.quality = major ? "maj" : "min";
-            sixFour.display = MusicTheory::buildChordSymbol (sixFour.root, sixFour.quality, {});
-            sixFour.numeral = major ? "I(6-4)" : "i(6-4)";
-            sixFour.category = "dominant";
-            sixFour.type = "diatonic";
-            sixFour.score = 0.55;
-            sixFour.inKey = true;
-            sixFour.inversion = 2;
-            list.push_back (std::move (sixFour));
-        }
+        const auto scores = scoreCatalogue (material, progression, last);
+        for (size_t i = 0; i < scores.size(); ++i)
+            list[i].score = juce::jlimit (0.0, 1.0, scores[i]);
 
         return list;
     }
 
-    std::vector<ChordSuggestion> generateTab (int tabIndex, const std::vector<Chord>& progression, const KeyInfo& key)
+    std::vector<ChordSuggestion> generateTab (int tabIndex, const std::vector<Chord>& progression,
+                                              const SuggestionKeyMaterial& material)
     {
+        const auto& key = material.key.key;
+        std::vector<ChordSuggestion> list;
+
         switch (tabIndex)
         {
             case secondaryTab:
-            {
-                auto list = MusicTheory::getSecondarySuggestions (key);
+                list.reserve (material.secondary.size() + 4);
+                MusicTheory::appendCopiesWithNewIds (list, material.secondary);
                 if (progression.empty())
                     for (auto& suggestion : list)
                         suggestion.score = std::min (suggestion.score, 0.75);
                 return list;
-            }
-            case modalTab:     return MusicTheory::getModalSuggestions (progression, key);
-            case chromaticTab: return MusicTheory::getChromaticSuggestions (key, progression);
-            case tritoneTab:   return MusicTheory::getTritoneSubstitutions (progression, key);
-            case deceptiveTab: return MusicTheory::getDeceptiveResolutions (progression, key);
-            case polychordTab: return MusicTheory::getPolychordSuggestions (progression, key);
+            case modalTab:
+                list.reserve (material.modal.size() + 4);
+                MusicTheory::appendCopiesWithNewIds (list, material.modal);
+                applyModalContextRules (list, progression, key);
+                return list;
+            case chromaticTab: return assembleChromaticSuggestions (material.chromatic, key, progression);
+            case tritoneTab:   return MusicTheory::getTritoneSubstitutions (progression, material.key);
+            case deceptiveTab: return MusicTheory::getDeceptiveResolutions (progression, material.key);
+            case polychordTab: return MusicTheory::getPolychordSuggestions (progression, material.key);
             default:           return {};
         }
     }
 
     bool isHybridEntry (const ChordSuggestion& suggestion)
     {
-        return suggestion.category == "hybrid_v7" || suggestion.category == "hybrid_iv";
+        return sameText (suggestion.category, "hybrid_v7") || sameText (suggestion.category, "hybrid_iv");
     }
 
     // Hybrid chords over the dominant and the subdominant score as well as the
     // best catalogue dominant and subdominant. Only those catalogue chords are
     // scored; none of the list is built.
     void applyHybridScores (std::vector<ChordSuggestion>& tabList, const std::vector<Chord>& progression,
-                            const Chord& last, const KeyInfo& key, const ScaleInfo& scale)
+                            const Chord& last, const SuggestionKeyMaterial& material)
     {
         std::optional<double> dominantMax, subdominantMax;
 
@@ -298,26 +169,25 @@ namespace
             best = best.has_value() ? std::max (*best, score) : score;
         };
 
-        const CatalogueScoring scoring (progression, last, key, scale);
-        const auto scoreOf = [&] (const FunctionCatalogEntry& entry)
-        {
-            return juce::jlimit (0.0, 1.0, scoring.scoreOf (entry, progression, last, key));
-        };
+        const auto scores = scoreCatalogue (material, progression, last);
 
         // The six-four after the catalogue is neither.
-        for (const auto& entry : scoring.catalogue)
+        for (size_t i = 0; i < material.catalogue.size(); ++i)
         {
-            if (isOneOf (entry.numeral, { "V", "V7" }))
-                takeMax (dominantMax, scoreOf (entry));
-            else if (isOneOf (entry.numeral, { "IV", "IVmaj7", "iv", "iv7" }))
-                takeMax (subdominantMax, scoreOf (entry));
+            const auto& numeral = material.catalogue[i].numeral;
+            const auto score = juce::jlimit (0.0, 1.0, scores[i]);
+
+            if (isOneOf (numeral, { "V", "V7" }))
+                takeMax (dominantMax, score);
+            else if (isOneOf (numeral, { "IV", "IVmaj7", "iv", "iv7" }))
+                takeMax (subdominantMax, score);
         }
 
         for (auto& suggestion : tabList)
         {
-            if (suggestion.category == "hybrid_v7" && dominantMax.has_value())
+            if (sameText (suggestion.category, "hybrid_v7") && dominantMax.has_value())
                 suggestion.score = *dominantMax;
-            else if (suggestion.category == "hybrid_iv" && subdominantMax.has_value())
+            else if (sameText (suggestion.category, "hybrid_iv") && subdominantMax.has_value())
                 suggestion.score = *subdominantMax;
         }
     }
@@ -332,10 +202,11 @@ namespace
 
     // The last chord restated as the dominant seventh it stands for, for the
     // follow-up passes and the progression rules.
-    Chord prepareContextChord (const Chord& last, const KeyInfo& key, int tonicPc)
+    Chord prepareContextChord (const Chord& last, const ResolvedKey& key)
     {
         Chord context = last;
-        const int direction = key.getSignatureDirection();
+        const int direction = key.signatureDirection;
+        const int tonicPc = key.tonicPitchClass;
 
         if (isSecondaryDominantAwayFromTonic (last, key) && ! last.numeral.startsWith ("V7/") && last.numeral.contains ("/"))
         {
@@ -346,9 +217,9 @@ namespace
                 return MusicTheory::stripLeadingAccidental (row.numeral) == target;
             };
 
-            const auto* row = findDiatonicRow (MusicTheory::getDiatonicChords (key.mode), sameNumeral);
+            const auto* row = findDiatonicRow (*key.diatonicChords, sameNumeral);
 
-            if (row == nullptr && key.mode == "minor")
+            if (row == nullptr && key.minor)
             {
                 const auto lowerTarget = AsciiCase::toLower (target);
                 row = findDiatonicRow (MusicTheory::getMinorDiatonicChords(), [&] (const DiatonicChord& r)
@@ -366,7 +237,7 @@ namespace
                 context.type = "secondary_dominant";
             }
         }
-        else if (last.type == "polychord" && last.quality == "7")
+        else if (sameText (last.type, "polychord") && sameText (last.quality, "7"))
         {
             const int target = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (last.root) - tonicPc - 7);
 
@@ -375,14 +246,13 @@ namespace
                 context.numeral = "V7";
                 context.type = "diatonic";
             }
-            else if (const auto* row = findDiatonicRow (MusicTheory::getDiatonicChords (key.mode),
-                                                         [&] (const DiatonicChord& r) { return r.semitones == target; }))
+            else if (const auto* row = key.degreeAt (target))
             {
                 context.numeral = "V7/" + row->numeral;
                 context.type = "secondary_dominant";
             }
         }
-        else if (last.type == "tritone_sub")
+        else if (sameText (last.type, "tritone_sub"))
         {
             context.numeral = last.numeral.startsWith ("Sub") ? last.numeral.substring (3) : last.numeral;
             context.root = MusicTheory::noteNameForSign ((MusicTheory::noteNameToPitchClass (last.root) + 6) % 12, direction);
@@ -395,20 +265,21 @@ namespace
 
     void applyLastChordFloors (std::vector<ChordSuggestion>& tabList,
                                const Chord& last,
-                               const KeyInfo& key,
-                               const juce::String& tonic,
-                               int tonicPc)
+                               const ResolvedKey& key,
+                               const juce::String& tonic)
     {
-        if (last.type == "tritone_sub" && last.numeral == "SubV7")
+        const int tonicPc = key.tonicPitchClass;
+
+        if (sameText (last.type, "tritone_sub") && sameText (last.numeral, "SubV7"))
         {
             const auto bareTonic = MusicTheory::stripLeadingAccidental (tonic);
             for (auto& suggestion : tabList)
-                if (suggestion.type == "diatonic" && MusicTheory::stripLeadingAccidental (suggestion.numeral) == bareTonic)
+                if (sameText (suggestion.type, "diatonic") && MusicTheory::stripLeadingAccidental (suggestion.numeral) == bareTonic)
                     MusicTheory::raiseScoreTo (suggestion, 0.95);
         }
 
         // After ♭VI in minor: the predominants and, less so, the tonic.
-        if (key.mode == "minor" && isOneOf (last.quality, { "maj", "maj7" })
+        if (key.minor && isOneOf (last.quality, { "maj", "maj7" })
             && MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (last.root) - tonicPc) == 8)
         {
             static const std::vector<juce::String> predominants = []
@@ -420,7 +291,7 @@ namespace
 
             for (auto& suggestion : tabList)
             {
-                if (suggestion.type != "diatonic")
+                if (! sameText (suggestion.type, "diatonic"))
                     continue;
                 if (isOneOf (suggestion.numeral, predominants))
                     MusicTheory::raiseScoreTo (suggestion, 0.8);
@@ -430,52 +301,15 @@ namespace
         }
     }
 
-    // The name of the note a diatonic semitone below the tonic ("E#" in F# major,
-    // "C" in Db major); empty when the tonic is no note name.
-    juce::String leadingToneName (const juce::String& tonic)
-    {
-        static constexpr const char* letters = "CDEFGAB";
-
-        if (tonic.isEmpty())
-            return {};
-
-        const auto letter = AsciiCase::toUpper (tonic[0]);
-        const auto* found = std::strchr (letters, (int) letter);
-        if (letter == 0 || found == nullptr)
-            return {};
-
-        const int letterIndex = (int) (found - letters);
-        int tonicPc = MusicTheory::letterSemitones[letterIndex];
-
-        for (auto p = tonic.getCharPointer() + 1; ! p.isEmpty(); ++p)
-        {
-            if (*p == '#')
-                ++tonicPc;
-            else if (*p == 'b')
-                --tonicPc;
-        }
-
-        const int leadingLetter = (letterIndex + 6) % 7;
-        const int leadingTone = MusicTheory::wrapPitchClass (tonicPc + 11);
-        const int alteration = MusicTheory::wrapPitchClass (leadingTone - MusicTheory::letterSemitones[leadingLetter]);
-
-        juce::String name = juce::String::charToString ((juce::juce_wchar) letters[leadingLetter]);
-        if (alteration <= 6)
-            name << juce::String::repeatedString ("#", alteration);
-        else
-            name << juce::String::repeatedString ("b", 12 - alteration);
-        return name;
-    }
-
     // Leading-tone diminished chords are spelled on the letter below the tonic,
     // whatever table their generator took the root from.
-    void respellLeadingToneChords (std::vector<ChordSuggestion>& tabList, const KeyInfo& key, int tonicPc)
+    void respellLeadingToneChords (std::vector<ChordSuggestion>& tabList, const SuggestionKeyMaterial& material)
     {
-        const auto name = leadingToneName (key.tonic);
+        const auto& name = material.leadingToneName;
         if (name.isEmpty())
             return;
 
-        const int leadingPc = (tonicPc + 11) % 12;
+        const int leadingPc = (material.key.tonicPitchClass + 11) % 12;
 
         for (auto& suggestion : tabList)
         {
@@ -493,45 +327,144 @@ namespace
         const int lastRootPc = MusicTheory::noteNameToPitchClass (last.root);
 
         for (auto& suggestion : tabList)
-            if (suggestion.quality == last.quality && suggestion.numeral == last.numeral && suggestion.bass == last.bass
-                && suggestion.upperRoot == last.upperRoot && MusicTheory::noteNameToPitchClass (suggestion.root) == lastRootPc)
+            if (sameText (suggestion.quality, last.quality) && sameText (suggestion.numeral, last.numeral) && sameText (suggestion.bass, last.bass)
+                && sameText (suggestion.upperRoot, last.upperRoot) && MusicTheory::noteNameToPitchClass (suggestion.root) == lastRootPc)
                 suggestion.score = std::min (suggestion.score, 0.45);
     }
 
-    // Each "V7/x" is followed by the first later "vii°7/x", whatever their scores.
-    std::vector<ChordSuggestion> pairSecondaryDominants (std::vector<ChordSuggestion>& sorted)
+    // Positions in order of score, highest first, equal scores in production
+    // order. Lists hold a few dozen suggestions, where an insertion sort over the
+    // scores alone does well and, unlike std::stable_sort, needs no buffer of its own.
+    void orderByScore (const std::vector<ChordSuggestion>& list, std::vector<size_t>& order)
+    {
+        order.resize (list.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+
+        constexpr size_t sortedInPlace = 64;
+        if (order.size() > sortedInPlace)
+        {
+            std::stable_sort (order.begin(), order.end(),
+                              [&list] (size_t a, size_t b) { return list[a].score > list[b].score; });
+            return;
+        }
+
+        double scores[sortedInPlace];
+        for (size_t i = 0; i < order.size(); ++i)
+            scores[i] = list[i].score;
+
+        // Each suggestion goes after every earlier one that scores as high or higher.
+        for (size_t i = 1; i < order.size(); ++i)
+        {
+            const auto score = scores[i];
+            if (! (score > scores[i - 1]))
+                continue;
+
+            const auto at = (size_t) (std::upper_bound (scores, scores + i, score, std::greater<double>()) - scores);
+            const auto moving = order[i];
+            std::move_backward (scores + at, scores + i, scores + i + 1);
+            std::move_backward (order.begin() + (std::ptrdiff_t) at, order.begin() + (std::ptrdiff_t) i,
+                                order.begin() + (std::ptrdiff_t) i + 1);
+            scores[at] = score;
+            order[at] = moving;
+        }
+    }
+
+    // Whether the numeral is "vii°7/" followed by what follows "V7/" in the dominant's.
+    bool isLeadingTonePartnerOf (const juce::String& numeral, const juce::String& dominantNumeral)
     {
         static const juce::String leadingPrefix = juce::String ("vii") + TheorySymbols::diminished + "7/";
+        static const auto prefixBytes = std::strlen (leadingPrefix.toRawUTF8());
 
-        std::vector<ChordSuggestion> result;
-        result.reserve (sorted.size());
-        std::vector<bool> taken (sorted.size(), false);
+        const auto* text = numeral.getCharPointer().getAddress();
+        return std::strncmp (text, leadingPrefix.toRawUTF8(), prefixBytes) == 0
+            && std::strcmp (text + prefixBytes, dominantNumeral.getCharPointer().getAddress() + 3) == 0;
+    }
 
-        for (size_t i = 0; i < sorted.size(); ++i)
+    // The result from the tab list, in place: sorted by score, each "V7/x"
+    // followed by the first later "vii°7/x" whatever their scores, then only what
+    // the tab keeps ("diatonic" and "modal" own no category and keep everything;
+    // the others keep their enabled categories). Each suggestion moves about once.
+    void orderPairAndKeep (std::vector<ChordSuggestion>& list, const SuggestionKeyMaterial& material, int tabIndex)
+    {
+        const auto count = list.size();
+        std::vector<size_t> positions;
+        positions.reserve (3 * count);
+        orderByScore (list, positions);
+
+        constexpr auto taken = std::numeric_limits<size_t>::max();
+        const auto isSecondaryDominant = [&list] (size_t i) { return sameText (list[i].type, "secondary_dominant"); };
+
+        // The paired order is written after the sorted one, in the same buffer.
+        for (size_t k = 0; k < count; ++k)
         {
-            if (taken[i])
+            const auto i = positions[k];
+            if (i == taken)
                 continue;
 
-            taken[i] = true;
-            const bool pairs = sorted[i].type == "secondary_dominant" && sorted[i].numeral.startsWith ("V7/");
-            const auto partner = pairs ? leadingPrefix + sorted[i].numeral.substring (3) : juce::String();
-            result.push_back (std::move (sorted[i]));
+            positions.push_back (i);
+            positions[k] = taken;
 
-            if (! pairs)
+            if (! (isSecondaryDominant (i) && list[i].numeral.startsWith ("V7/")))
                 continue;
 
-            for (size_t j = i + 1; j < sorted.size(); ++j)
+            for (size_t m = k + 1; m < count; ++m)
             {
-                if (! taken[j] && sorted[j].type == "secondary_dominant" && sorted[j].numeral == partner)
+                const auto j = positions[m];
+                if (j != taken && isSecondaryDominant (j) && isLeadingTonePartnerOf (list[j].numeral, list[i].numeral))
                 {
-                    taken[j] = true;
-                    result.push_back (std::move (sorted[j]));
+                    positions.push_back (j);
+                    positions[m] = taken;
                     break;
                 }
             }
         }
 
-        return result;
+        // The sources of the result's places: the kept suggestions in their order,
+        // then the others, which the end of the list then drops.
+        size_t keptCount = count;
+        if (tabIndex == diatonicTab || tabIndex == modalTab)
+        {
+            std::copy (positions.begin() + (std::ptrdiff_t) count, positions.end(), positions.begin());
+        }
+        else
+        {
+            const auto& kept = material.categoriesKept[(size_t) tabIndex];
+            positions.resize (3 * count);
+            keptCount = 0;
+            size_t dropped = 0;
+            for (size_t k = count; k < 2 * count; ++k)
+            {
+                if (isOneOf (list[positions[k]].category, kept))
+                    positions[keptCount++] = positions[k];
+                else
+                    positions[2 * count + dropped++] = positions[k];
+            }
+            std::copy (positions.begin() + (std::ptrdiff_t) (2 * count), positions.begin() + (std::ptrdiff_t) (2 * count + dropped),
+                       positions.begin() + (std::ptrdiff_t) keptCount);
+        }
+
+        // Place k takes the suggestion from positions[k]: each cycle of that
+        // permutation is walked once, with one suggestion held aside.
+        for (size_t start = 0; start < count; ++start)
+        {
+            if (positions[start] == start || positions[start] == taken)
+                continue;
+
+            auto held = std::move (list[start]);
+            auto place = start;
+            while (positions[place] != start)
+            {
+                const auto from = positions[place];
+                list[place] = std::move (list[from]);
+                positions[place] = taken;
+                place = from;
+            }
+            list[place] = std::move (held);
+            positions[place] = taken;
+        }
+
+        list.erase (list.begin() + (std::ptrdiff_t) keptCount, list.end());
     }
 }
 
@@ -541,69 +474,71 @@ namespace MusicTheory
                                                  const KeyInfo& key,
                                                  const juce::String& tabId)
     {
-        const auto tab = normaliseTabId (tabId);
-        const auto& scale = getScaleInfo (key.mode);
+        return getSuggestions (progression, *getSuggestionKeyMaterial (key), tabId);
+    }
+
+    std::vector<ChordSuggestion> getSuggestions (const std::vector<Chord>& progression,
+                                                 const SuggestionKeyMaterial& material,
+                                                 const juce::String& tabId)
+    {
+        const int tabIndex = getTabIndex (tabId);
+        const auto& tab = getSuggestionTabs()[(size_t) tabIndex].id;
 
         // Nothing before the tab restriction has side effects, so a tab the scale
         // does not offer can be answered at once.
-        if (! scale.scaleAllowsTab (tab))
+        if (! material.offersTab[(size_t) tabIndex])
             return {};
 
+        const auto& key = material.key;
         const Chord emptyProgressionChord;
         const Chord& last = progression.empty() ? emptyProgressionChord : progression.back();
-        const int tonicPc = noteNameToPitchClass (key.tonic);
-        const int tabIndex = getTabIndex (tab);
 
         std::vector<ChordSuggestion> tabList;
 
         if (tabIndex == diatonicTab)
         {
-            tabList = buildCatalogueList (progression, last, key, scale);
+            tabList = buildCatalogueList (material, progression, last);
         }
         else
         {
-            tabList = generateTab (tabIndex, progression, key);
+            tabList = generateTab (tabIndex, progression, material);
 
             // Only hybrid chords read the catalogue's scores.
             if (std::any_of (tabList.begin(), tabList.end(), isHybridEntry))
-                applyHybridScores (tabList, progression, last, key, scale);
+                applyHybridScores (tabList, progression, last, material);
         }
 
-        const Chord context = progression.empty() ? last : prepareContextChord (last, key, tonicPc);
+        const Chord context = progression.empty() ? last : prepareContextChord (last, key);
 
-        if (context.type == "secondary_dominant" && context.numeral.startsWith ("V7/") && tab == "secondary")
+        if (sameText (context.type, "secondary_dominant") && context.numeral.startsWith ("V7/") && sameText (tab, "secondary"))
             tabList.push_back (getRelatedIiSuggestion (context, key));
 
         addSecondaryDominantFollowUps (tabList, context, key, tab);
 
         if (progression.empty())
         {
-            applyContextScoreRules (tabList, last, key);
+            applyContextScoreRules (tabList, last, key.major);
         }
         else
         {
-            addChromaticNeighbors (tabList, context, key, tab);
+            addChromaticNeighbors (tabList, context, material, tab);
             raiseDominantPartners (tabList, context);
-            applyContextScoreRules (tabList, last, key);
-            applyLastChordFloors (tabList, last, key, tonicNumeral (key, scale), tonicPc);
+            applyContextScoreRules (tabList, last, key.major);
+            applyLastChordFloors (tabList, last, key, material.tonicNumeral);
         }
 
-        respellLeadingToneChords (tabList, key, tonicPc);
+        respellLeadingToneChords (tabList, material);
         applyProgressionScoreRules (tabList, context, key);
 
         if (! progression.empty() && last.root.isNotEmpty())
             capRepeatsOfLastChord (tabList, last);
 
-        if (parseCustomScaleId (key.mode).has_value())
+        if (key.customScale)
             for (auto& suggestion : tabList)
                 suggestion.score = 0.6;
 
-        sortSuggestionsByScore (tabList);
-        auto result = pairSecondaryDominants (tabList);
-
-        if (! restrictToTab (result, key, tab))
-            return {};
-        return result;
+        orderPairAndKeep (tabList, material, tabIndex);
+        return tabList;
     }
 }
 

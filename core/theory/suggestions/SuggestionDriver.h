@@ -4,6 +4,8 @@
 #include "core/theory/ChordSuggestion.h"
 #include "core/theory/KeyInfo.h"
 
+#include "SuggestionKeyMaterial.h"
+
 #include <juce_core/juce_core.h>
 #include <vector>
 
@@ -20,6 +22,12 @@ namespace MusicTheory
     // thread may call it at any time.
     std::vector<ChordSuggestion> getSuggestions (const std::vector<Chord>& progression,
                                                  const KeyInfo& key,
+                                                 const juce::String& tabId);
+
+    // The same in a key whose material the caller already holds
+    // (getSuggestionKeyMaterial): the pathway search asks many times in one key.
+    std::vector<ChordSuggestion> getSuggestions (const std::vector<Chord>& progression,
+                                                 const SuggestionKeyMaterial& material,
                                                  const juce::String& tabId);
 }
 

@@ -2,6 +2,7 @@
 
 #include "DeceptiveTab.h"
 
+#include "core/theory/IdMatching.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
 
@@ -14,7 +15,7 @@ namespace
 {
     bool isSecondaryDominantSeventh (const Chord& chord)
     {
-        return chord.type == "secondary_dominant" && chord.numeral.startsWith ("V7/");
+        return sameText (chord.type, "secondary_dominant") && chord.numeral.startsWith ("V7/");
     }
 
     bool scaleOffers (const KeyInfo& key, const char* tabId)
@@ -35,23 +36,23 @@ namespace MusicTheory
         const auto& last = progression.back();
         const auto numeral = getRomanNumeral (last, key).numeral;
 
-        if (last.quality == "7" && (isSecondaryDominantSeventh (last) || numeral == "V7" || last.type == "polychord"))
+        if (sameText (last.quality, "7") && (isSecondaryDominantSeventh (last) || sameText (numeral, "V7") || sameText (last.type, "polychord")))
             return true;
 
         static const std::vector<juce::String> overMajorKeyChords { "I", "Imaj7", "I6", "IV", "IVmaj7", "ii", "ii7" };
         static const std::vector<juce::String> overOtherKeyChords { "i", "i7", "iv", "iv7" };
 
-        const auto& chords = key.mode == "major" ? overMajorKeyChords : overOtherKeyChords;
+        const auto& chords = sameText (key.mode, "major") ? overMajorKeyChords : overOtherKeyChords;
         return std::find (chords.begin(), chords.end(), numeral) != chords.end();
     }
 
     bool offersDeceptiveResolutions (const std::vector<Chord>& progression, const KeyInfo& key)
     {
-        if (! scaleOffers (key, "deceptive") || progression.empty() || progression.back().quality != "7")
+        if (! scaleOffers (key, "deceptive") || progression.empty() || ! sameText (progression.back().quality, "7"))
             return false;
 
         const auto& last = progression.back();
-        if (last.type != "tritone_sub" && ! isSecondaryDominantSeventh (last) && getRomanNumeral (last, key).numeral != "V7")
+        if (! sameText (last.type, "tritone_sub") && ! isSecondaryDominantSeventh (last) && getRomanNumeral (last, key).numeral != "V7")
             return false;
 
         return ! getDeceptiveResolutions (progression, key).empty();
@@ -63,9 +64,9 @@ namespace MusicTheory
             return false;
 
         const auto& last = progression.back();
-        if (last.type == "tritone_sub")
+        if (sameText (last.type, "tritone_sub"))
             return true;
-        if (last.quality != "7")
+        if (! sameText (last.quality, "7"))
             return false;
         if (isSecondaryDominantSeventh (last))
             return true;

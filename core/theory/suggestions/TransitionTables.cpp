@@ -253,6 +253,28 @@ namespace
     }
 }
 
+namespace
+{
+    // Shortens a numeral to the form the transition tables hold. A row numeral
+    // keeps the diminished mark of a half-diminished seventh ("iiø7" reads as
+    // "ii°"); an entry numeral does not ("viiø7" reads as "vii").
+    juce::String shortenNumeral (const juce::String& numeral, bool keepDiminishedMark)
+    {
+        static const juce::String halfDiminishedSeventh = TheorySymbols::halfDiminished + "7";
+        static const juce::String diminishedSeventh = TheorySymbols::diminished + "7";
+
+        if (numeral.endsWith ("(maj7)"))
+            return numeral.dropLastCharacters (6);
+        if (numeral.endsWith ("maj7"))
+            return numeral.dropLastCharacters (4);
+        if (numeral.endsWith (halfDiminishedSeventh))
+            return numeral.dropLastCharacters (2) + (keepDiminishedMark ? TheorySymbols::diminished : juce::String());
+        if (numeral.endsWith (diminishedSeventh) || numeral.endsWith ("7") || numeral.endsWith ("6"))
+            return numeral.dropLastCharacters (1);
+        return numeral;
+    }
+}
+
 namespace MusicTheory
 {
     const TransitionTable& getTransitionTable (const juce::String& name)
@@ -272,6 +294,42 @@ namespace MusicTheory
         if (name == "aeolian")               return aeolianTable();
         return emptyTable();
     }
+}
+
+const TransitionRow* findTransitionRow (const TransitionTable& table, const juce::String& lastNumeral)
+{
+    auto row = table.find (lastNumeral);
+    if (row == table.end())
+    {
+        const auto shortened = shortenNumeral (lastNumeral, true);
+        if (shortened != lastNumeral)
+            row = table.find (shortened);
+    }
+    return row == table.end() ? nullptr : &row->second;
+}
+
+std::optional<double> findTransitionWeight (const TransitionRow& row, const juce::String& numeral)
+{
+    auto entry = row.find (numeral);
+    if (entry != row.end())
+        return entry->second;
+
+    const auto shortened = shortenNumeral (numeral, false);
+    if (shortened != numeral)
+    {
+        entry = row.find (shortened);
+        if (entry != row.end())
+            return entry->second;
+    }
+
+    if (shortened.startsWith (TheorySymbols::flat))
+    {
+        entry = row.find (shortened.substring (1));
+        if (entry != row.end())
+            return entry->second;
+    }
+
+    return std::nullopt;
 }
 
 } // namespace ostinel

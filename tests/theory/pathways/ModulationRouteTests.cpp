@@ -1,5 +1,8 @@
 #include "PathwayTestSupport.h"
 
+#include <core/theory/DiatonicTables.h>
+#include <core/theory/Notes.h>
+#include <core/theory/pathways/ColourPivots.h>
 #include <core/theory/pathways/ModulationRoutes.h>
 
 #include <gtest/gtest.h>
@@ -106,6 +109,83 @@ TEST (ModulationRoutes, EveryTemplateForOnePivotIntoAMajorKeyComesInItsFixedOrde
     // Pivot steps point at the group's own chord.
     EXPECT_EQ (routes.front().steps.front().fixedChord, &groups.front().chords.front());
     EXPECT_EQ (routes.back().steps.front().fixedChord, nullptr);
+}
+
+// A search that stops at its first pathway takes the routes a pivot at a time:
+// the same routes in the same order, the German sixth of a later group already
+// heeded by the triad of an earlier one.
+TEST (ModulationRoutes, RoutesMadeAPivotAtATimeAreTheWholeListCutAtEachPivot)
+{
+    const KeyInfo cMajor ("C", "major");
+    auto slashChord = pivotChord ("Db", "maj", "♭II → ♭II");
+    slashChord.bass = "F";
+    const std::vector<SuggestionGroup> groups {
+        { "Modal", { pivotChord ("Ab", "maj", "♭VI → ♭VI"), slashChord } },
+        { "Reverse", { pivotChord ("Ab", "ger6", "V7 → Ger⁺⁶") } },
+    };
+    const std::vector<const ChordSuggestion*> pivots { &groups[0].chords[0], &groups[0].chords[1], &groups[1].chords[0], nullptr };
+
+    ModulationRouteBatches batches (cMajor, groups);
+    std::vector<ModulationRoute> joined, batch;
+    size_t count = 0;
+    while (batches.addNextBatch (batch))
+    {
+        ASSERT_LT (count, pivots.size());
+        for (const auto& route : batch)
+            EXPECT_EQ (route.steps.front().fixedChord, pivots[count]) << describe (route, cMajor);
+        joined.insert (joined.end(), batch.begin(), batch.end());
+        batch.clear();
+        ++count;
+    }
+    EXPECT_EQ (count, pivots.size());
+    EXPECT_FALSE (batches.addNextBatch (batch));
+    EXPECT_TRUE (batch.empty());
+
+    EXPECT_EQ (describeAll (joined, cMajor), describeAll (build (cMajor, groups), cMajor));
+    EXPECT_FALSE (anyOfKind (joined, "pivot_dominant", pivots[0]));
+    EXPECT_TRUE (routesOfPivot (joined, pivots[1]).empty());
+}
+
+// The search keeps only the offers named before the routes are made: a step
+// left out would read as a chord the engine never offers.
+TEST (ModulationRoutes, TheOfferKeysNamedBeforehandHoldEveryStepOfEveryRoute)
+{
+    const KeyInfo cMajor ("C", "major");
+    std::vector<KeyInfo> targets;
+    for (const char* mode : { "major", "minor", "dorian", "phrygian", "lydian", "mixolydian", "harmonic_minor" })
+        for (const char* tonic : { "C", "Db", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" })
+            targets.emplace_back (tonic, mode);
+
+    for (const auto& to : targets)
+    {
+        if (to.tonic == "C" && to.mode == "major")
+            continue;
+
+        auto groups = collectPivotGroups (cMajor, to);
+        for (auto& group : getCachedColourPivotGroups (cMajor, to))
+            groups.push_back (std::move (group));
+        // A Neapolitan and a German sixth of the new key lead to the cadential six-four.
+        const int tonic = MusicTheory::noteNameToPitchClass (to.tonic);
+        groups.push_back ({ "Extra", { pivotChord (MusicTheory::noteNameForSign (MusicTheory::wrapPitchClass (tonic + 1), -1).toRawUTF8(), "maj", "I → N"),
+                                       pivotChord (MusicTheory::noteNameForSign (MusicTheory::wrapPitchClass (tonic + 8), -1).toRawUTF8(), "ger6", "I → Ger⁺⁶") } });
+
+        ModulationRouteBatches batches (to, groups);
+        OfferedChordKeySet inSource, inTarget;
+        batches.addOfferKeys (inSource, inTarget);
+
+        const auto routes = build (to, groups);
+        ASSERT_FALSE (routes.empty());
+        bool sawSixFour = false;
+        for (const auto& route : routes)
+            for (size_t i = 0; i < route.steps.size(); ++i)
+            {
+                const auto& keys = (int) i <= route.pivotIndex ? inSource : inTarget;
+                EXPECT_TRUE (keys.contains (offerKeyOf (route.steps[i])))
+                    << to.getDisplayName() << ": step " << i << " of " << describe (route, to);
+                sawSixFour = sawSixFour || route.steps[i].cadentialSixFour;
+            }
+        EXPECT_TRUE (sawSixFour) << to.getDisplayName();
+    }
 }
 
 TEST (ModulationRoutes, APivotOnTheNewDominantLosesTheRoutesThatWouldRepeatIt)

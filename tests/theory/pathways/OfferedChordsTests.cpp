@@ -94,6 +94,17 @@ TEST (OfferedChords, RootsAreRespelledByTheNewKeySideOfThePivotNumeral)
     rest.numeral = utf8 ("♭VI");
     respellRootForKey (rest, KeyInfo ("F", "major"));
     EXPECT_TRUE (rest.root.isEmpty());
+
+    // A secondary chord keeps the root its target spelled: E♯°7 leads to F♯m in D major.
+    ChordSuggestion secondary;
+    secondary.root = "E#";
+    secondary.quality = "dim7";
+    secondary.display = "E#" + utf8 ("°7");
+    secondary.numeral = utf8 ("vii°7/iii");
+    secondary.type = "secondary_dominant";
+    respellRootForKey (secondary, KeyInfo ("D", "major"));
+    EXPECT_EQ (secondary.root, "E#");
+    EXPECT_EQ (secondary.display, "E#" + utf8 ("°7"));
 }
 
 TEST (OfferedChords, EveryPlainOfferOfTheEngineIsFoundUnderItsPitchContentWithTheBestScore)
@@ -202,6 +213,40 @@ TEST (OfferedChords, TheMemoRunsTheEngineOncePerKeyAndChosenChords)
         ASSERT_EQ (viaProgression.count (key), 1u);
         EXPECT_DOUBLE_EQ (viaProgression.at (key).chord.score, entry.chord.score);
     }
+}
+
+TEST (OfferedChords, LimitingAKeysOffersKeepsJustTheAskedOnesAsTheyWere)
+{
+    const std::vector<Chord> progression { Chord ("C", "maj"), Chord ("F", "maj") };
+    const KeyInfo cMajor ("C", "major"), gMajor ("G", "major");
+    const std::vector<Chord> chosen { chordOf ("D", "7", "secondary", "V7") };
+
+    auto whole = initOfferedChordIndex (progression);
+    const auto& allInC = getOfferedChords (whole, {}, cMajor);
+    const auto& allInGAfterD7 = getOfferedChords (whole, chosen, gMajor);
+    ASSERT_GT (allInC.size(), 3u);
+
+    // Two offers the engine makes (the first and the last) and one it never makes.
+    const OfferedChordKey first = allInC.begin()->first, last = allInC.rbegin()->first, never { 1, 1 };
+    ASSERT_EQ (allInC.count (never), 0u);
+    OfferedChordKeySet asked;
+    for (const auto& key : { first, last, never })
+        asked.add (key);
+
+    auto limited = initOfferedChordIndex (progression);
+    limitOffersTo (limited, cMajor, asked);
+    const auto& inC = getOfferedChords (limited, {}, cMajor);
+    ASSERT_EQ (inC.size(), 2u);
+    for (const auto& key : { first, last })
+    {
+        ASSERT_EQ (inC.count (key), 1u);
+        EXPECT_EQ (inC.at (key).chord.display, allInC.at (key).chord.display);
+        EXPECT_EQ (inC.at (key).tabId, allInC.at (key).tabId);
+        EXPECT_DOUBLE_EQ (inC.at (key).chord.score, allInC.at (key).chord.score);
+    }
+
+    // Another key keeps every offer.
+    EXPECT_EQ (getOfferedChords (limited, chosen, gMajor).size(), allInGAfterD7.size());
 }
 
 TEST (OfferedChords, ForgettingChosenPrefixesKeepsTheOffersWithNothingChosen)

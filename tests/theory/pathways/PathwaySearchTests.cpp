@@ -376,25 +376,38 @@ TEST (PathwaySearch, CancellingFromAnotherThreadStopsARunningSearch)
     const KeyInfo to ("F", "minor"); // one of the longest searches
     ASSERT_FALSE (MusicTheory::findModulationPathways (progression, cMajor, to, false, nullptr).pathways.empty());
 
-    for (int attempt = 0; attempt < 3; ++attempt)
+    // The search takes a few milliseconds; on a busy machine this thread can be
+    // held back for longer, and then the flag comes too late to test anything.
+    // Such attempts are left out, up to a limit.
+    int cancelledWhileRunning = 0;
+    for (int attempt = 0; attempt < 50 && cancelledWhileRunning < 3; ++attempt)
     {
         clearColourPivotCache();
-        std::atomic<bool> cancel { false }, started { false };
+        std::atomic<bool> cancel { false }, started { false }, finished { false };
         MusicTheory::ModulationPathwaysResult result;
         result.candidates.resize (1); // must be replaced by the cancelled search's empty result
 
         std::thread worker ([&] {
             started = true;
             result = MusicTheory::findModulationPathways (progression, cMajor, to, false, &cancel);
+            finished = true;
         });
         while (! started)
-            std::this_thread::yield();
+        {
+            // spin rather than yield: a yield may hand the processor to others for longer than the search runs
+        }
         cancel = true;
+        const bool finishedFirst = finished;
         worker.join();
 
+        if (finishedFirst)
+            continue;
+
+        ++cancelledWhileRunning;
         EXPECT_TRUE (result.pathways.empty());
         EXPECT_TRUE (result.candidates.empty());
     }
+    EXPECT_EQ (cancelledWhileRunning, 3);
 }
 
 TEST (PathwaySearch, SearchesOnTwoThreadsAtOnceGiveWhatEachGivesAlone)

@@ -192,13 +192,21 @@ TEST (DeceptiveTab, DominantOfTheMediantAddsTheFlatSevenChords)
 
 TEST (DeceptiveTab, SecondaryDominantTargetsAreMeasuredFromTheTonicOfAnyKey)
 {
-    // In B♭ dorian the dominant of ii is still read against the major-scale table.
-    const auto list = after (secondaryDominant ("C", "V7/ii"), KeyInfo ("Bb", "dorian"));
-    ASSERT_FALSE (list.empty());
-    EXPECT_EQ (list[0].root, "C");
-    EXPECT_EQ (list[0].numeral, "V7/V");
-    EXPECT_EQ (list[1].root, "A");
-    EXPECT_EQ (list[1].numeral, "vii7");
+    // In B♭ dorian the dominant of ii is still read against the major-scale table. In
+    // D♭ major V/V is the dominant of A♭, spelled from it: E♭7, not D♯7.
+    struct Case { const char* tonic; const char* scale; const char* dominant; const char* dominantOfDominant; const char* seventh; };
+    for (const auto& c : { Case { "Bb", "dorian", "C",  "C",  "A" },
+                           Case { "Db", "major",  "Bb", "Eb", "C" } })
+    {
+        SCOPED_TRACE (std::string (c.tonic) + " " + c.scale);
+        const auto list = after (secondaryDominant (c.dominant, "V7/ii"), KeyInfo (c.tonic, c.scale));
+        ASSERT_GE (list.size(), 2u);
+        EXPECT_EQ (list[0].root, c.dominantOfDominant);
+        EXPECT_EQ (list[0].display, MusicTheory::buildChordSymbol (c.dominantOfDominant, "7", {}));
+        EXPECT_EQ (list[0].numeral, "V7/V");
+        EXPECT_EQ (list[1].root, c.seventh);
+        EXPECT_EQ (list[1].numeral, "vii7");
+    }
 }
 
 TEST (DeceptiveTab, SecondaryTargetOutsideTheMajorTableGivesOnlyTheNamedEntries)

@@ -130,15 +130,24 @@ TEST (FollowUps, AfterD7OfVTheDominantResolvesAndG7FollowsAsTheKeysOwnDominant)
     EXPECT_EQ (secondaryTab.size(), 2u);
 }
 
-TEST (FollowUps, InFMajorTheLinkAfterF7OfIVIsNamedWithSharps)
+TEST (FollowUps, TheLinkAfterADominantOfIVIsSpelledFromTheFlatSeventh)
 {
-    auto list = makeList ({ { "C", "7", "V7/V", "secondary_dominant", "secondary", 0.85 } });
-    addSecondaryDominantFollowUps (list, chordOf ("F", "7", "secondary_dominant", "V7/IV"), { "F", "major" }, "secondary");
+    // F7 (V7/IV) in F major goes on to the dominant of E♭: B♭7, not A♯7; G♭7 in G♭
+    // major goes on to the dominant of F♭: C♭7.
+    struct Case { const char* tonic; const char* dominant; const char* link; };
+    for (const auto& c : { Case { "F", "F", "Bb" }, Case { "Gb", "Gb", "Cb" }, Case { "C", "C", "F" } })
+    {
+        SCOPED_TRACE (c.tonic);
+        auto list = makeList ({ { "C", "7", "V7/V", "secondary_dominant", "secondary", 0.85 } });
+        addSecondaryDominantFollowUps (list, chordOf (c.dominant, "7", "secondary_dominant", "V7/IV"),
+                                       { c.tonic, "major" }, "secondary");
 
-    ASSERT_EQ (list.size(), 2u);
-    EXPECT_DOUBLE_EQ (list[0].score, 0.4);
-    EXPECT_EQ (list[1].numeral, "V7/" + utf8 ("♭VII"));
-    EXPECT_EQ (list[1].root, "A#");
+        ASSERT_EQ (list.size(), 2u);
+        EXPECT_DOUBLE_EQ (list[0].score, 0.4);
+        EXPECT_EQ (list[1].numeral, "V7/" + utf8 ("♭VII"));
+        EXPECT_EQ (list[1].root, c.link);
+        EXPECT_EQ (list[1].display, MusicTheory::buildChordSymbol (c.link, "7", {}));
+    }
 }
 
 TEST (FollowUps, ATargetOutsideTheDiatonicTableOnlyCapsTheOtherDominants)

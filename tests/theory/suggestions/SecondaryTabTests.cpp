@@ -1,8 +1,11 @@
 #include <core/theory/suggestions/SecondaryTab.h>
+#include <core/theory/suggestions/SuggestionDriver.h>
 
 #include "support/SuggestionExpectations.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ostinel
 {
@@ -48,21 +51,79 @@ TEST (SecondaryTab, CMajorOffersTheDominantAndDiminishedSeventhOfEachTargetThenT
     expectEverySecondaryEntryIsOfferedOutOfKey (list);
 }
 
-TEST (SecondaryTab, AFlatKeySpellsEveryRootWithFlats)
+TEST (SecondaryTab, AFlatKeyStillRaisesTheLeadingTonesOfItsTargetsWithSharps)
 {
+    // The leading tone of G minor is F-sharp, not G-flat, whatever the key's signature.
     expectSuggestions (MusicTheory::getSecondarySuggestions (KeyInfo ("F", "major")), {
         { "D",  "7",    "D7",   "V7/ii",    "secondary", 0.7  },
-        { "Gb", "dim7", "Gb°7", "vii°7/ii",  "secondary", 0.6  },
+        { "F#", "dim7", "F#°7", "vii°7/ii",  "secondary", 0.6  },
         { "E",  "7",    "E7",   "V7/iii",   "secondary", 0.5  },
-        { "Ab", "dim7", "Ab°7", "vii°7/iii", "secondary", 0.5  },
+        { "G#", "dim7", "G#°7", "vii°7/iii", "secondary", 0.5  },
         { "F",  "7",    "F7",   "V7/IV",    "secondary", 0.75 },
         { "A",  "dim7", "A°7",  "vii°7/IV",  "secondary", 0.65 },
         { "G",  "7",    "G7",   "V7/V",     "secondary", 0.85 },
         { "B",  "dim7", "B°7",  "vii°7/V",   "secondary", 0.75 },
         { "A",  "7",    "A7",   "V7/vi",    "secondary", 0.8  },
-        { "Db", "dim7", "Db°7", "vii°7/vi",  "secondary", 0.7  },
+        { "C#", "dim7", "C#°7", "vii°7/vi",  "secondary", 0.7  },
         { "Db", "7",    "Db7",  "V7/N",     "secondary", 0.7  },
     }, "F major");
+}
+
+TEST (SecondaryTab, EverySecondaryChordAfterTheTonicIsSpelledFromItsTarget)
+{
+    // V7/x on the letter a fifth above x's root, vii°7/x on the letter below it, in
+    // the key's own letters: in D major vii°7/iii (of F#m) is E#°7, V7/N (of Eb) Bb7.
+    const std::vector<const char*> majorNumerals { "V7/ii", "vii°7/ii", "V7/iii", "vii°7/iii", "V7/IV", "vii°7/IV",
+                                                   "V7/V", "vii°7/V", "V7/vi", "vii°7/vi", "V7/N" };
+    const std::vector<const char*> minorNumerals { "V7/♭III", "vii°7/♭III", "V7/iv", "vii°7/iv", "V7/v", "vii°7/v",
+                                                   "V7/♭VI", "vii°7/♭VI", "V7/♭VII", "vii°7/♭VII", "V7/N" };
+    struct Case { const char* tonic; const char* scale; std::vector<const char*> roots; };
+    const Case cases[] = {
+        { "C",  "major", { "A",  "C#",  "B",  "D#",  "C",  "E",  "D",  "F#", "E",  "G#",  "Ab"  } },
+        { "Db", "major", { "Bb", "D",   "C",  "E",   "Db", "F",  "Eb", "G",  "F",  "A",   "Bbb" } },
+        { "D",  "major", { "B",  "D#",  "C#", "E#",  "D",  "F#", "E",  "G#", "F#", "A#",  "Bb"  } },
+        { "Eb", "major", { "C",  "E",   "D",  "F#",  "Eb", "G",  "F",  "A",  "G",  "B",   "Cb"  } },
+        { "E",  "major", { "C#", "E#",  "D#", "F##", "E",  "G#", "F#", "A#", "G#", "B#",  "C"   } },
+        { "F",  "major", { "D",  "F#",  "E",  "G#",  "F",  "A",  "G",  "B",  "A",  "C#",  "Db"  } },
+        { "F#", "major", { "D#", "F##", "E#", "G##", "F#", "A#", "G#", "B#", "A#", "C##", "D"   } },
+        { "G",  "major", { "E",  "G#",  "F#", "A#",  "G",  "B",  "A",  "C#", "B",  "D#",  "Eb"  } },
+        { "Ab", "major", { "F",  "A",   "G",  "B",   "Ab", "C",  "Bb", "D",  "C",  "E",   "Fb"  } },
+        { "A",  "major", { "F#", "A#",  "G#", "B#",  "A",  "C#", "B",  "D#", "C#", "E#",  "F"   } },
+        { "Bb", "major", { "G",  "B",   "A",  "C#",  "Bb", "D",  "C",  "E",  "D",  "F#",  "Gb"  } },
+        { "B",  "major", { "G#", "B#",  "A#", "C##", "B",  "D#", "C#", "E#", "D#", "F##", "G"   } },
+        { "C",  "minor", { "Bb", "D",   "C",  "E",   "D",  "F#", "Eb", "G",  "F",  "A",   "Ab"  } },
+        { "C#", "minor", { "B",  "D#",  "C#", "E#",  "D#", "F##", "E", "G#", "F#", "A#",  "A"   } },
+        { "D",  "minor", { "C",  "E",   "D",  "F#",  "E",  "G#", "F",  "A",  "G",  "B",   "Bb"  } },
+        { "Eb", "minor", { "Db", "F",   "Eb", "G",   "F",  "A",  "Gb", "Bb", "Ab", "C",   "Cb"  } },
+        { "E",  "minor", { "D",  "F#",  "E",  "G#",  "F#", "A#", "G",  "B",  "A",  "C#",  "C"   } },
+        { "F",  "minor", { "Eb", "G",   "F",  "A",   "G",  "B",  "Ab", "C",  "Bb", "D",   "Db"  } },
+        { "F#", "minor", { "E",  "G#",  "F#", "A#",  "G#", "B#", "A",  "C#", "B",  "D#",  "D"   } },
+        { "G",  "minor", { "F",  "A",   "G",  "B",   "A",  "C#", "Bb", "D",  "C",  "E",   "Eb"  } },
+        { "G#", "minor", { "F#", "A#",  "G#", "B#",  "A#", "C##", "B", "D#", "C#", "E#",  "E"   } },
+        { "A",  "minor", { "G",  "B",   "A",  "C#",  "B",  "D#", "C",  "E",  "D",  "F#",  "F"   } },
+        { "Bb", "minor", { "Ab", "C",   "Bb", "D",   "C",  "E",  "Db", "F",  "Eb", "G",   "Gb"  } },
+        { "B",  "minor", { "A",  "C#",  "B",  "D#",  "C#", "E#", "D",  "F#", "E",  "G#",  "G"   } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const KeyInfo key (c.tonic, c.scale);
+        const bool major = key.mode == "major";
+        const auto tonicChord = testing::chordOf (c.tonic, major ? "maj" : "min", "diatonic", major ? "I" : "i");
+        const auto list = MusicTheory::getSuggestions ({ tonicChord }, key, "secondary");
+        const auto& numerals = major ? majorNumerals : minorNumerals;
+
+        for (size_t i = 0; i < numerals.size(); ++i)
+        {
+            const auto numeral = utf8 (numerals[i]);
+            SCOPED_TRACE (std::string (c.tonic) + " " + c.scale + ", " + numerals[i] + "; got:" + testing::describe (list));
+            const auto found = std::find_if (list.begin(), list.end(),
+                                             [&] (const ChordSuggestion& s) { return s.numeral == numeral; });
+            ASSERT_NE (found, list.end());
+            EXPECT_EQ (found->root, c.roots[i]);
+            EXPECT_EQ (found->display, MusicTheory::buildChordSymbol (c.roots[i], found->quality, {}));
+        }
+    }
 }
 
 TEST (SecondaryTab, AMinorTargetsTheNaturalMinorChordsAndLeansHardestOnTheMinorDominant)
@@ -99,14 +160,15 @@ TEST (SecondaryTab, DDorianTargetsItsOwnChordsInTheModesOrderWithoutTheNeapolita
     }, "D dorian");
 }
 
-TEST (SecondaryTab, InAKeyWithoutAccidentalsEachRowsHintSpellsItsRoot)
+TEST (SecondaryTab, InAScaleWithoutASignatureTheTargetsDegreeSpellsEachRoot)
 {
-    // A altered dominant has no signature: V7/♭V takes flat names, V7/III sharp ones.
+    // A altered dominant has no signature: ♭V is E♭, so its dominant is B♭7; III is
+    // C♯, so its leading-tone chord is B♯°7.
     expectSuggestions (MusicTheory::getSecondarySuggestions (KeyInfo ("A", "altered_dominant")), {
         { "G",  "7",    "G7",   "V7/♭iii",   "secondary", 0.72 },
         { "B",  "dim7", "B°7",  "vii°7/♭iii", "secondary", 0.62 },
         { "G#", "7",    "G#7",  "V7/III",    "secondary", 0.7  },
-        { "C",  "dim7", "C°7",  "vii°7/III",  "secondary", 0.6  },
+        { "B#", "dim7", "B#°7", "vii°7/III",  "secondary", 0.6  },
         { "Bb", "7",    "Bb7",  "V7/♭V",     "secondary", 0.68 },
         { "D",  "dim7", "D°7",  "vii°7/♭V",   "secondary", 0.58 },
         { "C",  "7",    "C7",   "V7/♭VI",    "secondary", 0.66 },
@@ -125,7 +187,7 @@ TEST (SecondaryTab, TheNeapolitansDominantClosesTheListOnlyInScalesWithoutTheirO
     struct Case { const char* tonic; const char* scale; const char* neapolitanDominantRoot; size_t rows; };
     const Case cases[] = {
         { "C", "major",                 "Ab", 5 },
-        { "D", "major",                 "A#", 5 }, // a sharp signature keeps sharp names
+        { "D", "major",                 "Bb", 5 }, // the Neapolitan of D is E-flat
         { "A", "minor",                 "F",  5 },
         { "C", "harmonic_minor",        "Ab", 3 },
         { "C", "whole_tone",            "Ab", 5 },

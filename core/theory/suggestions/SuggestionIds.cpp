@@ -1,0 +1,69 @@
+#include "SuggestionIds.h"
+
+#include "core/theory/ScaleCatalogue.h"
+
+namespace ostinel
+{
+
+const SuggestionIds& suggestionIds()
+{
+    static const SuggestionIds ids = []
+    {
+        const auto& tabs = MusicTheory::getCatalogueTabIds();           // diatonic … polychord
+        const auto& categories = MusicTheory::getCatalogueCategoryIds(); // neapolitan … polychord
+
+        const auto category = [&categories] (const char* id)
+        {
+            for (const auto& c : categories)
+                if (c == id)
+                    return c;
+            jassertfalse;
+            return juce::String (id);
+        };
+
+        SuggestionIds made;
+        made.diatonicTab = tabs[0];
+        made.secondaryTab = tabs[1];
+        made.chromaticTab = tabs[3];
+
+        made.diatonic = tabs[0];
+        made.secondaryDominant = "secondary_dominant";
+        made.tritoneSub = category ("tritone_sub");
+        made.chromatic = tabs[3];
+        made.modal = tabs[2];
+        made.polychord = category ("polychord");
+        made.relatedIi7 = category ("related_ii7");
+        made.subRelatedIi7 = category ("sub_related_ii7");
+
+        made.neapolitan = category ("neapolitan");
+        made.augmentedSixth = category ("augmented_sixth");
+        made.chromaticMediant = category ("chromatic_mediant");
+        made.chromaticMediantCurrent = category ("chromatic_mediant_current");
+        made.chromaticNeighbor = category ("chromatic_neighbor");
+        made.diminishedAscending = category ("diminished_ascending");
+        made.diminishedDescending = category ("diminished_descending");
+        made.diminishedEmbellishing = category ("diminished_embellishing");
+        made.planing = category ("planing");
+        made.hybridV7 = category ("hybrid_v7");
+        made.hybridIv = category ("hybrid_iv");
+        made.secondary = category ("secondary");
+        made.deceptiveResolution = category ("deceptive_resolution");
+        made.dominant = "dominant";
+
+        made.maj = "maj";
+        made.min = "min";
+        made.seven = "7";
+        made.maj7 = "maj7";
+        made.min7 = "min7";
+        made.dim = "dim";
+        made.dim7 = "dim7";
+        made.m7b5 = "m7b5";
+        made.aug = "aug";
+        made.sixth = "6";
+        made.minorSixth = "min6";
+        return made;
+    }();
+    return ids;
+}
+
+} // namespace ostinel
