@@ -21,8 +21,8 @@ juce_add_plugin(Ostinel
     PLUGIN_CODE Ostn
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# Processor and views. processor/voicing/, processor/playback/ and ui/*/logic/ are not
-# taken here: they are engine code and already inside the ostinel_core objects.
+# Processor and views. ui/*/logic/ is not taken here: it is engine code and already
+# inside the ostinel_core objects.
 file(GLOB OSTINEL_PROCESSOR_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp)
 file(GLOB_RECURSE OSTINEL_UI_SOURCES CONFIGURE_DEPENDS

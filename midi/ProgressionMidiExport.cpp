@@ -2,9 +2,9 @@
 
 #include "core/theory/Notes.h"
 #include "platform/PlatformPaths.h"
-#include "processor/playback/PatternRendering.h"
-#include "processor/playback/PlaybackBounds.h"
-#include "processor/voicing/ChordVoicing.h"
+#include "core/playback/PatternRendering.h"
+#include "core/playback/PlaybackBounds.h"
+#include "core/voicing/ChordVoicing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "model/AppStateTestSupport.h"
 
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 #include "ui/picker/ChordKeyboardComponent.h"
 #include "ui/picker/ChordPickerComponent.h"
 #include "ui/picker/LowerStructurePopup.h"

@@ -2,7 +2,7 @@
 
 #include "core/model/AppState.h"
 #include "midi/ChordDetection.h"
-#include "processor/playback/PlaybackEngine.h"
+#include "core/playback/PlaybackEngine.h"
 #include "ui/shell/logic/MidiImport.h"
 
 #include <gtest/gtest.h>

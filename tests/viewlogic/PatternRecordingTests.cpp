@@ -1,7 +1,7 @@
 #include "PatternTestSupport.h"
 
 #include "midi/PatternExtraction.h"
-#include "processor/playback/PlaybackEngine.h"
+#include "core/playback/PlaybackEngine.h"
 #include "ui/dialogs/logic/DialogFieldRules.h"
 #include "ui/shell/logic/PatternRecording.h"
 #include "ui/shell/logic/PatternSlots.h"

@@ -1,6 +1,6 @@
 #include "PatternTestSupport.h"
 
-#include "processor/playback/PlaybackEngine.h"
+#include "core/playback/PlaybackEngine.h"
 #include "ui/shell/logic/PatternSlots.h"
 
 #include "support/TestChords.h"

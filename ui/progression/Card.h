@@ -7,7 +7,7 @@
 
 #include "core/model/AppState.h"
 #include "core/theory/RomanNumerals.h"
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 #include "ui/shell/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

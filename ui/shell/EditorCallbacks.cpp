@@ -4,8 +4,8 @@
 #include "processor/AppSettings.h"
 #include "processor/InstrumentChooser.h"
 #include "processor/ShownOnce.h"
-#include "processor/playback/MelodyMidiEvent.h"
-#include "processor/voicing/VoiceLeading.h"
+#include "core/playback/MelodyMidiEvent.h"
+#include "core/voicing/VoiceLeading.h"
 #include "ui/dialogs/KeyChangePopup.h"
 #include "ui/progression/VoicingOptionsContent.h"
 

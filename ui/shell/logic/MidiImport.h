@@ -2,7 +2,7 @@
 
 #include "core/model/AppState.h"
 #include "midi/ImportedMidi.h"
-#include "processor/playback/PlaybackEngine.h"
+#include "core/playback/PlaybackEngine.h"
 #include "ui/dialogs/logic/DetectChordsRules.h"
 #include "ui/dialogs/logic/HarmonizeMelodyRules.h"
 

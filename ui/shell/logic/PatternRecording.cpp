@@ -3,7 +3,7 @@
 #include "PatternSlots.h"
 
 #include "core/theory/TheorySymbols.h"
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 #include "ui/dialogs/logic/DialogFieldRules.h"
 
 #include <algorithm>

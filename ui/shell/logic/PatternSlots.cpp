@@ -1,7 +1,7 @@
 #include "PatternSlots.h"
 
-#include "processor/playback/PatternRendering.h"
-#include "processor/playback/PlaybackEngine.h"
+#include "core/playback/PatternRendering.h"
+#include "core/playback/PlaybackEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "PatternRendering.h"
 
 #include "core/theory/Notes.h"
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 
 #include <algorithm>
 #include <cmath>

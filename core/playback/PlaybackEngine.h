@@ -8,7 +8,7 @@
 
 #include "core/model/Patterns.h"
 #include "core/theory/Chord.h"
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

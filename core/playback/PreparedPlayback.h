@@ -5,7 +5,7 @@
 
 #include "core/model/Patterns.h"
 #include "core/theory/Chord.h"
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 
 #include <cstdint>
 #include <vector>
