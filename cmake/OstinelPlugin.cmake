@@ -65,7 +65,7 @@ target_link_libraries(Ostinel
         juce::juce_recommended_config_flags)
 
 # Embedded fonts, icons, illustrations, the about panel's logo and font acknowledgements, compiled into the
-# product and found by their file names (ui/shell/EmbeddedResources.h).
+# product and found by their file names (ui/look/EmbeddedResources.h).
 # resources/fonts/ibm-plex/IBMPlexMono-*.ttf are only the sources of Ostinel Mono
 # (scripts/make-ostinel-mono.py) and are not embedded.
 juce_add_binary_data(OstinelResources

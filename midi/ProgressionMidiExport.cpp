@@ -1,10 +1,10 @@
 #include "ProgressionMidiExport.h"
 
-#include "core/theory/Notes.h"
-#include "platform/PlatformPaths.h"
 #include "core/playback/PatternRendering.h"
 #include "core/playback/PlaybackBounds.h"
+#include "core/theory/Notes.h"
 #include "core/voicing/ChordVoicing.h"
+#include "platform/PlatformPaths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 // The one look this processor-side window shares with the editor: the palette and the
 // display face. It knows nothing else of the editor.
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

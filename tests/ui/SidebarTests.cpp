@@ -8,7 +8,7 @@
 #include "ui/dialogs/SaveDialogContent.h"
 #include "ui/dialogs/SidebarComponent.h"
 #include "ui/dialogs/SidebarRows.h"
-#include "ui/shell/ToastOverlay.h"
+#include "ui/look/ToastOverlay.h"
 
 #include <atomic>
 #include <thread>

@@ -6,7 +6,7 @@
 
 #include "ui/dialogs/SidebarComponent.h"
 #include "ui/dialogs/SidebarRows.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include "SidebarRows.h"
 #include "logic/LibraryRows.h"
 #include "logic/SidebarLayout.h"
-#include "ui/shell/OstinelDialogOverlay.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

@@ -3,9 +3,9 @@
 #include "ComponentSearches.h"
 #include "SaveDialogContent.h"
 #include "logic/SidebarLayout.h"
-#include "ui/shell/EmbeddedResources.h"
-#include "ui/shell/OstinelDialogOverlay.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/EmbeddedResources.h"
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 // The saved-library sidebar's geometry and the pointer zones of its parts, in logical
 // pixels of the component concerned. Plain arithmetic, tested without a window.
