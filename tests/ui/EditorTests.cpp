@@ -8,7 +8,7 @@
 #include "model/AppStateTestSupport.h"
 
 #include "ui/dialogs/logic/LibraryRows.h"
-#include "ui/dialogs/SidebarRows.h"
+#include "ui/library/SidebarRows.h"
 #include "ui/look/Theme.h"
 #include "ui/picker/SuggestionItem.h"
 #include "ui/picker/SuggestionList.h"

@@ -6,8 +6,8 @@
 
 #include "core/model/LibraryLock.h"
 #include "ui/dialogs/SaveDialogContent.h"
-#include "ui/dialogs/SidebarComponent.h"
-#include "ui/dialogs/SidebarRows.h"
+#include "ui/library/SidebarComponent.h"
+#include "ui/library/SidebarRows.h"
 #include "ui/look/ToastOverlay.h"
 
 #include <atomic>

@@ -4,8 +4,8 @@
 
 #include "SidebarTestSupport.h"
 
-#include "ui/dialogs/SidebarComponent.h"
-#include "ui/dialogs/SidebarRows.h"
+#include "ui/library/SidebarComponent.h"
+#include "ui/library/SidebarRows.h"
 #include "ui/look/Theme.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "SidebarComponent.h"
 
 #include "SidebarRows.h"
-#include "logic/LibraryRows.h"
 #include "logic/SidebarLayout.h"
+#include "ui/dialogs/logic/LibraryRows.h"
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/Theme.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SidebarComponent.h"
-#include "logic/LibraryRows.h"
+#include "ui/dialogs/logic/LibraryRows.h"
 
 #include <utility>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "SidebarRows.h"
 
-#include "ComponentSearches.h"
-#include "SaveDialogContent.h"
 #include "logic/SidebarLayout.h"
+#include "ui/dialogs/ComponentSearches.h"
+#include "ui/dialogs/SaveDialogContent.h"
 #include "ui/look/EmbeddedResources.h"
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/Theme.h"
