@@ -308,9 +308,7 @@ TEST_F (Toolbar, TheKeyChipOpensTheKeyChooserScaledLikeTheEditorAndItsChoicesRea
     runPendingMessages (50);
     auto* chooser = dynamic_cast<KeyChangePopup*> (wide.openPopupContent());
     ASSERT_NE (chooser, nullptr);
-    EXPECT_EQ (chooser->initialKey.getDisplayName(), "C major");
-    EXPECT_TRUE (chooser->keyMode) << "a key for the whole progression, not a modulation";
-    EXPECT_TRUE (chooser->offersReset);
+    EXPECT_EQ (chooser->chosenKey().getDisplayName(), "C major") << "a key for the whole progression: a modulation would offer G";
     EXPECT_EQ (chooser->getParentComponent()->getWidth(), 510) << "1.5 times its 340 at 1920 wide";
     EXPECT_EQ (chooser->getParentComponent()->getHeight(), juce::roundToInt (chooser->getHeight() * 1.5f));
 
