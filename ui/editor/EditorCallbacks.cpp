@@ -56,7 +56,8 @@ namespace
 }
 
 //==============================================================================
-// Sidebar and progression view (construction steps 12 to 14).
+// Sidebar and progression view: the constructor installs these first, before the panels
+// join the window.
 void OstinelAudioProcessorEditor::installViewHooks()
 {
     auto& appState = processorRef.appState;
@@ -103,7 +104,7 @@ void OstinelAudioProcessorEditor::installViewHooks()
     progressionView.updateReanalyzeButton();
 }
 
-// Toolbar (construction step 17).
+// Toolbar: installed once the panels are in the window, before the settings are read.
 void OstinelAudioProcessorEditor::installToolbarHooks()
 {
     toolbar.onScaleChosen = [this] (float scale) { chooseScale (scale); };
@@ -137,7 +138,7 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
 }
 
 // The options of the menus and views, each kept in the model and the settings file
-// (construction step 18; the values were read in readSettingsIntoModel).
+// (installed right after readSettingsIntoModel has read their values).
 void OstinelAudioProcessorEditor::installSettingHooks()
 {
     auto& appState = processorRef.appState;
@@ -186,7 +187,8 @@ void OstinelAudioProcessorEditor::installSettingHooks()
     };
 }
 
-// The processor's play-state hook and the model's six (construction step 21).
+// The processor's play-state hook and the model's six: installed last, once the views
+// show the model and the restored layout.
 void OstinelAudioProcessorEditor::installModelHooks()
 {
     auto& appState = processorRef.appState;
