@@ -1,7 +1,7 @@
 #include "AllocationCounter.h"
 
 #include "core/theory/ChordQualities.h"
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 #include "ui/progression/logic/GuitarPositions.h"
 #include "ui/progression/logic/StaffLayout.h"
 

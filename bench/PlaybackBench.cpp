@@ -1,6 +1,6 @@
 #include "AllocationCounter.h"
 
-#include "processor/playback/PlaybackEngine.h"
+#include "core/playback/PlaybackEngine.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "core/theory/Chord.h"
 #include "core/theory/KeyInfo.h"
-#include "processor/voicing/VoiceLeading.h"
+#include "core/voicing/VoiceLeading.h"
 
 #include <vector>
 

@@ -21,8 +21,8 @@ juce_add_plugin(Ostinel
     PLUGIN_CODE Ostn
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# Processor and views. processor/voicing/, processor/playback/ and ui/*/logic/ are not
-# taken here: they are engine code and already inside the ostinel_core objects.
+# Processor and views. ui/*/logic/ is not taken here: it is engine code and already
+# inside the ostinel_core objects.
 file(GLOB OSTINEL_PROCESSOR_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp)
 file(GLOB_RECURSE OSTINEL_UI_SOURCES CONFIGURE_DEPENDS
@@ -65,7 +65,7 @@ target_link_libraries(Ostinel
         juce::juce_recommended_config_flags)
 
 # Embedded fonts, icons, illustrations, the about panel's logo and font acknowledgements, compiled into the
-# product and found by their file names (ui/shell/EmbeddedResources.h).
+# product and found by their file names (ui/look/EmbeddedResources.h).
 # resources/fonts/ibm-plex/IBMPlexMono-*.ttf are only the sources of Ostinel Mono
 # (scripts/make-ostinel-mono.py) and are not embedded.
 juce_add_binary_data(OstinelResources

@@ -2,7 +2,7 @@
 
 #include "PercussionChannel.h"
 
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #include "ProgressionMidiExport.h"
 
+#include "core/playback/PatternRendering.h"
+#include "core/playback/PlaybackBounds.h"
 #include "core/theory/Notes.h"
+#include "core/voicing/ChordVoicing.h"
 #include "platform/PlatformPaths.h"
-#include "processor/playback/PatternRendering.h"
-#include "processor/playback/PlaybackBounds.h"
-#include "processor/voicing/ChordVoicing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,5 @@
 #include "HostedPluginWindow.h"
 
-// The one look this processor-side window shares with the editor: the palette and the
-// display face. It knows nothing else of the editor.
-#include "ui/shell/Theme.h"
-
 namespace ostinel
 {
 
@@ -16,21 +12,16 @@ namespace
     constexpr int titleRightMargin = 78;
     constexpr float glyphInset = 3.5f;
     constexpr int topmostIntervalMs = 200;
-
-    theme::Mode modeFor (bool dark)
-    {
-        return dark ? theme::Mode::dark : theme::Mode::light;
-    }
 }
 
 //==============================================================================
 void HostedWindowLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
                                                           int, int, const juce::Image*, bool)
 {
-    const auto mode = modeFor (isDarkTheme());
-    g.fillAll (theme::colour (theme::PaletteColour::titleBand, mode));
-    g.setColour (theme::text (mode));
-    g.setFont (theme::displayFont (mode, 17.0f));
+    const auto look = currentLook();
+    g.fillAll (look.titleBand);
+    g.setColour (look.title);
+    g.setFont (look.titleFont);
     g.drawText (window.getName(), juce::Rectangle<int> (titleLeft, 0, w - titleRightMargin, h),
                 juce::Justification::centredLeft, true);
 }
@@ -63,9 +54,9 @@ HostedWindowLookAndFeel::GlyphButton::~GlyphButton() = default;
 void HostedWindowLookAndFeel::GlyphButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto* windowLook = dynamic_cast<const HostedWindowLookAndFeel*> (&getLookAndFeel());
-    const auto mode = modeFor (windowLook != nullptr && windowLook->isDarkTheme());
+    const auto look = windowLook != nullptr ? windowLook->currentLook() : HostedWindowLook {};
 
-    g.setColour (down ? theme::accent (mode) : highlighted ? theme::text (mode) : theme::textSecondary (mode));
+    g.setColour (down ? look.buttonDown : highlighted ? look.buttonHighlighted : look.button);
 
     const float w = (float) getWidth(), h = (float) getHeight();
     const float right = juce::jmax (w - 7.0f, 0.0f) + glyphInset;
@@ -85,15 +76,6 @@ void HostedWindowLookAndFeel::GlyphButton::paintButton (juce::Graphics& g, bool 
 }
 
 //==============================================================================
-std::function<bool()> followEditorTheme (juce::AudioProcessor& owner)
-{
-    return [&owner]
-    {
-        const auto* editor = owner.getActiveEditor();
-        return editor != nullptr && theme::isDark (*editor);
-    };
-}
-
 std::optional<bool> topmostChange (ForegroundOwner foreground, bool isOnTop, bool isMinimised) noexcept
 {
     const bool shouldBeOnTop = foreground != ForegroundOwner::otherProcess;
@@ -141,12 +123,12 @@ private:
 };
 
 //==============================================================================
-HostedPluginWindow::HostedPluginWindow (juce::AudioProcessor& instance, bool keepOnTop, std::function<bool()> isDark)
+HostedPluginWindow::HostedPluginWindow (juce::AudioProcessor& instance, bool keepOnTop, std::function<HostedWindowLook()> titleBarLook)
     : juce::DocumentWindow (instance.getName(),
                             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
 {
-    windowLookAndFeel.isDark = std::move (isDark);
+    windowLookAndFeel.look = std::move (titleBarLook);
     setLookAndFeel (&windowLookAndFeel);
     setTitleBarHeight (HostedWindowLookAndFeel::titleBarHeight);
     setSize (400, 300);

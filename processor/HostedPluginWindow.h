@@ -12,12 +12,21 @@
 namespace ostinel
 {
 
+// What the hosted instrument's title bar is painted with: the editor side fills it in
+// from its theme, so this processor-side window knows nothing of the editor.
+struct HostedWindowLook
+{
+    juce::Colour titleBand, title;
+    juce::Colour button, buttonHighlighted, buttonDown;   // the glyphs of the title-bar buttons
+    juce::Font titleFont;
+};
+
 // The title bar of the hosted instrument's window in the theme of the editor that owns
-// the instrument: isDark is asked whenever the bar paints.
+// the instrument: look is asked whenever the bar paints.
 class HostedWindowLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    std::function<bool()> isDark;
+    std::function<HostedWindowLook()> look;
 
     static constexpr int titleBarHeight = 28;
 
@@ -41,7 +50,7 @@ public:
         void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     };
 
-    bool isDarkTheme() const { return isDark != nullptr && isDark(); }
+    HostedWindowLook currentLook() const { return look != nullptr ? look() : HostedWindowLook {}; }
 };
 
 // Whether a window kept over the host should change its always-on-top state: it floats
@@ -51,8 +60,9 @@ public:
 std::optional<bool> topmostChange (ForegroundOwner foreground, bool isOnTop, bool isMinimised) noexcept;
 
 // Asks the theme of the editor that owner has open (light while it has none), each time
-// it is called: what a HostedPluginWindow is given to follow that editor's theme.
-std::function<bool()> followEditorTheme (juce::AudioProcessor& owner);
+// it is called: what a HostedPluginWindow is given to follow that editor's theme. Defined
+// on the editor side (ui/editor/HostedWindowTheme.cpp), beside the theme it reads.
+std::function<HostedWindowLook()> followEditorTheme (juce::AudioProcessor& owner);
 
 // The hosted instrument's own editor (or a generic one) in a window of ours. With
 // keepOnTop (the plug-in form) a 200 ms timer keeps it over the host while the host is
@@ -61,7 +71,7 @@ std::function<bool()> followEditorTheme (juce::AudioProcessor& owner);
 class HostedPluginWindow : public juce::DocumentWindow
 {
 public:
-    HostedPluginWindow (juce::AudioProcessor& instance, bool keepOnTop, std::function<bool()> isDark);
+    HostedPluginWindow (juce::AudioProcessor& instance, bool keepOnTop, std::function<HostedWindowLook()> titleBarLook);
     ~HostedPluginWindow() override;
 
     // The close button calls onClose; the owner decides when the window goes.

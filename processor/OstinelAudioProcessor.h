@@ -9,11 +9,11 @@
 
 #include "core/model/AppState.h"
 #include "core/model/Patterns.h"
+#include "core/playback/HostTransport.h"
+#include "core/playback/NoteMerge.h"
+#include "core/playback/PlaybackEngine.h"
 #include "midi/CapturedMidiEvent.h"
 #include "midi/ImportedMidi.h"
-#include "processor/playback/HostTransport.h"
-#include "processor/playback/NoteMerge.h"
-#include "processor/playback/PlaybackEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>

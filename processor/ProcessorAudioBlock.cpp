@@ -2,8 +2,8 @@
 
 #include "SynthPreset.h"
 
-#include "processor/playback/BlockEvents.h"
-#include "processor/playback/PlaybackBounds.h"
+#include "core/playback/BlockEvents.h"
+#include "core/playback/PlaybackBounds.h"
 
 #include <cmath>
 #include <utility>

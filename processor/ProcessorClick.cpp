@@ -1,6 +1,6 @@
 #include "OstinelAudioProcessor.h"
 
-#include "processor/playback/PlaybackBounds.h"
+#include "core/playback/PlaybackBounds.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "AppSettings.h"
 
 #include "core/model/Patterns.h"
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 
 namespace ostinel
 {

@@ -1,6 +1,6 @@
 #include "core/model/LibraryFile.h"
 #include "processor/OstinelAudioProcessor.h"
-#include "ui/shell/OstinelAudioProcessorEditor.h"
+#include "ui/editor/OstinelAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
 

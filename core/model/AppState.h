@@ -275,8 +275,8 @@ public:
     // which calls pushUndoBeforeLoad first.
     void recordLibraryFileStamp();
     void loadLibraryAtStart();
-    void installDefaultLibraryIfEmpty();            // construction step after the first load
-    void mergeRecoveredLibraryChanges();            // the last construction step (LibraryRecovery.h)
+    void installDefaultLibraryIfEmpty();            // at start, after the first load: the default library when there is none
+    void mergeRecoveredLibraryChanges();            // at start, last: what an earlier instance left in recovery files (LibraryRecovery.h)
     void reloadLibrary();
     void checkLibraryFileChanged();
     juce::String ensureFolder (const juce::String& folderName);

@@ -5,8 +5,8 @@
 
 #include "core/theory/TheorySymbols.h"
 
-#include "processor/voicing/ChordVoicing.h"
-#include "processor/voicing/VoiceLeading.h"
+#include "core/voicing/ChordVoicing.h"
+#include "core/voicing/VoiceLeading.h"
 
 #include <algorithm>
 

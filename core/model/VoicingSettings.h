@@ -7,7 +7,7 @@ namespace ostinel
 // octave or bar count it keeps while off. AppState, every saved entry, the undo step
 // before a load and a state being restored hold them by deriving from this record,
 // so the fields are written once and copied in one assignment. The playback
-// engine's VoicingOptions (processor/voicing) is what these come to when applied:
+// engine's VoicingOptions (core/voicing) is what these come to when applied:
 // an octave of 0 for a switch that is off, the equal-voice count of the progression.
 struct VoicingSettings
 {

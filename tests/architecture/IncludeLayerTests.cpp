@@ -29,19 +29,26 @@ const std::vector<LayerRow> layerOfPath {
     { "core/theory/suggestions/",   "suggestions" },
     { "core/theory/pathways/",      "pathways" },
     { "core/theory/",               "theory" },
+    { "core/voicing/",              "voicing" },
     { "core/model/",                "model" },
+    { "core/playback/",             "playback" },
     { "midi/",                      "midi" },
-    { "processor/voicing/",         "voicing" },
-    { "processor/playback/",        "playback" },
     { "processor/",                 "processor" },
+    { "ui/look/logic/",             "look logic" },
+    { "ui/editor/logic/",           "editor logic" },
     { "ui/*/logic/",                "view logic" },
-    { "ui/",                        "ui" },
+    { "ui/look/",                   "look" },
+    { "ui/editor/",                 "editor" },
+    { "ui/",                        "views" },
     { "platform/",                  "platform" },
     { "scanworker/",                "scanworker" },
 };
 
-// What each checked layer may include besides itself, and the JUCE modules it may see.
-// The engine sees the four modules of ostinel_core; platform/ sees juce_core alone.
+// What each checked layer may include besides itself, and the JUCE modules it may see
+// ("*": any). The engine sees the four modules of ostinel_core; platform/ sees juce_core
+// alone. Above the engine: the processor knows nothing of the window; the look (theme,
+// look-and-feel, overlays) knows none of the views; the views (progression, picker,
+// library, dialogs) know each other but not the editor, which sees everything.
 struct LayerRule
 {
     const char* layer;
@@ -50,6 +57,13 @@ struct LayerRule
 };
 
 const std::set<std::string> engineModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics" };
+const std::set<std::string> anyModule { "*" };
+
+std::set<std::string> engineAnd (std::set<std::string> more)
+{
+    more.insert ({ "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "midi", "playback", "platform" });
+    return more;
+}
 
 const std::vector<LayerRule> layerRules {
     { "theory",          {},                                                                                                      engineModules },
@@ -59,9 +73,15 @@ const std::vector<LayerRule> layerRules {
     { "voicing",         { "theory" },                                                                                            engineModules },
     { "model",           { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "platform" },                       engineModules },
     { "midi",            { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "playback", "platform" },  engineModules },
-    { "playback",        { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "platform" },              engineModules },
-    { "view logic",      { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "midi", "playback", "platform" }, engineModules },
+    { "playback",        { "theory", "voicing", "model", "platform" },                                                            engineModules },
+    { "look logic",      engineAnd ({}),                                                                                          engineModules },
+    { "view logic",      engineAnd ({ "look logic" }),                                                                            engineModules },
+    { "editor logic",    engineAnd ({ "look logic", "view logic" }),                                                              engineModules },
     { "platform",        {},                                                                                                      { "juce_core" } },
+    { "processor",       engineAnd ({}),                                                                                          anyModule },
+    { "look",            engineAnd ({ "look logic" }),                                                                            anyModule },
+    { "views",           engineAnd ({ "processor", "look", "look logic", "view logic" }),                                         anyModule },
+    { "editor",          engineAnd ({ "processor", "look", "look logic", "views", "view logic", "editor logic" }),                anyModule },
 };
 
 bool matchesPattern (const std::string& path, const std::string& pattern)
@@ -129,7 +149,7 @@ std::string layerViolation (const std::string& fromPath, const std::string& incl
     if (includedPath.rfind ("juce_", 0) == 0)
     {
         const auto module = includedPath.substr (0, includedPath.find ('/'));
-        if (rule->juceModules.count (module) == 0)
+        if (rule->juceModules.count ("*") == 0 && rule->juceModules.count (module) == 0)
             return "includes the JUCE module " + module + ", which layer \"" + rule->layer + "\" may not see";
         return {};
     }
@@ -217,13 +237,13 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "core/theory/suggestions/DeceptiveTab.cpp",    "PolychordTab.h",                            true,  true  },
         { "core/theory/suggestions/SuggestionDriver.cpp", "core/theory/pathways/OfferedChords.h",     true,  false },
         { "core/theory/pathways/ColourPivots.cpp",       "core/theory/suggestions/SuggestionDriver.h", true, true  },
-        { "processor/voicing/ChordVoicing.cpp",          "core/model/Patterns.h",                     true,  false },
-        { "core/model/AppStateEdits.cpp",                "processor/voicing/VoiceLeading.h",          true,  true  },
-        { "core/model/AppState.h",                       "processor/playback/PlaybackEngine.h",       true,  false },
+        { "core/voicing/ChordVoicing.cpp",          "core/model/Patterns.h",                     true,  false },
+        { "core/model/AppStateEdits.cpp",                "core/voicing/VoiceLeading.h",          true,  true  },
+        { "core/model/AppState.h",                       "core/playback/PlaybackEngine.h",       true,  false },
         { "midi/ChordDetection.cpp",                     "core/model/AppState.h",                     false, true  },
         { "midi/ChordDetection.cpp",                     "processor/OstinelAudioProcessor.h",         true,  false },
-        { "processor/playback/PlaybackEngine.cpp",       "midi/ChordDetection.h",                     true,  false },
-        { "ui/progression/logic/CardLayout.cpp",         "processor/playback/PlaybackEngine.h",       true,  true  },
+        { "core/playback/PlaybackEngine.cpp",       "midi/ChordDetection.h",                     true,  false },
+        { "ui/progression/logic/CardLayout.cpp",         "core/playback/PlaybackEngine.h",       true,  true  },
         { "ui/progression/logic/CardLayout.cpp",         "ui/library/logic/FolderRules.h",            true,  true  },
         { "ui/progression/logic/CardLayout.cpp",         "ui/theme/Theme.h",                          true,  false },
         { "ui/progression/logic/CardLayout.cpp",         "../../theme/Theme.h",                       true,  false },
@@ -231,13 +251,30 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "platform/PlatformPaths.cpp",                  "core/theory/Notes.h",                       true,  false },
         { "core/model/AppState.cpp",                     "juce_gui_basics/juce_gui_basics.h",         false, false },
         { "midi/MidiInput.cpp",                          "juce_audio_devices/juce_audio_devices.h",   false, false },
-        { "processor/playback/PlaybackEngine.cpp",       "juce_audio_processors/juce_audio_processors.h", false, false },
-        { "processor/playback/PlaybackEngine.cpp",       "juce_dsp/juce_dsp.h",                       false, false },
-        { "processor/voicing/ChordVoicing.h",            "juce_audio_basics/juce_audio_basics.h",     false, true  },
+        { "core/playback/PlaybackEngine.cpp",       "juce_audio_processors/juce_audio_processors.h", false, false },
+        { "core/playback/PlaybackEngine.cpp",       "juce_dsp/juce_dsp.h",                       false, false },
+        { "core/voicing/ChordVoicing.h",            "juce_audio_basics/juce_audio_basics.h",     false, true  },
         { "platform/PlatformPaths.cpp",                  "juce_events/juce_events.h",                 false, false },
         { "core/model/AppState.cpp",                     "JuceHeader.h",                              true,  false },
         { "core/model/AppState.cpp",                     "vector",                                    false, true  },
-        { "processor/OstinelAudioProcessor.cpp",         "ui/OstinelEditor.h",                        true,  true  }, // above the engine
+        { "processor/HostedPluginWindow.cpp",            "ui/look/Theme.h",                           true,  false },
+        { "processor/ProcessorClick.cpp",                "core/playback/PlaybackEngine.h",            true,  true  },
+        { "core/playback/PlaybackEngine.cpp",            "core/theory/suggestions/SuggestionDriver.h", true, false },
+        { "ui/look/logic/OverlayGeometry.cpp",           "ui/dialogs/logic/KeyCircle.h",              true,  false },
+        { "ui/look/logic/OverlayGeometry.cpp",           "juce_gui_basics/juce_gui_basics.h",         false, false },
+        { "ui/picker/logic/ChordToneChoices.h",          "ui/look/logic/OverlayGeometry.h",           true,  true  },
+        { "ui/picker/logic/ChordToneChoices.h",          "ui/editor/logic/ToolbarRules.h",            true,  false },
+        { "ui/editor/logic/MidiImport.h",                "ui/dialogs/logic/DetectChordsRules.h",      true,  true  },
+        { "ui/editor/logic/ToolbarRules.cpp",            "ui/editor/ToolbarComponent.h",              true,  false },
+        { "ui/look/CallOut.cpp",                         "ui/dialogs/KeyChangePopup.h",               true,  false },
+        { "ui/look/Theme.cpp",                           "ui/editor/ToolbarComponent.h",              true,  false },
+        { "ui/look/Chips.cpp",                           "juce_gui_basics/juce_gui_basics.h",         false, true  },
+        { "ui/dialogs/CreatePatternContent.cpp",         "ui/editor/logic/PatternIntroLayout.h",      true,  false },
+        { "ui/picker/ChordPickerComponent.cpp",          "ui/editor/ToolbarComponent.h",              true,  false },
+        { "ui/library/SidebarRows.cpp",                  "ui/dialogs/SaveDialogContent.h",            true,  true  },
+        { "ui/progression/Card.cpp",                     "ui/look/Theme.h",                           true,  true  },
+        { "ui/editor/ToolbarPopups.cpp",                 "ui/dialogs/KeyChangePopup.h",               true,  true  },
+        { "ui/editor/EditorTour.cpp",                    "processor/OstinelAudioProcessor.h",         true,  true  },
     };
 
     for (const auto& c : cases)

@@ -1,6 +1,6 @@
 #include <midi/PatternExtraction.h>
 
-#include <processor/voicing/ChordVoicing.h>
+#include <core/voicing/ChordVoicing.h>
 
 #include <gtest/gtest.h>
 

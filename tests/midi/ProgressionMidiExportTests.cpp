@@ -4,7 +4,7 @@
 #include <midi/MidiFileReading.h>
 #include <midi/ProgressionMidiExport.h>
 #include <platform/PlatformPaths.h>
-#include <processor/voicing/ChordVoicing.h>
+#include <core/voicing/ChordVoicing.h>
 
 #include <gtest/gtest.h>
 

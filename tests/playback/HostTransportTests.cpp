@@ -1,4 +1,4 @@
-#include <processor/playback/HostTransport.h>
+#include <core/playback/HostTransport.h>
 
 #include <gtest/gtest.h>
 

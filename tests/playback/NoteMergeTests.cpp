@@ -1,6 +1,6 @@
 #include "PlaybackTestRig.h"
 
-#include <processor/playback/NoteMerge.h>
+#include <core/playback/NoteMerge.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PlaybackTestRig.h"
 #include "voicing/VoicingTestChords.h"
 
-#include <processor/playback/PatternRendering.h>
+#include <core/playback/PatternRendering.h>
 
 #include <gtest/gtest.h>
 

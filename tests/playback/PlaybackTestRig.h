@@ -1,6 +1,6 @@
 #pragma once
 
-#include <processor/playback/PlaybackEngine.h>
+#include <core/playback/PlaybackEngine.h>
 
 #include <array>
 #include <cstdint>

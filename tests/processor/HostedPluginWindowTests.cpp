@@ -1,7 +1,7 @@
 #include "HostingTestSupport.h"
 
 #include "ui/UiTestSupport.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>

@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "ui/shell/CallOut.h"
+#include "ui/look/CallOut.h"
 
 namespace
 {

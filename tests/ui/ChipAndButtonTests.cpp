@@ -1,10 +1,10 @@
 #include "UiTestSupport.h"
 
-#include "ui/shell/BpmChip.h"
-#include "ui/shell/Chips.h"
-#include "ui/shell/PrecisionCaptureButton.h"
-#include "ui/shell/Theme.h"
-#include "ui/shell/ToolbarButtons.h"
+#include "ui/look/BpmChip.h"
+#include "ui/look/Chips.h"
+#include "ui/look/PrecisionCaptureButton.h"
+#include "ui/look/Theme.h"
+#include "ui/look/ToolbarButtons.h"
 
 namespace
 {

@@ -6,12 +6,12 @@
 
 #include "model/AppStateTestSupport.h"
 
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
+#include "ui/look/CallOut.h"
+#include "ui/look/Theme.h"
 #include "ui/picker/ChordKeyboardComponent.h"
 #include "ui/picker/ChordPickerComponent.h"
 #include "ui/picker/LowerStructurePopup.h"
-#include "ui/shell/CallOut.h"
-#include "ui/shell/Theme.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "ui/shell/DialogOptionMenus.h"
+#include "ui/look/DialogOptionMenus.h"
 
 namespace
 {

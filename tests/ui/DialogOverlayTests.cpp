@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "ui/shell/OstinelDialogOverlay.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/Theme.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "../processor/HostingTestSupport.h"
 
-#include "processor/voicing/VoiceLeading.h"
+#include "core/voicing/VoiceLeading.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "UiTestSupport.h"
 
 #include "processor/ShownOnce.h"
-#include "ui/shell/OstinelAudioProcessorEditor.h"
+#include "ui/editor/OstinelAudioProcessorEditor.h"
 
 #include <memory>
 

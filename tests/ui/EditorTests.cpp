@@ -7,13 +7,13 @@
 #include "EditorTestSupport.h"
 #include "model/AppStateTestSupport.h"
 
-#include "ui/dialogs/SidebarRows.h"
 #include "ui/dialogs/logic/LibraryRows.h"
+#include "ui/library/SidebarRows.h"
+#include "ui/look/Theme.h"
 #include "ui/picker/SuggestionItem.h"
 #include "ui/picker/SuggestionList.h"
 #include "ui/progression/Card.h"
 #include "ui/progression/Strip.h"
-#include "ui/shell/Theme.h"
 
 namespace
 {

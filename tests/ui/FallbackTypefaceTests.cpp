@@ -1,6 +1,6 @@
 #include "core/theory/TheorySymbols.h"
-#include "ui/shell/FallbackTypeface.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/FallbackTypeface.h"
+#include "ui/look/Theme.h"
 
 #include <gtest/gtest.h>
 

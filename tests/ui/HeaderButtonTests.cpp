@@ -1,10 +1,10 @@
 #include "UiTestSupport.h"
 
+#include "ui/look/NoteValueIcons.h"
 #include "ui/progression/HeaderButtons.h"
+#include "ui/progression/logic/NoteValueGlyphs.h"
 #include "ui/progression/ProgressionIcons.h"
 #include "ui/progression/ProgressionPalette.h"
-#include "ui/progression/logic/NoteValueGlyphs.h"
-#include "ui/shell/NoteValueIcons.h"
 
 namespace
 {

@@ -6,10 +6,10 @@
 #include "EditorTestSupport.h"
 
 #include "processor/ShownOnce.h"
+#include "ui/editor/ToolbarComponent.h"
+#include "ui/editor/TourOverlay.h"
+#include "ui/look/Theme.h"
 #include "ui/progression/ProgressionComponent.h"
-#include "ui/shell/Theme.h"
-#include "ui/shell/ToolbarComponent.h"
-#include "ui/shell/TourOverlay.h"
 
 namespace
 {

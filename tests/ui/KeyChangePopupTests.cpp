@@ -8,7 +8,7 @@
 #include "ui/dialogs/ComponentSearches.h"
 #include "ui/dialogs/KeyChangePalette.h"
 #include "ui/dialogs/KeyChangePopup.h"
-#include "ui/shell/CallOut.h"
+#include "ui/look/CallOut.h"
 
 #include <thread>
 

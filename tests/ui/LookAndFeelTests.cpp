@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace
 {

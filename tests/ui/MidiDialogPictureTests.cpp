@@ -4,9 +4,9 @@
 
 #include "ui/dialogs/DetectChordsContent.h"
 #include "ui/dialogs/HarmonizeMelodyContent.h"
-#include "ui/shell/CaptureOverlay.h"
-#include "ui/shell/OstinelDialogOverlay.h"
-#include "ui/shell/Theme.h"
+#include "ui/editor/CaptureOverlay.h"
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/PlatformPaths.h"
 #include "ui/dialogs/DetectChordsContent.h"
 #include "ui/dialogs/HarmonizeMelodyContent.h"
-#include "ui/shell/CaptureOverlay.h"
+#include "ui/editor/CaptureOverlay.h"
 
 #include <gtest/gtest.h>
 

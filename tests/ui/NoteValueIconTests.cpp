@@ -1,8 +1,8 @@
 #include "UiTestSupport.h"
 
-#include "ui/shell/EmbeddedResources.h"
-#include "ui/shell/NoteValueIcons.h"
-#include "ui/shell/logic/NoteValueImages.h"
+#include "ui/look/EmbeddedResources.h"
+#include "ui/look/NoteValueIcons.h"
+#include "ui/look/logic/NoteValueImages.h"
 
 namespace
 {

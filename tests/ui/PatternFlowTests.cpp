@@ -5,10 +5,10 @@
 #include "../processor/RenderRig.h"
 
 #include "ui/dialogs/ConfirmPatternContent.h"
-#include "ui/shell/CaptureOverlay.h"
 #include "ui/dialogs/CreatePatternContent.h"
 #include "ui/dialogs/PatternManagerContent.h"
-#include "ui/shell/PatternIntroOverlay.h"
+#include "ui/editor/CaptureOverlay.h"
+#include "ui/editor/PatternIntroOverlay.h"
 
 namespace
 {

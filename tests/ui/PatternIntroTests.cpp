@@ -2,8 +2,8 @@
 
 #include "processor/AppSettings.h"
 #include "processor/ShownOnce.h"
-#include "ui/shell/PatternIntroOverlay.h"
-#include "ui/shell/Theme.h"
+#include "ui/editor/PatternIntroOverlay.h"
+#include "ui/look/Theme.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "ProgressionViewTestSupport.h"
 #include "SidebarTestSupport.h"
 
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "SidebarTestSupport.h"
 
 #include "ui/dialogs/SaveDialogContent.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace
 {

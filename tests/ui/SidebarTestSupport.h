@@ -9,7 +9,7 @@
 
 #include "core/model/AppState.h"
 #include "core/model/LibraryFile.h"
-#include "ui/shell/OstinelDialogOverlay.h"
+#include "ui/look/OstinelDialogOverlay.h"
 
 #include <initializer_list>
 #include <vector>

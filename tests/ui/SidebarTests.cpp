@@ -6,9 +6,9 @@
 
 #include "core/model/LibraryLock.h"
 #include "ui/dialogs/SaveDialogContent.h"
-#include "ui/dialogs/SidebarComponent.h"
-#include "ui/dialogs/SidebarRows.h"
-#include "ui/shell/ToastOverlay.h"
+#include "ui/library/SidebarComponent.h"
+#include "ui/library/SidebarRows.h"
+#include "ui/look/ToastOverlay.h"
 
 #include <atomic>
 #include <thread>

@@ -4,9 +4,9 @@
 
 #include "SidebarTestSupport.h"
 
-#include "ui/dialogs/SidebarComponent.h"
-#include "ui/dialogs/SidebarRows.h"
-#include "ui/shell/Theme.h"
+#include "ui/library/SidebarComponent.h"
+#include "ui/library/SidebarRows.h"
+#include "ui/look/Theme.h"
 
 namespace
 {

@@ -6,12 +6,12 @@
 
 #include "../viewlogic/SuggestionPanelTestSupport.h"
 
+#include "ui/look/Theme.h"
 #include "ui/picker/ChordToneFilter.h"
 #include "ui/picker/FilterTabGroup.h"
 #include "ui/picker/SuggestionItem.h"
 #include "ui/picker/SuggestionList.h"
 #include "ui/picker/SuggestionsComponent.h"
-#include "ui/shell/Theme.h"
 
 #include <core/model/ChordTree.h>
 

@@ -2,13 +2,13 @@
 
 #include "../viewlogic/SuggestionPanelTestSupport.h"
 
+#include "ui/look/OstinelDialogOverlay.h"
 #include "ui/picker/AddCursor.h"
 #include "ui/picker/ChordToneFilter.h"
 #include "ui/picker/FilterTabGroup.h"
 #include "ui/picker/SuggestionItem.h"
 #include "ui/picker/SuggestionList.h"
 #include "ui/picker/SuggestionsComponent.h"
-#include "ui/shell/OstinelDialogOverlay.h"
 
 #include <core/model/ChordTree.h>
 

@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "ui/shell/EmbeddedResources.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/EmbeddedResources.h"
+#include "ui/look/Theme.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "ui/shell/Theme.h"
-#include "ui/shell/ToastOverlay.h"
+#include "ui/look/Theme.h"
+#include "ui/look/ToastOverlay.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "ToolbarTestSupport.h"
 
 #include "ui/dialogs/KeyChangePopup.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace
 {
@@ -139,14 +139,7 @@ TEST_P (ToolbarGallery, ThePopupsOverTheEditor)
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     runPendingMessages (20);
 
-    // The key chooser, made as the editor makes it.
-    s.toolbar->makeKeyChangePopup = [] (const KeyInfo& key, std::function<void (const KeyInfo&)> chosen, std::function<void()> reset)
-    {
-        auto popup = std::make_unique<KeyChangePopup> (key, true, nullptr, true);
-        popup->onKeyChosen = std::move (chosen);
-        popup->onReset = std::move (reset);
-        return std::unique_ptr<juce::Component> (std::move (popup));
-    };
+    // The key chooser.
     s.clickButton ("key");
     runPendingMessages (80);
     ASSERT_NE (dynamic_cast<KeyChangePopup*> (s.openPopupContent()), nullptr);

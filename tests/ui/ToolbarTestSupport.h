@@ -10,8 +10,8 @@
 #include "UiTestSupport.h"
 
 #include "processor/ProcessorTestSupport.h"
-#include "ui/shell/CallOut.h"
-#include "ui/shell/ToolbarComponent.h"
+#include "ui/editor/ToolbarComponent.h"
+#include "ui/look/CallOut.h"
 
 #include <memory>
 

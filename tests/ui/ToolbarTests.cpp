@@ -5,7 +5,8 @@
 #include "ToolbarTestSupport.h"
 
 #include "support/TestChords.h"
-#include "ui/shell/Theme.h"
+#include "ui/dialogs/KeyChangePopup.h"
+#include "ui/look/Theme.h"
 
 namespace
 {
@@ -296,49 +297,20 @@ TEST_F (Toolbar, TheKeyInForceAndAnyKeyOfAnEmptyProgressionAreSetWithoutAQuestio
     EXPECT_EQ (state.keyOverride->tonic, "A");
 }
 
-// Stands in for the key chooser the editor will make: it shows the key it was opened on
-// and hands on what the test picks.
-struct KeyChooserStandIn : juce::Component
+TEST_F (Toolbar, TheKeyChipOpensTheKeyChooserScaledLikeTheEditorAndItsChoicesReachTheModel)
 {
-    KeyChooserStandIn (KeyInfo key, std::function<void (const KeyInfo&)> chosen, std::function<void()> reset)
-        : openedOn (std::move (key)), onKeyChosen (std::move (chosen)), onReset (std::move (reset))
-    {
-        setSize (340, 564);
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.setColour (theme::text (*this));
-        g.setFont (theme::sansFont (*this, 15.0f));
-        g.drawText ("Key chooser on " + openedOn.getDisplayName(), getLocalBounds(), juce::Justification::centred);
-    }
-
-    KeyInfo openedOn;
-    std::function<void (const KeyInfo&)> onKeyChosen;
-    std::function<void()> onReset;
-};
-
-TEST_F (Toolbar, TheKeyChipOpensTheEditorsKeyChooserScaledLikeTheEditorAndItsChoicesReachTheModel)
-{
-    s.clickButton ("key");
-    EXPECT_EQ (s.openCallOut(), nullptr) << "without the editor's chooser the chip opens nothing";
-
     screen = nullptr;
     ToolbarOnScreen wide (theme::Mode::light, 1920);
-    wide.toolbar->makeKeyChangePopup = [] (const KeyInfo& key, std::function<void (const KeyInfo&)> chosen, std::function<void()> reset)
-    {
-        return std::make_unique<KeyChooserStandIn> (key, std::move (chosen), std::move (reset));
-    };
 
     wide.state().clearProgression();
     runPendingMessages (20);
     wide.clickButton ("key");
     runPendingMessages (50);
-    auto* chooser = dynamic_cast<KeyChooserStandIn*> (wide.openPopupContent());
+    auto* chooser = dynamic_cast<KeyChangePopup*> (wide.openPopupContent());
     ASSERT_NE (chooser, nullptr);
-    EXPECT_EQ (chooser->openedOn.getDisplayName(), "C major");
+    EXPECT_EQ (chooser->chosenKey().getDisplayName(), "C major") << "a key for the whole progression: a modulation would offer G";
     EXPECT_EQ (chooser->getParentComponent()->getWidth(), 510) << "1.5 times its 340 at 1920 wide";
-    EXPECT_EQ (chooser->getParentComponent()->getHeight(), 846);
+    EXPECT_EQ (chooser->getParentComponent()->getHeight(), juce::roundToInt (chooser->getHeight() * 1.5f));
 
     chooser->onKeyChosen (KeyInfo ("Bb", "dorian"));
     runPendingMessages (20);

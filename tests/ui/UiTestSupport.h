@@ -3,8 +3,8 @@
 // Helpers of the view tests: an editor of its own (each with its own look-and-feel, as
 // the product's editors have), running the message loop by hand, mouse events and PNGs.
 
-#include "ui/shell/OstinelDialogOverlay.h"
-#include "ui/shell/OstinelLookAndFeel.h"
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/OstinelLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

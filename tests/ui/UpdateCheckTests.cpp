@@ -2,8 +2,8 @@
 #include "UiTestSupport.h"
 
 #include "processor/AppSettings.h"
-#include "ui/shell/OstinelDialogOverlay.h"
-#include "ui/shell/UpdateCheck.h"
+#include "ui/editor/UpdateCheck.h"
+#include "ui/look/OstinelDialogOverlay.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/dialogs/Vst3ChooserContent.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace
 {

@@ -5,16 +5,16 @@
 
 #include "UiTestSupport.h"
 
-#include "ui/shell/BpmChip.h"
-#include "ui/shell/CallOut.h"
-#include "ui/shell/Chips.h"
-#include "ui/shell/DialogOptionMenus.h"
-#include "ui/shell/NoteValueIcons.h"
-#include "ui/shell/OstinelDialogOverlay.h"
-#include "ui/shell/PrecisionCaptureButton.h"
-#include "ui/shell/Theme.h"
-#include "ui/shell/ToastOverlay.h"
-#include "ui/shell/ToolbarButtons.h"
+#include "ui/look/BpmChip.h"
+#include "ui/look/CallOut.h"
+#include "ui/look/Chips.h"
+#include "ui/look/DialogOptionMenus.h"
+#include "ui/look/NoteValueIcons.h"
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/PrecisionCaptureButton.h"
+#include "ui/look/Theme.h"
+#include "ui/look/ToastOverlay.h"
+#include "ui/look/ToolbarButtons.h"
 
 namespace
 {

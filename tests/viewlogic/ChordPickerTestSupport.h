@@ -6,7 +6,7 @@
 #include "model/AppStateTestSupport.h"
 #include "support/TestChords.h"
 
-#include <processor/voicing/ChordVoicing.h>
+#include <core/voicing/ChordVoicing.h>
 #include <ui/picker/logic/ChordPickerModel.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/shell/logic/DialogOptionMenus.h"
+#include "ui/look/logic/DialogOptionMenus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui/shell/logic/EditorLayout.h"
-#include "ui/dialogs/logic/SidebarLayout.h"
+#include "ui/editor/logic/EditorLayout.h"
+#include "ui/library/logic/SidebarLayout.h"
 #include "ui/progression/logic/ProgressionViewRules.h"
 #include "ui/progression/logic/StripLayout.h"
 

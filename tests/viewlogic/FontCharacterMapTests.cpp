@@ -1,4 +1,4 @@
-#include "ui/shell/logic/FontCharacterMap.h"
+#include "ui/look/logic/FontCharacterMap.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -1,4 +1,4 @@
-#include "ui/shell/logic/InterfaceTour.h"
+#include "ui/editor/logic/InterfaceTour.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "midi/MidiFileReading.h"
 #include "platform/PlatformPaths.h"
-#include "ui/shell/logic/CaptureOverlayModel.h"
-#include "ui/shell/logic/CapturedMidiFile.h"
+#include "ui/editor/logic/CaptureOverlayModel.h"
+#include "ui/editor/logic/CapturedMidiFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/logic/MidiFileDrop.h"
+#include "ui/editor/logic/MidiFileDrop.h"
 
 #include <gtest/gtest.h>
 

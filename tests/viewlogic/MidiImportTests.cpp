@@ -1,9 +1,9 @@
 #include "MidiImportTestSupport.h"
 
 #include "core/model/AppState.h"
+#include "core/playback/PlaybackEngine.h"
 #include "midi/ChordDetection.h"
-#include "processor/playback/PlaybackEngine.h"
-#include "ui/shell/logic/MidiImport.h"
+#include "ui/editor/logic/MidiImport.h"
 
 #include <gtest/gtest.h>
 

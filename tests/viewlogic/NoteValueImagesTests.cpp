@@ -1,4 +1,4 @@
-#include "ui/shell/logic/NoteValueImages.h"
+#include "ui/look/logic/NoteValueImages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "core/model/AppState.h"
 #include "core/model/ChordTree.h"
-#include "processor/voicing/VoiceLeading.h"
+#include "core/voicing/VoiceLeading.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ui/shell/logic/PatternIntroLayout.h"
+#include "ui/editor/logic/PatternIntroLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "PatternTestSupport.h"
 
+#include "core/playback/PlaybackEngine.h"
 #include "midi/PatternExtraction.h"
-#include "processor/playback/PlaybackEngine.h"
 #include "ui/dialogs/logic/DialogFieldRules.h"
-#include "ui/shell/logic/PatternRecording.h"
-#include "ui/shell/logic/PatternSlots.h"
+#include "ui/dialogs/logic/PatternRecording.h"
+#include "ui/dialogs/logic/PatternSlots.h"
 
 #include "support/TestChords.h"
 

@@ -1,7 +1,7 @@
 #include "PatternTestSupport.h"
 
-#include "processor/playback/PlaybackEngine.h"
-#include "ui/shell/logic/PatternSlots.h"
+#include "core/playback/PlaybackEngine.h"
+#include "ui/dialogs/logic/PatternSlots.h"
 
 #include "support/TestChords.h"
 

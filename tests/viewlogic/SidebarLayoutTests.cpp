@@ -1,4 +1,4 @@
-#include "ui/dialogs/logic/SidebarLayout.h"
+#include "ui/library/logic/SidebarLayout.h"
 
 #include <gtest/gtest.h>
 

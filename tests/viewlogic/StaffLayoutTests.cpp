@@ -1,5 +1,5 @@
 #include <ui/progression/logic/StaffLayout.h>
-#include <processor/voicing/ChordVoicing.h>
+#include <core/voicing/ChordVoicing.h>
 
 #include <gtest/gtest.h>
 

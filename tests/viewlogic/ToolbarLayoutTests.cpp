@@ -1,4 +1,4 @@
-#include "ui/shell/logic/ToolbarLayout.h"
+#include "ui/editor/logic/ToolbarLayout.h"
 
 #include <gtest/gtest.h>
 

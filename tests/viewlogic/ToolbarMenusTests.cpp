@@ -1,4 +1,4 @@
-#include "ui/shell/logic/ToolbarMenus.h"
+#include "ui/editor/logic/ToolbarMenus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui/shell/logic/ToolbarPopupLayout.h"
-#include "ui/shell/logic/ToolbarRules.h"
+#include "ui/editor/logic/ToolbarPopupLayout.h"
+#include "ui/editor/logic/ToolbarRules.h"
 
 #include <gtest/gtest.h>
 

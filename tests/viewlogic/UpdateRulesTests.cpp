@@ -1,4 +1,4 @@
-#include "ui/shell/logic/UpdateRules.h"
+#include "ui/editor/logic/UpdateRules.h"
 
 #include <gtest/gtest.h>
 

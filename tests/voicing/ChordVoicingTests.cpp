@@ -1,7 +1,7 @@
 #include "VoicingTestChords.h"
 
 #include <core/theory/ChordQualities.h>
-#include <processor/voicing/ChordVoicing.h>
+#include <core/voicing/ChordVoicing.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "VoicingTestChords.h"
 
-#include <processor/voicing/ChordVoicing.h>
-#include <processor/voicing/VoiceLeading.h>
+#include <core/voicing/ChordVoicing.h>
+#include <core/voicing/VoiceLeading.h>
 
 #include <core/theory/ChordQualities.h>
 #include <core/theory/Notes.h>

@@ -1,8 +1,8 @@
 #include "CreatePatternContent.h"
 
 #include "DialogControls.h"
-#include "ui/shell/DialogOptionMenus.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/DialogOptionMenus.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

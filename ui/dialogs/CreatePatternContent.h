@@ -1,8 +1,8 @@
 #pragma once
 
 #include "logic/PatternDialogRules.h"
-#include "ui/shell/BpmChip.h"
-#include "ui/shell/logic/PatternRecording.h"
+#include "ui/dialogs/logic/PatternRecording.h"
+#include "ui/look/BpmChip.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,9 +2,9 @@
 
 #include "ImportDialogFields.h"
 
-#include "ui/shell/DialogOptionMenus.h"
-#include "ui/shell/Theme.h"
-#include "ui/shell/logic/DialogOptionMenus.h"
+#include "ui/look/DialogOptionMenus.h"
+#include "ui/look/logic/DialogOptionMenus.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/dialogs/logic/DetectChordsRules.h"
-#include "ui/shell/BpmChip.h"
+#include "ui/look/BpmChip.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

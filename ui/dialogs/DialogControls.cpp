@@ -1,8 +1,8 @@
 #include "DialogControls.h"
 
 #include "logic/DialogFieldRules.h"
-#include "ui/shell/BpmChip.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/BpmChip.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

@@ -2,7 +2,7 @@
 
 #include "ImportDialogFields.h"
 
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

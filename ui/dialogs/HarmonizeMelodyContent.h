@@ -2,7 +2,7 @@
 
 #include "core/theory/KeyInfo.h"
 #include "ui/dialogs/logic/HarmonizeMelodyRules.h"
-#include "ui/shell/BpmChip.h"
+#include "ui/look/BpmChip.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

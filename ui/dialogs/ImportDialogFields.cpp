@@ -3,9 +3,9 @@
 #include "ComponentSearches.h"
 #include "KeyChangePopup.h"
 
-#include "ui/shell/CallOut.h"
-#include "ui/shell/NoteValueIcons.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/CallOut.h"
+#include "ui/look/NoteValueIcons.h"
+#include "ui/look/Theme.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "core/theory/KeyInfo.h"
 #include "ui/dialogs/logic/DialogFieldRules.h"
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
-// The key-change popup's own colours, beside the shared palette of ui/shell/Theme.h. Like
+// The key-change popup's own colours, beside the shared palette of ui/look/Theme.h. Like
 // the theme, one value per mode; the popup asks with itself when it paints. Message
 // thread only, like the theme.
 namespace ostinel

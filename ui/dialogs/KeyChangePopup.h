@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/dialogs/logic/KeyChangeModel.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

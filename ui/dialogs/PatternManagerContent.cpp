@@ -1,7 +1,7 @@
 #include "PatternManagerContent.h"
 
 #include "DialogControls.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

@@ -2,8 +2,8 @@
 
 #include "ComponentSearches.h"
 #include "logic/LibraryRows.h"
-#include "ui/shell/OstinelDialogOverlay.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

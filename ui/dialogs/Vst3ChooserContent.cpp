@@ -1,6 +1,6 @@
 #include "Vst3ChooserContent.h"
 
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

@@ -1,6 +1,6 @@
 #include "ChordKeyboardComponent.h"
 
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 #include <cmath>
 

@@ -3,12 +3,12 @@
 #include "LowerStructurePopup.h"
 
 #include "ui/dialogs/ComponentSearches.h"
+#include "ui/look/CallOut.h"
+#include "ui/look/Theme.h"
 #include "ui/picker/logic/ChordPickerLayout.h"
 #include "ui/picker/logic/ChordPickerRules.h"
 #include "ui/picker/logic/LiveChordInput.h"
 #include "ui/progression/ProgressionIcons.h"
-#include "ui/shell/CallOut.h"
-#include "ui/shell/Theme.h"
 
 #include "core/theory/ChordQualities.h"
 #include "core/theory/Notes.h"

@@ -2,9 +2,9 @@
 
 #include "ChordKeyboardComponent.h"
 
+#include "ui/look/PrecisionCaptureButton.h"
+#include "ui/look/ToolbarButtons.h"
 #include "ui/picker/logic/ChordPickerModel.h"
-#include "ui/shell/PrecisionCaptureButton.h"
-#include "ui/shell/ToolbarButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

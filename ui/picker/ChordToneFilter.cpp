@@ -2,9 +2,9 @@
 
 #include "SuggestionPalette.h"
 
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/Theme.h"
 #include "ui/picker/logic/ChordToneChoices.h"
-#include "ui/shell/OstinelDialogOverlay.h"
-#include "ui/shell/Theme.h"
 
 namespace ostinel
 {

@@ -2,8 +2,8 @@
 
 #include "SuggestionPalette.h"
 
+#include "ui/look/Theme.h"
 #include "ui/picker/logic/SuggestionListLayout.h"
-#include "ui/shell/Theme.h"
 
 namespace ostinel
 {

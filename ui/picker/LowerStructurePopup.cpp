@@ -1,7 +1,7 @@
 #include "LowerStructurePopup.h"
 
 #include "ui/dialogs/ComponentSearches.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

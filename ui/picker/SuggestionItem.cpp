@@ -3,9 +3,9 @@
 #include "SuggestionPalette.h"
 
 #include "core/theory/TheorySymbols.h"
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/Theme.h"
 #include "ui/picker/logic/SuggestionListLayout.h"
-#include "ui/shell/OstinelDialogOverlay.h"
-#include "ui/shell/Theme.h"
 
 namespace ostinel
 {

@@ -2,8 +2,8 @@
 
 #include "SuggestionItem.h"
 
+#include "ui/look/Theme.h"
 #include "ui/picker/logic/SuggestionListLayout.h"
-#include "ui/shell/Theme.h"
 
 namespace ostinel
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
-// The suggestions panel's own colours, beside the shared palette of ui/shell/Theme.h: a
+// The suggestions panel's own colours, beside the shared palette of ui/look/Theme.h: a
 // row's outline and tint by the strength of its suggestion (or neutral in a custom scale,
 // where every score is the same), the purple of an active chord-tone filter and the shadow
 // under a selected tab. Like the theme, one value per mode. Message thread only.

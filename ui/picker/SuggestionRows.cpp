@@ -3,8 +3,8 @@
 #include "SuggestionItem.h"
 #include "SuggestionList.h"
 
+#include "ui/look/Theme.h"
 #include "ui/picker/logic/SuggestionGroups.h"
-#include "ui/shell/Theme.h"
 
 namespace ostinel
 {

@@ -7,8 +7,8 @@
 #include "SuggestionPalette.h"
 #include "SuggestionRows.h"
 
+#include "ui/look/Theme.h"
 #include "ui/picker/logic/SuggestionPanelRules.h"
-#include "ui/shell/Theme.h"
 
 namespace ostinel
 {

@@ -3,7 +3,7 @@
 #include "core/model/AppState.h"
 #include "core/theory/Chord.h"
 #include "core/theory/ChordSuggestion.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,7 +2,7 @@
 
 #include "Strip.h"
 #include "logic/ConnectorRules.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 // What sits after each card of the strip: a small arrow that, hovered, becomes a "+"
 // button opening a two-item menu ("Key Change", "Insert Chord"); above it a tie between

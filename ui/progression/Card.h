@@ -7,8 +7,8 @@
 
 #include "core/model/AppState.h"
 #include "core/theory/RomanNumerals.h"
-#include "processor/voicing/ChordVoicing.h"
-#include "ui/shell/Theme.h"
+#include "core/voicing/ChordVoicing.h"
+#include "ui/look/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,8 +2,8 @@
 
 #include "ProgressionPalette.h"
 #include "logic/HeaderControlRules.h"
-#include "ui/shell/EmbeddedResources.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/EmbeddedResources.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

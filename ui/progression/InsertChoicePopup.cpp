@@ -2,7 +2,7 @@
 
 #include "logic/StripCellRules.h"
 #include "ui/dialogs/ComponentSearches.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

@@ -3,7 +3,7 @@
 #include "ProgressionIcons.h"
 #include "logic/StripCellRules.h"
 #include "ui/dialogs/ComponentSearches.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

@@ -2,8 +2,8 @@
 
 #include "ProgressionPalette.h"
 #include "logic/PopupPlacement.h"
-#include "ui/shell/CallOut.h"
-#include "ui/shell/NoteValueIcons.h"
+#include "ui/look/CallOut.h"
+#include "ui/look/NoteValueIcons.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

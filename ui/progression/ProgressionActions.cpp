@@ -8,7 +8,7 @@
 
 #include "ui/dialogs/ComponentSearches.h"
 #include "ui/dialogs/SaveDialogContent.h"
-#include "ui/shell/OstinelDialogOverlay.h"
+#include "ui/look/OstinelDialogOverlay.h"
 
 namespace ostinel
 {

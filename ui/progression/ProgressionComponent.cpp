@@ -6,7 +6,7 @@
 #include "Strip.h"
 #include "logic/ProgressionViewRules.h"
 
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
 #include <cmath>
 

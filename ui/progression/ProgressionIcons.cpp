@@ -1,8 +1,8 @@
 #include "ProgressionIcons.h"
 
 #include "logic/NoteValueGlyphs.h"
-#include "ui/shell/EmbeddedResources.h"
-#include "ui/shell/NoteValueIcons.h"
+#include "ui/look/EmbeddedResources.h"
+#include "ui/look/NoteValueIcons.h"
 
 #include <cmath>
 #include <map>

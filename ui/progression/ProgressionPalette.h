@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/shell/Theme.h"
+#include "ui/look/Theme.h"
 
-// The progression view's own colours, beside the shared palette of ui/shell/Theme.h:
+// The progression view's own colours, beside the shared palette of ui/look/Theme.h:
 // the strip's markers, the pattern slots, the staff and the purple of the voicing
 // controls. Like the theme, one value per mode; views ask with a component or a mode
 // when they paint. Message thread only, like the theme.

@@ -1,8 +1,8 @@
 #include "StaffNotation.h"
 
 #include "ProgressionPalette.h"
-#include "ui/shell/EmbeddedResources.h"
-#include "ui/shell/logic/FontCharacterMap.h"
+#include "ui/look/EmbeddedResources.h"
+#include "ui/look/logic/FontCharacterMap.h"
 
 #include <cmath>
 

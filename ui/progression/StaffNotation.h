@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/look/Theme.h"
 #include "ui/progression/logic/StaffLayout.h"
-#include "ui/shell/Theme.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 #include "logic/StripLayout.h"
 
 #include "core/model/AppState.h"
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -6,7 +6,7 @@
 #include "logic/CardMenuRules.h"
 
 #include "ui/dialogs/ComponentSearches.h"
-#include "ui/shell/EmbeddedResources.h"
+#include "ui/look/EmbeddedResources.h"
 
 namespace ostinel
 {

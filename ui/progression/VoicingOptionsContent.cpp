@@ -2,8 +2,8 @@
 
 #include "logic/VoicingOptionsRules.h"
 
-#include "ui/shell/OstinelDialogOverlay.h"
-#include "ui/shell/Theme.h"
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/Theme.h"
 
 namespace ostinel
 {

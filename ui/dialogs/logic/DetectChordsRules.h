@@ -4,7 +4,7 @@
 
 #include "midi/ImportedMidi.h"
 #include "midi/MidiFileReading.h"
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 
 #include "DialogFieldRules.h"
 
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 #include <juce_core/juce_core.h>
 

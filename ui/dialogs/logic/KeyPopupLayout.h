@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 #include <juce_core/juce_core.h>
 

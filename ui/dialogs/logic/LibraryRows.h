@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/LibraryRecords.h"
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,8 +1,8 @@
 #include "PathwayBrowserRules.h"
 
 #include "core/theory/TheorySymbols.h"
-#include "processor/voicing/ChordVoicing.h"
-#include "processor/voicing/VoiceLeading.h"
+#include "core/voicing/ChordVoicing.h"
+#include "core/voicing/VoiceLeading.h"
 
 #include <algorithm>
 

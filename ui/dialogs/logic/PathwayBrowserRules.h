@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/theory/MusicTheory.h"
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/Patterns.h"
-#include "ui/shell/logic/DialogOptionMenus.h"
+#include "ui/look/logic/DialogOptionMenus.h"
 
 #include <juce_core/juce_core.h>
 

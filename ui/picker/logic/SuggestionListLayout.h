@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 #include <optional>
 #include <utility>

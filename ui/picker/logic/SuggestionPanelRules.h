@@ -2,7 +2,7 @@
 
 #include "core/model/AppState.h"
 #include "core/theory/pathways/PivotGroups.h"
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,7 +3,7 @@
 #include "core/theory/ChordQualities.h"
 #include "core/theory/Notes.h"
 #include "core/theory/TheorySymbols.h"
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "core/theory/Notes.h"
 #include "core/theory/VoicingDescription.h"
-#include "processor/voicing/ChordVoicing.h"
+#include "core/voicing/ChordVoicing.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 // The arithmetic of the progression header's small controls: the guitar label switch's
 // two segments, the "Reset positions" button's icon and text, and the MIDI drag

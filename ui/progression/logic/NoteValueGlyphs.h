@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/logic/NoteValueImages.h"
+#include "ui/look/logic/NoteValueImages.h"
 
 namespace ostinel
 {

@@ -2,7 +2,7 @@
 
 #include "core/model/Patterns.h"
 #include "core/theory/Chord.h"
-#include "ui/shell/logic/OverlayGeometry.h"
+#include "ui/look/logic/OverlayGeometry.h"
 
 #include <vector>
 

@@ -1,0 +1,442 @@
+#include "OstinelAudioProcessorEditor.h"
+#include "ui/dialogs/MidiFileChoosers.h"
+
+#include "core/playback/MelodyMidiEvent.h"
+#include "core/voicing/VoiceLeading.h"
+#include "processor/AppSettings.h"
+#include "processor/InstrumentChooser.h"
+#include "processor/ShownOnce.h"
+#include "ui/progression/VoicingOptionsContent.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+// What the views' hooks do. The views never reach the processor, the engine or each
+// other themselves: every hook is installed here and captures this editor, which owns
+// the views, so no hook outlives what it calls. The processor's and the model's hooks
+// are cleared again when the editor goes.
+namespace ostinel
+{
+
+namespace
+{
+    constexpr float defaultViewTempo = 96.0f;     // the progression view's tempo without a "tempo" parameter
+    constexpr float minTempo = 40.0f;
+    constexpr float maxTempo = 240.0f;
+
+    // The standalone program's blocks come from its audio device: with none open, or one
+    // without outputs, nothing plays, sounds or sends MIDI. A host always runs the blocks.
+    bool standaloneHasNoAudioOutput()
+    {
+        auto* holder = juce::StandalonePluginHolder::getInstance();
+        if (holder == nullptr)
+            return false;
+
+        auto* device = holder->deviceManager.getCurrentAudioDevice();
+        return device == nullptr || ! device->isOpen() || device->getActiveOutputChannels().isZero();
+    }
+
+    int engineVelocity (int velocity)
+    {
+        // 0 in the popup is the quietest sound, never silence for the whole engine.
+        return juce::jlimit (1, 127, velocity);
+    }
+
+    // The file a chosen name writes: ".mid" added when it has another extension or none.
+    juce::File midiFileForSaving (const juce::File& chosen)
+    {
+        return chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
+    }
+
+    juce::File desktopFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    }
+}
+
+//==============================================================================
+// Sidebar and progression view: the constructor installs these first, before the panels
+// join the window.
+void OstinelAudioProcessorEditor::installViewHooks()
+{
+    auto& appState = processorRef.appState;
+
+    sidebar.onLayoutChanged = [this] { resized(); };
+    sidebar.onNewProgression = [this]
+    {
+        if (patternModeActive)
+            clearPattern (0);
+    };
+    sidebar.isPatternModeActive = [this] { return patternModeActive; };
+
+    progressionView.onOpenVoicingChanged = [this] (bool) { processorRef.syncEngineSettings(); };
+    progressionView.onShowVoicingOptions = [this]
+    {
+        showVoicingOptionsDialog (&progressionView, processorRef.appState, patternModeActive);
+    };
+    progressionView.setVoicingProvider ([this] (const Chord& chord)
+                                        { return processorRef.engine.getVoicingLayers (chord, true); });
+    progressionView.onCardDisplayModeChanged = [this] (bool detailed, int rows) { changeCardDisplay (detailed, rows); };
+    progressionView.onBarBandShownChanged = [this] { resized(); };
+
+    toolbar.onChordVelocityChanged = [this] (int velocity)
+    {
+        processorRef.engine.setChordVelocity (engineVelocity (velocity));
+        saveAppSetting ("chordVelocity", velocity);
+    };
+    processorRef.engine.setChordVelocity (engineVelocity (appState.chordVelocity));
+    toolbar.onMelodyVelocityChanged = [this] (int velocity)
+    {
+        processorRef.engine.setMelodyVelocity (engineVelocity (velocity));
+        saveAppSetting ("melodyVelocity", velocity);
+    };
+    processorRef.engine.setMelodyVelocity (engineVelocity (appState.melodyVelocity));
+
+    progressionView.getTempo = [this] { return currentTempo (defaultViewTempo); };
+    progressionView.getPatternBank = [this]() -> const PatternBank* { return patternModeActive ? &patternBank : nullptr; };
+    progressionView.onRecordPatternVariation = [this] (int chordIndex, int slot) { recordPatternVariation (chordIndex, slot); };
+    progressionView.isReanalyzeAvailable = [this]
+    {
+        return processorRef.importedMidi.isAvailable (processorRef.appState.chords);
+    };
+    progressionView.onReanalyzeMidi = [this] { showReanalyzeMidiDialog(); };
+    progressionView.updateReanalyzeButton();
+}
+
+// Toolbar: installed once the panels are in the window, before the settings are read.
+void OstinelAudioProcessorEditor::installToolbarHooks()
+{
+    toolbar.onScaleChosen = [this] (float scale) { chooseScale (scale); };
+    toolbar.onImportMidi = [this] { chooseMidiFileToImport(); };
+    toolbar.onCaptureMidi = [this] { startCountInCapture(); };
+
+    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        toolbar.onMatchHostTempo = [this]
+        {
+            if (! processorRef.adoptHostTempo())
+                processorRef.appState.postStatus ("Host tempo unavailable");
+        };
+
+    toolbar.onShowPatterns = [this]
+    {
+        if (patternModeActive)
+            showPatternsDialog();
+        else
+            startPatternFromToolbar();
+    };
+    toolbar.onThemeChanged = [this] (bool dark) { applyTheme (dark); };
+    toolbar.onWatchTour = [this] { startInterfaceTour(); };
+    toolbar.onCheckForUpdates = [this] { startUpdateCheck (true); };
+    toolbar.onChordSoundChosen = [this] (int index) { chooseBuiltInSound (false, index); };
+    toolbar.onMelodySoundChosen = [this] (int index) { chooseBuiltInSound (true, index); };
+
+    toolbar.getVst3MenuState = [this] { return makeVst3MenuState(); };
+    toolbar.onScanVst3 = [this] { scanVst3Plugins(); };
+    toolbar.onChooseVst3 = [this] { showInstrumentChooser(); };
+    toolbar.onEditVst3 = [this] { processorRef.hostedInstrument.showEditorWindow(); };
+}
+
+// The options of the menus and views, each kept in the model and the settings file
+// (installed right after readSettingsIntoModel has read their values).
+void OstinelAudioProcessorEditor::installSettingHooks()
+{
+    auto& appState = processorRef.appState;
+
+    // The options that are only a model flag and a settings key of the same name.
+    struct PlainOption
+    {
+        std::function<void (bool)> ToolbarComponent::* hook;
+        bool AppState::* option;
+        const char* key;
+    };
+    static constexpr PlainOption plainOptions[] = {
+        { &ToolbarComponent::onIncludeMelodyOnExportChanged, &AppState::includeMelodyOnExport, "includeMelodyOnExport" },
+        { &ToolbarComponent::onAutoChordToneFilterChanged, &AppState::autoChordToneFilter, "autoChordToneFilter" },
+        { &ToolbarComponent::onSplitVoiceTracksChanged, &AppState::splitVoiceTracksOnExport, "splitVoiceTracksOnExport" },
+        { &ToolbarComponent::onAutoTrimImportSilenceChanged, &AppState::autoTrimImportSilence, "autoTrimImportSilence" },
+    };
+
+    for (const auto& plain : plainOptions)
+        toolbar.*(plain.hook) = [&appState, option = plain.option, key = plain.key] (bool on)
+        {
+            appState.*option = on;
+            saveAppSetting (key, on);
+        };
+
+    toolbar.onSendMelodyOnChannel2Changed = [this] (bool on)
+    {
+        processorRef.appState.sendMelodyOnChannel2 = on;
+        processorRef.sendMelodyOnChannel2.store (on);
+        saveAppSetting ("sendMelodyOnChannel2", on);
+    };
+    toolbar.onShowSlashInversionsChanged = [&appState] (bool on)
+    {
+        appState.showSlashInversions = on;
+        saveAppSetting ("showSlashInversions", on);
+        appState.sendChangeMessage();
+    };
+    progressionView.onGuitarShowTonesChanged = [] (bool on) { saveAppSetting ("guitarShowTones", on); };
+    chordPicker.onKeyboardOffsetChanged = [] (int offset) { saveAppSetting ("chordKeyboardOffset", offset); };
+    toolbar.onShowChordKeyboardChanged = [this] (bool on) { setShowChordKeyboard (on); };
+    toolbar.onLoopRestChanged = [this] (bool on)
+    {
+        processorRef.appState.loopRestEnabled = on;
+        processorRef.engine.setLoopRestEnabled (on);
+        saveAppSetting ("loopRestEnabled", on);
+    };
+}
+
+// The processor's play-state hook and the model's six: installed last, once the views
+// show the model and the restored layout.
+void OstinelAudioProcessorEditor::installModelHooks()
+{
+    auto& appState = processorRef.appState;
+
+    processorRef.onPlayStateChanged = [this] (bool playing) { toolbar.setPlaying (playing); };
+    appState.getTempoHook = [this] { return currentTempo (0.0f); };
+    appState.setTempoHook = [this] (float bpm) { setTempoFromModel (bpm); };
+    appState.getPatternsHook = [this] { return processorRef.engine.getPatternBank(); };
+    appState.setPatternsHook = [this] (const PatternBank& bank) { takePatternBankFromModel (bank); };
+    appState.getMelodyHook = [this] { return melodyForModel(); };
+    appState.setMelodyHook = [this] (const std::vector<SavedMelodyEvent>& events) { setMelodyFromModel (events); };
+}
+
+//==============================================================================
+void OstinelAudioProcessorEditor::togglePlayback()
+{
+    auto& engine = processorRef.engine;
+
+    if (engine.isPlaying())
+    {
+        engine.stop();
+        toolbar.setPlaying (false);
+        return;
+    }
+
+    if (standaloneHasNoAudioOutput())
+    {
+        processorRef.appState.postStatus ("No audio output: choose a device in the menu under Audio / MIDI");
+        toolbar.setPlaying (false);
+        return;
+    }
+
+    engine.setProgression (processorRef.appState.chords);
+    toolbar.setPlaying (engine.isPlaying());
+}
+
+void OstinelAudioProcessorEditor::exportMidi()
+{
+    const auto desktop = desktopFolder();
+    const juce::String name ("Ostinel-progression.mid");
+    saveChooser = makeSaveMidiFileChooser (desktop.isDirectory() ? desktop.getChildFile (name) : juce::File (name));
+
+    saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+                              [safeThis = juce::Component::SafePointer (this)] (const juce::FileChooser& chooser)
+                              {
+                                  const auto chosen = chooser.getResult();
+                                  if (safeThis != nullptr && chosen != juce::File())
+                                      safeThis->saveMidiTo (chosen);
+                              });
+}
+
+void OstinelAudioProcessorEditor::saveMidiTo (const juce::File& chosen)
+{
+    const auto file = midiFileForSaving (chosen);
+    auto& appState = processorRef.appState;
+
+    // The writer reports a file it could not open or write; only then is it "Saved".
+    const bool saved = ! appState.chords.empty() && progressionView.writeMidiFile (file);
+    appState.postStatus (saved ? "Saved " + file.getFileName() : juce::String ("Couldn't save MIDI"));
+}
+
+void OstinelAudioProcessorEditor::chooseMidiFileToImport()
+{
+    const auto desktop = desktopFolder();
+    importChooser = makeImportMidiFileChooser (desktop.isDirectory() ? desktop : juce::File());
+
+    importChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                [safeThis = juce::Component::SafePointer (this)] (const juce::FileChooser& chooser)
+                                {
+                                    const auto chosen = chooser.getResult();
+                                    if (safeThis != nullptr && chosen != juce::File())
+                                        safeThis->promptProcessImportedMidi (chosen);
+                                });
+}
+
+void OstinelAudioProcessorEditor::chooseScale (float scale)
+{
+    setEditorScale (scale);
+    saveAppSetting ("editorScale", layout.editorScale);
+}
+
+void OstinelAudioProcessorEditor::applyTheme (bool dark)
+{
+    setDarkTheme (dark);
+    saveAppSetting ("darkMode", dark);
+}
+
+void OstinelAudioProcessorEditor::chooseBuiltInSound (bool melody, int index)
+{
+    (melody ? processorRef.melodySoundIndex : processorRef.chordSoundIndex).store (index);
+    (melody ? toolbar.melodySoundIndex : toolbar.chordSoundIndex) = index;
+    saveAppSetting (melody ? "melodySoundV2" : "chordSoundV2", index);
+
+    // A built-in sound is heard only without a hosted instrument.
+    if (processorRef.hostedActive.load())
+    {
+        processorRef.hostedActive.store (false);
+        processorRef.hostedInstrument.unload();
+        processorRef.hostedInstrumentChanged();
+    }
+}
+
+Vst3MenuState OstinelAudioProcessorEditor::makeVst3MenuState()
+{
+    auto& scanner = processorRef.getScannerService();
+    scanner.loadKnownPlugins();
+
+    Vst3MenuState state;
+    state.scanning = scanner.isScanning();
+    state.filesScanned = scanner.getFilesScanned();
+    state.filesTotal = scanner.getFilesTotal();
+    state.hasScanned = scanner.hasScanned();
+    state.instrumentCount = scanner.getInstrumentList().size();
+    state.instrumentEnabled = processorRef.hostedActive.load();
+    state.instrumentLoaded = processorRef.hostedInstrument.hasInstance();
+    return state;
+}
+
+void OstinelAudioProcessorEditor::scanVst3Plugins()
+{
+    auto& appState = processorRef.appState;
+    appState.postStatus (juce::String::fromUTF8 ("Scanning VST3 plugins\xe2\x80\xa6"));
+
+    // The service belongs to the processor and reports on the message thread; the model
+    // lives as long as the service, the editor maybe not.
+    processorRef.getScannerService().startScan ([&appState] (int instrumentsFound)
+                                                { appState.postStatus (scanCompleteStatus (instrumentsFound)); });
+}
+
+void OstinelAudioProcessorEditor::setShowChordKeyboard (bool on)
+{
+    auto& appState = processorRef.appState;
+    if (on == appState.showChordKeyboard)
+        return;
+
+    appState.showChordKeyboard = on;
+    saveAppSetting ("showChordKeyboard", on);
+    changeChordKeyboardHeight (layout, on);
+    appState.sendChangeMessage();
+    resized();
+}
+
+void OstinelAudioProcessorEditor::changeCardDisplay (bool detailed, int rows)
+{
+    if (detailed)
+        showCardDiagramRows (layout, rows);
+    else
+        hideCardDiagramRows (layout);
+
+    resized();
+}
+
+void OstinelAudioProcessorEditor::recordPatternVariation (int chordIndex, int slot)
+{
+    const auto& chords = processorRef.appState.chords;
+    if (chordIndex < 0 || chordIndex >= (int) chords.size() || chords[(size_t) chordIndex].root.isEmpty())
+        return;
+
+    const auto chord = chords[(size_t) chordIndex];
+    setPatternRecordTarget (slot, chord, chord.id.toString());
+    showCreatePatternDialog();
+}
+
+void OstinelAudioProcessorEditor::startPatternFromToolbar()
+{
+    recordTargetChord = firstChordWithRoot();
+    recordSlot = 0;
+    recordTargetChordId = {};
+
+    if (wasShownOnce (".patternintro", "patternIntroShown"))
+    {
+        showCreatePatternDialog();
+        return;
+    }
+
+    markShownOnce (".patternintro", "patternIntroShown");
+    showPatternIntro ([safeThis = juce::Component::SafePointer (this)]
+                      {
+                          if (safeThis != nullptr)
+                              safeThis->showCreatePatternDialog();
+                      });
+}
+
+// A suggestion sounds as it would follow the progression: voice-led from the last chord.
+void OstinelAudioProcessorEditor::auditionSuggestion (const Chord& suggestion)
+{
+    const auto& appState = processorRef.appState;
+    auto chord = suggestion;
+
+    if (appState.voiceLeading && ! appState.chords.empty() && chord.voicingNotes.empty())
+    {
+        const auto lastIndex = (int) appState.chords.size() - 1;
+        const auto key = appState.getKeyAfterChord (lastIndex);
+        const auto voicings = voiceLeadChords ({ appState.chords.back(), chord }, { key, key },
+                                               appState.openVoicingEnabled, 0);
+        if (voicings.size() == 2)
+            chord.voicingNotes = voicings[1];
+    }
+
+    processorRef.engine.auditionChord (chord, false);
+}
+
+float OstinelAudioProcessorEditor::currentTempo (float fallback) const
+{
+    if (auto* tempo = processorRef.parameters.getRawParameterValue ("tempo"))
+        return tempo->load();
+
+    return fallback;
+}
+
+void OstinelAudioProcessorEditor::setTempoFromModel (float bpm)
+{
+    if (auto* tempo = processorRef.parameters.getParameter ("tempo"))
+        tempo->setValueNotifyingHost (tempo->convertTo0to1 (juce::jlimit (minTempo, maxTempo, bpm)));
+}
+
+// A saved progression's patterns: slot A decides whether it has any.
+void OstinelAudioProcessorEditor::takePatternBankFromModel (const PatternBank& bank)
+{
+    patternBank = bank.slots[0].isEmpty() ? PatternBank() : bank;
+    pendingPattern = Pattern();
+
+    if (! patternBank.slots[0].isEmpty())
+        takeSlotARecordingSettings();
+
+    pushPatternsToEngine();
+}
+
+std::vector<SavedMelodyEvent> OstinelAudioProcessorEditor::melodyForModel() const
+{
+    return toSavedMelodyEvents (processorRef.engine.getMelodyEvents());
+}
+
+void OstinelAudioProcessorEditor::setMelodyFromModel (const std::vector<SavedMelodyEvent>& events)
+{
+    processorRef.engine.setMelodyEvents (fromSavedMelodyEvents (events));
+}
+
+//==============================================================================
+void OstinelAudioProcessorEditor::runDailyUpdateCheck()
+{
+    updateCheck.runDailyUpdateCheck (processorRef.updateCheckStarted);
+}
+
+void OstinelAudioProcessorEditor::startUpdateCheck (bool manual)
+{
+    updateCheck.startUpdateCheck (manual);
+}
+
+} // namespace ostinel

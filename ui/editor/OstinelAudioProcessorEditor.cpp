@@ -1,0 +1,417 @@
+#include "OstinelAudioProcessorEditor.h"
+
+#include "ui/look/Theme.h"
+
+#include "processor/AppSettings.h"
+
+namespace ostinel
+{
+
+namespace
+{
+    constexpr int tooltipDelayMs = 1000;
+    constexpr float cornerRadius = 12.0f;
+
+    // A flag of the settings file: "1" or "0" as saveAppSetting writes a bool (also
+    // "true"), the fallback when the key is absent.
+    bool readSettingFlag (const juce::String& key, bool fallback)
+    {
+        const auto text = loadAppSetting (key).trim();
+        if (text.isEmpty())
+            return fallback;
+
+        return text.getIntValue() != 0 || text.equalsIgnoreCase ("true");
+    }
+
+    int readSettingInt (const juce::String& key, int fallback)
+    {
+        const auto text = loadAppSetting (key).trim();
+        return text.isEmpty() ? fallback : text.getIntValue();
+    }
+
+}
+
+// What slot A's pattern was recorded with, for the next recording.
+void OstinelAudioProcessorEditor::takeSlotARecordingSettings()
+{
+    recordSettings = captureSettingsOf (patternBank.slots[0]);
+}
+
+//==============================================================================
+OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processorRef (p),
+      toolbar (p.appState, p.parameters, [this] { togglePlayback(); }, [this] (const juce::String&) { exportMidi(); }),
+      sidebar (p.appState),
+      progressionView (p.appState,
+                       [this] (const Chord& chord) { processorRef.engine.auditionChord (chord, true); },
+                       [this] (const Chord& chord) { chordPicker.loadChord (chord); }),
+      suggestionsPanel (p.appState,
+                        [this] (const Chord& chord) { auditionSuggestion (chord); },
+                        [this] (const ChordSuggestion& suggestion) { chordPicker.loadSuggestion (suggestion); }),
+      chordPicker (p.appState,
+                   [this] (const Chord& chord) { processorRef.engine.auditionChord (chord, false); },
+                   [this] (const Chord& chord, bool applyOptions) { return processorRef.engine.getVoicedNotes (chord, applyOptions); }),
+      toast (p.appState),
+      updateCheck (*this, p.updateCheckThreads)
+{
+    // The look-and-feel is this editor's only, never JUCE's process-wide default, which
+    // another editor in the same host would then draw with and lose when this one closes.
+    setLookAndFeel (&lookAndFeel);
+
+    setSize (EditorSizes::baseWidth, EditorSizes::baseHeight);
+    setResizable (true, true);
+    setResizeLimits (scaledWindowLength (EditorSizes::baseWidth, EditorLayoutBounds::minScale),
+                     scaledWindowLength (EditorSizes::baseHeight, EditorLayoutBounds::minScale),
+                     scaledWindowLength (EditorSizes::baseWidth, EditorLayoutBounds::maxScale),
+                     scaledWindowLength (EditorSizes::baseHeight, EditorLayoutBounds::maxScale));
+
+    installViewHooks();
+
+    // The engine's open voicing and velocities as the model has them.
+    processorRef.syncEngineSettings();
+
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
+    tooltipWindow->setOpaque (false);
+
+    for (auto* panel : std::initializer_list<juce::Component*> { &toolbar, &sidebar, &progressionView, &suggestionsPanel,
+                                                                 &chordPicker, &upperSplitter, &lowerSplitter })
+        contentComponent.addAndMakeVisible (panel);
+
+    installSplitterHooks();
+    contentComponent.addAndMakeVisible (toast);
+    addAndMakeVisible (contentComponent);
+
+    installToolbarHooks();
+    toolbar.chordSoundIndex = processorRef.chordSoundIndex.load();
+    toolbar.melodySoundIndex = processorRef.melodySoundIndex.load();
+
+    readSettingsIntoModel();
+    installSettingHooks();
+    applyThemeToViews();
+
+    restoreLayoutFromProcessor();
+
+    stateRestoreSeen = processorRef.stateRestoreCount.load();
+    refreshFromState();
+
+    installModelHooks();
+
+    layoutReady = true;
+    startTimer (refreshIntervalMs);
+
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer (this)]
+    {
+        if (safeThis != nullptr)
+            safeThis->maybeStartInterfaceTour();
+    });
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer (this)]
+    {
+        if (safeThis != nullptr)
+            safeThis->runDailyUpdateCheck();
+    });
+}
+
+void OstinelAudioProcessorEditor::installSplitterHooks()
+{
+    upperSplitter.clearDirection();
+    upperSplitter.setOnDrag ([this] (int delta)
+    {
+        dragUpperSplitter (layout, delta, contentComponent.getHeight(), panelMinimums());
+        resized();
+    });
+    upperSplitter.setOnToggle ([this]
+    {
+        toggleSuggestionsPanel (layout);
+        upperSplitter.setCollapsed (layout.suggestionsCollapsed);
+        resized();
+    });
+
+    lowerSplitter.clearDirection();
+    lowerSplitter.setOnDrag ([this] (int delta)
+    {
+        dragLowerSplitter (layout, delta, contentComponent.getHeight(), panelMinimums());
+        lowerSplitter.setCollapsed (layout.pickerCollapsed);
+        resized();
+    });
+    lowerSplitter.setOnToggle ([this]
+    {
+        togglePickerPanel (layout);
+        lowerSplitter.setCollapsed (layout.pickerCollapsed);
+        resized();
+    });
+}
+
+// The options the editor reads from the settings file into the model, with their defaults
+// for a file that lacks them.
+void OstinelAudioProcessorEditor::readSettingsIntoModel()
+{
+    auto& appState = processorRef.appState;
+
+    appState.includeMelodyOnExport = readSettingFlag ("includeMelodyOnExport", false);
+    appState.showSlashInversions = readSettingFlag ("showSlashInversions", false);
+    appState.showChordKeyboard = readSettingFlag ("showChordKeyboard", false);
+    appState.chordKeyboardOffset = readSettingInt ("chordKeyboardOffset", 0);
+    chordPicker.syncKeyboardSettings();
+    appState.guitarShowTones = readSettingFlag ("guitarShowTones", false);
+    appState.autoChordToneFilter = readSettingFlag ("autoChordToneFilter", true);
+    appState.splitVoiceTracksOnExport = readSettingFlag ("splitVoiceTracksOnExport", false);
+    appState.autoTrimImportSilence = readSettingFlag ("autoTrimImportSilence", true);
+    const bool dark = readSettingFlag ("darkMode", false);
+    lookAndFeel.setMode (dark ? theme::Mode::dark : theme::Mode::light);
+    toolbar.darkTheme = dark;
+}
+
+void OstinelAudioProcessorEditor::setDarkTheme (bool dark)
+{
+    if (dark == lookAndFeel.isDark())
+        return;
+
+    lookAndFeel.setMode (dark ? theme::Mode::dark : theme::Mode::light);
+    toolbar.darkTheme = dark;
+    applyThemeToViews();
+    repaint();
+}
+
+void OstinelAudioProcessorEditor::applyThemeToViews()
+{
+    sendLookAndFeelChange();
+    toolbar.applyTheme();
+    sidebar.applyThemeColours();
+    progressionView.applyThemeColours();
+    suggestionsPanel.applyThemeColours();
+    chordPicker.applyThemeColours();
+    updateWindowBackground();
+    layoutPanels();
+    contentComponent.repaint();
+}
+
+// The layout the processor kept from the last editor (or read from the settings file).
+void OstinelAudioProcessorEditor::restoreLayoutFromProcessor()
+{
+    layout.editorScale = EditorLayoutBounds::boundedScale (processorRef.editorScale);
+    layout.progressionHeight = processorRef.progressionHeight;
+    layout.progressionExtraHeight = 0;
+
+    if (processorRef.appState.cardDisplayMode != 0)
+    {
+        layout.progressionExtraHeight = EditorSizes::cardDiagramExtraHeight;
+        layout.progressionHeight += layout.progressionExtraHeight;
+    }
+
+    layout.pickerHeight = processorRef.pickerHeight;
+    layout.pickerHeightSaved = processorRef.pickerHeightSaved;
+    sidebar.setSidebarWidth (processorRef.sidebarWidth);
+    sidebar.setCollapsed (processorRef.sidebarCollapsed);
+    layout.suggestionsCollapsed = processorRef.suggestionsCollapsed;
+    layout.pickerCollapsed = processorRef.pickerCollapsed;
+    upperSplitter.setCollapsed (layout.suggestionsCollapsed);
+    lowerSplitter.setCollapsed (layout.pickerCollapsed);
+
+    setSize (scaledWindowLength (EditorSizes::baseWidth, layout.editorScale),
+             scaledWindowLength (EditorSizes::baseHeight, layout.editorScale));
+
+    if (processorRef.logicalHeight > 0)
+        layout.logicalHeight = processorRef.logicalHeight;
+}
+
+//==============================================================================
+OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
+{
+    stopTimer();
+    saveLayoutSettings();
+
+    if (patternDialog != nullptr)
+        delete patternDialog.getComponent();
+    if (importDialog != nullptr)
+        delete importDialog.getComponent();
+    if (patternIntro != nullptr)
+        delete patternIntro.getComponent();
+
+    // This editor's dialogs only: another instance's editor in the same host keeps its own.
+    OstinelDialogOverlay::closeAll (*this);
+    closeCallOutBoxes();
+    processorRef.hostedInstrument.closeEditorWindow();
+
+    clearHooks();
+    stopMidiCaptureForTeardown();
+    captureOverlay = nullptr;
+    storeLayoutInProcessor();
+
+    // The look-and-feel goes with the editor; components that are left (a call-out box
+    // still being dismissed) fall back to JUCE's.
+    setLookAndFeel (nullptr);
+}
+
+void OstinelAudioProcessorEditor::saveLayoutSettings()
+{
+    const auto prefix = processorRef.getLayoutKeyPrefix();
+    saveAppSetting (prefix + "progressionHeight", storedProgressionHeight (layout));
+    saveAppSetting (prefix + "pickerHeight", layout.pickerHeight);
+    saveAppSetting (prefix + "pickerHeightSaved", layout.pickerHeightSaved);
+    saveAppSetting (prefix + "suggestionsCollapsed", layout.suggestionsCollapsed);
+    saveAppSetting (prefix + "pickerCollapsed", layout.pickerCollapsed);
+    saveAppSetting (prefix + "sidebarCollapsed", sidebar.isCollapsed());
+    saveAppSetting (prefix + "sidebarWidth", sidebar.getSidebarWidth());
+    saveAppSetting (prefix + "logicalHeight", layout.logicalHeight);
+}
+
+void OstinelAudioProcessorEditor::closeCallOutBoxes()
+{
+    for (int i = getNumChildComponents(); --i >= 0;)
+    {
+        if (auto* box = dynamic_cast<juce::CallOutBox*> (getChildComponent (i)))
+        {
+            box->exitModalState (0);
+            box->setVisible (false);
+        }
+    }
+}
+
+void OstinelAudioProcessorEditor::clearHooks()
+{
+    processorRef.onPlayStateChanged = nullptr;
+
+    auto& appState = processorRef.appState;
+    appState.getTempoHook = nullptr;
+    appState.setTempoHook = nullptr;
+    appState.getPatternsHook = nullptr;
+    appState.setPatternsHook = nullptr;
+    appState.getMelodyHook = nullptr;
+    appState.setMelodyHook = nullptr;
+
+    // The capture flows' reports reach the editor; the processor's timer must not call
+    // them once it is gone.
+    processorRef.onCaptureStarted = nullptr;
+    processorRef.onCaptureFinished = nullptr;
+    processorRef.onCaptureAborted = nullptr;
+}
+
+void OstinelAudioProcessorEditor::stopMidiCaptureForTeardown()
+{
+    // A capture armed for the host's next bar would start with no one to take it.
+    processorRef.cancelCaptureArm();
+
+    if (processorRef.isCapturing())
+        processorRef.takeCapturedMidi();
+
+    // Only a capture's count-in and metronome run the click.
+    if (captureOverlay != nullptr)
+        processorRef.stopClick();
+}
+
+//==============================================================================
+void OstinelAudioProcessorEditor::timerCallback()
+{
+    const int restores = processorRef.stateRestoreCount.load();
+    if (restores == stateRestoreSeen)
+        return;
+
+    stateRestoreSeen = restores;
+    refreshFromState();
+}
+
+void OstinelAudioProcessorEditor::refreshFromState()
+{
+    patternBank = processorRef.engine.getPatternBank();
+    patternModeActive = ! patternBank.slots[0].isEmpty();
+    pendingPattern = Pattern();
+
+    if (patternModeActive)
+        takeSlotARecordingSettings();
+
+    toolbar.setPatternModeActive (patternModeActive && processorRef.engine.arePatternsEnabled());
+    progressionView.refreshStrip();
+    contentComponent.repaint();
+    resized();
+}
+
+//==============================================================================
+void OstinelAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    // The corners stay unpainted: the standalone window is transparent behind them where
+    // the desktop can show it.
+    g.setColour (theme::background (*this));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), cornerRadius);
+}
+
+void OstinelAudioProcessorEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+
+    if (windowAdapted)
+        return;
+
+    // Only the standalone program's window is a DocumentWindow; a host's is not, and then
+    // the next change of hierarchy looks again.
+    if (auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent()))
+        adaptStandaloneWindow (*window);
+}
+
+void OstinelAudioProcessorEditor::adaptStandaloneWindow (juce::DocumentWindow& window)
+{
+    // The window passes through sizes of its own on the way (the content grows into the
+    // title bar's room before the window shrinks to it); laid out there, the panels would
+    // lose their heights to the minimums.
+    {
+        const juce::ScopedValueSetter<bool> holdLayout (adaptingWindow, true);
+        adaptWindowFrame (window);
+    }
+
+    windowAdapted = true;
+    updateWindowBackground();
+    resized();
+}
+
+void OstinelAudioProcessorEditor::adaptWindowFrame (juce::DocumentWindow& window)
+{
+    // The toolbar drags the window instead of a title bar. The window then hugs its
+    // content: its size is taken before the content grows into the title bar's room.
+    auto* content = window.getContentComponent();
+    const auto contentSize = content != nullptr ? content->getBounds().getBottomRight() - content->getPosition()
+                                                : juce::Point<int>();
+    window.setTitleBarHeight (0);
+
+    if (content != nullptr)
+    {
+        const auto border = window.getContentComponentBorder();
+        window.setSize (contentSize.x + border.getLeftAndRight(), contentSize.y + border.getTopAndBottom());
+    }
+
+    if (window.isDropShadowEnabled())
+        window.setDropShadowEnabled (false);
+}
+
+// A transparent window shows the rounded corners over the desktop. Without a compositing
+// window manager (X11 without one, a virtual display) its transparent pixels come out
+// black, so the window stays opaque in the theme's background there.
+void OstinelAudioProcessorEditor::updateWindowBackground()
+{
+    if (! windowAdapted)
+        return;
+
+    auto* window = dynamic_cast<juce::DocumentWindow*> (getTopLevelComponent());
+    if (window == nullptr)
+        return;
+
+    if (juce::Desktop::canUseSemiTransparentWindows())
+    {
+        window->setOpaque (false);
+        window->setBackgroundColour (juce::Colours::transparentBlack);
+    }
+    else
+    {
+        window->setBackgroundColour (theme::background (*this));
+        window->setOpaque (true);
+    }
+}
+
+//==============================================================================
+// Defined here, with the editor: the processor knows nothing of the window.
+juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
+{
+    return new OstinelAudioProcessorEditor (*this);
+}
+
+} // namespace ostinel
+

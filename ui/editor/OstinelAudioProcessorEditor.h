@@ -1,0 +1,330 @@
+#pragma once
+
+#include "SplitterBar.h"
+#include "ToolbarComponent.h"
+#include "UpdateCheck.h"
+#include "logic/CapturedMidiFile.h"
+#include "logic/EditorLayout.h"
+#include "logic/MidiImport.h"
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/OstinelLookAndFeel.h"
+#include "ui/look/ToastOverlay.h"
+
+#include "core/model/Patterns.h"
+#include "midi/PatternExtraction.h"
+#include "processor/OstinelAudioProcessor.h"
+#include "ui/dialogs/logic/PatternSlots.h"
+#include "ui/library/SidebarComponent.h"
+#include "ui/picker/ChordPickerComponent.h"
+#include "ui/picker/SuggestionsComponent.h"
+#include "ui/progression/ProgressionComponent.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+namespace ostinel
+{
+
+class CaptureOverlay;
+
+// The window: the content of the standalone program's main window and the plug-in's view
+// in a host. It owns every view (toolbar, saved-library sidebar, progression view,
+// suggestions panel, chord picker), the toast, the two splitter bars of the right-hand
+// column, the tooltip window, its look-and-feel (and with it its theme) and the state of
+// the flows it runs (file choosers, MIDI capture, pattern recording, the tour). The views
+// reach the processor and each other only through the hooks it installs.
+//
+// It lives only while the window is open; the processor and its AppState outlive it, and
+// the processor keeps the layout for the next editor (storeLayoutInProcessor). Several
+// editors of several processors may be open in one host process: each has its own
+// look-and-feel and theme, closes only its own dialogs and never touches JUCE's
+// process-wide default look-and-feel.
+//
+// The panels are laid out in logical pixels (1280 x 860 at scale 1) inside a content
+// component drawn at `editorScale`; the arithmetic is EditorLayout's. It is the window's
+// juce::DragAndDropContainer (a suggestion dragged onto the strip) and its MIDI file drop
+// target. Message thread only.
+class OstinelAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    public juce::DragAndDropContainer,
+                                    public juce::FileDragAndDropTarget,
+                                    public juce::Timer
+{
+public:
+    using SplitterBar = EditorSplitterBar;
+    class PatternRecordTimer;
+
+    static constexpr int refreshIntervalMs = 250;
+
+    explicit OstinelAudioProcessorEditor (OstinelAudioProcessor& processor);
+    ~OstinelAudioProcessorEditor() override;
+
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    void timerCallback() override;
+
+    // Takes over the processor's pattern bank and what follows from it, and rebuilds the
+    // views: after construction and after a host or the standalone program restored a state.
+    void refreshFromState();
+
+    //==============================================================================
+    // Layout (EditorLayout.cpp).
+    void layoutPanels();
+    void storeLayoutInProcessor();
+    int minProgressionHeight() const;
+    int minPickerHeight() const;
+    PanelMinimums panelMinimums() const;
+
+    // The scale chosen in the toolbar's menu: the window becomes 1280 x 860 times scale.
+    void setEditorScale (float scale);
+
+    //==============================================================================
+    // Theme: the mode of this editor's look-and-feel, applied to every view.
+    void setDarkTheme (bool dark);
+    bool isDarkTheme() const noexcept { return lookAndFeel.isDark(); }
+
+    // The silent update check, at most once a day, and the menu's manual one.
+    void runDailyUpdateCheck();
+    void startUpdateCheck (bool manual);
+
+    //==============================================================================
+    // What the views' hooks do (EditorCallbacks.cpp).
+    void togglePlayback();
+    // "Save MIDI file": the chooser, and what its chosen file gets.
+    void exportMidi();
+    void saveMidiTo (const juce::File& chosen);
+    void chooseMidiFileToImport();
+    void chooseScale (float scale);
+    void applyTheme (bool dark);
+    void chooseBuiltInSound (bool melody, int index);
+    void scanVst3Plugins();
+    Vst3MenuState makeVst3MenuState();
+    void setShowChordKeyboard (bool on);
+    void changeCardDisplay (bool detailed, int rows);
+    void recordPatternVariation (int chordIndex, int slot);
+    void startPatternFromToolbar();
+    void auditionSuggestion (const Chord& chord);
+    float currentTempo (float fallback) const;
+    void setTempoFromModel (float bpm);
+    void takePatternBankFromModel (const PatternBank& bank);
+    std::vector<SavedMelodyEvent> melodyForModel() const;
+    void setMelodyFromModel (const std::vector<SavedMelodyEvent>& events);
+
+    //==============================================================================
+    // MIDI import, melody harmonization and MIDI capture (EditorMidiFlows.cpp).
+    // A MIDI file dropped or chosen: asks whether to detect its chords or harmonize it.
+    void promptProcessImportedMidi (const juce::File& file);
+    // The re-analyze command of the progression view: detect the last clip's chords again.
+    void showReanalyzeMidiDialog();
+    // The capture command: records at once (with a count-in in the standalone program).
+    void startCountInCapture();
+    // Stop on the capture overlay: the played notes go to the import prompt as a file.
+    void finishMidiCapture();
+    void showDetectChordsDialog (juce::File file);
+    void showDetectedChordsPrompt (DetectionRequest request);
+    void detectChordsInMidiFile (const DetectionRequest& request, bool append);
+    void showHarmonizeMelodyDialog (juce::File file);
+    void toggleMelodyPreview (bool on);
+    void finishHarmonizeDialog (int buttonIndex);
+    void showReplaceProgressionPrompt (MelodyImportOptions options);
+    void layerImportedMelody (const MelodyImportOptions& options, MelodyImportMode mode);
+    // The open detect-chords, re-analysis or harmonize dialog, for tests and the flows.
+    OstinelDialogOverlay* getImportDialog() const noexcept { return importDialog.getComponent(); }
+    CaptureOverlay* getCaptureOverlay() const noexcept;
+    // (end of the MIDI flows)
+
+    //==============================================================================
+    // Rhythm patterns: slots, recording and confirmation (EditorPatternFlows.cpp).
+    // The slots go to the playback engine; pattern mode follows slot A.
+    void pushPatternsToEngine();
+    // Empties a slot; slot A empties all of them and returns every chord to block chords.
+    void clearPattern (int slot);
+    // Plays the pattern in a loop at its own tempo; false when it has nothing to play.
+    bool previewPattern (const Pattern& pattern);
+    Chord findChordForPattern (int slot) const;
+    PatternSlotSummary describePatternSlot (int slot) const;
+    // The "Patterns" dialog (pattern mode on).
+    void showPatternsDialog();
+    void updatePatternManagerButtons (int slot);
+    // The introduction to pattern mode; action runs once it is dismissed.
+    void showPatternIntro (std::function<void()> action);
+
+    // Recording.
+    void setPatternRecordTarget (int slot, Chord chord, juce::String idText);
+    Chord getRecordTargetChord() const;
+    Chord firstChordWithRoot() const;
+    void showCreatePatternDialog();
+    // Ends any running recording, then records with these settings.
+    void startPatternCapture (PatternCaptureRequest settings);
+    // Ends the recording; with a take, opens "Confirm Pattern".
+    void confirmRecordedPattern();
+    void suspendKeyboardTrigger();
+    void restoreKeyboardTrigger();
+
+    // For tests and the flows.
+    PatternRecordTimer* getPatternRecordTimer() const noexcept { return patternRecordTimer.get(); }
+    OstinelDialogOverlay* getPatternDialog() const noexcept { return patternDialog.getComponent(); }
+    juce::Component* getPatternIntro() const noexcept { return patternIntro.getComponent(); }
+    const Pattern& getPendingPattern() const noexcept { return pendingPattern; }
+    const PatternCaptureRequest& getRecordSettings() const noexcept { return recordSettings; }
+    bool isRecordingPattern() const noexcept { return recordingPattern; }
+    int getRecordSlot() const noexcept { return recordSlot; }
+    // (end of the pattern flows)
+
+    //==============================================================================
+    // The interface tour and the instrument chooser (EditorTour.cpp).
+    // The interface tour, started by itself the first time an editor opens on this
+    // machine (the marker is written as it starts, so closing the window during the tour
+    // does not bring it back).
+    void maybeStartInterfaceTour();
+    // The tour from its first step ("Watch Tour"; restarts a tour that is showing).
+    void startInterfaceTour();
+    // The tour overlay on a step (limited to the steps); again after every resize.
+    void showTourStep (int step);
+    // Removes the tour and marks it as shown ("Finish", "Skip tour").
+    void endInterfaceTour();
+    // The tour's TourOverlay while it shows, else null; and the step it shows.
+    juce::Component* getTourOverlay() const noexcept { return tourOverlay.get(); }
+    int getTourStep() const noexcept { return tourStep; }
+
+    // "Choose VST3 Plugin": "No Instrument" and the scanned instruments, the one in use
+    // selected; "Select" (or a double-click) applies the entry chosen, "Cancel" changes
+    // nothing.
+    void showInstrumentChooser();
+    // (end of the tour)
+
+    //==============================================================================
+    // The parts, for tests and the flows.
+    OstinelAudioProcessor& getProcessor() noexcept { return processorRef; }
+    OstinelLookAndFeel& getOstinelLookAndFeel() noexcept { return lookAndFeel; }
+    juce::Component& getContentComponent() noexcept { return contentComponent; }
+    ToolbarComponent& getToolbar() noexcept { return toolbar; }
+    ProgressionComponent& getProgressionView() noexcept { return progressionView; }
+    SidebarComponent& getSidebar() noexcept { return sidebar; }
+    SuggestionsComponent& getSuggestionsPanel() noexcept { return suggestionsPanel; }
+    ChordPickerComponent& getChordPicker() noexcept { return chordPicker; }
+    ToastOverlay& getToast() noexcept { return toast; }
+    SplitterBar& getUpperSplitter() noexcept { return upperSplitter; }
+    SplitterBar& getLowerSplitter() noexcept { return lowerSplitter; }
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    const EditorLayoutState& getLayout() const noexcept { return layout; }
+    bool isLayoutReady() const noexcept { return layoutReady; }
+    bool isWindowAdapted() const noexcept { return windowAdapted; }
+    bool isFileDragActive() const noexcept { return fileDragActive; }
+    bool isPatternModeActive() const noexcept { return patternModeActive; }
+    const PatternBank& getPatternBank() const noexcept { return patternBank; }
+    UpdateCheck& getUpdateCheck() noexcept { return updateCheck; }
+
+private:
+    void installSplitterHooks();
+    void readSettingsIntoModel();
+    void applyThemeToViews();
+    void restoreLayoutFromProcessor();
+    void adaptStandaloneWindow (juce::DocumentWindow& window);
+    void adaptWindowFrame (juce::DocumentWindow& window);
+    void updateWindowBackground();
+    void saveLayoutSettings();
+    void closeCallOutBoxes();
+    void clearHooks();
+    void stopMidiCaptureForTeardown();
+    void installViewHooks();
+    void installToolbarHooks();
+    void installSettingHooks();
+    void installModelHooks();
+    void takeSlotARecordingSettings();
+
+    //==============================================================================
+    OstinelAudioProcessor& processorRef;
+    OstinelLookAndFeel lookAndFeel;
+    juce::Component contentComponent;
+    ToolbarComponent toolbar;
+    SidebarComponent sidebar;
+    ProgressionComponent progressionView;
+    SuggestionsComponent suggestionsPanel;
+    ChordPickerComponent chordPicker;
+    ToastOverlay toast;
+    SplitterBar upperSplitter, lowerSplitter;
+
+    // progressionHeight, progressionExtraHeight, pickerHeight, pickerHeightSaved,
+    // suggestionsCollapsed, pickerCollapsed, editorScale, logicalHeight.
+    EditorLayoutState layout;
+    bool layoutReady = false;
+    bool windowAdapted = false;
+    bool adaptingWindow = false;   // no layouts while the standalone window is adapted
+
+    std::unique_ptr<juce::FileChooser> saveChooser, importChooser;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    bool fileDragActive = false;
+
+    // MIDI capture's full-window overlay while a capture runs.
+    std::unique_ptr<juce::Component> captureOverlay;
+    std::unique_ptr<PatternRecordTimer> patternRecordTimer;
+    // The pattern recording: its settings, whether the running capture becomes a pattern,
+    // the editor's copy of the four slots, the pattern awaiting confirmation, and the slot
+    // and chord the next recording is for.
+    PatternCaptureRequest recordSettings;
+    bool recordingPattern = false;
+    bool patternModeActive = false;
+    PatternBank patternBank;
+    Pattern pendingPattern;
+    int recordSlot = 0;
+    Chord recordTargetChord;
+    juce::String recordTargetChordId;
+    bool keyboardTriggerSuspended = false;
+
+    juce::Component::SafePointer<juce::Component> patternIntro;
+    juce::Component::SafePointer<OstinelDialogOverlay> patternDialog;
+    juce::Component::SafePointer<OstinelDialogOverlay> importDialog;
+    int stateRestoreSeen = 0;
+
+    // One check at a time for this editor; its thread is the processor's.
+    UpdateCheck updateCheck;
+
+    // State of the MIDI flows (EditorMidiFlows.cpp).
+    MidiImportTarget importTarget();
+    // A captured file being imported: deleted when its flow lets it go.
+    std::shared_ptr<TemporaryImportFile> importFileHold;
+    // (end of the MIDI flows' state)
+
+    // State of the pattern flows (EditorPatternFlows.cpp).
+    void showConfirmPatternDialog (const Chord& chord);
+    void switchPatternPreview (juce::Component* content, const Pattern& pattern, bool on);
+    void removeCaptureOverlay();
+    std::optional<float> currentTempoParameter() const;
+    bool hostDrivenTake = false;   // the running take waits for or follows the host's transport
+    // (end of the pattern flows' state)
+
+    // State of the tour (EditorTour.cpp).
+    std::unique_ptr<juce::Component> tourOverlay;
+    int tourStep = 0;
+    std::vector<int> tourSteps;
+    // (end of the tour's state)
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinelAudioProcessorEditor)
+};
+
+// The count-in of a pattern recording: one tick per bar while the capture overlay shows
+// the count.
+class OstinelAudioProcessorEditor::PatternRecordTimer : public juce::Timer
+{
+public:
+    PatternRecordTimer (OstinelAudioProcessorEditor& ownerEditor, int countInBars)
+        : editor (ownerEditor), count (countInBars) {}
+
+    void timerCallback() override;
+
+    OstinelAudioProcessorEditor& editor;
+    int count = 0;   // bars of count-in still to run
+};
+
+} // namespace ostinel
