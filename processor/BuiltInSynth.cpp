@@ -1,5 +1,7 @@
 #include "BuiltInSynth.h"
 
+#include "core/model/TempoAndVelocityLimits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +27,7 @@ namespace
 
     SyncedEchoes syncedEchoesOf (const SynthPreset& preset, double sampleRate, double syncedTempo, int lineLength)
     {
-        const double beatSeconds = 60.0 / juce::jlimit (40.0, 240.0, std::isnan (syncedTempo) ? 40.0 : syncedTempo);
+        const double beatSeconds = 60.0 / boundedTempo (std::isnan (syncedTempo) ? (double) tempoRange.lowest : syncedTempo);
         return { echoSamples (preset.delayBeatsLeft * beatSeconds, sampleRate, lineLength),
                  echoSamples (preset.delayBeatsRight * beatSeconds, sampleRate, lineLength) };
     }

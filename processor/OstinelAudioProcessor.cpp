@@ -5,6 +5,7 @@
 
 #include "core/model/EditorLayoutBounds.h"
 #include "core/model/Patterns.h"
+#include "core/model/TempoAndVelocityLimits.h"
 
 namespace ostinel
 {
@@ -92,7 +93,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout OstinelAudioProcessor::creat
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tempo", 1 }, "Tempo",
-                                                             juce::NormalisableRange<float> (40.0f, 240.0f, 1.0f, 1.0f), 96.0f,
+                                                             juce::NormalisableRange<float> (tempoRange.lowest, tempoRange.highest, 1.0f, 1.0f), 96.0f,
                                                              juce::AudioParameterFloatAttributes().withLabel ("BPM")));
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "outputMode", 1 }, "Output",
                                                               juce::StringArray { "MIDI only", "Audio only", "Both" }, 2));
@@ -133,11 +134,11 @@ void OstinelAudioProcessor::readSoundAndVelocitySettings()
 
     editorScale = EditorLayoutBounds::boundedScale (settings.getDoubleValue ("editorScale", editorScale));
 
-    const int chordVelocity = readBoundedInt (settings, "chordVelocity", appState.chordVelocity, 1, 127);
+    const int chordVelocity = readBoundedInt (settings, "chordVelocity", appState.chordVelocity, quietestEngineVelocity, 127);
     if (chordVelocity != appState.chordVelocity)
         appState.setChordVelocity (chordVelocity);
 
-    const int melodyVelocity = readBoundedInt (settings, "melodyVelocity", appState.melodyVelocity, 1, 127);
+    const int melodyVelocity = readBoundedInt (settings, "melodyVelocity", appState.melodyVelocity, quietestEngineVelocity, 127);
     if (melodyVelocity != appState.melodyVelocity)
         appState.setMelodyVelocity (melodyVelocity);
 

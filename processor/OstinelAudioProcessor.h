@@ -2,9 +2,12 @@
 
 #include "BuiltInSynth.h"
 #include "HostedInstrument.h"
+#include "KeptEditorLayout.h"
+#include "MetronomeClick.h"
+#include "MidiCapture.h"
 #include "OutputStages.h"
 #include "PluginScannerService.h"
-#include "PreviewEvent.h"
+#include "PreviewPlayer.h"
 #include "UpdateCheckThreads.h"
 
 #include "core/model/AppState.h"
@@ -43,10 +46,14 @@ juce::ValueTree makeHostedInstrumentTree (const juce::String& descriptionXml, co
 // parameters on threads of its own: a restore from such a thread sets the parameters
 // at once and queues the rest for the timer, and the state written there comes from the
 // snapshot the message thread keeps (or from the restore still waiting).
+//
+// The editor layout it keeps for the editor (KeptEditorLayout) is a base, so that the
+// editor and the state read and write its fields as the processor's own.
 class OstinelAudioProcessor : public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
                               public juce::ChangeListener,
-                              public juce::Timer
+                              public juce::Timer,
+                              public KeptEditorLayout
 {
 public:
     OstinelAudioProcessor();
@@ -109,25 +116,18 @@ public:
     juce::String getLayoutKeyPrefix() const;
 
     //==============================================================================
-    // MIDI capture (ProcessorCapture.cpp). Message thread. The audio block records
-    // every note-on, note-off and sustain-pedal message of the input, at most
-    // maxCapturedEvents of them; the room for them is made here, before a capture
-    // starts, so the audio thread never grows or frees the list. A capture that runs
-    // out of room keeps what it has, records nothing more and the timer says so.
-    static constexpr int maxCapturedEvents = 50000;
-
-    struct CaptureTempoAndMeter
-    {
-        double tempo = 0.0;     // BPM, 0 when none
-        int numerator = 0;      // 0/0 when none
-        int denominator = 0;
-    };
+    // MIDI capture (MidiCapture, forwarded in ProcessorCapture.cpp). Message thread. The
+    // audio block records every note-on, note-off and sustain-pedal message of the
+    // input, at most maxCapturedEvents of them; a capture that runs out of room keeps
+    // what it has, records nothing more and the timer says so.
+    static constexpr int maxCapturedEvents = MidiCapture::maxEvents;
+    using CaptureTempoAndMeter = MidiCapture::TempoAndMeter;
 
     // Starts recording now; positions count from the next block rendered.
     void beginMidiCapture();
     // Ends the capture and hands over what it recorded.
     std::vector<CapturedMidiEvent> takeCapturedMidi();
-    bool isCapturing() const noexcept { return capturing.load(); }
+    bool isCapturing() const noexcept { return capture.isCapturing(); }
     // The first host tempo and meter the capture saw.
     CaptureTempoAndMeter getCaptureTempoAndMeter() const;
     // The host's tempo and meter at the bar where a bar-synchronised capture began
@@ -142,14 +142,14 @@ public:
     void cancelCaptureArm();
 
     //==============================================================================
-    // Preview and metronome click (ProcessorPreview.cpp, ProcessorClick.cpp). Message
-    // thread.
+    // Preview and metronome click (PreviewPlayer and MetronomeClick, forwarded in
+    // ProcessorPreview.cpp and ProcessorClick.cpp). Message thread.
 
     // Plays the events once, in time order, into the generated MIDI. Starting or
     // stopping a preview first releases every note and pedal the last one left on.
     void setPreviewEvents (std::vector<PreviewEvent>&& events, juce::int64 lengthSamples);
     void stopPreview();
-    bool isPreviewPlaying() const noexcept { return previewActive.load(); }
+    bool isPreviewPlaying() const noexcept { return preview.isPlaying(); }
 
     // A click on every beat (tempo in quarter notes per minute, a beat one 1/beatUnit
     // note), accented at each group start of the grouping, added to the audio after
@@ -180,18 +180,6 @@ public:
     // instrument as the project had it. Any new choice or restore forgets it.
     bool hostedActiveKept = false;
 
-    // The editor layout, read from the settings at construction and kept current by
-    // the editor while it is open.
-    float editorScale = 1.0f;
-    int progressionHeight = 180;
-    int pickerHeight = 266;
-    int pickerHeightSaved = 266;
-    bool suggestionsCollapsed = false;
-    bool pickerCollapsed = false;
-    bool sidebarCollapsed = false;
-    int sidebarWidth = 208;
-    int logicalHeight = 0;
-
     // Mirrors of the parameters and options for the audio block.
     std::atomic<int> outputMode { 2 };         // 0 "MIDI only", 1 "Audio only", 2 "Both"
     std::atomic<bool> hostSync { false };
@@ -221,7 +209,6 @@ private:
     void publishHeldInputNotes();
     void performPendingHostedRequest();
     void consumeCaptureEvents();
-    void makeRoomForCapture();
     void saveHostSyncSetting();
 
     // State (ProcessorState.cpp).
@@ -243,14 +230,6 @@ private:
     void renderHostedInstrument (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input, int numSamples,
                                  const juce::AudioPlayHead::PositionInfo& position, bool channelsChanged) noexcept;
     void writeMidiOutput (juce::MidiBuffer& midi, int numSamples, bool channelsChanged) noexcept;
-    void followBarSyncedCapture (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples) noexcept;
-    void recordCapturedInput (const juce::MidiBuffer& midi, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
-                              int numSamples) noexcept;
-    void restartCapture (juce::int64 sampleOffset) noexcept;
-    void discardCapture() noexcept;
-    void playPreview (int numSamples) noexcept;
-    void releasePreviewNotes() noexcept;
-    void addClick (juce::AudioBuffer<float>& audio, int numSamples) noexcept;
 
     //==============================================================================
     bool hostedWasInUse = false;
@@ -293,53 +272,9 @@ private:
     int triggerDisplayTicks = 0;
     int libraryCheckTicks = 0;
 
-    // MIDI capture. The list and everything else under captureLock are written by the
-    // audio block and by the message thread's capture calls.
-    std::atomic<bool> capturing { false };
-    std::vector<CapturedMidiEvent> capturedEvents;
-    mutable juce::SpinLock captureLock;
-    juce::int64 captureSampleOffset = 0;      // added to a block's sample positions
-    double captureTempo = 0.0;                // the first host tempo and meter seen
-    int captureNumerator = 0;
-    int captureDenominator = 0;
-    bool captureFull = false;                 // something was dropped; reported once
-    std::atomic<bool> armed { false };
-    std::atomic<bool> barSyncedRecording { false };
-    // Capture events for the timer.
-    std::atomic<bool> captureStarted { false };
-    std::atomic<bool> captureFinished { false };
-    std::atomic<bool> captureAborted { false };
-    std::atomic<bool> captureLimitReached { false };
-    std::atomic<int> barsToCapture { 1 };
-    std::atomic<double> captureEndPpq { 0.0 };
-    std::atomic<int> startNumerator { 4 };
-    std::atomic<int> startDenominator { 4 };
-    std::atomic<float> startTempo { 120.0f };
-
-    // Preview. The list, its position and the two flags change under previewLock, so
-    // a block sees a start or a stop whole; the held notes belong to the audio block.
-    std::atomic<bool> previewActive { false };
-    std::vector<PreviewEvent> previewEvents;
-    juce::SpinLock previewLock;
-    juce::int64 previewPosition = 0;
-    juce::int64 previewLength = 0;
-    juce::int64 previewNextIndex = 0;
-    std::array<std::array<bool, 128>, 16> heldPreviewNotes {};   // channel, note
-    std::array<bool, 16> previewPedalDown {};
-    std::atomic<bool> previewNoteOffRequest { false };
-
-    // Metronome click: the atomics are set by startClick, the rest belongs to the
-    // audio block, which restarts the grid when it sees clickRestart.
-    std::atomic<bool> clickActive { false };
-    std::atomic<bool> clickRestart { false };
-    std::atomic<double> clickSamplesPerBeat { 22050.0 };
-    std::atomic<int> clickBeatsPerBar { 4 };
-    std::atomic<int> clickAccentMask { 1 };   // bit i: beat i of the bar starts a group
-    double clickCountdown = 0.0;              // samples to the next tick
-    int clickBeatIndex = 0;
-    double clickTimeSinceTick = 0.0;          // seconds
-    double clickFrequency = 800.0;
-    bool clickSounding = false;
+    MidiCapture capture;
+    PreviewPlayer preview;
+    MetronomeClick click;
 
     // What the host's transport last did to playback, for the timer to tell the editor:
     // 1 started, -1 stopped, 0 nothing new.

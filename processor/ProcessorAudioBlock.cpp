@@ -2,6 +2,7 @@
 
 #include "SynthPreset.h"
 
+#include "core/model/TempoAndVelocityLimits.h"
 #include "core/playback/BlockEvents.h"
 #include "core/playback/PlaybackBounds.h"
 
@@ -130,9 +131,9 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
         position = playHead->getPosition();
 
     // The capture sees the input before the keyboard trigger takes anything out of it.
-    followBarSyncedCapture (position, numSamples);
-    if (capturing.load())
-        recordCapturedInput (midi, position, numSamples);
+    capture.followBarSync (position, numSamples, getSampleRate());
+    if (capture.isCapturing())
+        capture.record (midi, position, numSamples, getSampleRate());
 
     if (triggerEnabled.load() && triggerRootMidiNote.load() >= 0)
         triggerChordsFromInput (midi);
@@ -167,7 +168,7 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
         addStopControllers();
     engineWasPlaying = enginePlaying;
 
-    playPreview (numSamples);
+    preview.play (generatedMidi, numSamples);
 
     const bool melodyOnChannel2 = sendMelodyOnChannel2.load();
     const bool channelsChanged = melodyOnChannel2 != sendMelodyOnChannel2Seen;
@@ -226,7 +227,7 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     writeMidiOutput (midi, numSamples, channelsChanged);
 
     // Last and after the limiter, in every output mode: the click is never limited.
-    addClick (audio, numSamples);
+    click.add (audio, numSamples, PlaybackBounds::sampleRate (getSampleRate()));
 }
 
 void OstinelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -294,7 +295,7 @@ void OstinelAudioProcessor::endNotesForBypass (juce::AudioBuffer<float>& audio, 
 {
     generatedMidi.clear();
     engine.releaseAll (generatedMidi);
-    releasePreviewNotes();
+    preview.releaseNotes (generatedMidi);
 
     stopControllers.clear();
     addStopControllers();
@@ -441,11 +442,11 @@ void OstinelAudioProcessor::renderBuiltInSynths (juce::AudioBuffer<float>& audio
             (isOnMelodyChannel (meta.data, meta.numBytes) ? melodyMidi : chordMidi).addEvent (meta.data, meta.numBytes, meta.samplePosition);
 
     // The live input is heard while it is listened to or captured.
-    if (listenToInput.load() || capturing)
+    if (listenToInput.load() || capture.isCapturing())
         for (const auto meta : input)
             chordMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
 
-    const double syncedTempo = juce::jlimit (40.0, 240.0, (double) tempoBpm.load());
+    const double syncedTempo = boundedTempo ((double) tempoBpm.load());
     const double sampleRate = getSampleRate();
 
     renderSynthVoices (chordSynth, chordMidi, getSynthPreset (chordSoundIndex.load()), audio, numSamples, sampleRate, syncedTempo);
@@ -466,7 +467,7 @@ void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& au
     hostedMidi.clear();
     addEventsInBlock (hostedMidi, stopControllers, numSamples);
     addEventsInBlock (hostedMidi, generatedMidi, numSamples);
-    if (listenToInput.load() || capturing)
+    if (listenToInput.load() || capture.isCapturing())
         addEventsInBlock (hostedMidi, input, numSamples);
 
     hostedMergeState.keepChannel2Apart = sendMelodyOnChannel2Seen;

@@ -3,6 +3,7 @@
 #include "AppSettings.h"
 
 #include "core/model/Patterns.h"
+#include "core/model/TempoAndVelocityLimits.h"
 #include "core/voicing/ChordVoicing.h"
 
 namespace ostinel
@@ -13,8 +14,6 @@ namespace
     constexpr int libraryCheckEveryTicks = 30;
     constexpr int triggerDisplayTickCount = 15;
     constexpr int snapshotRefreshEveryTicks = 30;
-    constexpr float lowestTempo = 40.0f;
-    constexpr float highestTempo = 240.0f;
 
     bool isMessageThread()
     {
@@ -58,10 +57,9 @@ void OstinelAudioProcessor::syncEngineSettings()
     playHeadMeterNumerator.store (hasMeter ? appState.meterNum : 0);
     playHeadMeterDenominator.store (hasMeter ? appState.meterDen : 0);
 
-    // A restored state brings its velocities with it; playback hears them at once. The
-    // volume popup's 0 is its quietest step, never silence (the settings keep the 0).
-    engine.setChordVelocity (juce::jlimit (1, 127, appState.chordVelocity));
-    engine.setMelodyVelocity (juce::jlimit (1, 127, appState.melodyVelocity));
+    // A restored state brings its velocities with it; playback hears them at once.
+    engine.setChordVelocity (engineVelocity (appState.chordVelocity));
+    engine.setMelodyVelocity (engineVelocity (appState.melodyVelocity));
 }
 
 void OstinelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
@@ -252,7 +250,7 @@ void OstinelAudioProcessor::followHost()
     const float tempo = hostTempo.load();
     if (std::isfinite (tempo) && tempo > 0.0f)
     {
-        const float bounded = juce::jlimit (lowestTempo, highestTempo, tempo);
+        const float bounded = boundedTempo (tempo);
         auto* parameter = parameters.getParameter ("tempo");
         const float current = parameters.getRawParameterValue ("tempo")->load();
 
@@ -265,14 +263,14 @@ void OstinelAudioProcessor::followHost()
 
 void OstinelAudioProcessor::consumeCaptureEvents()
 {
-    if (captureLimitReached.exchange (false))
+    if (capture.takeLimitReached())
         appState.postStatus ("MIDI capture full: the first " + juce::String (maxCapturedEvents) + " events were kept");
 
-    if (captureStarted.exchange (false) && onCaptureStarted)
+    if (capture.takeStarted() && onCaptureStarted)
         onCaptureStarted();
-    if (captureFinished.exchange (false) && onCaptureFinished)
+    if (capture.takeFinished() && onCaptureFinished)
         onCaptureFinished();
-    if (captureAborted.exchange (false) && onCaptureAborted)
+    if (capture.takeAborted() && onCaptureAborted)
         onCaptureAborted();
 }
 
@@ -283,7 +281,7 @@ bool OstinelAudioProcessor::adoptHostTempo()
         return false;
 
     auto* parameter = parameters.getParameter ("tempo");
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (juce::jlimit (lowestTempo, highestTempo, tempo)));
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (boundedTempo (tempo)));
     hostTempoAdopted.store (true);
     return true;
 }

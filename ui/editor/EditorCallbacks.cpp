@@ -1,6 +1,7 @@
 #include "OstinelAudioProcessorEditor.h"
 #include "ui/dialogs/MidiFileChoosers.h"
 
+#include "core/model/TempoAndVelocityLimits.h"
 #include "core/playback/MelodyMidiEvent.h"
 #include "core/voicing/VoiceLeading.h"
 #include "processor/AppSettings.h"
@@ -22,8 +23,6 @@ namespace ostinel
 namespace
 {
     constexpr float defaultViewTempo = 96.0f;     // the progression view's tempo without a "tempo" parameter
-    constexpr float minTempo = 40.0f;
-    constexpr float maxTempo = 240.0f;
 
     // The standalone program's blocks come from its audio device: with none open, or one
     // without outputs, nothing plays, sounds or sends MIDI. A host always runs the blocks.
@@ -35,12 +34,6 @@ namespace
 
         auto* device = holder->deviceManager.getCurrentAudioDevice();
         return device == nullptr || ! device->isOpen() || device->getActiveOutputChannels().isZero();
-    }
-
-    int engineVelocity (int velocity)
-    {
-        // 0 in the popup is the quietest sound, never silence for the whole engine.
-        return juce::jlimit (1, 127, velocity);
     }
 
     // The file a chosen name writes: ".mid" added when it has another extension or none.
@@ -403,7 +396,7 @@ float OstinelAudioProcessorEditor::currentTempo (float fallback) const
 void OstinelAudioProcessorEditor::setTempoFromModel (float bpm)
 {
     if (auto* tempo = processorRef.parameters.getParameter ("tempo"))
-        tempo->setValueNotifyingHost (tempo->convertTo0to1 (juce::jlimit (minTempo, maxTempo, bpm)));
+        tempo->setValueNotifyingHost (tempo->convertTo0to1 (boundedTempo (bpm)));
 }
 
 // A saved progression's patterns: slot A decides whether it has any.

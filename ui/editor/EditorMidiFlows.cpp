@@ -2,6 +2,7 @@
 
 #include "CaptureOverlay.h"
 
+#include "core/model/TempoAndVelocityLimits.h"
 #include "ui/dialogs/DetectChordsContent.h"
 #include "ui/dialogs/HarmonizeMelodyContent.h"
 
@@ -330,7 +331,7 @@ void OstinelAudioProcessorEditor::startCountInCapture()
 
     float bpm = 120.0f;
     if (auto* tempo = processorRef.parameters.getRawParameterValue ("tempo"))
-        bpm = juce::jlimit (40.0f, 240.0f, tempo->load());
+        bpm = boundedTempo (tempo->load());
 
     const bool meterSet = state.meterNum >= 1 && state.meterDen >= 1;
     const int beatsPerBar = meterSet ? state.meterNum : 1;

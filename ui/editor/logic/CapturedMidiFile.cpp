@@ -1,5 +1,6 @@
 #include "CapturedMidiFile.h"
 
+#include "core/model/TempoAndVelocityLimits.h"
 #include "platform/PlatformPaths.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ double capturedFileTempo (const CaptureTiming& timing) noexcept
     const double bpm = usable (timing.recordedTempo) ? timing.recordedTempo
                      : usable (timing.parameterTempo) ? timing.parameterTempo
                      : 120.0;
-    return juce::jlimit (40.0, 240.0, bpm);
+    return boundedTempo (bpm);
 }
 
 namespace

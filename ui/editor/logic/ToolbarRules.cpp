@@ -1,5 +1,7 @@
 #include "ToolbarRules.h"
 
+#include "core/model/TempoAndVelocityLimits.h"
+
 #include <cmath>
 
 namespace ostinel
@@ -26,7 +28,7 @@ juce::String outputModeName (float parameterValue)
 
 int committedTempo (const juce::String& fieldText)
 {
-    return juce::jlimit (40, 240, fieldText.getIntValue());
+    return boundedTempo (fieldText.getIntValue());
 }
 
 bool volumeLooksMuted (int chordVelocity, int melodyVelocity, bool progressionHasMelody) noexcept

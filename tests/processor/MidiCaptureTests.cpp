@@ -1,0 +1,155 @@
+#include "processor/MidiCapture.h"
+
+#include "support/AllocationCounting.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ostinel;
+using namespace ostinel::testing;
+
+constexpr double rate = 48000.0;
+constexpr double samplesPerQuarterAt120 = rate / 2.0;
+
+using Position = juce::Optional<juce::AudioPlayHead::PositionInfo>;
+
+// A host at 120 BPM in 4/4, playing from the given quarter note.
+Position hostAt (double ppq, bool playing = true)
+{
+    juce::AudioPlayHead::PositionInfo info;
+    info.setBpm (120.0);
+    info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+    info.setPpqPosition (ppq);
+    info.setIsPlaying (playing);
+    return info;
+}
+
+// One block as the audio block hands it over: the bar sync first, then the recording.
+void renderBlock (MidiCapture& capture, const juce::MidiBuffer& midi, const Position& position, int numSamples)
+{
+    capture.followBarSync (position, numSamples, rate);
+    if (capture.isCapturing())
+        capture.record (midi, position, numSamples, rate);
+}
+
+// A note-on 10 samples into the second block: its sample counts from the capture's
+// start and its quarter note is the host's; a controller other than the pedal is left out.
+TEST (MidiCapture, ANoteOnKeepsItsSampleAndTheHostsQuarterNote)
+{
+    MidiCapture capture;
+    capture.begin();
+    ASSERT_TRUE (capture.isCapturing());
+
+    juce::MidiBuffer midi;
+    renderBlock (capture, midi, hostAt (2.0), 512);
+    midi.addEvent (juce::MidiMessage::noteOn (3, 67, (juce::uint8) 99), 10);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 11);
+    const double ppqOfSecondBlock = 2.0 + 512 / samplesPerQuarterAt120;
+    renderBlock (capture, midi, hostAt (ppqOfSecondBlock), 512);
+
+    const auto tempoAndMeter = capture.getTempoAndMeter();
+    EXPECT_EQ (tempoAndMeter.tempo, 120.0);
+    EXPECT_EQ (tempoAndMeter.numerator, 4);
+    EXPECT_EQ (tempoAndMeter.denominator, 4);
+
+    const auto taken = capture.take();
+    EXPECT_FALSE (capture.isCapturing());
+    ASSERT_EQ (taken.size(), 1u);
+    EXPECT_EQ (taken[0].samplePosition, 522);
+    EXPECT_EQ (taken[0].status, 0x92);
+    EXPECT_EQ (taken[0].data1, 67);
+    EXPECT_EQ (taken[0].data2, 99);
+    EXPECT_DOUBLE_EQ (taken[0].ppqPosition, ppqOfSecondBlock + 10 / samplesPerQuarterAt120);
+}
+
+// Armed for one bar with the host at quarter 3.9: the capture starts at the bar line
+// 2400 samples into the block, so a note played there is at sample 0, and it is finished
+// by the block that reaches quarter 8.
+TEST (MidiCapture, ABarSynchronisedCaptureStartsOnTheBarLineAndEndsOneBarLater)
+{
+    MidiCapture capture;
+    capture.armAtNextBar (1);
+    EXPECT_FALSE (capture.isCapturing());
+
+    const int blockSize = 4800;   // 0.2 quarter notes
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 2400);
+    renderBlock (capture, midi, hostAt (3.9), blockSize);
+    EXPECT_TRUE (capture.takeStarted());
+    EXPECT_FALSE (capture.takeStarted()) << "reported once";
+    EXPECT_TRUE (capture.isCapturing());
+
+    midi.clear();
+    int blocks = 1;
+    for (double ppq = 4.1; ! capture.takeFinished(); ppq += 0.2, ++blocks)
+    {
+        ASSERT_LT (blocks, 30);
+        renderBlock (capture, midi, hostAt (ppq), blockSize);
+    }
+    EXPECT_EQ (blocks, 21) << "the block from quarter 7.9 reaches the bar's end";
+    EXPECT_FALSE (capture.takeAborted());
+
+    const auto start = capture.getStartTempoAndMeter();
+    EXPECT_EQ (start.tempo, 120.0);
+    EXPECT_EQ (start.numerator, 4);
+
+    const auto taken = capture.take();
+    ASSERT_EQ (taken.size(), 1u);
+    EXPECT_EQ (taken[0].samplePosition, 0);
+}
+
+TEST (MidiCapture, AHostThatStopsDuringABarSynchronisedCaptureAbortsIt)
+{
+    MidiCapture capture;
+    capture.armAtNextBar (2);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    renderBlock (capture, midi, hostAt (0.0), 512);
+    ASSERT_TRUE (capture.takeStarted());
+
+    renderBlock (capture, midi, hostAt (1.0, false), 512);
+    EXPECT_TRUE (capture.takeAborted());
+    EXPECT_FALSE (capture.isCapturing());
+    EXPECT_TRUE (capture.take().empty()) << "nothing of it is kept";
+}
+
+// The audio thread's part of every kind of capture, up to a full list: recording,
+// a bar-synchronised start and a host's stop never allocate or free.
+TEST (MidiCapture, RecordingNeverTouchesTheHeap)
+{
+    MidiCapture capture;
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 100; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + i % 40, (juce::uint8) 90), i * 5);
+    AllocationCounts counts;
+
+    const auto renderCounted = [&] (int blocks, double firstPpq, bool playing)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto position = hostAt (firstPpq + b * 512 / samplesPerQuarterAt120, playing);
+            CountAllocations scope;
+            renderBlock (capture, midi, position, 512);
+            const auto c = scope.counts();
+            counts.allocations += c.allocations;
+            counts.frees += c.frees;
+        }
+    };
+
+    capture.begin();
+    renderCounted (MidiCapture::maxEvents / 100 + 10, 0.0, true);
+    EXPECT_TRUE (capture.takeLimitReached()) << "the list filled up";
+    EXPECT_EQ (capture.take().size(), (size_t) MidiCapture::maxEvents);
+
+    capture.armAtNextBar (2);
+    renderCounted (200, 0.5, true);
+    EXPECT_TRUE (capture.takeStarted());
+    renderCounted (5, 40.0, false);
+    EXPECT_TRUE (capture.takeAborted());
+
+    EXPECT_EQ (counts.allocations, 0u);
+    EXPECT_EQ (counts.frees, 0u);
+}
+
+} // namespace
