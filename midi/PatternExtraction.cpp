@@ -21,6 +21,21 @@ namespace
     constexpr double windowTolerance = 1e-9;
     constexpr double pedalLiftBeforeEnd = 0.001;
 
+    // The recording's settings a Pattern keeps; written once for both directions.
+    template <typename From, typename To>
+    void copyRecordingSettings (const From& from, To& to)
+    {
+        to.bpm = from.bpm;
+        to.tsNum = from.tsNum;
+        to.tsDen = from.tsDen;
+        to.metronome = from.metronome;
+        to.preCount = from.preCount;
+        to.recordFromDaw = from.recordFromDaw;
+        to.bars = from.bars;
+        to.grouping = from.grouping;
+        to.softQuantize = from.softQuantize;
+    }
+
     struct HeldKey
     {
         double start = 0.0;
@@ -85,32 +100,15 @@ namespace
 PatternCaptureRequest captureSettingsOf (const Pattern& pattern)
 {
     PatternCaptureRequest settings;
-    settings.bpm = pattern.bpm;
-    settings.tsNum = pattern.tsNum;
-    settings.tsDen = pattern.tsDen;
-    settings.metronome = pattern.metronome;
-    settings.preCount = pattern.preCount;
-    settings.recordFromDaw = pattern.recordFromDaw;
-    settings.bars = pattern.bars;
-    settings.grouping = pattern.grouping;
-    settings.softQuantize = pattern.softQuantize;
+    copyRecordingSettings (pattern, settings);
     return settings;
 }
 
-// Kept beside captureSettingsOf: the two copy the same fields, one each way.
 Pattern extractPatternFromCapture (const std::vector<CapturedMidiEvent>& events, const PatternCaptureRequest& settings,
                                    double sampleRate, const Chord& chord, bool openVoicing)
 {
     Pattern pattern;
-    pattern.bpm = settings.bpm;
-    pattern.tsNum = settings.tsNum;
-    pattern.tsDen = settings.tsDen;
-    pattern.metronome = settings.metronome;
-    pattern.preCount = settings.preCount;
-    pattern.recordFromDaw = settings.recordFromDaw;
-    pattern.bars = settings.bars;
-    pattern.grouping = settings.grouping;
-    pattern.softQuantize = settings.softQuantize;
+    copyRecordingSettings (settings, pattern);
 
     if (events.empty() || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
         return pattern;

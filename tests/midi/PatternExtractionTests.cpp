@@ -22,6 +22,22 @@ namespace
         return request;
     }
 
+    // Every setting but soft quantize away from its default.
+    PatternCaptureRequest sevenEightFromTheDaw()
+    {
+        PatternCaptureRequest request;
+        request.bpm = 93.0f;
+        request.tsNum = 7;
+        request.tsDen = 8;
+        request.metronome = false;
+        request.preCount = false;
+        request.recordFromDaw = true;
+        request.bars = 2;
+        request.grouping.groups = { 2, 2, 3, 0 };
+        request.grouping.count = 3;
+        return request;
+    }
+
     struct Played
     {
         double beat; // after the count-in
@@ -264,16 +280,7 @@ TEST (PatternExtraction, EachNoteGoesToTheNearestVoiceOfItsPitchClassTheLowerOnA
 
 TEST (PatternExtraction, AnUnusableCaptureGivesNoNotesButKeepsTheSettings)
 {
-    PatternCaptureRequest request;
-    request.bpm = 93.0f;
-    request.tsNum = 7;
-    request.tsDen = 8;
-    request.metronome = false;
-    request.preCount = false;
-    request.recordFromDaw = true;
-    request.bars = 2;
-    request.grouping.groups = { 2, 2, 3, 0 };
-    request.grouping.count = 3;
+    const auto request = sevenEightFromTheDaw();
 
     struct Case
     {
@@ -311,4 +318,22 @@ TEST (PatternExtraction, AnUnusableCaptureGivesNoNotesButKeepsTheSettings)
         EXPECT_FALSE (pattern.strict);
         EXPECT_TRUE (pattern.ref.isEmpty());
     }
+}
+
+TEST (PatternExtraction, APatternGivesBackTheSettingsItWasRecordedWith)
+{
+    auto request = sevenEightFromTheDaw();
+    request.softQuantize = true;
+
+    const auto again = captureSettingsOf (extractPatternFromCapture ({}, request, sampleRate, cMajor(), false));
+
+    EXPECT_EQ (again.bpm, request.bpm);
+    EXPECT_EQ (again.tsNum, request.tsNum);
+    EXPECT_EQ (again.tsDen, request.tsDen);
+    EXPECT_EQ (again.metronome, request.metronome);
+    EXPECT_EQ (again.preCount, request.preCount);
+    EXPECT_EQ (again.recordFromDaw, request.recordFromDaw);
+    EXPECT_EQ (again.bars, request.bars);
+    EXPECT_EQ (again.grouping, request.grouping);
+    EXPECT_EQ (again.softQuantize, request.softQuantize);
 }
