@@ -26,14 +26,34 @@ bool aMenuOpened()
     return juce::PopupMenu::dismissAllActiveMenus();
 }
 
-// The look-and-feel of the menu window that is open on the desktop, if one is.
-const juce::LookAndFeel* openMenusLookAndFeel()
+// The menu window that is open on the desktop, if one is.
+juce::Component* openDesktopMenu()
 {
     auto& desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;)
         if (auto* window = desktop.getComponent (i); window->getName() == "menu" && window->isVisible())
-            return &window->getLookAndFeel();
+            return window;
     return nullptr;
+}
+
+// Its look-and-feel.
+const juce::LookAndFeel* openMenusLookAndFeel()
+{
+    auto* window = openDesktopMenu();
+    return window != nullptr ? &window->getLookAndFeel() : nullptr;
+}
+
+// Picks the item of the open desktop menu that is downPresses steps down, as the keys do.
+bool pickFromOpenMenu (int downPresses)
+{
+    auto* window = openDesktopMenu();
+    if (window == nullptr)
+        return false;
+    for (int i = 0; i < downPresses; ++i)
+        window->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    window->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    runPendingMessages (50);
+    return true;
 }
 
 struct OnScreen
@@ -124,6 +144,27 @@ TEST (CreatePatternContentView, ALockedMeterIgnoresClicksWhileItsGroupingStillOp
         release (content, 300, row.y);
         EXPECT_NE (content.*(row.flag), before) << row.y;
     }
+}
+
+TEST (CreatePatternContentView, AChosenGroupingIsKeptUntilAChosenMeterPutsItBackToTheMetersDefault)
+{
+    OnScreen screen;
+    auto& content = screen.show (std::make_unique<CreatePatternContent> (120, 5, 8, false, false, ""),
+                                 "Record Pattern A", { { "Cancel" }, { "Record", true } });
+
+    release (content, 200, 110);   // the grouping chip: 2+3, 3+2
+    ASSERT_TRUE (pickFromOpenMenu (2));
+    TimeSigGrouping threeTwo;
+    threeTwo.groups = { 3, 2, 0, 0 };
+    threeTwo.count = 2;
+    EXPECT_EQ (content.getChoices().grouping, threeTwo);
+
+    release (content, 100, 110);   // the meter chip: 2/2 first
+    ASSERT_TRUE (pickFromOpenMenu (1));
+    const auto choices = content.getChoices();
+    EXPECT_EQ (choices.tsNum, 2);
+    EXPECT_EQ (choices.tsDen, 2);
+    EXPECT_EQ (choices.grouping, TimeSigGrouping {});
 }
 
 TEST (ConfirmPatternContentView, TheStrictRowFollowsTheLinesAndThePreviewIsTheOpenersToStart)

@@ -87,8 +87,6 @@ void CreatePatternContent::mouseExit (const juce::MouseEvent&)
 
 void CreatePatternContent::mouseUp (const juce::MouseEvent& e)
 {
-    juce::Component::SafePointer<CreatePatternContent> safeThis (this);
-
     switch (createPatternReleaseTarget (pointerState(), getWidth(), e.x, e.y))
     {
         case CreatePatternTarget::help:
@@ -106,26 +104,11 @@ void CreatePatternContent::mouseUp (const juce::MouseEvent& e)
         case CreatePatternTarget::preCountRow:      preCountOn = ! preCountOn; break;
 
         case CreatePatternTarget::meterChip:
-            showMeterMenu (*this, meterChipArea, meterNumerator, meterDenominator, [safeThis] (int num, int den)
-            {
-                if (safeThis == nullptr)
-                    return;
-                safeThis->meterNumerator = num;
-                safeThis->meterDenominator = den;
-                safeThis->grouping = {};
-                safeThis->repaint();
-            });
+            showMeterChipMenu (*this, meterChipArea, meterNumerator, meterDenominator, grouping);
             return;
 
         case CreatePatternTarget::groupingChip:
-            showBeatGroupingMenu (*this, groupingChipArea, meterNumerator, meterDenominator, grouping,
-                                  [safeThis] (TimeSigGrouping chosen)
-                                  {
-                                      if (safeThis == nullptr)
-                                          return;
-                                      safeThis->grouping = chosen;
-                                      safeThis->repaint();
-                                  });
+            showGroupingChipMenu (*this, groupingChipArea, meterNumerator, meterDenominator, grouping);
             return;
 
         case CreatePatternTarget::none:
@@ -170,8 +153,8 @@ void CreatePatternContent::paint (juce::Graphics& g)
 
         if (hasGroupingChoices())
         {
-            const auto shown = grouping.count > 0 ? grouping : getDefaultGrouping (meterNumerator, meterDenominator);
-            paintChip (g, groupingChipArea, hover.grouping, beatGroupingToText (shown));
+            paintChip (g, groupingChipArea, hover.grouping,
+                       beatGroupingToText (resolveGrouping (grouping, meterNumerator, meterDenominator)));
         }
     }
 

@@ -190,30 +190,14 @@ void DetectChordsContent::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    juce::Component::SafePointer<DetectChordsContent> safeThis (this);
     if (autoMode && L::meterChip.contains (x, y))
     {
-        showMeterMenu (*this, toRectangle (L::meterChip), meterNumerator, meterDenominator, [safeThis] (int n, int d)
-        {
-            if (safeThis == nullptr)
-                return;
-            safeThis->meterNumerator = n;
-            safeThis->meterDenominator = d;
-            safeThis->grouping = {};
-            safeThis->repaint();
-        });
+        showMeterChipMenu (*this, toRectangle (L::meterChip), meterNumerator, meterDenominator, grouping);
         return;
     }
     if (autoMode && hasGroupingChoices() && L::groupingChip.contains (x, y))
     {
-        showBeatGroupingMenu (*this, toRectangle (L::groupingChip), meterNumerator, meterDenominator, grouping,
-                              [safeThis] (TimeSigGrouping chosen)
-        {
-            if (safeThis == nullptr)
-                return;
-            safeThis->grouping = chosen;
-            safeThis->repaint();
-        });
+        showGroupingChipMenu (*this, toRectangle (L::groupingChip), meterNumerator, meterDenominator, grouping);
         return;
     }
 

@@ -57,4 +57,32 @@ void showBeatGroupingMenu (juce::Component& target, juce::Rectangle<int> area,
     });
 }
 
+void showMeterChipMenu (juce::Component& dialog, juce::Rectangle<int> area,
+                        int& numerator, int& denominator, TimeSigGrouping& grouping)
+{
+    juce::Component::SafePointer<juce::Component> safeDialog (&dialog);
+    showMeterMenu (dialog, area, numerator, denominator, [safeDialog, &numerator, &denominator, &grouping] (int num, int den)
+    {
+        if (safeDialog == nullptr)
+            return;
+        numerator = num;
+        denominator = den;
+        grouping = {};
+        safeDialog->repaint();
+    });
+}
+
+void showGroupingChipMenu (juce::Component& dialog, juce::Rectangle<int> area,
+                           int numerator, int denominator, TimeSigGrouping& grouping)
+{
+    juce::Component::SafePointer<juce::Component> safeDialog (&dialog);
+    showBeatGroupingMenu (dialog, area, numerator, denominator, grouping, [safeDialog, &grouping] (TimeSigGrouping chosen)
+    {
+        if (safeDialog == nullptr)
+            return;
+        grouping = chosen;
+        safeDialog->repaint();
+    });
+}
+
 } // namespace ostinel

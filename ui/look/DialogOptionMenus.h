@@ -21,6 +21,15 @@ void showBeatGroupingMenu (juce::Component& target, juce::Rectangle<int> area,
                            int numerator, int denominator, const TimeSigGrouping& current,
                            std::function<void (TimeSigGrouping)> onPick);
 
+// The menus of a dialog's meter and grouping chips. A chosen meter replaces numerator and
+// denominator and puts grouping back to the meter's default; a chosen grouping replaces
+// grouping. The three are members of dialog, which repaints after a choice; nothing is
+// touched once dialog is gone.
+void showMeterChipMenu (juce::Component& dialog, juce::Rectangle<int> area,
+                        int& numerator, int& denominator, TimeSigGrouping& grouping);
+void showGroupingChipMenu (juce::Component& dialog, juce::Rectangle<int> area,
+                           int numerator, int denominator, TimeSigGrouping& grouping);
+
 // The popup menu of those items, as the two functions show it.
 juce::PopupMenu makeOptionMenu (const std::vector<OptionMenuItem>& items);
 
