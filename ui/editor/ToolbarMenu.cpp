@@ -7,6 +7,7 @@
 #include "processor/SynthPreset.h"
 #include "ui/editor/logic/MakerSite.h"
 #include "ui/editor/logic/ToolbarRules.h"
+#include "ui/look/PopupMenuEntries.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -84,31 +85,11 @@ namespace
     void addEntries (juce::PopupMenu& menu, const std::vector<MenuEntry>& entries,
                      const std::function<Vst3MenuState()>& vst3State)
     {
-        for (const auto& entry : entries)
+        addPopupMenuEntries (menu, entries, &MenuEntry::children, [&vst3State] (juce::PopupMenu& into, const MenuEntry& entry)
         {
-            switch (entry.kind)
-            {
-                case MenuEntry::Kind::separator:
-                    menu.addSeparator();
-                    break;
-
-                case MenuEntry::Kind::subMenu:
-                {
-                    juce::PopupMenu subMenu;
-                    addEntries (subMenu, entry.children, vst3State);
-                    menu.addSubMenu (entry.text, subMenu, entry.enabled);
-                    break;
-                }
-
-                case MenuEntry::Kind::vst3ScanItem:
-                    menu.addCustomItem (entry.id, std::make_unique<Vst3ScanMenuItem> (vst3State), nullptr, entry.text);
-                    break;
-
-                case MenuEntry::Kind::item:
-                    menu.addItem (entry.id, entry.text, entry.enabled, entry.ticked);
-                    break;
-            }
-        }
+            if (entry.kind == MenuEntry::Kind::vst3ScanItem)
+                into.addCustomItem (entry.id, std::make_unique<Vst3ScanMenuItem> (vst3State), nullptr, entry.text);
+        });
     }
 
     juce::StringArray builtInSoundNames()

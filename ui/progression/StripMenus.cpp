@@ -7,6 +7,7 @@
 
 #include "ui/dialogs/ComponentSearches.h"
 #include "ui/look/EmbeddedResources.h"
+#include "ui/look/PopupMenuEntries.h"
 
 namespace ostinel
 {
@@ -20,32 +21,14 @@ namespace
 
     void addEntries (juce::PopupMenu& menu, const std::vector<CardMenuEntry>& entries, theme::Mode mode)
     {
-        for (const auto& entry : entries)
+        addPopupMenuEntries (menu, entries, &CardMenuEntry::subItems, [mode] (juce::PopupMenu& into, const CardMenuEntry& entry)
         {
-            switch (entry.kind)
-            {
-                case CardMenuEntry::Kind::separator:
-                    menu.addSeparator();
-                    break;
-                case CardMenuEntry::Kind::header:
-                    menu.addSectionHeader (entry.text);
-                    break;
-                case CardMenuEntry::Kind::subMenu:
-                {
-                    juce::PopupMenu subMenu;
-                    addEntries (subMenu, entry.subItems, mode);
-                    menu.addSubMenu (entry.text, subMenu, entry.enabled);
-                    break;
-                }
-                case CardMenuEntry::Kind::anchorItem:
-                    addIconMenuItem (menu, entry.id, entry.text, resources::embeddedText ("anchor.svg"), anchorIconPlaceholder,
-                                     entry.ticked, mode);
-                    break;
-                case CardMenuEntry::Kind::item:
-                    menu.addItem (entry.id, entry.text, entry.enabled, entry.ticked);
-                    break;
-            }
-        }
+            if (entry.kind == CardMenuEntry::Kind::header)
+                into.addSectionHeader (entry.text);
+            else if (entry.kind == CardMenuEntry::Kind::anchorItem)
+                addIconMenuItem (into, entry.id, entry.text, resources::embeddedText ("anchor.svg"), anchorIconPlaceholder,
+                                 entry.ticked, mode);
+        });
     }
 
     bool offersAnItem (const std::vector<CardMenuEntry>& entries)
