@@ -1,17 +1,14 @@
 #include "KeyChangePalette.h"
 
+#include "ui/look/ColourPair.h"
+
 namespace ostinel
 {
 
 namespace
 {
-    struct Pair
-    {
-        juce::uint32 dark, light;
-    };
-
     // In the order of KeyChangeColour.
-    constexpr Pair keyChangeColours[] = {
+    constexpr ColourPair keyChangeColours[] = {
         { 0xffe8a87c, 0xffe8a87c },   // current
         { 0xffc18c67, 0xffc18c67 },   // currentOutline
         { 0xffefb146, 0xffbc6b3d },   // keyAmber (the dark one is the theme's amber)
@@ -23,8 +20,7 @@ namespace
 
 juce::Colour keyChangeColour (KeyChangeColour which, theme::Mode mode)
 {
-    const auto& pair = keyChangeColours[(size_t) which];
-    return juce::Colour (theme::isDark (mode) ? pair.dark : pair.light);
+    return keyChangeColours[(size_t) which].in (theme::isDark (mode));
 }
 
 juce::Colour pathwayChordColour (double score, theme::Mode mode)

@@ -1,5 +1,6 @@
 #include "ChordKeyboardComponent.h"
 
+#include "ui/look/ColourPair.h"
 #include "ui/look/Theme.h"
 
 #include <cmath>
@@ -11,14 +12,6 @@ using namespace ChordKeyboardLayout;
 
 namespace
 {
-    // The keyboard's own colours beside the palette, dark / light.
-    struct ColourPair
-    {
-        juce::uint32 dark, light;
-
-        juce::Colour in (bool isDark) const { return juce::Colour (isDark ? dark : light); }
-    };
-
     struct KindColours
     {
         ColourPair fill, border, text;

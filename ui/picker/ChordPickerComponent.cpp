@@ -4,6 +4,7 @@
 
 #include "ui/dialogs/ComponentSearches.h"
 #include "ui/look/CallOut.h"
+#include "ui/look/ColourPair.h"
 #include "ui/look/Theme.h"
 #include "ui/picker/logic/ChordPickerLayout.h"
 #include "ui/picker/logic/ChordPickerRules.h"
@@ -18,14 +19,7 @@ namespace ostinel
 
 namespace
 {
-    // The panel's own colours beside the palette, dark / light.
-    struct ColourPair
-    {
-        juce::uint32 dark, light;
-
-        juce::Colour in (const juce::Component& c) const { return juce::Colour (theme::isDark (c) ? dark : light); }
-    };
-
+    // The panel's own colours beside the palette.
     constexpr ColourPair panelFill        { 0xFF282A34, 0xFFF3EDE2 };
     constexpr ColourPair sharpRootFill    { 0xFF06070B, 0xFF281C13 };
     constexpr ColourPair sharpRootOutline { 0xFF292E38, 0xFF281C13 };
@@ -379,7 +373,7 @@ void ChordPickerComponent::resized()
 
 void ChordPickerComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (panelFill.in (*this));
+    g.fillAll (panelFill.in (theme::isDark (*this)));
     g.setColour (theme::border (*this));
     g.fillRect (0, 0, getWidth(), 1);
 
@@ -460,7 +454,10 @@ void ChordPickerComponent::RootButton::paint (juce::Graphics& g)
     if (selected)
         fill = theme::accent (*this), outline = theme::accentHover (*this), text = theme::onAccent (*this);
     else if (sharp)
-        fill = sharpRootFill.in (*this), outline = sharpRootOutline.in (*this), text = sharpRootText.in (*this);
+    {
+        const bool dark = theme::isDark (*this);
+        fill = sharpRootFill.in (dark), outline = sharpRootOutline.in (dark), text = sharpRootText.in (dark);
+    }
     else
         fill = theme::panel (*this), outline = theme::border (*this), text = theme::text (*this);
 

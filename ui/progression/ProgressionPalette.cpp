@@ -1,17 +1,14 @@
 #include "ProgressionPalette.h"
 
+#include "ui/look/ColourPair.h"
+
 namespace ostinel
 {
 
 namespace
 {
-    struct Pair
-    {
-        juce::uint32 dark, light;
-    };
-
     // In the order of ProgressionColour.
-    constexpr Pair progressionColours[] = {
+    constexpr ColourPair progressionColours[] = {
         { 0xffb682ed, 0xff8559b2 },   // voicingPurple
         { 0xffffffff, 0xffffffff },   // onPurple
         { 0xff543700, 0xfffde8d8 },   // insertTargetFill
@@ -54,8 +51,7 @@ namespace
 
 juce::Colour progressionColour (ProgressionColour which, theme::Mode mode)
 {
-    const auto& pair = progressionColours[(size_t) which];
-    return juce::Colour (theme::isDark (mode) ? pair.dark : pair.light);
+    return progressionColours[(size_t) which].in (theme::isDark (mode));
 }
 
 juce::Colour patternSlotAccent (int slot, theme::Mode mode)
