@@ -1,4 +1,5 @@
 #include "processor/OstinelAudioProcessor.h"
+#include "tests/support/StubProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,26 +23,11 @@ namespace
     constexpr int blockSize = 512;
     constexpr int blocksInTenMinutes = (int) (600.0 * sampleRate / blockSize);
 
-    struct EmptyProcessor : juce::AudioProcessor
+    // Takes and sends MIDI, as Ostinel does.
+    struct EmptyProcessor : ostinel::testing::StubProcessor
     {
-        EmptyProcessor() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
-
-        const juce::String getName() const override { return "Empty"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override { audio.clear(); }
-        double getTailLengthSeconds() const override { return 0.0; }
         bool acceptsMidi() const override { return true; }
         bool producesMidi() const override { return true; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
     };
 
     double threadCpuSeconds()

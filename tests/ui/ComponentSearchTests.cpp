@@ -1,29 +1,10 @@
 #include "ui/dialogs/ComponentSearches.h"
 
 #include <gtest/gtest.h>
+#include <support/StubProcessor.h>
 
 namespace
 {
-
-struct StandInProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "stand-in"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
 
 struct StandInEditor : juce::AudioProcessorEditor
 {
@@ -32,7 +13,7 @@ struct StandInEditor : juce::AudioProcessorEditor
 
 TEST (ComponentSearches, FindTheEditorAboveAPopupContentButNeverTheComponentItself)
 {
-    StandInProcessor processor;
+    ostinel::testing::StubProcessor processor;
     StandInEditor editor (processor);
     juce::Component panel, content;
     editor.addAndMakeVisible (panel);
