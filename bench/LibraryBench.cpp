@@ -1,3 +1,5 @@
+#include "SavedLibraries.h"
+
 #include "core/model/LibraryFile.h"
 
 #include <benchmark/benchmark.h>
@@ -28,24 +30,13 @@ namespace
 
         LargeLibrary()
         {
-            const auto defaults = parseDefaultLibrary();
-            const auto& jazzy = defaults.at (0);
-
-            for (int i = 0; i < progressionCount; ++i)
+            entries = bench::savedLibraryOf (progressionCount, folders);
+            for (auto& entry : entries)
             {
-                SavedProgression entry;
-                entry.id = juce::Uuid().toString();
-                entry.name = "Progression " + juce::String (i);
-                entry.folder = ensureFolder (folders, "Folder " + juce::String (i % 20));
-                entry.chords = jazzy.chords;
-                for (auto& chord : entry.chords)
-                    chord.id = juce::Uuid();
                 entry.bpm = 96.0f;
-                entry.key = jazzy.key;
                 entry.meterNum = 4;
                 entry.meterDen = 4;
                 entry.voiceLeading = true;
-                entries.push_back (std::move (entry));
             }
 
             std::string pattern = std::string (std::getenv ("TMPDIR") != nullptr ? std::getenv ("TMPDIR") : "/tmp")

@@ -1,3 +1,4 @@
+#include "bench/SavedLibraries.h"
 #include "core/model/LibraryFile.h"
 #include "processor/OstinelAudioProcessor.h"
 #include "ui/editor/OstinelAudioProcessorEditor.h"
@@ -19,30 +20,6 @@ namespace
 {
     using namespace ostinel;
 
-    std::vector<SavedProgression> libraryOf (int count, std::vector<Folder>& folders)
-    {
-        std::vector<SavedProgression> entries;
-        if (count == 0)
-            return entries;
-
-        const auto defaults = parseDefaultLibrary();
-        const auto& jazzy = defaults.at (0);
-
-        for (int i = 0; i < count; ++i)
-        {
-            SavedProgression entry;
-            entry.id = juce::Uuid().toString();
-            entry.name = "Progression " + juce::String (i);
-            entry.folder = ensureFolder (folders, "Folder " + juce::String (i % 20));
-            entry.chords = jazzy.chords;
-            for (auto& chord : entry.chords)
-                chord.id = juce::Uuid();
-            entry.key = jazzy.key;
-            entries.push_back (std::move (entry));
-        }
-        return entries;
-    }
-
     void BM_EditWithSavedLibrary (benchmark::State& state)
     {
         const int savedCount = (int) state.range (0);
@@ -53,7 +30,7 @@ namespace
         tourMarker.replaceWithText ("1");
 
         std::vector<Folder> folders;
-        const auto entries = libraryOf (savedCount, folders);
+        const auto entries = bench::savedLibraryOf (savedCount, folders);
         const auto libraryFile = getLibraryFile();
         libraryFile.deleteFile();
         if (savedCount > 0 && ! writeLibraryFile (libraryFile, entries, folders, {}).written)
