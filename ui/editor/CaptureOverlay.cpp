@@ -1,5 +1,6 @@
 #include "CaptureOverlay.h"
 
+#include "ui/look/ColourPair.h"
 #include "ui/look/Theme.h"
 
 #include <cmath>
@@ -9,18 +10,13 @@ namespace ostinel
 
 namespace
 {
-    struct Pair
-    {
-        juce::uint32 dark, light;
-    };
+    constexpr ColourPair veilColour       { 0x8c22242e, 0xe6ffffff };   // alpha 140 / 230
+    constexpr ColourPair overlayAccent    { 0xff92f271, 0xff5b3b99 };
+    constexpr ColourPair stopButtonText   { 0xff122505, 0xffffffff };
 
-    constexpr Pair veilColour       { 0x8c22242e, 0xe6ffffff };   // alpha 140 / 230
-    constexpr Pair overlayAccent    { 0xff92f271, 0xff5b3b99 };
-    constexpr Pair stopButtonText   { 0xff122505, 0xffffffff };
-
-    juce::Colour pick (const Pair& pair, const juce::Component& c)
+    juce::Colour pick (const ColourPair& pair, const juce::Component& c)
     {
-        return juce::Colour (theme::isDark (c) ? pair.dark : pair.light);
+        return pair.in (theme::isDark (c));
     }
 }
 
