@@ -236,14 +236,14 @@ void DetectChordsContent::paint (juce::Graphics& g)
         g.drawText (text, toRectangle (box), juce::Justification::centredLeft, true);
     };
 
-    // 1. Labels.
+    // Labels.
     label ("Key", L::keyLabel);
     label ("BPM", L::tempoLabel);
     label ("Meter", L::meterLabel);
     label ("Detection Mode", { 0, L::modeLabel.y, w, L::modeLabel.height });
     label (autoMode ? "Minimum Note Value" : "Harmonic Rhythm", { 0, L::noteValueLabel.y, w, L::noteValueLabel.height });
 
-    // 2. Mode control.
+    // Mode control.
     {
         const int b = std::min (w, 220);
         const juce::Rectangle<float> control (0.0f, 124.0f, (float) b, 32.0f);
@@ -266,10 +266,10 @@ void DetectChordsContent::paint (juce::Graphics& g)
         }
     }
 
-    // 3. Key field.
+    // Key field.
     paintKeyField (g, *this, toRectangle (keyFieldBox()), key.getDisplayName(), keyHovered, valueFont);
 
-    // 4, 5. Meter and grouping chips, dimmed in "Fixed" mode.
+    // Meter and grouping chips, dimmed in "Fixed" mode.
     auto chip = [&] (const IntBox& box, const juce::String& text, bool hovered)
     {
         const auto area = toRectangle (box).toFloat();
@@ -285,7 +285,7 @@ void DetectChordsContent::paint (juce::Graphics& g)
     if (hasGroupingChoices())
         chip (L::groupingChip, beatGroupingToText (resolveGrouping (grouping, meterNumerator, meterDenominator)), groupingHovered);
 
-    // 6. Note values.
+    // Note values.
     paintNoteValueBoxes (g, *this, autoMode ? minimumNoteBeats : harmonicRhythmBeats, hoveredNoteValue,
                          [w] (int i) { return L::noteValueBox (i, w); },
                          [] (const IntBox& box, float beats)
@@ -319,11 +319,11 @@ void DetectChordsContent::paint (juce::Graphics& g)
     if (! autoMode)
         g.endTransparencyLayer();
 
-    // 10. Status line.
+    // Status line.
     paintStatusLine (g, *this, { 0, L::statusLine.y, w, L::statusLine.height },
                      detectionStatusLine (! notes.empty(), monophonic, chordEstimate), valueFont);
 
-    // 11. Offset.
+    // Offset.
     label ("Offset", L::offsetLabel);
     {
         const auto box = toRectangle (L::offsetBox).toFloat();
@@ -336,12 +336,12 @@ void DetectChordsContent::paint (juce::Graphics& g)
                     juce::Justification::centredLeft, true);
     }
 
-    // 12. Silence line.
+    // Silence line.
     g.setColour (theme::textSecondary (*this));
     g.drawText (silenceLineText (silenceTrimmed), 0, L::silenceLine.y, w, L::silenceLine.height,
                 juce::Justification::centredLeft, true);
 
-    // 13, 14. "Ignore extensions".
+    // "Ignore extensions".
     paintCheckBox (g, *this, toRectangle (L::checkBox).toFloat(), ignoreExtensions);
     label ("Ignore extensions", { L::checkLabel.x, L::checkLabel.y, w - L::checkLabel.x, L::checkLabel.height });
 }

@@ -269,7 +269,7 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
 
     const bool afterNeapolitanDominant = sameText (numeral, "V7/N");
 
-    // 1. The Neapolitan after its own dominant; only the first such entry.
+    // The Neapolitan after its own dominant; only the first such entry.
     if (afterNeapolitanDominant)
     {
         for (auto& suggestion : suggestions)
@@ -282,7 +282,7 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
         }
     }
 
-    // 2. Neapolitan and augmented sixths after a tonic or predominant.
+    // Neapolitan and augmented sixths after a tonic or predominant.
     static const Numerals neapolitanAfterMajor { "I", "IV", "vi" };
     static const Numerals neapolitanAfterOther { "i", "iv", "VI" };
     static const Numerals augmentedSixthAfter { "IV", "iv", "VI", "vi" };
@@ -304,11 +304,11 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
         }
     }
 
-    // 3. Both resolve to the dominant or the cadential six-four.
+    // Both resolve to the dominant or the cadential six-four.
     if (sameText (numeral, "N") || MusicTheory::isAugmentedSixthQuality (current.quality))
         raiseScoresByNumeral (suggestions, texts.sixFourResolutions, 0.95);
 
-    // 4. Chromatic mediants.
+    // Chromatic mediants.
     const bool afterTonic = sameText (texts.tonic.toRawUTF8(), reduced);
     const bool afterDominantOfSubmediant = major && sameText (numeral, "V7/vi");
     static const juce::String flatSubmediant = TheorySymbols::flat + "VI";
@@ -344,21 +344,21 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
 
     if (! major)
     {
-        // 9. Diminished chords in every other scale.
+        // Diminished chords in every other scale.
         if (const auto* row = findResolution (otherDiminishedResolutions(), numeral))
             raiseDiatonicScores (suggestions, row->raised, row->value);
         return;
     }
 
-    // 5. After ♯IV in major.
+    // After ♯IV in major.
     if (contains (raisedSubdominantNumerals(), numeral))
         applyFloors (suggestions, afterRaisedSubdominant());
 
-    // 6. After the borrowed minor tonic in major.
+    // After the borrowed minor tonic in major.
     if (sameText (numeral, "i") || sameText (numeral, "i7"))
         applyFloors (suggestions, afterBorrowedMinorTonic());
 
-    // 7. Passing and embellishing diminished sevenths.
+    // Passing and embellishing diminished sevenths.
     if (! suggestions.empty())
         for (const auto& passing : diminishedPassingChords())
             if (contains (passing.after, numeral))
@@ -366,7 +366,7 @@ void applyContextScoreRules (std::vector<ChordSuggestion>& suggestions, const Ch
                     if (sameText (suggestion.category, passing.category) && sameText (suggestion.numeral, passing.numeral))
                         MusicTheory::raiseScoreTo (suggestion, 0.92);
 
-    // 8. Resolutions of diminished chords in major.
+    // Resolutions of diminished chords in major.
     const auto& majorRows = majorDiminishedResolutions();
     if (const auto* row = findResolution (majorRows, numeral))
     {
