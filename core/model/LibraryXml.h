@@ -43,6 +43,7 @@ namespace ostinel::LibraryXml
         template <size_t size>
         void appendLiteral (const char (&text)[size]) { append (text, size - 1); }
         void reserve (size_t bytes);
+        void clear() noexcept { used = 0; } // keeps the room
 
         const char* data() const noexcept { return base; }
         size_t size() const noexcept { return used; }
