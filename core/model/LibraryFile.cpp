@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -534,6 +536,55 @@ namespace
         return { true, {} };
     }
 
+    // A file's bytes in memory of their own, in huge pages where the system lends them
+    // on request: a library of tens of megabytes read into ordinary pages costs a page
+    // fault every 4 KB, a good part of the whole read.
+    class FileBytes
+    {
+    public:
+        FileBytes() = default;
+        FileBytes (const FileBytes&) = delete;
+        FileBytes& operator= (const FileBytes&) = delete;
+        ~FileBytes() { release(); }
+
+        // Keeps what is there; throws std::bad_alloc as an allocation would.
+        void resize (size_t bytes)
+        {
+            if (bytes > capacity)
+            {
+                constexpr size_t hugePage = (size_t) 2 << 20;
+                const auto room = (bytes + hugePage - 1) / hugePage * hugePage;
+                void* memory = ::mmap (nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (memory == MAP_FAILED)
+                    throw std::bad_alloc();
+                if (room >= 2 * hugePage)
+                    ::madvise (memory, room, MADV_HUGEPAGE); // a hint; without it the pages are ordinary
+
+                if (used > 0)
+                    std::memcpy (memory, base, used);
+                release();
+                base = static_cast<char*> (memory);
+                capacity = room;
+            }
+            used = bytes;
+        }
+
+        char* data() noexcept { return base; }
+        size_t size() const noexcept { return used; }
+
+    private:
+        void release() noexcept
+        {
+            if (base != nullptr)
+                ::munmap (base, capacity);
+            base = nullptr;
+            capacity = 0;
+        }
+
+        char* base = nullptr;
+        size_t used = 0, capacity = 0;
+    };
+
     void syncFolder (const juce::File& folder)
     {
         const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -796,16 +847,17 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     }
 
     // The stamp belongs to these very bytes: both come from one open file.
-    juce::MemoryBlock bytes ((size_t) info.st_size + 1); // room to see the end without growing
+    FileBytes bytes;
+    bytes.resize ((size_t) info.st_size + 1); // room to see the end without growing
     size_t total = 0;
     bool readFailed = false;
 
     for (;;)
     {
-        if (total == bytes.getSize())
-            bytes.setSize (bytes.getSize() + 65536);
+        if (total == bytes.size())
+            bytes.resize (bytes.size() + 65536);
 
-        const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+        const auto got = ::read (fd, bytes.data() + total, bytes.size() - total);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -825,7 +877,7 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     if (readFailed)
         return result;
 
-    auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    auto* data = reinterpret_cast<const juce::uint8*> (bytes.data());
     size_t offset = 0;
     if (total >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
         offset = 3;

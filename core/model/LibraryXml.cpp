@@ -17,7 +17,7 @@ namespace
     constexpr int lineWrapLength = 60;
 
     // Values up to this length that stand as they are in the document share one String.
-    constexpr size_t longestSharedValue = 12;
+    constexpr size_t longestSharedValue = 24;
 
     // FNV-1a, for the small tables of recent texts.
     juce::uint32 hashOfText (std::string_view text) noexcept
@@ -415,8 +415,13 @@ const RawAttributes::Attribute* RawAttributes::find (const juce::Identifier& nam
 
     // Readers ask in the order the writer wrote: the attribute after the last one found
     // is tried first. (The parser refuses an element that names an attribute twice.)
-    if (nextGuess < attributes.size() && isName (attributes[nextGuess].name, wanted))
-        return &attributes[nextGuess++];
+    if (nextGuess < attributes.size())
+    {
+        // Identifiers share one text per name, so known names compare by address.
+        const auto& guess = attributes[nextGuess];
+        if (guess.pooledName != nullptr ? guess.pooledName == wanted : isName (guess.name, wanted))
+            return &attributes[nextGuess++];
+    }
 
     const auto slot = slotOfBucket[factsOf (name).bucket];
 
@@ -918,26 +923,45 @@ namespace
         }
 
         // An element handed over as raw attributes; its children are read and dropped.
+        // Elements of that type mostly name the same attributes in the same order, so
+        // each name is first compared with the one at its place in the last such element.
         bool parseRawElement (std::string_view tagName)
         {
             raw.clear();
             decodedValues.clear();
 
+            size_t index = 0;
+            bool asLast = true; // every name so far at its place in the last element
             bool selfClosing = false;
             while (! atEndOfAttributes (selfClosing))
             {
-                std::string_view attributeName;
-                if (! readAttributeName (attributeName))
-                    return false;
-
-                const auto bucket = RawAttributes::bucketOf (attributeName);
-                if (raw.mayHaveInBucket (bucket))
-                    for (const auto& existing : raw.all())
-                        if (existing.name == attributeName)
-                            return fail(); // XmlDocument keeps both; leave it to JUCE
-
                 RawAttributes::Attribute attribute;
-                attribute.name = attributeName;
+                size_t bucket = 0;
+
+                if (asLast && index < lastRawNames.size() && startsWithName (lastRawNames[index].name))
+                {
+                    const auto& known = lastRawNames[index];
+                    attribute.name = std::string_view (p, known.name.size());
+                    attribute.pooledName = known.pooledName;
+                    bucket = known.bucket;
+                    p += known.name.size() + 1; // readRawValue starts at the quote
+                }
+                else
+                {
+                    asLast = false;
+                    std::string_view attributeName;
+                    if (! readAttributeName (attributeName))
+                        return false;
+
+                    bucket = RawAttributes::bucketOf (attributeName);
+                    if (raw.mayHaveInBucket (bucket))
+                        for (const auto& existing : raw.all())
+                            if (existing.name == attributeName)
+                                return fail(); // XmlDocument keeps both; leave it to JUCE
+
+                    attribute.name = attributeName;
+                }
+
                 if (! readRawValue (attribute.value, attribute.inDocument, decodedValue))
                     return false;
 
@@ -948,16 +972,46 @@ namespace
                 }
 
                 raw.addInBucket (attribute, bucket);
+                ++index;
             }
 
             if (failed)
                 return false;
+
+            if (! asLast) // one that names fewer keeps the longer list
+                learnRawNames();
 
             if (! selfClosing && ! parseContent (tagName, nullptr))
                 return false;
 
             handlers.rawElement (raw);
             return true;
+        }
+
+        // True when the text goes on with name, '=' and a quote, so that the name ends there.
+        bool startsWithName (std::string_view name) const noexcept
+        {
+            // Names are a few characters: a loop beats a call to memcmp.
+            const auto size = name.size();
+            if ((size_t) (end - p) <= size + 1)
+                return false;
+            for (size_t i = 0; i < size; ++i)
+                if (p[i] != name[i])
+                    return false;
+            return p[size] == '=' && (p[size + 1] == '"' || p[size + 1] == '\'');
+        }
+
+        // The names of the element just read, for the next one; they point into the
+        // document, which outlives the parse.
+        void learnRawNames()
+        {
+            lastRawNames.clear();
+            for (const auto& attribute : raw.all())
+            {
+                const auto& identifier = identifierFor (attribute.name);
+                lastRawNames.push_back ({ attribute.name, identifier.getCharPointer().getAddress(),
+                                          RawAttributes::bucketOf (attribute.name) });
+            }
         }
 
         juce::ValueTree parseElement()
@@ -1073,6 +1127,8 @@ namespace
         std::string decodedValue;
         std::deque<std::string> decodedValues; // views into them stay put as more are added
         RawAttributes raw;
+        struct KnownName { std::string_view name; const char* pooledName; size_t bucket; };
+        std::vector<KnownName> lastRawNames;
     };
 }
 

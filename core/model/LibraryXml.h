@@ -115,6 +115,7 @@ namespace ostinel::LibraryXml
             std::string_view name;
             std::string_view value;  // UTF-8, references already resolved
             bool inDocument = true;  // value points into the document text
+            const char* pooledName = nullptr; // the name's juce::Identifier text, when the parser knows it
         };
 
         const Attribute* find (const juce::Identifier& name) const noexcept;
