@@ -552,12 +552,15 @@ namespace
         {
             if (bytes > capacity)
             {
-                constexpr size_t hugePage = (size_t) 2 << 20;
-                const auto room = (bytes + hugePage - 1) / hugePage * hugePage;
+                // Huge pages only for a large file; a small one takes whole ordinary pages.
+                constexpr size_t page = 4096, hugePage = (size_t) 2 << 20;
+                const bool large = bytes >= 2 * hugePage;
+                const auto unit = large ? hugePage : page;
+                const auto room = (bytes + unit - 1) / unit * unit;
                 void* memory = ::mmap (nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
                 if (memory == MAP_FAILED)
                     throw std::bad_alloc();
-                if (room >= 2 * hugePage)
+                if (large)
                     ::madvise (memory, room, MADV_HUGEPAGE); // a hint; without it the pages are ordinary
 
                 if (used > 0)
