@@ -11,7 +11,10 @@
 // The saved library is read and written whole on every change, on the message thread:
 // a large library of 10,000 progressions of 16 chords each (about 43 MB). Goal: save
 // under 60 ms and load under 120 ms, so that neither freezes the window. "text" is the
-// writer's own share of a save, without the file system.
+// writer's own share of a save, without the file system, made whole in fresh memory
+// (a save streams it in chunks instead); "save into tmpfs" is the same save into memory
+// (/dev/shm), so that the disk's share (its write-back and the fsync before the rename)
+// is the difference from "save".
 
 namespace
 {
@@ -24,8 +27,8 @@ namespace
     {
         std::vector<SavedProgression> entries;
         std::vector<Folder> folders;
-        juce::File folder;
-        juce::File file;
+        juce::File folder, memoryFolder;
+        juce::File file, memoryFile;
         juce::int64 bytes = 0;
 
         LargeLibrary()
@@ -39,18 +42,32 @@ namespace
                 entry.voiceLeading = true;
             }
 
-            std::string pattern = std::string (std::getenv ("TMPDIR") != nullptr ? std::getenv ("TMPDIR") : "/tmp")
-                                  + "/ostinel-library-bench-XXXXXX";
-            if (mkdtemp (pattern.data()) != nullptr)
+            folder = makeFolder (std::getenv ("TMPDIR") != nullptr ? std::getenv ("TMPDIR") : "/tmp");
+            file = folder.getChildFile ("saved_progressions.xml");
+            writeLibraryFile (file, entries, folders, {});
+            bytes = file.getSize();
+
+            if (juce::File ("/dev/shm").isDirectory())
             {
-                folder = juce::File (juce::String::fromUTF8 (pattern.c_str()));
-                file = folder.getChildFile ("saved_progressions.xml");
-                writeLibraryFile (file, entries, folders, {});
-                bytes = file.getSize();
+                memoryFolder = makeFolder ("/dev/shm");
+                memoryFile = memoryFolder.getChildFile ("saved_progressions.xml");
+                writeLibraryFile (memoryFile, entries, folders, {});
             }
         }
 
-        ~LargeLibrary() { folder.deleteRecursively(); }
+        static juce::File makeFolder (const std::string& base)
+        {
+            std::string pattern = base + "/ostinel-library-bench-XXXXXX";
+            if (mkdtemp (pattern.data()) == nullptr)
+                return {};
+            return juce::File (juce::String::fromUTF8 (pattern.c_str()));
+        }
+
+        ~LargeLibrary()
+        {
+            folder.deleteRecursively();
+            memoryFolder.deleteRecursively();
+        }
     };
 
     LargeLibrary& largeLibrary()
@@ -78,14 +95,20 @@ namespace
         state.counters["fileBytes"] = (double) library.bytes;
     }
 
-    void saveLargeLibrary (benchmark::State& state)
+    void saveInto (benchmark::State& state, const juce::File& file)
     {
         auto& library = largeLibrary();
-        auto stamp = readLibraryFileStamp (library.file);
+        if (file == juce::File())
+        {
+            state.SkipWithError ("no folder for the file");
+            return;
+        }
+
+        auto stamp = readLibraryFileStamp (file);
 
         for (auto _ : state)
         {
-            const auto result = writeLibraryFile (library.file, library.entries, library.folders, stamp);
+            const auto result = writeLibraryFile (file, library.entries, library.folders, stamp);
             if (! result.written)
             {
                 state.SkipWithError (result.error.toRawUTF8());
@@ -94,8 +117,11 @@ namespace
             stamp = result.stamp;
         }
 
-        state.counters["fileBytes"] = (double) library.file.getSize();
+        state.counters["fileBytes"] = (double) file.getSize();
     }
+
+    void saveLargeLibrary (benchmark::State& state) { saveInto (state, largeLibrary().file); }
+    void saveLargeLibraryIntoMemory (benchmark::State& state) { saveInto (state, largeLibrary().memoryFile); }
 
     void buildLargeLibraryText (benchmark::State& state)
     {
@@ -115,4 +141,5 @@ namespace
 
 BENCHMARK (loadLargeLibrary)->Name ("Library/load 10000 x 16 chords")->Unit (benchmark::kMillisecond)->Repetitions (5);
 BENCHMARK (saveLargeLibrary)->Name ("Library/save 10000 x 16 chords")->Unit (benchmark::kMillisecond)->Repetitions (5);
+BENCHMARK (saveLargeLibraryIntoMemory)->Name ("Library/save 10000 x 16 chords into tmpfs")->Unit (benchmark::kMillisecond)->Repetitions (5);
 BENCHMARK (buildLargeLibraryText)->Name ("Library/text of 10000 x 16 chords")->Unit (benchmark::kMillisecond)->Repetitions (5);

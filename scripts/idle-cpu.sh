@@ -2,7 +2,9 @@
 # The standalone app at rest with its audio device open: the CPU time the whole process
 # (and each of its threads) takes over a minute in which nothing happens.
 #
-#   scripts/idle-cpu.sh [build folder] [seconds]
+#   scripts/idle-cpu.sh [build folder] [seconds] [program]
+#
+# program: another standalone to measure the same way (an older build, a reference).
 #
 # A machine without a sound card gets one: a PulseAudio server of its own with a null
 # sink, which keeps real time, reached through ALSA's pulse plug-in from a private
@@ -13,10 +15,10 @@ set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$source_dir/build}"
 seconds="${2:-60}"
-app="$build_dir/Ostinel_artefacts/Release/Standalone/Ostinel"
+app="${3:-$build_dir/Ostinel_artefacts/Release/Standalone/Ostinel}"
 
 if [[ -z "${DISPLAY:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 1400x1000x24" "$0" "$build_dir" "$seconds"
+    exec xvfb-run -a -s "-screen 0 1400x1000x24" "$0" "$build_dir" "$seconds" "$app"
 fi
 
 for tool in pulseaudio pidstat pactl; do

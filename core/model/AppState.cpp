@@ -194,7 +194,11 @@ void AppState::setLowestHeldPitchClass (int pitchClass)
 void AppState::setPlayingChordIndex (std::optional<int> index)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    if (playingChordIndex == index)
+        return;
+
     playingChordIndex = index;
+    playingChordNotice.sendChangeMessage();
 }
 
 void AppState::clearChordToneFilterAndInsertPoint()

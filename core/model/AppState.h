@@ -69,6 +69,9 @@ public:
     juce::String viewMode { "type" };
     juce::StringArray chordToneFilter;
     std::optional<int> playingChordIndex;
+    // Told (asynchronously, coalesced) when setPlayingChordIndex changes the index, so
+    // that the views marking the sounding chord wait for it instead of polling.
+    juce::ChangeBroadcaster playingChordNotice;
     std::optional<int> insertPosition;             // absent: suggestions are appended
     juce::String statusText;
 

@@ -105,10 +105,13 @@ void writeChordAttributes (const Chord& chord, ChordTreeForm form, ChordAttribut
 Chord readChordAttributes (const ChordAttributeReader& reader)
 {
     // Asked in the order writeChordAttributes writes, which the library's reader is fastest at.
-    juce::Uuid id;
+    // juce::Uuid's default constructor seeds a random generator, and a String made from a
+    // literal allocates: a large library reads hundreds of thousands of chords.
+    static const juce::String defaultRoot ("C"), defaultQuality ("maj");
+    auto id = juce::Uuid::null();
     const bool hasId = reader.id (StateIds::chordId, id);
-    auto root = reader.text (StateIds::root, "C");
-    auto quality = reader.text (StateIds::quality, "maj");
+    auto root = reader.text (StateIds::root, defaultRoot);
+    auto quality = reader.text (StateIds::quality, defaultQuality);
     auto extensions = extensionsFromText (reader.text (StateIds::extensions, {}));
     auto display = reader.text (StateIds::display, {});
 

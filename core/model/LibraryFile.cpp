@@ -9,8 +9,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <string_view>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -392,17 +395,27 @@ namespace
         element.finish();
     }
 
-    LibraryXml::TextBuffer createLibraryString (const std::vector<SavedProgression>& savedProgressions,
-                                                const std::vector<Folder>& folders)
+    // Where a save's text goes as it is made: a file, a chunk at a time.
+    using TextSink = std::function<bool (const char* bytes, size_t size)>;
+
+    // A save hands the file this much text at a time, so the text never exists whole:
+    // a chunk stays in the processor's cache and no fresh memory as large as the library
+    // has to be found and touched.
+    constexpr size_t saveChunkBytes = (size_t) 1 << 20;
+
+    // Element by element, so that a large library never exists as a tree. With a sink the
+    // text goes to it in chunks (false once the sink refuses one); without, it all stays in out.
+    bool writeLibraryText (LibraryXml::TextBuffer& out,
+                           const std::vector<SavedProgression>& savedProgressions,
+                           const std::vector<Folder>& folders,
+                           const TextSink& sink = {})
     {
-        // Element by element, so that a large library never exists as a tree.
-        LibraryXml::TextBuffer out;
         LibraryXml::writeDeclaration (out);
 
         if (savedProgressions.empty() && folders.empty())
         {
             out.appendLiteral ("<Saved/>\r\n");
-            return out;
+            return sink == nullptr || sink (out.data(), out.size());
         }
 
         out.appendLiteral ("<Saved>");
@@ -419,13 +432,27 @@ namespace
             out.appendLiteral ("\r\n");
             writeSavedProgression (out, savedProgressions[i], 2);
 
-            // Guess the whole size from the first entry, so the text is not moved again and again.
-            if (i == 0)
+            if (sink != nullptr)
+            {
+                if (out.size() >= saveChunkBytes)
+                {
+                    if (! sink (out.data(), out.size()))
+                        return false;
+                    out.clear();
+                }
+
+                if (i == 0)
+                    out.reserve (saveChunkBytes + 4 * (out.size() - before) + 4096);
+            }
+            else if (i == 0)
+            {
+                // Guess the whole size from the first entry, so the text is not moved again and again.
                 out.reserve (out.size() + (out.size() - before) * (savedProgressions.size() + savedProgressions.size() / 8) + 4096);
+            }
         }
 
         out.appendLiteral ("\r\n</Saved>\r\n");
-        return out;
+        return sink == nullptr || sink (out.data(), out.size());
     }
 
     struct WriteOutcome
@@ -434,40 +461,132 @@ namespace
         juce::String error;
     };
 
-    // Writes bytes to a new hidden file beside target and checks that every byte
+    // Writes to an open file and counts what reached it; the first failure is kept and
+    // stops every later write.
+    class FileWriter
+    {
+    public:
+        explicit FileWriter (int descriptor) : fd (descriptor) {}
+
+        bool write (const void* data, size_t size)
+        {
+            const auto* bytes = static_cast<const char*> (data);
+            while (size > 0 && error == 0)
+            {
+                const auto wrote = ::write (fd, bytes, size);
+                if (wrote < 0 && errno == EINTR)
+                    continue;
+                if (wrote <= 0)
+                {
+                    error = wrote < 0 ? errno : ENOSPC;
+                    break;
+                }
+                bytes += wrote;
+                size -= (size_t) wrote;
+                total += (size_t) wrote;
+            }
+            return error == 0;
+        }
+
+        int fd;
+        int error = 0;
+        size_t total = 0;
+    };
+
+    juce::String writeErrorText (int error)
+    {
+        return error == ENOSPC || error == EFBIG || error == EDQUOT ? juce::String ("the disk is full or the file is too large")
+                                                                   : errnoText (error);
+    }
+
+    // Writes the content to a new hidden file beside target and checks that every byte
     // reached it. The file keeps the permissions of the file it will replace, except that
     // its owner can always read and write it: a library left at mode 000 would otherwise
     // be unreadable again at every start.
-    WriteOutcome writeTemporaryCopy (const juce::TemporaryFile& temp, const juce::File& target, const void* data, size_t size)
+    WriteOutcome writeTemporaryCopy (const juce::TemporaryFile& temp, const juce::File& target,
+                                     const std::function<void (FileWriter&)>& writeContent)
     {
         if (! target.getParentDirectory().isDirectory())
             return { false, "the folder " + target.getParentDirectory().getFullPathName() + " does not exist" };
 
-        {
-            juce::FileOutputStream out (temp.getFile());
+        const auto tempPath = temp.getFile().getFullPathName();
+        const int fd = ::open (tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return { false, errnoText (errno) };
 
-            if (! out.openedOk())
-                return { false, out.getStatus().getErrorMessage() };
+        FileWriter out (fd);
+        writeContent (out);
 
-            const bool wrote = out.write (data, size);
-            out.flush(); // fsyncs, so a crash cannot leave an empty file behind the rename
+        // Synced before the rename, so a crash cannot leave an empty file behind it.
+        if (out.error == 0 && ::fsync (fd) != 0)
+            out.error = errno;
+        if (::close (fd) != 0 && out.error == 0 && errno != EINTR)
+            out.error = errno;
 
-            if (out.getStatus().failed())
-                return { false, out.getStatus().getErrorMessage() };
+        if (out.error != 0)
+            return { false, writeErrorText (out.error) };
 
-            if (! wrote)
-                return { false, "the disk is full or the file is too large" };
-        }
-
-        if (temp.getFile().getSize() != (juce::int64) size)
+        if (temp.getFile().getSize() != (juce::int64) out.total)
             return { false, "the file was not written completely" };
 
         struct stat existing {};
         if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode))
-            ::chmod (temp.getFile().getFullPathName().toRawUTF8(), (existing.st_mode & 07777) | S_IRUSR | S_IWUSR);
+            ::chmod (tempPath.toRawUTF8(), (existing.st_mode & 07777) | S_IRUSR | S_IWUSR);
 
         return { true, {} };
     }
+
+    // A file's bytes in memory of their own, in huge pages where the system lends them
+    // on request: a library of tens of megabytes read into ordinary pages costs a page
+    // fault every 4 KB, a good part of the whole read.
+    class FileBytes
+    {
+    public:
+        FileBytes() = default;
+        FileBytes (const FileBytes&) = delete;
+        FileBytes& operator= (const FileBytes&) = delete;
+        ~FileBytes() { release(); }
+
+        // Keeps what is there; throws std::bad_alloc as an allocation would.
+        void resize (size_t bytes)
+        {
+            if (bytes > capacity)
+            {
+                // Huge pages only for a large file; a small one takes whole ordinary pages.
+                constexpr size_t page = 4096, hugePage = (size_t) 2 << 20;
+                const bool large = bytes >= 2 * hugePage;
+                const auto unit = large ? hugePage : page;
+                const auto room = (bytes + unit - 1) / unit * unit;
+                void* memory = ::mmap (nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (memory == MAP_FAILED)
+                    throw std::bad_alloc();
+                if (large)
+                    ::madvise (memory, room, MADV_HUGEPAGE); // a hint; without it the pages are ordinary
+
+                if (used > 0)
+                    std::memcpy (memory, base, used);
+                release();
+                base = static_cast<char*> (memory);
+                capacity = room;
+            }
+            used = bytes;
+        }
+
+        char* data() noexcept { return base; }
+        size_t size() const noexcept { return used; }
+
+    private:
+        void release() noexcept
+        {
+            if (base != nullptr)
+                ::munmap (base, capacity);
+            base = nullptr;
+            capacity = 0;
+        }
+
+        char* base = nullptr;
+        size_t used = 0, capacity = 0;
+    };
 
     void syncFolder (const juce::File& folder)
     {
@@ -502,7 +621,7 @@ namespace
             path.deleteFile(); // only an empty folder goes, as a copy over it would
 
         juce::TemporaryFile temp (path, juce::TemporaryFile::useHiddenFile);
-        if (! writeTemporaryCopy (temp, path, bytes.getData(), bytes.getSize()).ok)
+        if (! writeTemporaryCopy (temp, path, [&bytes] (FileWriter& out) { out.write (bytes.getData(), bytes.getSize()); }).ok)
             return;
 
         const auto tempPath = temp.getFile().getFullPathName();
@@ -666,7 +785,9 @@ void parseLibraryTree (const juce::ValueTree& tree,
 juce::MemoryBlock createLibraryBytes (const std::vector<SavedProgression>& savedProgressions,
                                      const std::vector<Folder>& folders)
 {
-    return createLibraryString (savedProgressions, folders).takeBytes();
+    LibraryXml::TextBuffer text;
+    writeLibraryText (text, savedProgressions, folders);
+    return text.takeBytes();
 }
 
 void writeChordXml (std::string& out, const Chord& chord, ChordTreeForm form, int indentation)
@@ -729,16 +850,17 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     }
 
     // The stamp belongs to these very bytes: both come from one open file.
-    juce::MemoryBlock bytes ((size_t) info.st_size + 1); // room to see the end without growing
+    FileBytes bytes;
+    bytes.resize ((size_t) info.st_size + 1); // room to see the end without growing
     size_t total = 0;
     bool readFailed = false;
 
     for (;;)
     {
-        if (total == bytes.getSize())
-            bytes.setSize (bytes.getSize() + 65536);
+        if (total == bytes.size())
+            bytes.resize (bytes.size() + 65536);
 
-        const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+        const auto got = ::read (fd, bytes.data() + total, bytes.size() - total);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -758,7 +880,7 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     if (readFailed)
         return result;
 
-    auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    auto* data = reinterpret_cast<const juce::uint8*> (bytes.data());
     size_t offset = 0;
     if (total >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
         offset = 3;
@@ -848,11 +970,14 @@ LibraryWriteResult writeLibraryFile (const juce::File& path,
     // A link stays a link: its target gets the new file.
     const auto target = platform::resolveSymbolicLinks (path);
 
-    const auto bytes = createLibraryString (savedProgressions, folders);
-
     // Everything is written and checked before the old file is touched.
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    const auto written = writeTemporaryCopy (temp, target, bytes.data(), bytes.size());
+    const auto written = writeTemporaryCopy (temp, target, [&] (FileWriter& out)
+    {
+        LibraryXml::TextBuffer text;
+        writeLibraryText (text, savedProgressions, folders,
+                          [&out] (const char* bytes, size_t size) { return out.write (bytes, size); });
+    });
     if (! written.ok)
     {
         result.error = written.error;

@@ -17,7 +17,7 @@ namespace
     constexpr int lineWrapLength = 60;
 
     // Values up to this length that stand as they are in the document share one String.
-    constexpr size_t longestSharedValue = 12;
+    constexpr size_t longestSharedValue = 24;
 
     // FNV-1a, for the small tables of recent texts.
     juce::uint32 hashOfText (std::string_view text) noexcept
@@ -60,20 +60,24 @@ namespace
     }
 
     // Writes NUL-terminated UTF-8 text with XmlElement's escaping; the NUL, which is not
-    // legal as it is, ends the scan.
+    // legal as it is, ends the scan. Legal bytes are copied as they are scanned, a block
+    // of room at a time: most values are a few characters and need no escaping at all.
     void writeEscaped (TextBuffer& out, const char* text)
     {
+        constexpr size_t block = 64;
         const auto& legal = legalBytes().table;
         const auto* bytes = reinterpret_cast<const juce::uint8*> (text);
 
         for (;;)
         {
-            const auto* runStart = bytes;
-            while (legal[*bytes])
-                ++bytes;
+            auto* q = out.room (block);
+            auto* const blockEnd = q + block;
+            while (q < blockEnd && legal[*bytes])
+                *q++ = (char) *bytes++;
+            out.advanceTo (q);
 
-            if (bytes > runStart)
-                out.append (reinterpret_cast<const char*> (runStart), (size_t) (bytes - runStart));
+            if (legal[*bytes])
+                continue; // the block is full
 
             if (*bytes == 0)
                 return;
@@ -90,9 +94,12 @@ namespace
                 case '<': out.appendLiteral ("&lt;"); break;
                 default:
                 {
-                    char reference[16];
-                    const int length = std::snprintf (reference, sizeof (reference), "&#%u;", (unsigned) c);
-                    out.append (reference, (size_t) length);
+                    auto* r = out.room (16);
+                    *r++ = '&';
+                    *r++ = '#';
+                    r = std::to_chars (r, r + 12, c).ptr;
+                    *r++ = ';';
+                    out.advanceTo (r);
                     break;
                 }
             }
@@ -106,9 +113,10 @@ namespace
         struct Cached { double number = 0.0; juce::String text; bool used = false; };
         static thread_local Cached cache[16];
 
+        // Multiplied, so that the high bits (where whole numbers differ) pick the slot.
         juce::uint64 bits = 0;
         std::memcpy (&bits, &number, sizeof (bits));
-        auto& slot = cache[(bits ^ (bits >> 29) ^ (bits >> 47)) & 15];
+        auto& slot = cache[(bits * 0x9e3779b97f4a7c15ull) >> 60];
 
         if (! slot.used || std::memcmp (&slot.number, &number, sizeof (number)) != 0)
         {
@@ -144,6 +152,8 @@ namespace
         return i == candidate.size() && wanted[i] == 0;
     }
 
+    constexpr size_t prefixRoom = 32;
+
     // What the writer and the reader need of an attribute name, kept by the address of its
     // pooled text: a few dozen names are written and looked up thousands of times. Each
     // slot keeps its name's String, so that the pool cannot free the text and give its
@@ -153,6 +163,8 @@ namespace
         juce::String name;
         size_t length = 0;
         size_t bucket = 0;
+        char prefix[prefixRoom] {};  // ' ', the name, '=' and '"', when it fits
+        size_t prefixLength = 0;      // 0 when it does not
     };
 
     const NameFacts& factsOf (const juce::Identifier& name)
@@ -167,6 +179,15 @@ namespace
             slot.name = name.toString();
             slot.length = std::strlen (text);
             slot.bucket = bucketOfName (text, slot.length);
+            slot.prefixLength = 0;
+            if (slot.length + 3 <= prefixRoom)
+            {
+                slot.prefix[0] = ' ';
+                std::memcpy (slot.prefix + 1, text, slot.length);
+                slot.prefix[slot.length + 1] = '=';
+                slot.prefix[slot.length + 2] = '"';
+                slot.prefixLength = slot.length + 3;
+            }
         }
         return slot;
     }
@@ -217,10 +238,10 @@ ElementWriter::ElementWriter (TextBuffer& o, const juce::Identifier& type, int i
 
 char* ElementWriter::startAttribute (const juce::Identifier& name, size_t valueRoom)
 {
-    const char* nameText = name.getCharPointer();
-    const auto nameLength = factsOf (name).length;
+    const auto& facts = factsOf (name);
+    const auto nameLength = facts.length;
     const auto wrapIndent = (size_t) indent + tagLength + 1;
-    auto* q = out.room (2 + wrapIndent + 1 + nameLength + 2 + valueRoom + 1);
+    auto* q = out.room (2 + wrapIndent + prefixRoom + nameLength + 2 + valueRoom + 1);
 
     if (lineLength > lineWrapLength)
     {
@@ -233,8 +254,16 @@ char* ElementWriter::startAttribute (const juce::Identifier& name, size_t valueR
     }
 
     attributeStart = out.size();
+
+    if (facts.prefixLength != 0)
+    {
+        // A copy of fixed size, a couple of moves; the room was made for it.
+        std::memcpy (q, facts.prefix, prefixRoom);
+        return q + facts.prefixLength;
+    }
+
     *q++ = ' ';
-    std::memcpy (q, nameText, nameLength);
+    std::memcpy (q, name.getCharPointer().getAddress(), nameLength);
     q += nameLength;
     *q++ = '=';
     *q++ = '"';
@@ -282,7 +311,14 @@ void ElementWriter::text (const juce::Identifier& name, const juce::String& valu
 
 void ElementWriter::text (const juce::Identifier& name, const char* utf8)
 {
-    out.advanceTo (startAttribute (name, 0));
+    auto* q = startAttribute (name, 0);
+    if (*utf8 == 0)
+    {
+        endAttribute (q);
+        return;
+    }
+
+    out.advanceTo (q);
     writeEscaped (out, utf8);
     endAttribute (out.room (1));
 }
@@ -379,8 +415,13 @@ const RawAttributes::Attribute* RawAttributes::find (const juce::Identifier& nam
 
     // Readers ask in the order the writer wrote: the attribute after the last one found
     // is tried first. (The parser refuses an element that names an attribute twice.)
-    if (nextGuess < attributes.size() && isName (attributes[nextGuess].name, wanted))
-        return &attributes[nextGuess++];
+    if (nextGuess < attributes.size())
+    {
+        // Identifiers share one text per name, so known names compare by address.
+        const auto& guess = attributes[nextGuess];
+        if (guess.pooledName != nullptr ? guess.pooledName == wanted : isName (guess.name, wanted))
+            return &attributes[nextGuess++];
+    }
 
     const auto slot = slotOfBucket[factsOf (name).bucket];
 
@@ -882,26 +923,45 @@ namespace
         }
 
         // An element handed over as raw attributes; its children are read and dropped.
+        // Elements of that type mostly name the same attributes in the same order, so
+        // each name is first compared with the one at its place in the last such element.
         bool parseRawElement (std::string_view tagName)
         {
             raw.clear();
             decodedValues.clear();
 
+            size_t index = 0;
+            bool asLast = true; // every name so far at its place in the last element
             bool selfClosing = false;
             while (! atEndOfAttributes (selfClosing))
             {
-                std::string_view attributeName;
-                if (! readAttributeName (attributeName))
-                    return false;
-
-                const auto bucket = RawAttributes::bucketOf (attributeName);
-                if (raw.mayHaveInBucket (bucket))
-                    for (const auto& existing : raw.all())
-                        if (existing.name == attributeName)
-                            return fail(); // XmlDocument keeps both; leave it to JUCE
-
                 RawAttributes::Attribute attribute;
-                attribute.name = attributeName;
+                size_t bucket = 0;
+
+                if (asLast && index < lastRawNames.size() && startsWithName (lastRawNames[index].name))
+                {
+                    const auto& known = lastRawNames[index];
+                    attribute.name = std::string_view (p, known.name.size());
+                    attribute.pooledName = known.pooledName;
+                    bucket = known.bucket;
+                    p += known.name.size() + 1; // readRawValue starts at the quote
+                }
+                else
+                {
+                    asLast = false;
+                    std::string_view attributeName;
+                    if (! readAttributeName (attributeName))
+                        return false;
+
+                    bucket = RawAttributes::bucketOf (attributeName);
+                    if (raw.mayHaveInBucket (bucket))
+                        for (const auto& existing : raw.all())
+                            if (existing.name == attributeName)
+                                return fail(); // XmlDocument keeps both; leave it to JUCE
+
+                    attribute.name = attributeName;
+                }
+
                 if (! readRawValue (attribute.value, attribute.inDocument, decodedValue))
                     return false;
 
@@ -912,16 +972,46 @@ namespace
                 }
 
                 raw.addInBucket (attribute, bucket);
+                ++index;
             }
 
             if (failed)
                 return false;
+
+            if (! asLast) // one that names fewer keeps the longer list
+                learnRawNames();
 
             if (! selfClosing && ! parseContent (tagName, nullptr))
                 return false;
 
             handlers.rawElement (raw);
             return true;
+        }
+
+        // True when the text goes on with name, '=' and a quote, so that the name ends there.
+        bool startsWithName (std::string_view name) const noexcept
+        {
+            // Names are a few characters: a loop beats a call to memcmp.
+            const auto size = name.size();
+            if ((size_t) (end - p) <= size + 1)
+                return false;
+            for (size_t i = 0; i < size; ++i)
+                if (p[i] != name[i])
+                    return false;
+            return p[size] == '=' && (p[size + 1] == '"' || p[size + 1] == '\'');
+        }
+
+        // The names of the element just read, for the next one; they point into the
+        // document, which outlives the parse.
+        void learnRawNames()
+        {
+            lastRawNames.clear();
+            for (const auto& attribute : raw.all())
+            {
+                const auto& identifier = identifierFor (attribute.name);
+                lastRawNames.push_back ({ attribute.name, identifier.getCharPointer().getAddress(),
+                                          RawAttributes::bucketOf (attribute.name) });
+            }
         }
 
         juce::ValueTree parseElement()
@@ -1037,6 +1127,8 @@ namespace
         std::string decodedValue;
         std::deque<std::string> decodedValues; // views into them stay put as more are added
         RawAttributes raw;
+        struct KnownName { std::string_view name; const char* pooledName; size_t bucket; };
+        std::vector<KnownName> lastRawNames;
     };
 }
 

@@ -43,6 +43,7 @@ namespace ostinel::LibraryXml
         template <size_t size>
         void appendLiteral (const char (&text)[size]) { append (text, size - 1); }
         void reserve (size_t bytes);
+        void clear() noexcept { used = 0; } // keeps the room
 
         const char* data() const noexcept { return base; }
         size_t size() const noexcept { return used; }
@@ -114,6 +115,7 @@ namespace ostinel::LibraryXml
             std::string_view name;
             std::string_view value;  // UTF-8, references already resolved
             bool inDocument = true;  // value points into the document text
+            const char* pooledName = nullptr; // the name's juce::Identifier text, when the parser knows it
         };
 
         const Attribute* find (const juce::Identifier& name) const noexcept;

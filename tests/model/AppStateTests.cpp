@@ -164,6 +164,33 @@ TEST_F (AppStateModel, ThePlayingChordAndTheLowestHeldNoteAreStoredSilently)
     EXPECT_EQ (broadcasts.take(), 0);
 }
 
+// The views that mark the sounding chord wait for this notice instead of polling, so it
+// comes once per change and never for the same index again.
+TEST_F (AppStateModel, OnlyAChangeOfThePlayingChordIsNoticed)
+{
+    struct NoticeCounter : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } notices;
+    state.playingChordNotice.addChangeListener (&notices);
+
+    struct Step { std::optional<int> index; int notices; };
+    const Step steps[] = { { std::nullopt, 0 }, { 2, 1 }, { 2, 0 }, { 3, 1 }, { std::nullopt, 1 }, { std::nullopt, 0 } };
+
+    for (const auto& step : steps)
+    {
+        for (int tick = 0; tick < 30; ++tick) // a second of the processor's timer
+            state.setPlayingChordIndex (step.index);
+        state.playingChordNotice.dispatchPendingMessages();
+        EXPECT_EQ (notices.count, step.notices) << (step.index ? *step.index : -1);
+        notices.count = 0;
+    }
+
+    state.playingChordNotice.removeChangeListener (&notices);
+    EXPECT_EQ (broadcasts.take(), 0) << "and the model itself says nothing";
+}
+
 TEST (NoteNames, TriggerNotesReadAsMidiNotesWithC3AtSixty)
 {
     struct Case

@@ -302,6 +302,47 @@ TEST (LibraryChordXml, aChordThatIsNotPlainXmlIsLeftToJucesParser)
     }
 }
 
+// The reader compares each name with the one at its place in the chord before; a chord
+// that names an attribute twice is still refused wherever the repeat stands.
+TEST (LibraryChordXml, aRepeatedAttributeIsRefusedAfterChordsThatNameTheSameOnes)
+{
+    const std::string before = "    <Chord root=\"A\" quality=\"maj\" display=\"A\"/>\r\n"
+                               "    <Chord root=\"B\" quality=\"min\" display=\"Bm\"/>\r\n";
+    const char* const repeats[] = {
+        "<Chord root=\"C\" quality=\"maj\" display=\"C\" root=\"D\"/>",   // past the names known
+        "<Chord root=\"C\" quality=\"maj\" quality=\"min\"/>",             // in place of a known one
+        "<Chord root=\"C\" root=\"D\"/>",
+        "<Chord display=\"C\" root=\"C\" display=\"D\"/>",               // known names out of order
+    };
+
+    for (const auto* repeat : repeats)
+    {
+        SCOPED_TRACE (repeat);
+        bool parsed = true;
+        directChords (libraryOf (before + "    " + repeat), parsed);
+        EXPECT_FALSE (parsed);
+    }
+
+    // And names in another order, fewer or more than the chord before read as JUCE reads them.
+    const std::string others = before
+        + "    <Chord display=\"Cm\" quality=\"min\" root=\"C\"/>\r\n"
+          "    <Chord root=\"D\"/>\r\n"
+          "    <Chord root=\"E\" quality=\"7\" display=\"E7\" octave=\"1\"/>\r\n"
+          "    <Chord root = \"F\" quality=\"maj\" display=\"F\"/>\r\n";
+    bool parsed = false;
+    const auto direct = directChords (libraryOf (others), parsed);
+    const auto viaTrees = treeChords (libraryOf (others));
+    ASSERT_TRUE (parsed);
+    ASSERT_EQ (direct.size(), 6u);
+    ASSERT_EQ (viaTrees.size(), 6u);
+    for (size_t i = 0; i < direct.size(); ++i)
+        EXPECT_TRUE (sameChord (direct[i], viaTrees[i], false)) << "chord " << i;
+    EXPECT_EQ (direct[2].display, "Cm");
+    EXPECT_EQ (direct[3].quality, "maj");
+    EXPECT_EQ (direct[4].octave, 1);
+    EXPECT_EQ (direct[5].root, "F");
+}
+
 TEST (LibraryChordXml, aWholeLibraryFileReadsAsTheValueTreesOfJucesParser)
 {
     // Chords in other elements than a saved progression are not the library's.

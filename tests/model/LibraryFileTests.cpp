@@ -561,6 +561,31 @@ TEST_F (LibraryFileWriting, replacesItsOwnLibraryWithoutKeepingACopy)
     EXPECT_EQ (hidden, all) << "no temporary file is left behind";
 }
 
+// A large library reaches the file in pieces; the file is still exactly its text.
+TEST_F (LibraryFileWriting, aLibraryOfSeveralMegabytesIsWrittenByteForByteAsItsText)
+{
+    const auto defaults = parseDefaultLibrary();
+    std::vector<SavedProgression> entries;
+    std::vector<Folder> folders;
+    for (int i = 0; i < 1200; ++i)
+    {
+        auto entry = defaults[(size_t) i % defaults.size()];
+        entry.id = juce::String (i);
+        entry.name = "Entry " + juce::String (i);
+        entry.folder = ensureFolder (folders, "Folder " + juce::String (i % 7));
+        entries.push_back (std::move (entry));
+    }
+
+    const auto text = createLibraryBytes (entries, folders);
+    ASSERT_GT (text.getSize(), (size_t) 3 << 20);
+    ASSERT_TRUE (writeLibraryFile (libraryFile(), entries, folders, {}).written);
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (libraryFile().loadFileAsData (written));
+    EXPECT_TRUE (written == text);
+    EXPECT_EQ (readBack().savedProgressions.size(), entries.size());
+}
+
 TEST_F (LibraryFileWriting, keepsAnUnreadableOrForeignFileAsideBeforeWriting)
 {
     const std::string contents[] = { "<Saved><SavedProgression id=\"a\" name=\"Mine\"", "<Other><x/></Other>" };

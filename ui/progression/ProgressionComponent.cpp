@@ -106,12 +106,12 @@ ProgressionComponent::ProgressionComponent (AppState& state, std::function<void 
 
     applyThemeColours();
     changeListenerCallback (&appState);
-    startTimer (33);
+    appState.playingChordNotice.addChangeListener (this);
 }
 
 ProgressionComponent::~ProgressionComponent()
 {
-    stopTimer();
+    appState.playingChordNotice.removeChangeListener (this);
     appState.removeChangeListener (this);
 
     // The strip ends its pathway searches before anything else goes.
@@ -121,8 +121,14 @@ ProgressionComponent::~ProgressionComponent()
 }
 
 //==============================================================================
-void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == &appState.playingChordNotice)
+    {
+        showPlayingChord();
+        return;
+    }
+
     // A status text alone changes nothing shown here.
     if (! modelShown.isNew (appState.getModelRevision()))
         return;
@@ -158,7 +164,7 @@ void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster*)
     }
 }
 
-void ProgressionComponent::timerCallback()
+void ProgressionComponent::showPlayingChord()
 {
     const auto playing = appState.playingChordIndex;
     if (playing == lastPlayingIndex)

@@ -15,7 +15,7 @@
 // The progression view: the top of the window's right column. A header row (title, chord
 // count and key, the voicing toggles, the view buttons and the save, MIDI drag and melody
 // controls) above the strip of chord cards in a viewport. It reads the model, rebuilds
-// the strip after every broadcast, follows the playing chord every 33 ms and edits the
+// the strip after every broadcast, follows the playing chord when the model says it changed and edits the
 // model itself for the header's toggles. What needs the processor or the editor (tempo,
 // patterns, voicings, the voicing options dialog, re-analysis) reaches it through the
 // function objects the editor installs, each skipped while unset, so a plain AppState
@@ -25,8 +25,7 @@ namespace ostinel
 {
 
 class ProgressionComponent : public juce::Component,
-                             public juce::ChangeListener,
-                             private juce::Timer
+                             public juce::ChangeListener
 {
 public:
     class Card;
@@ -107,7 +106,7 @@ public:
     void parentHierarchyChanged() override;
 
 private:
-    void timerCallback() override;
+    void showPlayingChord();
     void toggleOpenVoicing();
     void guitarPicksChanged (int pickCount);
     void scrollToPlayingCard (int index);
