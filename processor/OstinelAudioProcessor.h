@@ -8,6 +8,7 @@
 #include "UpdateCheckThreads.h"
 
 #include "core/model/AppState.h"
+#include "core/model/OutputMode.h"
 #include "core/model/Patterns.h"
 #include "midi/CapturedMidiEvent.h"
 #include "midi/ImportedMidi.h"
@@ -193,7 +194,7 @@ public:
     int logicalHeight = 0;
 
     // Mirrors of the parameters and options for the audio block.
-    std::atomic<int> outputMode { 2 };         // 0 "MIDI only", 1 "Audio only", 2 "Both"
+    std::atomic<int> outputMode { 2 };         // the parameter's choice index (OutputMode.h)
     std::atomic<bool> hostSync { false };
     std::atomic<bool> sendMelodyOnChannel2 { false };
     std::atomic<float> tempoBpm { 96.0f };
