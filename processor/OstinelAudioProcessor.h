@@ -11,6 +11,7 @@
 #include "UpdateCheckThreads.h"
 
 #include "core/model/AppState.h"
+#include "core/model/OutputMode.h"
 #include "core/model/Patterns.h"
 #include "core/playback/HostTransport.h"
 #include "core/playback/NoteMerge.h"
@@ -181,7 +182,7 @@ public:
     bool hostedActiveKept = false;
 
     // Mirrors of the parameters and options for the audio block.
-    std::atomic<int> outputMode { 2 };         // 0 "MIDI only", 1 "Audio only", 2 "Both"
+    std::atomic<int> outputMode { 2 };         // the parameter's choice index (OutputMode.h)
     std::atomic<bool> hostSync { false };
     std::atomic<bool> sendMelodyOnChannel2 { false };
     std::atomic<float> tempoBpm { 96.0f };

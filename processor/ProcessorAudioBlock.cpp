@@ -174,8 +174,7 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     const bool channelsChanged = melodyOnChannel2 != sendMelodyOnChannel2Seen;
     sendMelodyOnChannel2Seen = melodyOnChannel2;
 
-    const int mode = outputMode.load();
-    if (mode == 1 || mode == 2)
+    if (outputsAudio (outputModeFromChoice (outputMode.load())))
     {
         const bool hostedInUse = hostedActive.load() && hostedInstrument.ready.load();
 
@@ -302,8 +301,7 @@ void OstinelAudioProcessor::endNotesForBypass (juce::AudioBuffer<float>& audio, 
 
     // The hosted instrument hears the release too, so nothing of it sounds on when the
     // bypass ends; what it renders now is not heard.
-    const int mode = outputMode.load();
-    if ((mode == 1 || mode == 2) && hostedWasInUse && hostedInstrument.ready.load())
+    if (outputsAudio (outputModeFromChoice (outputMode.load())) && hostedWasInUse && hostedInstrument.ready.load())
     {
         juce::AudioPlayHead::PositionInfo position;
         if (auto* playHead = getPlayHead())
@@ -488,7 +486,7 @@ void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& au
 
 void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, int numSamples, bool channelsChanged) noexcept
 {
-    if (outputMode.load() == 1)
+    if (! outputsMidi (outputModeFromChoice (outputMode.load())))
     {
         midi.clear();
         return;

@@ -70,7 +70,7 @@ void OstinelAudioProcessor::parameterChanged (const juce::String& parameterID, f
     }
     else if (parameterID == "outputMode")
     {
-        outputMode.store (std::isfinite (newValue) ? juce::jlimit (0, 2, (int) newValue) : 2);
+        outputMode.store (outputModeChoice (std::isfinite (newValue) ? outputModeFromChoice ((int) newValue) : OutputMode::both));
     }
     else if (parameterID == "hostSync")
     {

@@ -5,10 +5,12 @@
 #include "Patterns.h"
 #include "Records.h"
 #include "VoicingSettings.h"
+#include "CardDisplay.h"
 
 #include "core/theory/Chord.h"
 #include "core/theory/ChordSuggestion.h"
 #include "core/theory/KeyInfo.h"
+#include "core/theory/suggestions/SuggestionFilterIds.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -83,7 +85,7 @@ public:
     bool showSlashInversions = false;
     bool showChordKeyboard = false;
     bool guitarShowTones = false;
-    int cardDisplayMode = 0;                       // 0 symbol, 1 staff, 2 guitar
+    int cardDisplayMode = 0;                       // a CardDisplay: 0 symbol, 1 staff, 2 guitar
     int chordKeyboardOffset = 0;
     bool autoChordToneFilter = true;
     bool autoTrimImportSilence = true;
@@ -233,6 +235,7 @@ public:
     //==============================================================================
     // Suggestion queries (AppStateKeys.cpp)
     SuggestionContext buildSuggestionContext (const juce::String& tabId) const;
+    SuggestionContext buildSuggestionContext (std::optional<SuggestionTabId> tab) const;   // none: a text naming no tab
     bool isCustomScaleActive() const;
     std::vector<ChordSuggestion> getFilteredSuggestions() const;
     void setFilter (const juce::String& newFilter);

@@ -70,7 +70,7 @@ namespace
     {
         std::vector<ChordSuggestion> merged;
         for (auto& tab : MusicTheory::getSuggestionTabs())
-            for (auto& suggestion : MusicTheory::getSuggestions (context.chordsBefore, context.key, tab.id))
+            for (auto& suggestion : MusicTheory::getSuggestions (context.chordsBefore, context.key, tab.tabId()))
             {
                 const bool alreadyListed = std::any_of (merged.begin(), merged.end(), [&] (const ChordSuggestion& s)
                                                         {
@@ -350,6 +350,11 @@ void AppState::setMeter (int numerator, int denominator)
 //==============================================================================
 SuggestionContext AppState::buildSuggestionContext (const juce::String& tabId) const
 {
+    return buildSuggestionContext (findSuggestionTab (tabId));
+}
+
+SuggestionContext AppState::buildSuggestionContext (std::optional<SuggestionTabId> tab) const
+{
     JUCE_ASSERT_MESSAGE_THREAD
     std::vector<int> indices; // positions in `chords` of the chords the next one follows
     const int count = (int) chords.size();
@@ -366,7 +371,8 @@ SuggestionContext AppState::buildSuggestionContext (const juce::String& tabId) c
             indices.push_back (i);
 
         // These tabs suggest chords that lead into the chord at the insert position.
-        const bool leadsIntoNext = tabId == "polychord" || tabId == "tritone" || tabId == "secondary";
+        const bool leadsIntoNext = tab == SuggestionTabId::polychord || tab == SuggestionTabId::tritone
+                                || tab == SuggestionTabId::secondary;
         if (leadsIntoNext && p >= 0 && p < count && ! chords[(size_t) p].isRest())
             indices.push_back (p);
     }
@@ -388,7 +394,7 @@ SuggestionContext AppState::buildSuggestionContext (const juce::String& tabId) c
 bool AppState::isCustomScaleActive() const
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return MusicTheory::parseCustomScaleId (buildSuggestionContext ("diatonic").key.mode).has_value();
+    return MusicTheory::parseCustomScaleId (buildSuggestionContext (SuggestionTabId::diatonic).key.mode).has_value();
 }
 
 std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
@@ -399,12 +405,14 @@ std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
     std::vector<ChordSuggestion> suggestions;
     if (MusicTheory::parseCustomScaleId (context.key.mode).has_value())
     {
-        suggestions = MusicTheory::getSuggestions (context.chordsBefore, context.key, "diatonic");
+        suggestions = MusicTheory::getSuggestions (context.chordsBefore, context.key, SuggestionTabId::diatonic);
     }
     else if (viewMode == "strength")
     {
+        const auto filterId = findSuggestionFilter (filter);
+        const auto strength = filterId.has_value() ? strengthOfFilter (*filterId) : std::nullopt;
         for (auto& suggestion : mergeTabsWithoutDuplicates (context))
-            if (strengthLabel (suggestion.score) == filter)
+            if (strength == strengthOf (suggestion.score))
                 suggestions.push_back (suggestion);
         MusicTheory::sortSuggestionsByScore (suggestions);
     }
@@ -435,7 +443,7 @@ void AppState::setViewMode (const juce::String& newViewMode)
     if (viewMode == newViewMode)
         return;
     viewMode = newViewMode;
-    filter = newViewMode == "strength" ? "strong" : "diatonic";
+    filter = suggestionFilterText (newViewMode == "strength" ? SuggestionFilterId::strong : SuggestionFilterId::diatonic);
     sendChangeMessage();
 }
 

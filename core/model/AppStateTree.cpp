@@ -41,7 +41,7 @@ namespace
     StateTreeContents readContents (const juce::ValueTree& tree, int currentChordVelocity, int currentMelodyVelocity)
     {
         StateTreeContents contents;
-        contents.filter = readText (tree, StateIds::filter, "diatonic");
+        contents.filter = readText (tree, StateIds::filter, suggestionFilterText (SuggestionFilterId::diatonic));
         contents.viewMode = readText (tree, StateIds::viewMode, "type");
         contents.activeId = readText (tree, StateIds::activeId, {});
         contents.openVoicingEnabled = readFlag (tree, StateIds::openVoicingEnabled);

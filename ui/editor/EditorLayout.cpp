@@ -14,7 +14,7 @@ namespace
 int OstinelAudioProcessorEditor::minProgressionHeight() const
 {
     return ostinel::minProgressionHeight (progressionView.arePatternBadgesShown(),
-                                          processorRef.appState.cardDisplayMode != 0,
+                                          cardDisplayFromNumber (processorRef.appState.cardDisplayMode) != CardDisplay::symbols,
                                           progressionView.isBarBandShown());
 }
 

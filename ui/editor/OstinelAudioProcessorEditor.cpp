@@ -193,7 +193,7 @@ void OstinelAudioProcessorEditor::restoreLayoutFromProcessor()
     layout.progressionHeight = processorRef.progressionHeight;
     layout.progressionExtraHeight = 0;
 
-    if (processorRef.appState.cardDisplayMode != 0)
+    if (cardDisplayFromNumber (processorRef.appState.cardDisplayMode) != CardDisplay::symbols)
     {
         layout.progressionExtraHeight = EditorSizes::cardDiagramExtraHeight;
         layout.progressionHeight += layout.progressionExtraHeight;

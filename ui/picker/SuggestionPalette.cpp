@@ -23,11 +23,12 @@ juce::Colour suggestionTintColour (theme::Mode mode, double score, bool neutral)
     if (neutral)
         return pick (mode, 0xff2b2f36, 0xfff0ece7);
 
-    const auto strength = strengthLabel (score);
-    if (strength == "strong")
-        return pick (mode, 0xff1e3528, 0xffe6f4e7);
-    if (strength == "medium")
-        return pick (mode, 0xff1d2b33, 0xffeef8f9);
+    switch (strengthOf (score))
+    {
+        case SuggestionStrength::strong:  return pick (mode, 0xff1e3528, 0xffe6f4e7);
+        case SuggestionStrength::medium:  return pick (mode, 0xff1d2b33, 0xffeef8f9);
+        case SuggestionStrength::distant: break;
+    }
     return pick (mode, 0xff26252d, 0xfffaf7f5);
 }
 

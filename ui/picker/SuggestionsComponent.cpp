@@ -63,8 +63,9 @@ SuggestionsComponent::SuggestionsComponent (AppState& state,
 
     categoryTabs = std::make_unique<FilterTabGroup> (categoryTabSegments());
     categoryTabs->onChange = [this] (const juce::String& id) { appState.setFilter (id); };
-    for (const auto* hidden : { "tritone", "deceptive", "polychord", "pivot" })
-        categoryTabs->setTabVisible (hidden, false);
+    using Filter = SuggestionFilterId;
+    for (const auto hidden : { Filter::tritone, Filter::deceptive, Filter::polychord, Filter::pivot })
+        categoryTabs->setTabVisible (suggestionFilterText (hidden), false);
     addAndMakeVisible (*categoryTabs);
 
     strengthTabs = std::make_unique<FilterTabGroup> (strengthTabSegments());

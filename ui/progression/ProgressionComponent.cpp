@@ -48,9 +48,9 @@ ProgressionComponent::ProgressionComponent (AppState& state, std::function<void 
     {
         auto& button = viewButtons[(size_t) kind];
         button = std::make_unique<NotationViewButton> (kind);
-        const int mode = kind + 1;
-        button->isActive = [this, mode] { return appState.cardDisplayMode == mode; };
-        button->onClick = [this, mode] { setCardDisplayMode (mode); };
+        const auto display = kind == 0 ? CardDisplay::staff : CardDisplay::guitar;
+        button->isActive = [this, display] { return cardDisplayFromNumber (appState.cardDisplayMode) == display; };
+        button->onClick = [this, display] { setCardDisplayMode (display); };
         addAndMakeVisible (*button);
     }
 
@@ -321,7 +321,7 @@ void ProgressionComponent::guitarPicksChanged (int pickCount)
 {
     fitPositionsButton->setPickCount (pickCount);
 
-    const bool guitarView = appState.cardDisplayMode == 2;
+    const bool guitarView = cardDisplayFromNumber (appState.cardDisplayMode) == CardDisplay::guitar;
     const bool changed = fitPositionsButton->isVisible() != guitarView;
     fitPositionsButton->setVisible (guitarView);
     guitarLabelSwitch->setVisible (guitarView);
@@ -330,18 +330,18 @@ void ProgressionComponent::guitarPicksChanged (int pickCount)
 }
 
 //==============================================================================
-void ProgressionComponent::setCardDisplayMode (int mode)
+void ProgressionComponent::setCardDisplayMode (CardDisplay requested)
 {
     const int rows = strip != nullptr ? strip->getVisibleRowCount() : 1;
-    const int oldMode = appState.cardDisplayMode;
-    const int newMode = nextCardDisplayMode (oldMode, mode);
-    appState.cardDisplayMode = newMode;
+    const auto oldDisplay = cardDisplayFromNumber (appState.cardDisplayMode);
+    const auto newDisplay = nextCardDisplay (oldDisplay, requested);
+    appState.cardDisplayMode = cardDisplayNumber (newDisplay);
 
     strip->rebuild();
     for (auto& button : viewButtons)
         button->repaint();
-    if (cardDisplayChangeIsReported (oldMode, newMode) && onCardDisplayModeChanged != nullptr)
-        onCardDisplayModeChanged (newMode != 0, rows);
+    if (cardDisplayChangeIsReported (oldDisplay, newDisplay) && onCardDisplayModeChanged != nullptr)
+        onCardDisplayModeChanged (newDisplay != CardDisplay::symbols, rows);
     resized();
     repaint();
 }

@@ -70,7 +70,7 @@ public:
     bool isBarBandShown() const;   // the strip shows bar numbers above its cards: a meter is set
 
     void toggleVoiceLeading();
-    void setCardDisplayMode (int mode);   // 1 notation, 2 guitar; the mode that is on returns to 0
+    void setCardDisplayMode (CardDisplay requested);   // the display that is on returns to symbols
     void updateOpenVoicingToggle();
     void updateVoiceLeadingToggle();
     void refreshMelodyChip();

@@ -122,12 +122,13 @@ namespace
             double best = 0.0;
             for (const auto& tabId : targetScale.tabs)
             {
-                if (tabId == "polychord")
+                const auto tab = suggestionTabOrDiatonic (tabId);
+                if (tab == SuggestionTabId::polychord)
                     continue;
                 if (isCancelRequested (cancel))
                     return std::nullopt;
 
-                for (const auto& s : MusicTheory::getSuggestions (progression, to, tabId))
+                for (const auto& s : MusicTheory::getSuggestions (progression, to, tab))
                 {
                     if (! isPlainRootPositionChord (s))
                         continue;

@@ -217,14 +217,15 @@ const OfferedChordMap* getOfferedChords (OfferedChordIndex& index, const std::ve
     auto offered = std::make_shared<OfferedChordMap>();
     for (const auto& tabId : material->key.scale->tabs)
     {
-        if (tabId == "polychord")
+        const auto tab = suggestionTabOrDiatonic (tabId);
+        if (tab == SuggestionTabId::polychord)
             continue;
 
         // One run of the suggestion engine is the unit of work a cancel waits for.
         if (isCancelRequested (cancel))
             return nullptr;
 
-        addSuggestionsOfTab (*offered, MusicTheory::getSuggestions (followed, *material, tabId), tabId, askedFor);
+        addSuggestionsOfTab (*offered, MusicTheory::getSuggestions (followed, *material, tab), tabId, askedFor);
     }
 
     std::shared_ptr<const OfferedChordMap> made = std::move (offered);

@@ -151,7 +151,7 @@ namespace MusicTheory
 std::vector<ChordSuggestion> getModalPivotChords (const KeyInfo& from, const KeyInfo& to)
 {
     const auto& sourceScale = MusicTheory::getScaleInfo (from.mode);
-    if (! sourceScale.scaleAllowsTab ("modal"))
+    if (! sourceScale.scaleAllowsTab (suggestionTabText (SuggestionTabId::modal)))
         return {};
 
     static constexpr int majorSteps[] = { 0, 2, 4, 5, 7, 9, 11 };
@@ -199,7 +199,7 @@ std::vector<ChordSuggestion> getModalPivotChords (const KeyInfo& from, const Key
 std::vector<SuggestionGroup> getChromaticPivotGroups (const KeyInfo& from, const KeyInfo& to)
 {
     const auto& sourceScale = MusicTheory::getScaleInfo (from.mode);
-    if (! sourceScale.scaleAllowsTab ("chromatic"))
+    if (! sourceScale.scaleAllowsTab (suggestionTabText (SuggestionTabId::chromatic)))
         return {};
 
     const PivotKeys keys { from, to };
@@ -290,7 +290,7 @@ std::vector<SuggestionGroup> getChromaticPivotGroups (const KeyInfo& from, const
     }
 
     for (auto& group : groups)
-        filterSuggestionsByTab (group.chords, sourceScale, "chromatic");
+        filterSuggestionsByTab (group.chords, sourceScale, SuggestionTabId::chromatic);
 
     groups.erase (std::remove_if (groups.begin(), groups.end(),
                                   [] (const SuggestionGroup& group) { return group.chords.empty(); }),

@@ -100,12 +100,20 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
                                     const ResolvedKey& key,
                                     const juce::String& tabId)
 {
+    addSecondaryDominantFollowUps (suggestions, contextChord, key, findSuggestionTab (tabId));
+}
+
+void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
+                                    const Chord& contextChord,
+                                    const ResolvedKey& key,
+                                    std::optional<SuggestionTabId> tab)
+{
     const auto& ids = suggestionIds();
 
     if (contextChord.type != ids.secondaryDominant || ! contextChord.numeral.startsWith (secondaryPrefix))
         return;
 
-    const bool secondaryTab = tabId == ids.secondaryTab;
+    const bool secondaryTab = tab == SuggestionTabId::secondary;
 
     // The chain's next link is raised again below.
     if (secondaryTab)
@@ -150,7 +158,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
 
         if (dominant != suggestions.end())
             MusicTheory::raiseScoreTo (*dominant, 0.92);
-        else if (tabId == ids.diatonicTab)
+        else if (tab == SuggestionTabId::diatonic)
             suggestions.push_back (makeFollowUp (root, ids.seven, "V", ids.dominant, ids.diatonic, 0.92, true));
     }
     else
@@ -197,6 +205,14 @@ void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
                             const SuggestionKeyMaterial& material,
                             const juce::String& tabId)
 {
+    addChromaticNeighbors (suggestions, contextChord, material, findSuggestionTab (tabId));
+}
+
+void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
+                            const Chord& contextChord,
+                            const SuggestionKeyMaterial& material,
+                            std::optional<SuggestionTabId> tab)
+{
     const auto& ids = suggestionIds();
 
     if (contextChord.quality != ids.seven || contextChord.root.isEmpty())
@@ -204,7 +220,7 @@ void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
 
     const auto& key = material.key;
     const int rootPc = MusicTheory::noteNameToPitchClass (contextChord.root);
-    const bool chromaticTab = tabId == ids.chromaticTab;
+    const bool chromaticTab = tab == SuggestionTabId::chromatic;
 
     // A listed chord is found by its root's name; equal names have equal pitch
     // classes, so the pitch classes rule most of the list out first.

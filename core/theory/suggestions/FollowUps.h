@@ -5,7 +5,10 @@
 #include "core/theory/KeyInfo.h"
 #include "core/theory/ResolvedKey.h"
 
+#include "SuggestionFilterIds.h"
+
 #include <juce_core/juce_core.h>
+#include <optional>
 #include <vector>
 
 namespace ostinel
@@ -32,7 +35,7 @@ void raiseDiatonicScores (std::vector<ChordSuggestion>& suggestions,
 // the chain a fifth lower (0.92; appended in the diatonic or secondary tab when
 // missing), the minor-seventh form on the target and, in "major", the usual
 // continuations. In the secondary tab every other secondary dominant is capped
-// at 0.4 first.
+// at 0.4 first. A text that names no tab, or no tab, gets only what every tab gets.
 void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
                                     const Chord& contextChord,
                                     const KeyInfo& key,
@@ -41,6 +44,10 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
                                     const Chord& contextChord,
                                     const ResolvedKey& key,
                                     const juce::String& tabId);
+void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
+                                    const Chord& contextChord,
+                                    const ResolvedKey& key,
+                                    std::optional<SuggestionTabId> tab);
 
 // After a dominant seventh: the dominant and minor sevenths a whole and a half
 // step either side of its root rise to 0.7; the chromatic tab lists them anew
@@ -53,6 +60,10 @@ void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
                             const Chord& contextChord,
                             const SuggestionKeyMaterial& material,
                             const juce::String& tabId);
+void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
+                            const Chord& contextChord,
+                            const SuggestionKeyMaterial& material,
+                            std::optional<SuggestionTabId> tab);
 
 // A dominant and its leading-tone seventh stand in for each other: after one,
 // the other rises to 0.85 (also for secondary "V7/x" and "vii°7/x").

@@ -33,7 +33,7 @@ namespace ostinel
 
 namespace
 {
-    enum TabIndex { diatonicTab, secondaryTab, modalTab, chromaticTab, tritoneTab, deceptiveTab, polychordTab };
+    using Tab = SuggestionTabId;
 
     // The numeral the transition tables are read from, for the last chord.
     juce::String transitionNumeralOf (const Chord& last, const ResolvedKey& key)
@@ -123,31 +123,31 @@ namespace
         return list;
     }
 
-    std::vector<ChordSuggestion> generateTab (int tabIndex, const std::vector<Chord>& progression,
+    std::vector<ChordSuggestion> generateTab (Tab tab, const std::vector<Chord>& progression,
                                               const SuggestionKeyMaterial& material)
     {
         const auto& key = material.key.key;
         std::vector<ChordSuggestion> list;
 
-        switch (tabIndex)
+        switch (tab)
         {
-            case secondaryTab:
+            case Tab::secondary:
                 list.reserve (material.secondary.size() + 4);
                 MusicTheory::appendCopiesWithNewIds (list, material.secondary);
                 if (progression.empty())
                     for (auto& suggestion : list)
                         suggestion.score = std::min (suggestion.score, 0.75);
                 return list;
-            case modalTab:
+            case Tab::modal:
                 list.reserve (material.modal.size() + 4);
                 MusicTheory::appendCopiesWithNewIds (list, material.modal);
                 applyModalContextRules (list, progression, key);
                 return list;
-            case chromaticTab: return assembleChromaticSuggestions (material.chromatic, key, progression);
-            case tritoneTab:   return MusicTheory::getTritoneSubstitutions (progression, material.key);
-            case deceptiveTab: return MusicTheory::getDeceptiveResolutions (progression, material.key);
-            case polychordTab: return MusicTheory::getPolychordSuggestions (progression, material.key);
-            default:           return {};
+            case Tab::chromatic: return assembleChromaticSuggestions (material.chromatic, key, progression);
+            case Tab::tritone:   return MusicTheory::getTritoneSubstitutions (progression, material.key);
+            case Tab::deceptive: return MusicTheory::getDeceptiveResolutions (progression, material.key);
+            case Tab::polychord: return MusicTheory::getPolychordSuggestions (progression, material.key);
+            case Tab::diatonic:  break;
         }
     }
 
@@ -385,7 +385,7 @@ namespace
     // followed by the first later "vii°7/x" whatever their scores, then only what
     // the tab keeps ("diatonic" and "modal" own no category and keep everything;
     // the others keep their enabled categories). Each suggestion moves about once.
-    void orderPairAndKeep (std::vector<ChordSuggestion>& list, const SuggestionKeyMaterial& material, int tabIndex)
+    void orderPairAndKeep (std::vector<ChordSuggestion>& list, const SuggestionKeyMaterial& material, Tab tab)
     {
         const auto count = list.size();
         std::vector<size_t> positions;
@@ -423,13 +423,13 @@ namespace
         // The sources of the result's places: the kept suggestions in their order,
         // then the others, which the end of the list then drops.
         size_t keptCount = count;
-        if (tabIndex == diatonicTab || tabIndex == modalTab)
+        if (tab == Tab::diatonic || tab == Tab::modal)
         {
             std::copy (positions.begin() + (std::ptrdiff_t) count, positions.end(), positions.begin());
         }
         else
         {
-            const auto& kept = material.categoriesKept[(size_t) tabIndex];
+            const auto& kept = material.categoriesKept[(size_t) tab];
             positions.resize (3 * count);
             keptCount = 0;
             size_t dropped = 0;
@@ -474,19 +474,30 @@ namespace MusicTheory
                                                  const KeyInfo& key,
                                                  const juce::String& tabId)
     {
-        return getSuggestions (progression, *getSuggestionKeyMaterial (key), tabId);
+        return getSuggestions (progression, *getSuggestionKeyMaterial (key), suggestionTabOrDiatonic (tabId));
+    }
+
+    std::vector<ChordSuggestion> getSuggestions (const std::vector<Chord>& progression,
+                                                 const KeyInfo& key,
+                                                 SuggestionTabId tab)
+    {
+        return getSuggestions (progression, *getSuggestionKeyMaterial (key), tab);
     }
 
     std::vector<ChordSuggestion> getSuggestions (const std::vector<Chord>& progression,
                                                  const SuggestionKeyMaterial& material,
                                                  const juce::String& tabId)
     {
-        const int tabIndex = getTabIndex (tabId);
-        const auto& tab = getSuggestionTabs()[(size_t) tabIndex].id;
+        return getSuggestions (progression, material, suggestionTabOrDiatonic (tabId));
+    }
 
+    std::vector<ChordSuggestion> getSuggestions (const std::vector<Chord>& progression,
+                                                 const SuggestionKeyMaterial& material,
+                                                 SuggestionTabId tab)
+    {
         // Nothing before the tab restriction has side effects, so a tab the scale
         // does not offer can be answered at once.
-        if (! material.offersTab[(size_t) tabIndex])
+        if (! material.offersTab[(size_t) tab])
             return {};
 
         const auto& key = material.key;
@@ -495,13 +506,13 @@ namespace MusicTheory
 
         std::vector<ChordSuggestion> tabList;
 
-        if (tabIndex == diatonicTab)
+        if (tab == Tab::diatonic)
         {
             tabList = buildCatalogueList (material, progression, last);
         }
         else
         {
-            tabList = generateTab (tabIndex, progression, material);
+            tabList = generateTab (tab, progression, material);
 
             // Only hybrid chords read the catalogue's scores.
             if (std::any_of (tabList.begin(), tabList.end(), isHybridEntry))
@@ -510,7 +521,7 @@ namespace MusicTheory
 
         const Chord context = progression.empty() ? last : prepareContextChord (last, key);
 
-        if (sameText (context.type, "secondary_dominant") && context.numeral.startsWith ("V7/") && sameText (tab, "secondary"))
+        if (sameText (context.type, "secondary_dominant") && context.numeral.startsWith ("V7/") && tab == Tab::secondary)
             tabList.push_back (getRelatedIiSuggestion (context, key));
 
         addSecondaryDominantFollowUps (tabList, context, key, tab);
@@ -537,7 +548,7 @@ namespace MusicTheory
             for (auto& suggestion : tabList)
                 suggestion.score = 0.6;
 
-        orderPairAndKeep (tabList, material, tabIndex);
+        orderPairAndKeep (tabList, material, tab);
         return tabList;
     }
 }

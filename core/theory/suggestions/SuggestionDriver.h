@@ -4,6 +4,7 @@
 #include "core/theory/ChordSuggestion.h"
 #include "core/theory/KeyInfo.h"
 
+#include "SuggestionFilterIds.h"
 #include "SuggestionKeyMaterial.h"
 
 #include <juce_core/juce_core.h>
@@ -23,12 +24,18 @@ namespace MusicTheory
     std::vector<ChordSuggestion> getSuggestions (const std::vector<Chord>& progression,
                                                  const KeyInfo& key,
                                                  const juce::String& tabId);
+    std::vector<ChordSuggestion> getSuggestions (const std::vector<Chord>& progression,
+                                                 const KeyInfo& key,
+                                                 SuggestionTabId tab);
 
     // The same in a key whose material the caller already holds
     // (getSuggestionKeyMaterial): the pathway search asks many times in one key.
     std::vector<ChordSuggestion> getSuggestions (const std::vector<Chord>& progression,
                                                  const SuggestionKeyMaterial& material,
                                                  const juce::String& tabId);
+    std::vector<ChordSuggestion> getSuggestions (const std::vector<Chord>& progression,
+                                                 const SuggestionKeyMaterial& material,
+                                                 SuggestionTabId tab);
 }
 
 } // namespace ostinel

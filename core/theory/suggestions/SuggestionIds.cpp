@@ -22,10 +22,6 @@ const SuggestionIds& suggestionIds()
         };
 
         SuggestionIds made;
-        made.diatonicTab = tabs[0];
-        made.secondaryTab = tabs[1];
-        made.chromaticTab = tabs[3];
-
         made.diatonic = tabs[0];
         made.secondaryDominant = "secondary_dominant";
         made.tritoneSub = category ("tritone_sub");

@@ -21,9 +21,6 @@ struct SuggestionIds
                  diminishedAscending, diminishedDescending, diminishedEmbellishing, planing, hybridV7, hybridIv,
                  secondary, deceptiveResolution, dominant;
 
-    // Tabs.
-    juce::String secondaryTab, chromaticTab, diatonicTab;
-
     // Qualities.
     juce::String maj, min, seven, maj7, min7, dim, dim7, m7b5, aug, sixth, minorSixth;
 };

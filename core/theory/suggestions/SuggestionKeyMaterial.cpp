@@ -159,7 +159,7 @@ namespace
             material.offersTab[index] = scale.scaleAllowsTab (tab.id);
 
             for (const auto& row : MusicTheory::getCategoryTabTable())
-                if (row.tabId == tab.id && scale.isCategoryEnabled (row.categoryId))
+                if (row.tab == tab.tabId() && scale.isCategoryEnabled (row.categoryId))
                     material.categoriesKept[index].push_back (row.categoryId);
         }
     }

@@ -7,17 +7,7 @@ namespace ostinel
 
 namespace
 {
-    // Positions in the catalogue's tab id list, which is in tab-table order.
-    enum TabPosition { diatonicTab, secondaryTab, modalTab, chromaticTab, tritoneTab, deceptiveTab, polychordTab, numTabs };
-
-    // The tab ids themselves come from the scale catalogue, so that the catalogue's
-    // tab lists and switches and this table hold the same strings.
-    const juce::String& catalogueTabId (TabPosition position)
-    {
-        const auto& ids = MusicTheory::getCatalogueTabIds();
-        jassert (ids.size() == (size_t) numTabs);
-        return ids[(size_t) position];
-    }
+    using Tab = SuggestionTabId;
 
     std::vector<juce::String> buildSuggestionCategoryIds (const std::vector<SuggestionCategoryTab>& table)
     {
@@ -56,11 +46,11 @@ namespace
 
     // The tab of the first row with this category, without copying it: the
     // engine asks for every suggestion of every request.
-    const juce::String* findTabOfCategory (const juce::String& categoryId)
+    const SuggestionCategoryTab* findTabOfCategory (const juce::String& categoryId)
     {
         for (const auto& row : MusicTheory::getCategoryTabTable())
             if (row.categoryId == categoryId)
-                return &row.tabId;
+                return &row;
         return nullptr;
     }
 
@@ -79,13 +69,13 @@ namespace MusicTheory
     const std::vector<SuggestionTab>& getSuggestionTabs()
     {
         static const std::vector<SuggestionTab> tabs {
-            { catalogueTabId (diatonicTab),  "Diatonic",    0 },
-            { catalogueTabId (secondaryTab), "Secondary",   1 },
-            { catalogueTabId (modalTab),     "Modal",       2 },
-            { catalogueTabId (chromaticTab), "Chromatic",   3 },
-            { catalogueTabId (tritoneTab),   "Tritone Sub", 4 },
-            { catalogueTabId (deceptiveTab), "Deceptive",   5 },
-            { catalogueTabId (polychordTab), "Polychords",  6 },
+            { suggestionTabText (Tab::diatonic),  "Diatonic",    0 },
+            { suggestionTabText (Tab::secondary), "Secondary",   1 },
+            { suggestionTabText (Tab::modal),     "Modal",       2 },
+            { suggestionTabText (Tab::chromatic), "Chromatic",   3 },
+            { suggestionTabText (Tab::tritone),   "Tritone Sub", 4 },
+            { suggestionTabText (Tab::deceptive), "Deceptive",   5 },
+            { suggestionTabText (Tab::polychord), "Polychords",  6 },
         };
         return tabs;
     }
@@ -96,24 +86,24 @@ namespace MusicTheory
         // of each is given here, row for row.
         static const std::vector<SuggestionCategoryTab> table = []
         {
-            const TabPosition tabOfCategory[] = {
-                chromaticTab,  // neapolitan
-                chromaticTab,  // augmented_sixth
-                chromaticTab,  // chromatic_mediant
-                chromaticTab,  // chromatic_mediant_current
-                chromaticTab,  // chromatic_neighbor
-                chromaticTab,  // diminished_ascending
-                chromaticTab,  // diminished_descending
-                chromaticTab,  // diminished_embellishing
-                chromaticTab,  // planing
-                chromaticTab,  // hybrid_v7
-                chromaticTab,  // hybrid_iv
-                secondaryTab,  // secondary
-                secondaryTab,  // related_ii7
-                tritoneTab,    // tritone_sub
-                tritoneTab,    // sub_related_ii7
-                deceptiveTab,  // deceptive_resolution
-                polychordTab,  // polychord
+            const Tab tabOfCategory[] = {
+                Tab::chromatic,  // neapolitan
+                Tab::chromatic,  // augmented_sixth
+                Tab::chromatic,  // chromatic_mediant
+                Tab::chromatic,  // chromatic_mediant_current
+                Tab::chromatic,  // chromatic_neighbor
+                Tab::chromatic,  // diminished_ascending
+                Tab::chromatic,  // diminished_descending
+                Tab::chromatic,  // diminished_embellishing
+                Tab::chromatic,  // planing
+                Tab::chromatic,  // hybrid_v7
+                Tab::chromatic,  // hybrid_iv
+                Tab::secondary,  // secondary
+                Tab::secondary,  // related_ii7
+                Tab::tritone,    // tritone_sub
+                Tab::tritone,    // sub_related_ii7
+                Tab::deceptive,  // deceptive_resolution
+                Tab::polychord,  // polychord
             };
 
             const auto& categoryIds = getCatalogueCategoryIds();
@@ -122,7 +112,7 @@ namespace MusicTheory
             std::vector<SuggestionCategoryTab> rows;
             const auto count = std::min (categoryIds.size(), std::size (tabOfCategory));
             for (size_t i = 0; i < count; ++i)
-                rows.push_back ({ categoryIds[i], catalogueTabId (tabOfCategory[i]) });
+                rows.push_back ({ categoryIds[i], suggestionTabText (tabOfCategory[i]), tabOfCategory[i] });
             return rows;
         }();
         return table;
@@ -152,35 +142,31 @@ namespace MusicTheory
 
     juce::String getTabForCategory (const juce::String& categoryId)
     {
-        const auto* tabId = findTabOfCategory (categoryId);
-        return tabId != nullptr ? *tabId : juce::String();
+        const auto* row = findTabOfCategory (categoryId);
+        return row != nullptr ? row->tabId : juce::String();
     }
 
     bool isSuggestionTab (const juce::String& id)
     {
-        const auto& tabs = getSuggestionTabs();
-        return std::any_of (tabs.begin(), tabs.end(), [&] (const SuggestionTab& tab) { return tab.id == id; });
+        return findSuggestionTab (id).has_value();
     }
 
     juce::String normaliseTabId (const juce::String& tabId)
     {
-        return isSuggestionTab (tabId) ? tabId : getSuggestionTabs().front().id;
+        return suggestionTabText (suggestionTabOrDiatonic (tabId));
     }
 
     int getTabIndex (const juce::String& tabId)
     {
-        for (const auto& tab : getSuggestionTabs())
-            if (tab.id == tabId)
-                return tab.index;
-        return 0;
+        return (int) suggestionTabOrDiatonic (tabId);
     }
 
     bool restrictToTab (std::vector<ChordSuggestion>& suggestions, const KeyInfo& key, const juce::String& tabId)
     {
         const auto& scale = getScaleInfo (key.mode);
-        const auto tab = normaliseTabId (tabId);
+        const auto tab = suggestionTabOrDiatonic (tabId);
 
-        if (! scale.scaleAllowsTab (tab))
+        if (! scale.scaleAllowsTab (suggestionTabText (tab)))
             return false;
 
         filterSuggestionsByTab (suggestions, scale, tab);
@@ -241,10 +227,20 @@ bool ScaleInfo::scaleAllowsTab (const juce::String& tabId) const
     return ! tabHasCategory;
 }
 
+isOutsideTab::isOutsideTab (const juce::String& tabId, const ScaleInfo& scaleToUse)
+    : tab (findSuggestionTab (tabId)), namesATab (tabId.isNotEmpty()), scale (scaleToUse)
+{
+}
+
+isOutsideTab::isOutsideTab (SuggestionTabId tabToKeep, const ScaleInfo& scaleToUse)
+    : tab (tabToKeep), namesATab (true), scale (scaleToUse)
+{
+}
+
 bool isOutsideTab::operator() (const ChordSuggestion& suggestion) const
 {
-    const auto* categoryTab = findTabOfCategory (suggestion.category);
-    const bool otherTab = categoryTab != nullptr ? *categoryTab != tabId : tabId.isNotEmpty();
+    const auto* row = findTabOfCategory (suggestion.category);
+    const bool otherTab = row != nullptr ? row->tab != tab : namesATab;
     return otherTab || ! scale.isCategoryEnabled (suggestion.category);
 }
 
@@ -265,22 +261,34 @@ std::vector<ChordSuggestion>::iterator partitionSuggestionsByTab (std::vector<Ch
 
 void filterSuggestionsByTab (std::vector<ChordSuggestion>& suggestions, const ScaleInfo& scale, const juce::String& tabId)
 {
-    if (tabId == catalogueTabId (diatonicTab) || tabId == catalogueTabId (modalTab))
-        return;
+    if (const auto tab = findSuggestionTab (tabId))
+        return filterSuggestionsByTab (suggestions, scale, *tab);
 
     const auto keptEnd = partitionSuggestionsByTab (suggestions, isOutsideTab { tabId, scale });
     suggestions.erase (keptEnd, suggestions.end());
 }
 
+void filterSuggestionsByTab (std::vector<ChordSuggestion>& suggestions, const ScaleInfo& scale, SuggestionTabId tab)
+{
+    if (tab == SuggestionTabId::diatonic || tab == SuggestionTabId::modal)
+        return;
+
+    const auto keptEnd = partitionSuggestionsByTab (suggestions, isOutsideTab { tab, scale });
+    suggestions.erase (keptEnd, suggestions.end());
+}
+
+SuggestionStrength strengthOf (double score) noexcept
+{
+    if (score > 0.75)
+        return SuggestionStrength::strong;
+    if (score > 0.5)
+        return SuggestionStrength::medium;
+    return SuggestionStrength::distant;
+}
+
 juce::String strengthLabel (double score)
 {
-    static const juce::String strong { "strong" }, medium { "medium" }, distant { "distant" };
-
-    if (score > 0.75)
-        return strong;
-    if (score > 0.5)
-        return medium;
-    return distant;
+    return suggestionStrengthText (strengthOf (score));
 }
 
 } // namespace ostinel

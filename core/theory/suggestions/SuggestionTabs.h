@@ -3,8 +3,10 @@
 #include "core/theory/ChordSuggestion.h"
 #include "core/theory/KeyInfo.h"
 #include "core/theory/ScaleCatalogue.h"
+#include "SuggestionFilterIds.h"
 
 #include <juce_core/juce_core.h>
+#include <optional>
 #include <vector>
 
 namespace ostinel
@@ -16,6 +18,8 @@ struct SuggestionTab
     juce::String id;
     juce::String displayName;
     int index = 0;
+
+    SuggestionTabId tabId() const noexcept { return static_cast<SuggestionTabId> (index); }
 };
 
 // A suggestion category and the tab it is shown under.
@@ -23,6 +27,7 @@ struct SuggestionCategoryTab
 {
     juce::String categoryId;
     juce::String tabId;
+    SuggestionTabId tab = SuggestionTabId::diatonic;   // the same tab, for the engine's comparisons
 };
 
 namespace MusicTheory
@@ -67,10 +72,14 @@ namespace MusicTheory
 // another tab (or none), or the scale has the category switched off.
 struct isOutsideTab
 {
-    juce::String tabId;
-    const ScaleInfo& scale;
+    isOutsideTab (const juce::String& tabId, const ScaleInfo& scale);
+    isOutsideTab (SuggestionTabId tab, const ScaleInfo& scale);
 
     bool operator() (const ChordSuggestion& suggestion) const;
+
+    std::optional<SuggestionTabId> tab;   // empty for a text that names no tab
+    bool namesATab = true;                // false for the empty text: uncategorised suggestions stay
+    const ScaleInfo& scale;
 };
 
 // Stable: moves each kept suggestion forward over the removed ones and returns
@@ -81,9 +90,11 @@ std::vector<ChordSuggestion>::iterator partitionSuggestionsByTab (std::vector<Ch
 // Removes the suggestions outside the tab, keeping the order of the rest.
 // "diatonic" and "modal" keep everything.
 void filterSuggestionsByTab (std::vector<ChordSuggestion>& suggestions, const ScaleInfo& scale, const juce::String& tabId);
+void filterSuggestionsByTab (std::vector<ChordSuggestion>& suggestions, const ScaleInfo& scale, SuggestionTabId tab);
 
 // Strength word of a score: above 0.75 "strong", above 0.5 "medium", else
 // "distant" (0.75 itself is "medium", 0.5 itself "distant").
+SuggestionStrength strengthOf (double score) noexcept;
 juce::String strengthLabel (double score);
 
 } // namespace ostinel

@@ -1,6 +1,7 @@
 #include "TabApplicability.h"
 
 #include "DeceptiveTab.h"
+#include "SuggestionFilterIds.h"
 
 #include "core/theory/IdMatching.h"
 #include "core/theory/RomanNumerals.h"
@@ -18,9 +19,9 @@ namespace
         return sameText (chord.type, "secondary_dominant") && chord.numeral.startsWith ("V7/");
     }
 
-    bool scaleOffers (const KeyInfo& key, const char* tabId)
+    bool scaleOffers (const KeyInfo& key, SuggestionTabId tab)
     {
-        return MusicTheory::getScaleInfo (key.mode).scaleAllowsTab (tabId);
+        return MusicTheory::getScaleInfo (key.mode).scaleAllowsTab (suggestionTabText (tab));
     }
 }
 
@@ -30,7 +31,7 @@ namespace MusicTheory
     {
         // A rest has no root for an upper structure (and its empty name would
         // analyse as whatever degree C is in the key).
-        if (! scaleOffers (key, "polychord") || progression.empty() || progression.back().isRest())
+        if (! scaleOffers (key, SuggestionTabId::polychord) || progression.empty() || progression.back().isRest())
             return false;
 
         const auto& last = progression.back();
@@ -48,7 +49,7 @@ namespace MusicTheory
 
     bool offersDeceptiveResolutions (const std::vector<Chord>& progression, const KeyInfo& key)
     {
-        if (! scaleOffers (key, "deceptive") || progression.empty() || ! sameText (progression.back().quality, "7"))
+        if (! scaleOffers (key, SuggestionTabId::deceptive) || progression.empty() || ! sameText (progression.back().quality, "7"))
             return false;
 
         const auto& last = progression.back();
@@ -60,7 +61,7 @@ namespace MusicTheory
 
     bool offersTritoneSubstitutes (const std::vector<Chord>& progression, const KeyInfo& key)
     {
-        if (! scaleOffers (key, "tritone") || progression.empty())
+        if (! scaleOffers (key, SuggestionTabId::tritone) || progression.empty())
             return false;
 
         const auto& last = progression.back();

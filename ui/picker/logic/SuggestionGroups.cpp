@@ -22,7 +22,7 @@ namespace
     // before the insertion point.
     juce::String chordBeforeInsertion (const AppState& state)
     {
-        const auto context = state.buildSuggestionContext ("chromatic");
+        const auto context = state.buildSuggestionContext (SuggestionTabId::chromatic);
         if (context.chordsBefore.empty())
             return {};
 

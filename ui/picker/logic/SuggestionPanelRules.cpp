@@ -19,7 +19,7 @@ namespace
         std::vector<TabSegmentSpec> segments;
         for (const auto& tab : MusicTheory::getSuggestionTabs())
             segments.push_back ({ tab.displayName, tab.id });
-        segments.push_back ({ "Pivot", "pivot" });
+        segments.push_back ({ "Pivot", suggestionFilterText (SuggestionFilterId::pivot) });
         return segments;
     }
 
@@ -57,12 +57,15 @@ namespace
                  MusicTheory::offersPolychords (state.chords, endKey) };
     }
 
-    bool conditionalTabAllows (const ConditionalTabs& tabs, const juce::String& tabId)
+    bool conditionalTabAllows (const ConditionalTabs& tabs, SuggestionTabId tab)
     {
-        if (tabId == "tritone")   return tabs.tritone;
-        if (tabId == "deceptive") return tabs.deceptive;
-        if (tabId == "polychord") return tabs.polychord;
-        return true;
+        switch (tab)
+        {
+            case SuggestionTabId::tritone:   return tabs.tritone;
+            case SuggestionTabId::deceptive: return tabs.deceptive;
+            case SuggestionTabId::polychord: return tabs.polychord;
+            default:                         return true;
+        }
     }
 
     void setShown (std::vector<std::pair<juce::String, bool>>& shown, const juce::String& id, bool visible)
@@ -121,9 +124,9 @@ const std::vector<TabSegmentSpec>& categoryTabSegments()
 const std::vector<TabSegmentSpec>& strengthTabSegments()
 {
     static const std::vector<TabSegmentSpec> segments {
-        { "Classic", "strong" },
-        { "Color",   "medium" },
-        { "Explore", "distant" },
+        { "Classic", suggestionStrengthText (SuggestionStrength::strong) },
+        { "Color",   suggestionStrengthText (SuggestionStrength::medium) },
+        { "Explore", suggestionStrengthText (SuggestionStrength::distant) },
     };
     return segments;
 }
@@ -140,9 +143,11 @@ const std::vector<TabSegmentSpec>& sortTabSegments()
 //==============================================================================
 SuggestionPanelState describeSuggestionPanel (const AppState& state)
 {
+    using Filter = SuggestionFilterId;
     SuggestionPanelState result;
-    auto& filter = result.filter;
-    filter = state.filter;
+
+    // Decided on the id; a stored text that names no filter is handed back as it is.
+    auto filter = findSuggestionFilter (state.filter);
 
     const auto& chords = state.chords;
     const int count = (int) chords.size();
@@ -172,13 +177,13 @@ SuggestionPanelState describeSuggestionPanel (const AppState& state)
         result.categoryTabsShown.emplace_back (segment.id, true);
 
     const bool hasPivots = ! result.pivotGroups.empty();
-    setShown (result.categoryTabsShown, "pivot", hasPivots);
-    if (! hasPivots && filter == "pivot")
-        filter = "diatonic";
+    setShown (result.categoryTabsShown, suggestionFilterText (Filter::pivot), hasPivots);
+    if (! hasPivots && filter == Filter::pivot)
+        filter = Filter::diatonic;
 
     // The context line.
     auto& line = result.context;
-    if (filter == "pivot" && hasPivots && result.keyChange.has_value())
+    if (filter == Filter::pivot && hasPivots && result.keyChange.has_value())
     {
         line.lead = result.keyChange->first.getDisplayName() + juce::String::fromUTF8 (" → ")
                   + result.keyChange->second.getDisplayName();
@@ -216,12 +221,12 @@ SuggestionPanelState describeSuggestionPanel (const AppState& state)
 
     for (const auto& tab : MusicTheory::getSuggestionTabs())
     {
-        const auto context = state.buildSuggestionContext (tab.id);
+        const auto context = state.buildSuggestionContext (tab.tabId());
         const bool allowed = MusicTheory::getScaleInfo (context.key.mode).scaleAllowsTab (tab.id)
-                          && conditionalTabAllows (conditional, tab.id);
+                          && conditionalTabAllows (conditional, tab.tabId());
         setShown (result.categoryTabsShown, tab.id, allowed);
-        if (! allowed && filter == tab.id)
-            filter = "diatonic";
+        if (! allowed && filter == filterOfTab (tab.tabId()))
+            filter = Filter::diatonic;
     }
 
     result.customScaleMode = state.isCustomScaleActive();
@@ -230,11 +235,12 @@ SuggestionPanelState describeSuggestionPanel (const AppState& state)
     result.showStrengthTabs = result.strengthView;
     result.showSortTabs = ! result.customScaleMode;
     result.showLegend = state.viewMode != "strength" || result.customScaleMode;
-    result.selectedStrength = filter;
-    result.selectedCategory = result.customScaleMode ? juce::String ("diatonic") : filter;
+    result.filter = filter.has_value() ? suggestionFilterText (*filter) : state.filter;
+    result.selectedStrength = result.filter;
+    result.selectedCategory = result.customScaleMode ? suggestionFilterText (Filter::diatonic) : result.filter;
     result.selectedSort = state.viewMode;
 
-    result.showsPivotRows = filter == "pivot" && hasPivots;
+    result.showsPivotRows = filter == Filter::pivot && hasPivots;
     return result;
 }
 

@@ -16,12 +16,22 @@ juce::String progressionCountText (int chordCount, const KeyInfo& key)
 
 int nextCardDisplayMode (int currentMode, int requestedMode) noexcept
 {
-    return requestedMode == currentMode ? 0 : requestedMode;
+    return cardDisplayNumber (nextCardDisplay (cardDisplayFromNumber (currentMode), cardDisplayFromNumber (requestedMode)));
+}
+
+CardDisplay nextCardDisplay (CardDisplay current, CardDisplay requested) noexcept
+{
+    return requested == current ? CardDisplay::symbols : requested;
 }
 
 bool cardDisplayChangeIsReported (int oldMode, int newMode) noexcept
 {
-    return (oldMode == 0) != (newMode == 0);
+    return cardDisplayChangeIsReported (cardDisplayFromNumber (oldMode), cardDisplayFromNumber (newMode));
+}
+
+bool cardDisplayChangeIsReported (CardDisplay oldDisplay, CardDisplay newDisplay) noexcept
+{
+    return (oldDisplay == CardDisplay::symbols) != (newDisplay == CardDisplay::symbols);
 }
 
 namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/CardDisplay.h"
 #include "core/theory/KeyInfo.h"
 #include "ui/look/logic/OverlayGeometry.h"
 
@@ -21,9 +22,11 @@ juce::String progressionCountText (int chordCount, const KeyInfo& key);
 // A click on a view button asks for mode 1 (notation) or 2 (guitar); asking for the mode
 // that is on returns to plain symbols (0).
 int nextCardDisplayMode (int currentMode, int requestedMode) noexcept;
+CardDisplay nextCardDisplay (CardDisplay current, CardDisplay requested) noexcept;
 
 // Whether the owner hears of the switch: only between plain symbols and a detailed view.
 bool cardDisplayChangeIsReported (int oldMode, int newMode) noexcept;
+bool cardDisplayChangeIsReported (CardDisplay oldDisplay, CardDisplay newDisplay) noexcept;
 
 //==============================================================================
 // The view's layout in a W x H view.

@@ -21,7 +21,12 @@ namespace
 
 StripCardSize stripCardSize (int displayMode) noexcept
 {
-    return displayMode == 1 || displayMode == 2 ? StripCardSize { 131, 142 } : StripCardSize { 113, 90 };
+    return stripCardSize (cardDisplayFromNumber (displayMode));
+}
+
+StripCardSize stripCardSize (CardDisplay display) noexcept
+{
+    return display != CardDisplay::symbols ? StripCardSize { 131, 142 } : StripCardSize { 113, 90 };
 }
 
 int stripGapAfter (bool keyChangeFollows) noexcept

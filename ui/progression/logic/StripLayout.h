@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/CardDisplay.h"
 #include "core/model/Patterns.h"
 #include "core/theory/Chord.h"
 #include "ui/look/logic/OverlayGeometry.h"
@@ -23,6 +24,7 @@ struct StripCardSize
 };
 
 StripCardSize stripCardSize (int displayMode) noexcept;
+StripCardSize stripCardSize (CardDisplay display) noexcept;
 
 struct StripLayoutInput
 {
