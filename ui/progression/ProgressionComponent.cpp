@@ -142,10 +142,7 @@ void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster*)
     refreshMelodyChip();
 
     if (appState.voiceLeading)
-    {
         syncSavedVoicings();
-        appState.applyVoiceLeading();
-    }
 
     strip->rebuild();
     repaint();

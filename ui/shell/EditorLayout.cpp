@@ -43,11 +43,7 @@ void OstinelAudioProcessorEditor::resized()
     if (captureOverlay != nullptr)
         captureOverlay->setBounds (getLocalBounds());
 
-    if (tourOverlay != nullptr)
-    {
-        tourOverlay->setBounds (getLocalBounds());
-        showTourStep (tourStep);
-    }
+    tour.layOut();
 
     if (patternIntro != nullptr)
         if (auto* parent = patternIntro->getParentComponent())

@@ -72,16 +72,7 @@ void OstinelAudioProcessorEditor::clearPattern (int slot)
     {
         pendingPattern = Pattern();
 
-        const bool anyChosen = std::any_of (appState.chords.begin(), appState.chords.end(),
-                                            [] (const Chord& chord) { return chord.patternSlot != -2; });
-        if (anyChosen)
-        {
-            appState.pushUndo (false);
-            for (auto& chord : appState.chords)
-                chord.patternSlot = -2;
-            appState.normalisePatternSlots();
-            appState.sendChangeMessage();
-        }
+        appState.clearAllPatternSlots();
     }
     else
     {

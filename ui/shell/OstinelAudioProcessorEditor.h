@@ -11,6 +11,7 @@
 #include "logic/MidiImport.h"
 
 #include "core/model/Patterns.h"
+#include "ui/editor/TourController.h"
 #include "midi/PatternExtraction.h"
 #include "processor/OstinelAudioProcessor.h"
 #include "ui/dialogs/SidebarComponent.h"
@@ -34,7 +35,8 @@ class CaptureOverlay;
 // in a host. It owns every view (toolbar, saved-library sidebar, progression view,
 // suggestions panel, chord picker), the toast, the two splitter bars of the right-hand
 // column, the tooltip window, its look-and-feel (and with it its theme) and the state of
-// the flows it runs (file choosers, MIDI capture, pattern recording, the tour). The views
+// the flows it runs (file choosers, MIDI capture, pattern recording; the tour is its
+// TourController's). The views
 // reach the processor and each other only through the hooks it installs.
 //
 // It lives only while the window is open; the processor and its AppState outlive it, and
@@ -194,8 +196,8 @@ public:
     // Removes the tour and marks it as shown ("Finish", "Skip tour").
     void endInterfaceTour();
     // The tour's TourOverlay while it shows, else null; and the step it shows.
-    juce::Component* getTourOverlay() const noexcept { return tourOverlay.get(); }
-    int getTourStep() const noexcept { return tourStep; }
+    juce::Component* getTourOverlay() const noexcept;
+    int getTourStep() const noexcept;
 
     // "Choose VST3 Plugin": "No Instrument" and the scanned instruments, the one in use
     // selected; "Select" (or a double-click) applies the entry chosen, "Cancel" changes
@@ -304,11 +306,8 @@ private:
     bool hostDrivenTake = false;   // the running take waits for or follows the host's transport
     // (end of the pattern flows' state)
 
-    // State of the tour (EditorTour.cpp).
-    std::unique_ptr<juce::Component> tourOverlay;
-    int tourStep = 0;
-    std::vector<int> tourSteps;
-    // (end of the tour's state)
+    // The tour and its state (EditorTour.cpp).
+    TourController tour { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinelAudioProcessorEditor)
 };
