@@ -45,9 +45,7 @@ void OstinelAudioProcessorEditor::resized()
 
     tour.layOut();
 
-    if (patternIntro != nullptr)
-        if (auto* parent = patternIntro->getParentComponent())
-            patternIntro->setBounds (parent->getLocalBounds());
+    patternFlow.layOut();
 }
 
 void OstinelAudioProcessorEditor::layoutPanels()

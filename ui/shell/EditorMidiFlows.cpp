@@ -57,6 +57,23 @@ CaptureOverlay* OstinelAudioProcessorEditor::getCaptureOverlay() const noexcept
     return dynamic_cast<CaptureOverlay*> (captureOverlay.get());
 }
 
+CaptureOverlay& OstinelAudioProcessorEditor::showCaptureOverlay (std::unique_ptr<CaptureOverlay> overlay, bool takeFocus)
+{
+    overlay->setBounds (getLocalBounds());
+    auto& shown = *overlay;
+    captureOverlay = std::move (overlay);
+    addAndMakeVisible (shown);
+    shown.toFront (takeFocus);
+    return shown;
+}
+
+void OstinelAudioProcessorEditor::removeCaptureOverlay()
+{
+    if (captureOverlay != nullptr)
+        removeChildComponent (captureOverlay.get());
+    captureOverlay = nullptr;
+}
+
 //==============================================================================
 void OstinelAudioProcessorEditor::promptProcessImportedMidi (const juce::File& file)
 {
@@ -307,7 +324,7 @@ void OstinelAudioProcessorEditor::startCountInCapture()
 
     // Notes played now go to the capture, not to the chord trigger.
     auto& state = processorRef.appState;
-    suspendKeyboardTrigger();
+    patternFlow.suspendKeyboardTrigger();
 
     auto overlay = std::make_unique<CaptureOverlay>();
     overlay->onStop = [safeThis = SafeEditor (this)]
@@ -319,11 +336,7 @@ void OstinelAudioProcessorEditor::startCountInCapture()
                 safeThis->finishMidiCapture();
         });
     };
-    overlay->setBounds (getLocalBounds());
-    auto& shown = *overlay;
-    captureOverlay = std::move (overlay);
-    addAndMakeVisible (shown);
-    shown.toFront (true);
+    auto& shown = showCaptureOverlay (std::move (overlay), true);
 
     if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         return;
@@ -352,7 +365,7 @@ void OstinelAudioProcessorEditor::finishMidiCapture()
         return;
 
     auto& state = processorRef.appState;
-    restoreKeyboardTrigger();
+    patternFlow.restoreKeyboardTrigger();
     processorRef.stopClick();
     const auto recorded = processorRef.getCaptureTempoAndMeter();
     const auto events = processorRef.takeCapturedMidi();
