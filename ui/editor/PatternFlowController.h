@@ -77,9 +77,6 @@ public:
     const PatternBank& getPatternBank() const noexcept { return patternBank; }
 
 private:
-    // A flow's asynchronous callbacks reach it through the editor's lifetime.
-    class SafeFlow;
-
     void showConfirmPatternDialog (const Chord& chord);
     void switchPatternPreview (juce::Component* content, const Pattern& pattern, bool on);
     void takeSlotARecordingSettings();

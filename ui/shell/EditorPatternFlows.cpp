@@ -1,4 +1,5 @@
 #include "OstinelAudioProcessorEditor.h"
+#include "ui/editor/FlowPointer.h"
 #include "ui/editor/PatternFlowController.h"
 
 #include "CaptureOverlay.h"
@@ -48,22 +49,6 @@ namespace
 }
 
 //==============================================================================
-class PatternFlowController::SafeFlow
-{
-public:
-    explicit SafeFlow (PatternFlowController& owner) : window (&owner.editor), flow (&owner) {}
-
-    bool operator== (std::nullptr_t) const noexcept { return window == nullptr; }
-    bool operator!= (std::nullptr_t) const noexcept { return window != nullptr; }
-    PatternFlowController* operator->() const noexcept { return flow; }
-    PatternFlowController& operator*() const noexcept { return *flow; }
-
-private:
-    // The flow lives as long as the editor that owns it.
-    juce::Component::SafePointer<juce::Component> window;
-    PatternFlowController* flow;
-};
-
 PatternFlowController::PatternFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor)
     : editor (ownerEditor), processorRef (processor)
 {
@@ -152,7 +137,7 @@ void PatternFlowController::showPatternsDialog()
         content->slots[(size_t) slot] = { summary.recorded, summary.strict, summary.summary, summary.hint };
     }
 
-    const SafeFlow safeThis (*this);
+    const FlowPointer safeThis (*this, editor);
     auto* rawContent = content.get();
     juce::Component::SafePointer<PatternManagerContent> safeContent (rawContent);
 
@@ -278,7 +263,7 @@ void PatternFlowController::showCreatePatternDialog()
     auto content = std::make_unique<CreatePatternContent> (setup.tempo, setup.tsNum, setup.tsDen, setup.meterKnown,
                                                            setup.dawRecordingAvailable, setup.chordLabel);
 
-    const SafeFlow safeThis (*this);
+    const FlowPointer safeThis (*this, editor);
     juce::Component::SafePointer<CreatePatternContent> safeContent (content.get());
 
     content->onHelp = [safeThis]
@@ -338,7 +323,7 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
     recordingPattern = false;
     hostDrivenTake = settings.recordFromDaw;
 
-    const SafeFlow safeThis (*this);
+    const FlowPointer safeThis (*this, editor);
     auto overlay = std::make_unique<CaptureOverlay>();
     overlay->onStop = [safeThis]
     {
@@ -480,7 +465,7 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
     content->noteText = lines.noteText;
     content->updateSize();
 
-    const SafeFlow safeThis (*this);
+    const FlowPointer safeThis (*this, editor);
     juce::Component::SafePointer<ConfirmPatternContent> safeContent (content.get());
 
     content->onPreviewToggled = [safeThis, safeContent] (bool on)

@@ -216,8 +216,7 @@ OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
     saveLayoutSettings();
 
     patternFlow.closeWindows();
-    if (importDialog != nullptr)
-        delete importDialog.getComponent();
+    midiImportFlow.closeWindows();
 
     // This editor's dialogs only: another instance's editor in the same host keeps its own.
     OstinelDialogOverlay::closeAll (*this);

@@ -11,6 +11,7 @@
 #include "logic/MidiImport.h"
 
 #include "core/model/Patterns.h"
+#include "ui/editor/MidiImportFlowController.h"
 #include "ui/editor/PatternFlowController.h"
 #include "ui/editor/TourController.h"
 #include "midi/PatternExtraction.h"
@@ -36,8 +37,9 @@ class CaptureOverlay;
 // in a host. It owns every view (toolbar, saved-library sidebar, progression view,
 // suggestions panel, chord picker), the toast, the two splitter bars of the right-hand
 // column, the tooltip window, its look-and-feel (and with it its theme) and the state of
-// the flows it runs (file choosers, MIDI capture; pattern recording and the tour are its
-// PatternFlowController's and TourController's). The views
+// the file choosers and the capture screen; its flows (MIDI import and capture, pattern
+// recording, the tour) run in the controllers it owns: MidiImportFlowController,
+// PatternFlowController and TourController. The views
 // reach the processor and each other only through the hooks it installs.
 //
 // It lives only while the window is open; the processor and its AppState outlive it, and
@@ -124,25 +126,14 @@ public:
     void setMelodyFromModel (const std::vector<SavedMelodyEvent>& events);
 
     //==============================================================================
-    // MIDI import, melody harmonization and MIDI capture (EditorMidiFlows.cpp).
-    // A MIDI file dropped or chosen: asks whether to detect its chords or harmonize it.
+    // MIDI import, melody harmonization and MIDI capture: the editor's
+    // MidiImportFlowController runs them (EditorMidiFlows.cpp); these forward to it.
     void promptProcessImportedMidi (const juce::File& file);
-    // The re-analyze command of the progression view: detect the last clip's chords again.
     void showReanalyzeMidiDialog();
-    // The capture command: records at once (with a count-in in the standalone program).
     void startCountInCapture();
-    // Stop on the capture overlay: the played notes go to the import prompt as a file.
     void finishMidiCapture();
-    void showDetectChordsDialog (juce::File file);
-    void showDetectedChordsPrompt (DetectionRequest request);
-    void detectChordsInMidiFile (const DetectionRequest& request, bool append);
-    void showHarmonizeMelodyDialog (juce::File file);
     void toggleMelodyPreview (bool on);
-    void finishHarmonizeDialog (int buttonIndex);
-    void showReplaceProgressionPrompt (MelodyImportOptions options);
-    void layerImportedMelody (const MelodyImportOptions& options, MelodyImportMode mode);
-    // The open detect-chords, re-analysis or harmonize dialog, for tests and the flows.
-    OstinelDialogOverlay* getImportDialog() const noexcept { return importDialog.getComponent(); }
+    OstinelDialogOverlay* getImportDialog() const noexcept { return midiImportFlow.getImportDialog(); }
     CaptureOverlay* getCaptureOverlay() const noexcept;
     // (end of the MIDI flows)
 
@@ -260,17 +251,13 @@ private:
 
     // The capture screen of MIDI capture or a pattern recording while one runs.
     std::unique_ptr<juce::Component> captureOverlay;
-    juce::Component::SafePointer<OstinelDialogOverlay> importDialog;
     int stateRestoreSeen = 0;
 
     // One check at a time for this editor; its thread is the processor's.
     UpdateCheck updateCheck;
 
-    // State of the MIDI flows (EditorMidiFlows.cpp).
-    MidiImportTarget importTarget();
-    // A captured file being imported: deleted when its flow lets it go.
-    std::shared_ptr<TemporaryImportFile> importFileHold;
-    // (end of the MIDI flows' state)
+    // The MIDI flows and their state (EditorMidiFlows.cpp).
+    MidiImportFlowController midiImportFlow { *this, processorRef };
 
     // The pattern flows and their state (EditorPatternFlows.cpp).
     PatternFlowController patternFlow { *this, processorRef };
