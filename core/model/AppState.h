@@ -335,10 +335,6 @@ public:
     // lock was busy or the write failed); every later operation and check retries.
     bool hasUnsavedLibraryChanges() const noexcept { return ! librarySync.pendingEdits.empty(); }
 
-    // Pending library edits and the file versions seen (LibraryFile.h). Declared last,
-    // so it is destroyed first, while the lists it may still write are alive.
-    LibrarySyncState librarySync;
-
 private:
     juce::uint64 modelRevision = 1;
     juce::uint64 libraryRevision = 1;
@@ -378,6 +374,13 @@ private:
     void stepHistory (std::vector<EditSnapshot>& takeFrom, std::vector<EditSnapshot>& keepIn);
     void untie (int index);
 
+public:
+    // Pending library edits and the file versions seen (LibraryFile.h). Declared last,
+    // so it is destroyed first, while the lists it may still write and the broadcast it
+    // may still send are alive.
+    LibrarySyncState librarySync;
+
+private:
     JUCE_DECLARE_NON_COPYABLE (AppState)
 };
 
