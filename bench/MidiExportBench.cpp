@@ -21,7 +21,7 @@ namespace
         {
             Chord chord (roots[i % 8], qualities[(i * 3) % 8]);
             chord.duration = i % 4 == 3 ? 2.0f : 4.0f;
-            chord.patternSlot = i % 8 == 4 ? 1 : -2;
+            chord.patternSlot = i % 8 == 4 ? PatternSlot (1) : PatternSlot::inherit();
             chords.push_back (chord);
         }
         return chords;

@@ -39,7 +39,7 @@ namespace
         {
             Chord chord (roots[k % 8], qualities[(k / 8 + k) % 8]);
             chord.duration = k % 3 == 0 ? 2.0f : 4.0f;
-            chord.patternSlot = k % 5 == 4 ? -1 : (k % 7 == 3 ? 1 : 0);
+            chord.patternSlot = k % 5 == 4 ? PatternSlot::none() : PatternSlot (k % 7 == 3 ? 1 : 0);
             if (k % 16 == 9)
             {
                 chord = chords.back();

@@ -27,7 +27,7 @@ void OstinelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sou
     if (source != &appState || ! modelHandedOver.isNew (appState.getModelRevision()))
         return;
 
-    appState.applyVoiceLeading();
+    // AppState led the voices before it broadcast.
     handOverProgression();
     syncEngineSettings();
     engine.setTriggerChords (resolvePatternSlots (appState.chords));

@@ -33,12 +33,48 @@ AppState::~AppState() = default;
 //==============================================================================
 void AppState::sendChangeMessage()
 {
+    noteEdit();
+    leadVoices();
+    keepFilterOffered();
     ++modelRevision;
-    juce::ChangeBroadcaster::sendChangeMessage();
+    broadcastLater();
 }
 
-void AppState::noteLibraryChanged() noexcept
+void AppState::broadcastLater()
 {
+    broadcastCall.triggerAsyncUpdate();
+}
+
+void AppState::dispatchPendingMessages()
+{
+    broadcastCall.handleUpdateNowIfNeeded();
+}
+
+void AppState::callListenersNow()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const bool outer = broadcasting;
+    broadcasting = true;
+    listenerEditedThisBroadcast = false;
+    juce::ChangeBroadcaster::sendSynchronousChangeMessage();
+    broadcasting = outer;
+}
+
+void AppState::noteEdit()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (! broadcasting || listenerEditedThisBroadcast)
+        return;
+
+    // A listener changed the model while the others were still reading it.
+    listenerEditedThisBroadcast = true;
+    ++broadcastsEditedByListeners;
+    jassertfalse;
+}
+
+void AppState::noteLibraryChanged()
+{
+    noteEdit();
     ++libraryRevision;
     ++modelRevision;
 }
@@ -47,7 +83,7 @@ void AppState::postStatus (const juce::String& text)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     statusText = text;
-    juce::ChangeBroadcaster::sendChangeMessage();
+    broadcastLater();
 }
 
 juce::String AppState::takeStatusText()
@@ -61,28 +97,28 @@ juce::String AppState::takeStatusText()
 //==============================================================================
 void AppState::setTriggerRootNote (const juce::String& noteName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (triggerRootNote, noteName))
         sendChangeMessage();
 }
 
 void AppState::setKeyboardTriggerEnabled (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (keyboardTriggerEnabled, enabled))
         sendChangeMessage();
 }
 
 void AppState::setPrecisionCaptureEnabled (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (precisionCaptureEnabled, enabled))
         sendChangeMessage();
 }
 
 void AppState::setMidiListenEnabled (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (! storeIfChanged (midiListenEnabled, enabled))
         return;
 
@@ -96,104 +132,104 @@ void AppState::setMidiListenEnabled (bool enabled)
 
 void AppState::setOpenVoicingEnabled (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (openVoicingEnabled, enabled))
         sendChangeMessage();
 }
 
 void AppState::setEqualVoices (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (equalVoices, enabled))
         sendChangeMessage();
 }
 
 void AppState::setDupBass (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (dupBass, enabled))
         sendChangeMessage();
 }
 
 void AppState::setLowRoot (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (lowRoot, enabled))
         sendChangeMessage();
 }
 
 void AppState::setHoldCommon (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (holdCommon, enabled))
         sendChangeMessage();
 }
 
 void AppState::setVoiceLeading (bool enabled)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (voiceLeading, enabled))
         sendChangeMessage();
 }
 
 void AppState::setDupBassOctave (int octaves)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (dupBassOct, bassOctaveInRange (octaves)))
         sendChangeMessage();
 }
 
 void AppState::setLowRootOctave (int octaves)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (lowRootOct, lowRootOctaveInRange (octaves)))
         sendChangeMessage();
 }
 
 void AppState::setMaxHoldBars (int bars)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (maxHoldBars, holdBarsInRange (bars)))
         sendChangeMessage();
 }
 
 void AppState::setChordVelocity (int velocity)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (chordVelocity, juce::jlimit (0, 127, velocity)))
         sendChangeMessage();
 }
 
 void AppState::setMelodyVelocity (int velocity)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (melodyVelocity, juce::jlimit (0, 127, velocity)))
         sendChangeMessage();
 }
 
 void AppState::setHeldPitchClasses (const std::vector<int>& pitchClasses)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (heldPitchClasses, pitchClasses))
         sendChangeMessage();
 }
 
 void AppState::setHeldNotes (const std::vector<int>& notes)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (storeIfChanged (heldNotes, notes))
         sendChangeMessage();
 }
 
 void AppState::setLowestHeldPitchClass (int pitchClass)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     lowestHeldPitchClass = pitchClass;
 }
 
 void AppState::setPlayingChordIndex (std::optional<int> index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (playingChordIndex == index)
         return;
 
@@ -203,7 +239,7 @@ void AppState::setPlayingChordIndex (std::optional<int> index)
 
 void AppState::clearChordToneFilterAndInsertPoint()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     insertPosition.reset();
     chordToneFilter.clear();
 }

@@ -10,6 +10,7 @@
 #include "core/theory/Chord.h"
 #include "core/theory/ChordSuggestion.h"
 #include "core/theory/KeyInfo.h"
+#include "core/theory/pathways/PivotGroups.h"
 #include "core/theory/suggestions/SuggestionFilterIds.h"
 
 #include <juce_core/juce_core.h>
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ostinel
@@ -31,9 +33,27 @@ struct SuggestionContext
     KeyInfo key;
 };
 
+// Which suggestion tabs the insertion point offers (AppState::offeredSuggestionTabs).
+struct OfferedSuggestionTabs
+{
+    // The key change that starts right before the insertion point: the key in force
+    // before it and the new key, with the pivot chords between them.
+    std::optional<std::pair<KeyInfo, KeyInfo>> keyChange;
+    std::vector<SuggestionGroup> pivotGroups;
+
+    // Every tab of the suggestion engine, in its order, and whether it is offered.
+    std::vector<std::pair<juce::String, bool>> engineTabs;
+
+    // "pivot" is offered when there are pivot chords; an id that names no tab always is.
+    bool offers (const juce::String& tabId) const;
+};
+
 // The one model of the open work. Views read its members and call its operations
 // on the message thread; every change is announced through the change broadcast
-// (listeners run later, on the message thread). Debug builds assert in each
+// (listeners run later, on the message thread). Its derived data is brought up to
+// date before every broadcast (the led voicings, a filter the insertion point
+// offers), so listeners only read: an edit made while the listeners run is counted
+// (getBroadcastsEditedByListeners) and asserted against in debug builds. Debug builds assert in each
 // operation that it runs on the message thread: a host saving or restoring the
 // plug-in state on a thread of its own never reaches it (the processor queues the
 // restore for its timer and answers from a snapshot). It
@@ -119,12 +139,21 @@ public:
     // tell a listener what changed since it last answered, so that a status text alone
     // rebuilds no view and an edit of the chords rebuilds no row of the library.
 
-    // The open work changed: the model revision moves on, then the broadcast goes out.
-    // (It hides the broadcaster's own call, so every broadcast through AppState counts.)
+    // The open work changed: the voices are led, the filter falls back to "diatonic" when
+    // the insertion point no longer offers its tab, the model revision moves on, then the
+    // broadcast goes out. (It hides the broadcaster's own call, so every broadcast through
+    // AppState counts.)
     void sendChangeMessage();
 
+    // Runs a pending broadcast now (hides the broadcaster's own call, as above).
+    void dispatchPendingMessages();
+
+    // Broadcasts during which a listener changed the model (through any operation, or
+    // sendChangeMessage after an edit of its own); listeners only read, so this stays 0.
+    int getBroadcastsEditedByListeners() const noexcept { return broadcastsEditedByListeners; }
+
     // savedProgressions or folders changed: both revisions move on; the caller broadcasts.
-    void noteLibraryChanged() noexcept;
+    void noteLibraryChanged();
 
     // Moves on with every change of the open work, the library included.
     juce::uint64 getModelRevision() const noexcept { return modelRevision; }
@@ -180,6 +209,8 @@ public:
     void clearGuitarShapes();
     void setChordPatternSlot (int index, int slot);
     void removePatternSlotUses (int slot);
+    // Every chord back to block chords (one undo step, when any chord chose a pattern).
+    void clearAllPatternSlots();
     void normalisePatternSlots();                   // no undo, no broadcast
     void setInsertPosition (std::optional<int> position);
 
@@ -243,6 +274,13 @@ public:
     void setChordToneFilter (const juce::StringArray& noteNames);
     void clearChordToneFilter();
 
+    // Where the next suggestion goes: the insertion point (a negative one counts as the
+    // first chord), absent when suggestions are appended (AppStateSuggestionTabs.cpp).
+    std::optional<int> suggestionPosition() const;
+    // The key change and pivot chords at the insertion point, and with withEngineTabs
+    // which of the engine's tabs it offers.
+    OfferedSuggestionTabs offeredSuggestionTabs (bool withEngineTabs) const;
+
     //==============================================================================
     // Melody (AppStateMelody.cpp)
     // Lays the melody over the progression, adding rest cells of cellBeats where the
@@ -303,13 +341,29 @@ public:
     // lock was busy or the write failed); every later operation and check retries.
     bool hasUnsavedLibraryChanges() const noexcept { return ! librarySync.pendingEdits.empty(); }
 
-    // Pending library edits and the file versions seen (LibraryFile.h). Declared last,
-    // so it is destroyed first, while the lists it may still write are alive.
-    LibrarySyncState librarySync;
-
 private:
     juce::uint64 modelRevision = 1;
     juce::uint64 libraryRevision = 1;
+
+    // The broadcast runs the listeners through this updater, so that AppState knows
+    // when they run.
+    struct BroadcastCall : juce::AsyncUpdater
+    {
+        explicit BroadcastCall (AppState& s) : state (s) {}
+        void handleAsyncUpdate() override { state.callListenersNow(); }
+        AppState& state;
+    };
+    BroadcastCall broadcastCall { *this };
+    bool broadcasting = false;
+    bool listenerEditedThisBroadcast = false;
+    int broadcastsEditedByListeners = 0;
+
+    void callListenersNow();
+    void broadcastLater();
+    // The first step of every operation that changes the model.
+    void noteEdit();
+    void keepFilterOffered();
+    void leadVoices();
 
     struct SnapshotParts
     {
@@ -326,6 +380,13 @@ private:
     void stepHistory (std::vector<EditSnapshot>& takeFrom, std::vector<EditSnapshot>& keepIn);
     void untie (int index);
 
+public:
+    // Pending library edits and the file versions seen (LibraryFile.h). Declared last,
+    // so it is destroyed first, while the lists it may still write and the broadcast it
+    // may still send are alive.
+    LibrarySyncState librarySync;
+
+private:
     JUCE_DECLARE_NON_COPYABLE (AppState)
 };
 

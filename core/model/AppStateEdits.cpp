@@ -64,7 +64,7 @@ void AppState::untie (int index)
 //==============================================================================
 void AppState::insertChord (int index, const Chord& chord)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     pushUndo (false);
     clearChordToneFilterAndInsertPoint();
 
@@ -87,7 +87,7 @@ void AppState::insertChord (int index, const Chord& chord)
 
 void AppState::appendChord (const Chord& chord)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     auto copy = chord;
     ChordDuration::clampIn (copy);
     if (! chords.empty() && hasDefaultLength (copy))
@@ -106,7 +106,7 @@ void AppState::appendChord (const Chord& chord)
 
 void AppState::appendChords (const std::vector<Chord>& newChords)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (newChords.empty())
         return;
 
@@ -122,7 +122,7 @@ void AppState::appendChords (const std::vector<Chord>& newChords)
 
 void AppState::replaceChord (const juce::Uuid& chordId, const Chord& chord)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     auto target = findChord (chords, chordId);
     if (target == chords.end())
         return;
@@ -132,7 +132,7 @@ void AppState::replaceChord (const juce::Uuid& chordId, const Chord& chord)
     // The replaced chord keeps its identity, its tie and its pattern slot.
     const auto id = target->id;
     const bool tied = target->tied;
-    const int patternSlot = target->patternSlot;
+    const auto patternSlot = target->patternSlot;
 
     *target = chord;
     target->id = id;
@@ -147,7 +147,7 @@ void AppState::replaceChord (const juce::Uuid& chordId, const Chord& chord)
 
 juce::Uuid AppState::replaceChordsFrom (const juce::Uuid& chordId, const std::vector<Chord>& newChords)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (findChord (chords, chordId) == chords.end())
         return juce::Uuid();
 
@@ -174,7 +174,7 @@ juce::Uuid AppState::replaceChordsFrom (const juce::Uuid& chordId, const std::ve
 
 void AppState::replaceProgression (const std::vector<Chord>& newChords)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     pushUndo (false);
     clearChordToneFilterAndInsertPoint();
 
@@ -189,7 +189,7 @@ void AppState::replaceProgression (const std::vector<Chord>& newChords)
 
 void AppState::clearProgression()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     // The step holds the melody too: clearing empties it, and undo must give it back.
     pushUndo (true);
     clearChordToneFilterAndInsertPoint();
@@ -210,7 +210,7 @@ void AppState::clearProgression()
 
 void AppState::moveChord (int from, int to)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (! inRange (chords, from) || ! inRange (chords, to))
         return;
 
@@ -234,7 +234,7 @@ void AppState::moveChord (int from, int to)
 
 void AppState::deleteChord (int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (! inRange (chords, index))
         return;
 
@@ -255,7 +255,7 @@ void AppState::deleteChord (int index)
 
 void AppState::setChordTied (int index, bool tied)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     // The first chord has nothing to continue.
     if (index < 1 || index >= chordCount (chords) || chords[(size_t) index].tied == tied)
         return;
@@ -267,7 +267,7 @@ void AppState::setChordTied (int index, bool tied)
 
 void AppState::setChordDuration (int index, float beats)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     const float length = ChordDuration::clamp (beats);
     if (! inRange (chords, index) || juce::approximatelyEqual (chords[(size_t) index].duration, length))
         return;
@@ -280,7 +280,7 @@ void AppState::setChordDuration (int index, float beats)
 
 void AppState::toggleChordAnchor (int index)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (! inRange (chords, index))
         return;
 
@@ -291,7 +291,7 @@ void AppState::toggleChordAnchor (int index)
 
 void AppState::setChordOctave (int index, int octave)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (! inRange (chords, index))
         return;
 
@@ -308,7 +308,7 @@ void AppState::setChordOctave (int index, int octave)
 
 void AppState::setChordInversion (int index, int inversion)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (! inRange (chords, index))
         return;
 
@@ -326,7 +326,7 @@ void AppState::setChordInversion (int index, int inversion)
 
 void AppState::setChordGuitarShape (int index, const juce::String& shape)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (! inRange (chords, index) || chords[(size_t) index].guitarShape == shape)
         return;
 
@@ -337,7 +337,7 @@ void AppState::setChordGuitarShape (int index, const juce::String& shape)
 
 void AppState::clearGuitarShapes()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (std::none_of (chords.begin(), chords.end(), [] (const Chord& c) { return c.guitarShape.isNotEmpty(); }))
         return;
 
@@ -349,8 +349,9 @@ void AppState::clearGuitarShapes()
 
 void AppState::setChordPatternSlot (int index, int slot)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-    if (! inRange (chords, index) || slot < -1 || slot > 3 || effectivePatternSlot (chords, index) == slot)
+    noteEdit();
+    if (! inRange (chords, index) || slot < PatternSlot::noneValue || slot >= PatternSlot::slotCount
+        || effectivePatternSlot (chords, index) == slot)
         return;
 
     pushUndo (false);
@@ -361,9 +362,9 @@ void AppState::setChordPatternSlot (int index, int slot)
 
 void AppState::removePatternSlotUses (int slot)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     const bool used = std::any_of (chords.begin(), chords.end(), [slot] (const Chord& c)
-                                   { return slot == 0 ? c.patternSlot != -2 : c.patternSlot == slot; });
+                                   { return slot == 0 ? ! c.patternSlot.isInherited() : c.patternSlot == slot; });
     if (! used)
         return;
 
@@ -371,7 +372,7 @@ void AppState::removePatternSlotUses (int slot)
     for (auto& chord : chords)
     {
         if (slot == 0)
-            chord.patternSlot = -2;
+            chord.patternSlot = PatternSlot::inherit();
         else if (chord.patternSlot == slot)
             chord.patternSlot = 0; // falls back to A; normalising turns a redundant A into inherit
     }
@@ -379,24 +380,36 @@ void AppState::removePatternSlotUses (int slot)
     sendChangeMessage();
 }
 
+void AppState::clearAllPatternSlots()
+{
+    noteEdit();
+    if (std::all_of (chords.begin(), chords.end(), [] (const Chord& c) { return c.patternSlot.isInherited(); }))
+        return;
+
+    pushUndo (false);
+    for (auto& chord : chords)
+        chord.patternSlot = PatternSlot::inherit();
+    sendChangeMessage();
+}
+
 void AppState::normalisePatternSlots()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     for (int i = 0; i < chordCount (chords); ++i)
     {
         auto& chord = chords[(size_t) i];
-        if (chord.patternSlot == -2)
+        if (chord.patternSlot.isInherited())
             continue;
 
-        const int inherited = i == 0 ? 0 : effectivePatternSlot (chords, i - 1);
+        const int inherited = i == 0 ? 0 : effectivePatternSlot (chords, i - 1).toStored();
         if (chord.patternSlot == inherited)
-            chord.patternSlot = -2;
+            chord.patternSlot = PatternSlot::inherit();
     }
 }
 
 void AppState::setInsertPosition (std::optional<int> position)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (insertPosition == position)
         return;
 
@@ -408,7 +421,12 @@ void AppState::setInsertPosition (std::optional<int> position)
 //==============================================================================
 void AppState::applyVoiceLeading()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
+    leadVoices();
+}
+
+void AppState::leadVoices()
+{
     if (! voiceLeading || chords.empty())
         return;
 
@@ -421,14 +439,14 @@ void AppState::applyVoiceLeading()
 
 void AppState::setChordVoicings (const std::vector<std::vector<int>>& voicings)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     for (size_t i = 0; i < std::min (chords.size(), voicings.size()); ++i)
         chords[i].voicingNotes = voicings[i];
 }
 
 void AppState::setInversionsAndOctaves (const std::vector<std::pair<int, int>>& inversionsAndOctaves)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     for (size_t i = 0; i < chords.size(); ++i)
     {
         auto& chord = chords[i];

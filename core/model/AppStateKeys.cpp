@@ -148,7 +148,7 @@ std::vector<KeyInfo> AppState::keysInForceAtChords() const
 //==============================================================================
 void AppState::setKeyChange (const juce::String& chordIdText, const KeyInfo& key)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     pushUndo (false);
 
     auto existing = std::find_if (keyChanges.begin(), keyChanges.end(),
@@ -164,7 +164,7 @@ void AppState::setKeyChange (const juce::String& chordIdText, const KeyInfo& key
 
 void AppState::removeKeyChange (const juce::String& chordIdText)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     auto anchoredHere = [&] (const KeyChange& change) { return change.afterChordId == chordIdText; };
     if (std::none_of (keyChanges.begin(), keyChanges.end(), anchoredHere))
         return;
@@ -177,7 +177,7 @@ void AppState::removeKeyChange (const juce::String& chordIdText)
 bool AppState::insertModulation (const juce::String& anchorChordIdText, const std::vector<Chord>& pathway,
                                  int pivotIndex, const KeyInfo& targetKey)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     auto anchor = std::find_if (chords.begin(), chords.end(),
                                 [&] (const Chord& c) { return chordIdText (c) == anchorChordIdText; });
     if (anchor == chords.end() || pathway.empty() || pivotIndex < 0 || pivotIndex >= (int) pathway.size())
@@ -253,7 +253,7 @@ void transposeNoteListInRange (std::vector<int>& notes, int semitones)
 
 void AppState::transposeToKey (const KeyInfo& newKey)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (chords.empty())
     {
         setKeyOverride (newKey);
@@ -320,7 +320,7 @@ void AppState::transposeToKey (const KeyInfo& newKey)
 //==============================================================================
 void AppState::setKeyOverride (const std::optional<KeyInfo>& key)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (! sameOverride (keyOverride, key))
         pushUndo (false);
     setKeyOverrideNoUndo (key);
@@ -328,14 +328,14 @@ void AppState::setKeyOverride (const std::optional<KeyInfo>& key)
 
 void AppState::setKeyOverrideNoUndo (const std::optional<KeyInfo>& key)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     keyOverride = key;
     sendChangeMessage();
 }
 
 void AppState::setMeter (int numerator, int denominator)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     const bool valid = numerator >= 1 && denominator >= 1;
     const int num = valid ? numerator : 0;
     const int den = valid ? denominator : 0;
@@ -430,7 +430,7 @@ std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
 
 void AppState::setFilter (const juce::String& newFilter)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (filter == newFilter)
         return;
     filter = newFilter;
@@ -439,7 +439,7 @@ void AppState::setFilter (const juce::String& newFilter)
 
 void AppState::setViewMode (const juce::String& newViewMode)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (viewMode == newViewMode)
         return;
     viewMode = newViewMode;
@@ -449,14 +449,14 @@ void AppState::setViewMode (const juce::String& newViewMode)
 
 void AppState::setChordToneFilter (const juce::StringArray& noteNames)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     chordToneFilter = noteNames;
     sendChangeMessage();
 }
 
 void AppState::clearChordToneFilter()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (chordToneFilter.isEmpty())
         return;
     chordToneFilter.clear();

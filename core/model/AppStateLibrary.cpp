@@ -262,13 +262,13 @@ LibraryWriteResult saveLibraryFile (AppState& state)
 
 void AppState::recordLibraryFileStamp()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     recordStamp (*this, readLibraryFileStamp (getLibraryFile()));
 }
 
 void AppState::loadLibraryAtStart()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     savedProgressions.clear();
     folders.clear();
     noteLibraryChanged();
@@ -305,7 +305,7 @@ void AppState::loadLibraryAtStart()
 
 void AppState::mergeRecoveredLibraryChanges()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (findLibraryRecoveryFiles().isEmpty())
         return; // the usual start: no wait for the lock
 
@@ -348,7 +348,7 @@ void AppState::mergeRecoveredLibraryChanges()
 
 void AppState::installDefaultLibraryIfEmpty()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (! savedProgressions.empty())
         return;
 
@@ -388,13 +388,13 @@ void AppState::installDefaultLibraryIfEmpty()
 
 void AppState::reloadLibrary()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     reloadFromFile (*this);
 }
 
 void AppState::checkLibraryFileChanged()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     const auto path = getLibraryFile();
     const bool hasPending = ! librarySync.pendingEdits.empty();
 
@@ -426,7 +426,7 @@ void AppState::checkLibraryFileChanged()
 //==============================================================================
 juce::String AppState::ensureFolder (const juce::String& folderName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     const auto folderCount = folders.size();
     auto name = ostinel::ensureFolder (folders, folderName);
     if (folders.size() != folderCount)
@@ -436,7 +436,7 @@ juce::String AppState::ensureFolder (const juce::String& folderName)
 
 void AppState::captureIntoSaved (SavedProgression& entry, const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     entry.name = name.isEmpty() ? juce::String ("Untitled") : name;
     entry.chords = chords;
     entry.bpm = getTempoHook ? getTempoHook() : 0.0f;
@@ -456,7 +456,7 @@ void AppState::captureIntoSaved (SavedProgression& entry, const juce::String& na
 
 void AppState::saveAsNew (const juce::String& name, const juce::String& folderName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -479,7 +479,7 @@ void AppState::saveAsNew (const juce::String& name, const juce::String& folderNa
 
 void AppState::updateActiveSaved (const juce::String& name)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -521,7 +521,7 @@ void AppState::updateActiveSaved (const juce::String& name)
 
 void AppState::loadSaved (const juce::String& id)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     const auto* found = findEntry (savedProgressions, id);
     if (found == nullptr)
         return;
@@ -569,7 +569,7 @@ void AppState::loadSaved (const juce::String& id)
 
 void AppState::duplicateSaved (const juce::String& id, const juce::String& newName, const juce::String& folderName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -598,7 +598,7 @@ void AppState::duplicateSaved (const juce::String& id, const juce::String& newNa
 
 void AppState::moveSavedToFolder (const juce::String& id, const juce::String& folderName)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -630,7 +630,7 @@ void AppState::moveSavedToFolder (const juce::String& id, const juce::String& fo
 
 void AppState::deleteSaved (const juce::String& id)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -667,7 +667,7 @@ void AppState::deleteSaved (const juce::String& id)
 
 void AppState::setAllFoldersCollapsed (bool collapsed)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);
@@ -698,7 +698,7 @@ void AppState::setAllFoldersCollapsed (bool collapsed)
 
 void AppState::setFolderCollapsed (const juce::String& folderName, bool collapsed)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     LibraryLockGuard guard;
     if (guard.isLocked())
         reloadFromFile (*this);

@@ -71,7 +71,7 @@ namespace
 
 void AppState::layerMelody (const std::vector<SavedMelodyEvent>& events, float cellBeats)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     pushUndo (true);
     clearChordToneFilterAndInsertPoint();
 
@@ -120,7 +120,7 @@ void AppState::layerMelody (const std::vector<SavedMelodyEvent>& events, float c
 
 void AppState::removeMelody()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     pushUndo (true);
 
     for (auto& chord : chords)
@@ -142,7 +142,7 @@ bool AppState::hasAnyMelodyNote() const
 
 void AppState::setMelodyMuted (bool muted)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (melodyMuted == muted)
         return;
 
@@ -154,7 +154,7 @@ void AppState::setMelodyMuted (bool muted)
 
 void AppState::refreshMelodyNoteNames()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (! getMelodyHook)
         return;
 

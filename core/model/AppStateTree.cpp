@@ -155,7 +155,7 @@ juce::ValueTree AppState::toValueTreeWithoutLibraryCopy() const
 
 void AppState::fromValueTree (const juce::ValueTree& tree)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     if (! tree.isValid() || ! tree.hasType (StateIds::ostinelStateElement) || lostItsEnd (tree))
         return;
 

@@ -61,13 +61,13 @@ void AppState::pushSnapshot (EditSnapshot snapshot)
 
 void AppState::pushUndo (bool includeMelody)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     pushSnapshot (makeSnapshot (includeMelody));
 }
 
 void AppState::pushUndoBeforeLoad()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     SnapshotParts parts;
     parts.melody = true;
     parts.settings = true;
@@ -78,7 +78,7 @@ void AppState::pushUndoBeforeLoad()
 
 void AppState::restoreSnapshot (const EditSnapshot& snapshot)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     chords = snapshot.chords;
     keyChanges = snapshot.keyChanges;
     keyOverride = snapshot.keyOverride;
@@ -127,13 +127,13 @@ void AppState::stepHistory (std::vector<EditSnapshot>& takeFrom, std::vector<Edi
 
 void AppState::undo()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     stepHistory (undoStack, redoStack);
 }
 
 void AppState::redo()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    noteEdit();
     stepHistory (redoStack, undoStack);
 }
 

@@ -96,8 +96,8 @@ void writeChordAttributes (const Chord& chord, ChordTreeForm form, ChordAttribut
         writer.text (StateIds::capturedMidi, formatIntList (chord.capturedMidi));
     if (chord.vlAnchor)
         writer.flag (StateIds::vlAnchor, true);
-    if (chord.patternSlot != -2)
-        writer.integer (StateIds::patternSlot, chord.patternSlot);
+    if (! chord.patternSlot.isInherited())
+        writer.integer (StateIds::patternSlot, chord.patternSlot.toStored());
     if (chord.guitarShape.isNotEmpty())
         writer.text (StateIds::guitarShape, chord.guitarShape);
 }
@@ -131,7 +131,7 @@ Chord readChordAttributes (const ChordAttributeReader& reader)
     chord.tied = reader.flag (StateIds::tied, false);
     chord.capturedMidi = parseIntList (reader.text (StateIds::capturedMidi, {}));
     chord.vlAnchor = reader.flag (StateIds::vlAnchor, false);
-    chord.patternSlot = juce::jlimit (-2, 3, reader.integer (StateIds::patternSlot, -2));
+    chord.patternSlot = PatternSlot::fromStored (reader.integer (StateIds::patternSlot, PatternSlot::inheritValue));
     chord.guitarShape = reader.text (StateIds::guitarShape, {});
     return chord;
 }

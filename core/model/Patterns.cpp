@@ -124,12 +124,13 @@ void Pattern::moveAssign (Pattern& other)
     *this = std::move (other);
 }
 
-int PatternBank::resolveSlot (int slotIndex) const noexcept
+int PatternBank::resolveSlot (PatternSlot slot) const noexcept
 {
-    if (slots[0].isEmpty() || slotIndex == -1)
+    if (slots[0].isEmpty() || slot.isNone())
         return -1;
 
-    if (slotIndex >= 0 && slotIndex <= 3 && ! slots[(size_t) slotIndex].isEmpty())
+    const int slotIndex = slot.toStored();
+    if (slot.isSlot() && slotIndex < PatternSlot::slotCount && ! slots[(size_t) slotIndex].isEmpty())
         return slotIndex;
 
     return 0;
@@ -145,7 +146,7 @@ void PatternBank::moveAssign (PatternBank& other)
     slots = std::move (other.slots);
 }
 
-int effectivePatternSlot (const std::vector<Chord>& chords, int index)
+PatternSlot effectivePatternSlot (const std::vector<Chord>& chords, int index)
 {
     int k = std::min (index, (int) chords.size() - 1);
     if (k < 0)
@@ -156,8 +157,8 @@ int effectivePatternSlot (const std::vector<Chord>& chords, int index)
         while (k > 0 && chords[(size_t) k].isTiedToPrevious (chords[(size_t) k - 1]))
             --k;
 
-        const int slot = chords[(size_t) k].patternSlot;
-        if (slot != -2)
+        const auto slot = chords[(size_t) k].patternSlot;
+        if (! slot.isInherited())
             return slot;
         if (k == 0)
             return 0;
@@ -167,7 +168,7 @@ int effectivePatternSlot (const std::vector<Chord>& chords, int index)
 
 std::vector<Chord> resolvePatternSlots (std::vector<Chord> chords)
 {
-    std::vector<int> slots (chords.size());
+    std::vector<PatternSlot> slots (chords.size());
     for (size_t i = 0; i < chords.size(); ++i)
         slots[i] = effectivePatternSlot (chords, (int) i);
     for (size_t i = 0; i < chords.size(); ++i)

@@ -90,16 +90,17 @@ struct PatternBank
 
     // The slot that plays for a chord's slot index: -1 for no pattern (also while
     // slot A is empty), an empty B to D and any other index fall back to A (0).
-    int resolveSlot (int slotIndex) const noexcept;
+    int resolveSlot (PatternSlot slot) const noexcept;
 
     void copyAssign (const PatternBank& other);
     void moveAssign (PatternBank& other);
 };
 
 // The pattern slot in force at chords[index]: tied repeats share the slot of the
-// chord they continue, -2 inherits from the chord before, slot A (0) at the start.
-// An index past the end is the last chord; no chords (or a negative index) give 0.
-int effectivePatternSlot (const std::vector<Chord>& chords, int index);
+// chord they continue, an inheriting chord takes the slot of the chord before, slot A
+// (0) at the start. An index past the end is the last chord; no chords (or a negative
+// index) give slot A. Never PatternSlot::inherit().
+PatternSlot effectivePatternSlot (const std::vector<Chord>& chords, int index);
 
 // The chords with every pattern slot replaced by the slot in force there, each
 // resolved from the list as it came in.

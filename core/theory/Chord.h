@@ -3,6 +3,7 @@
 #include "ChordQualities.h"
 #include "KeyInfo.h"
 #include "Notes.h"
+#include "PatternSlot.h"
 #include "RandomId.h"
 
 #include <juce_core/juce_core.h>
@@ -33,7 +34,7 @@ struct Chord
     std::vector<int> voicingNotes;
     std::vector<int> capturedMidi;
     bool vlAnchor = false;
-    int patternSlot = -2; // -2 inherit, -1 none, 0..3 slots A..D
+    PatternSlot patternSlot;
     juce::String guitarShape;
     std::vector<int> detectedPitchClasses;
 

@@ -58,15 +58,15 @@ void OstinelAudioProcessorEditor::installViewHooks()
     sidebar.onLayoutChanged = [this] { resized(); };
     sidebar.onNewProgression = [this]
     {
-        if (patternModeActive)
+        if (patternFlow.isPatternModeActive())
             clearPattern (0);
     };
-    sidebar.isPatternModeActive = [this] { return patternModeActive; };
+    sidebar.isPatternModeActive = [this] { return patternFlow.isPatternModeActive(); };
 
     progressionView.onOpenVoicingChanged = [this] (bool) { processorRef.syncEngineSettings(); };
     progressionView.onShowVoicingOptions = [this]
     {
-        showVoicingOptionsDialog (&progressionView, processorRef.appState, patternModeActive);
+        showVoicingOptionsDialog (&progressionView, processorRef.appState, patternFlow.isPatternModeActive());
     };
     progressionView.setVoicingProvider ([this] (const Chord& chord)
                                         { return processorRef.engine.getVoicingLayers (chord, true); });
@@ -87,7 +87,10 @@ void OstinelAudioProcessorEditor::installViewHooks()
     processorRef.engine.setMelodyVelocity (engineVelocity (appState.melodyVelocity));
 
     progressionView.getTempo = [this] { return currentTempo (defaultViewTempo); };
-    progressionView.getPatternBank = [this]() -> const PatternBank* { return patternModeActive ? &patternBank : nullptr; };
+    progressionView.getPatternBank = [this]() -> const PatternBank*
+    {
+        return patternFlow.isPatternModeActive() ? &patternFlow.getPatternBank() : nullptr;
+    };
     progressionView.onRecordPatternVariation = [this] (int chordIndex, int slot) { recordPatternVariation (chordIndex, slot); };
     progressionView.isReanalyzeAvailable = [this]
     {
@@ -113,7 +116,7 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
 
     toolbar.onShowPatterns = [this]
     {
-        if (patternModeActive)
+        if (patternFlow.isPatternModeActive())
             showPatternsDialog();
         else
             startPatternFromToolbar();
@@ -190,7 +193,7 @@ void OstinelAudioProcessorEditor::installModelHooks()
     appState.getTempoHook = [this] { return currentTempo (0.0f); };
     appState.setTempoHook = [this] (float bpm) { setTempoFromModel (bpm); };
     appState.getPatternsHook = [this] { return processorRef.engine.getPatternBank(); };
-    appState.setPatternsHook = [this] (const PatternBank& bank) { takePatternBankFromModel (bank); };
+    appState.setPatternsHook = [this] (const PatternBank& bank) { patternFlow.takePatternBankFromModel (bank); };
     appState.getMelodyHook = [this] { return melodyForModel(); };
     appState.setMelodyHook = [this] (const std::vector<SavedMelodyEvent>& events) { setMelodyFromModel (events); };
 }
@@ -342,27 +345,25 @@ void OstinelAudioProcessorEditor::recordPatternVariation (int chordIndex, int sl
         return;
 
     const auto chord = chords[(size_t) chordIndex];
-    setPatternRecordTarget (slot, chord, chord.id.toString());
-    showCreatePatternDialog();
+    patternFlow.setPatternRecordTarget (slot, chord, chord.id.toString());
+    patternFlow.showCreatePatternDialog();
 }
 
 void OstinelAudioProcessorEditor::startPatternFromToolbar()
 {
-    recordTargetChord = firstChordWithRoot();
-    recordSlot = 0;
-    recordTargetChordId = {};
+    patternFlow.setPatternRecordTarget (0, patternFlow.firstChordWithRoot(), {});
 
     if (wasShownOnce (".patternintro", "patternIntroShown"))
     {
-        showCreatePatternDialog();
+        patternFlow.showCreatePatternDialog();
         return;
     }
 
     markShownOnce (".patternintro", "patternIntroShown");
-    showPatternIntro ([safeThis = juce::Component::SafePointer (this)]
+    patternFlow.showPatternIntro ([safeThis = juce::Component::SafePointer (this)]
                       {
                           if (safeThis != nullptr)
-                              safeThis->showCreatePatternDialog();
+                              safeThis->patternFlow.showCreatePatternDialog();
                       });
 }
 
@@ -397,18 +398,6 @@ void OstinelAudioProcessorEditor::setTempoFromModel (float bpm)
 {
     if (auto* tempo = processorRef.parameters.getParameter ("tempo"))
         tempo->setValueNotifyingHost (tempo->convertTo0to1 (boundedTempo (bpm)));
-}
-
-// A saved progression's patterns: slot A decides whether it has any.
-void OstinelAudioProcessorEditor::takePatternBankFromModel (const PatternBank& bank)
-{
-    patternBank = bank.slots[0].isEmpty() ? PatternBank() : bank;
-    pendingPattern = Pattern();
-
-    if (! patternBank.slots[0].isEmpty())
-        takeSlotARecordingSettings();
-
-    pushPatternsToEngine();
 }
 
 std::vector<SavedMelodyEvent> OstinelAudioProcessorEditor::melodyForModel() const

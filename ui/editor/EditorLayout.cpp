@@ -43,15 +43,9 @@ void OstinelAudioProcessorEditor::resized()
     if (captureOverlay != nullptr)
         captureOverlay->setBounds (getLocalBounds());
 
-    if (tourOverlay != nullptr)
-    {
-        tourOverlay->setBounds (getLocalBounds());
-        showTourStep (tourStep);
-    }
+    tour.layOut();
 
-    if (patternIntro != nullptr)
-        if (auto* parent = patternIntro->getParentComponent())
-            patternIntro->setBounds (parent->getLocalBounds());
+    patternFlow.layOut();
 }
 
 void OstinelAudioProcessorEditor::layoutPanels()

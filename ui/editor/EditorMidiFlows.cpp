@@ -3,20 +3,21 @@
 #include "CaptureOverlay.h"
 
 #include "core/model/TempoAndVelocityLimits.h"
+#include "ui/editor/FlowPointer.h"
+#include "ui/editor/MidiImportFlowController.h"
+
 #include "ui/dialogs/DetectChordsContent.h"
 #include "ui/dialogs/HarmonizeMelodyContent.h"
 
 // MIDI import, melody harmonization and MIDI capture, started from the window. Every step
-// that follows a dialog's answer is posted to the message loop and reaches the editor
-// through a safe pointer; the import itself and its rules are MidiImport's.
+// that follows a dialog's answer is posted to the message loop and reaches the flow
+// through the editor's safe pointer; the import itself and its rules are MidiImport's.
 namespace ostinel
 {
 
 namespace
 {
-    using SafeEditor = juce::Component::SafePointer<OstinelAudioProcessorEditor>;
-
-    // "Detect" and "Re-analyze" are pressable for a count of 1 to 60 (or "Auto") of a clip
+        // "Detect" and "Re-analyze" are pressable for a count of 1 to 60 (or "Auto") of a clip
     // in which notes sound together.
     void installConfirmRule (OstinelDialogOverlay* overlay, DetectChordsContent& content)
     {
@@ -42,7 +43,20 @@ namespace
     }
 }
 
-MidiImportTarget OstinelAudioProcessorEditor::importTarget()
+MidiImportFlowController::MidiImportFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor)
+    : editor (ownerEditor), processorRef (processor)
+{
+}
+
+MidiImportFlowController::~MidiImportFlowController() = default;
+
+void MidiImportFlowController::closeWindows()
+{
+    if (importDialog != nullptr)
+        delete importDialog.getComponent();
+}
+
+MidiImportTarget MidiImportFlowController::importTarget()
 {
     auto& processor = processorRef;
     return { processor.appState, processor.engine, processor.importedMidi, [&processor] (float bpm)
@@ -58,16 +72,40 @@ CaptureOverlay* OstinelAudioProcessorEditor::getCaptureOverlay() const noexcept
     return dynamic_cast<CaptureOverlay*> (captureOverlay.get());
 }
 
+CaptureOverlay& OstinelAudioProcessorEditor::showCaptureOverlay (std::unique_ptr<CaptureOverlay> overlay, bool takeFocus)
+{
+    overlay->setBounds (getLocalBounds());
+    auto& shown = *overlay;
+    captureOverlay = std::move (overlay);
+    addAndMakeVisible (shown);
+    shown.toFront (takeFocus);
+    return shown;
+}
+
+void OstinelAudioProcessorEditor::removeCaptureOverlay()
+{
+    if (captureOverlay != nullptr)
+        removeChildComponent (captureOverlay.get());
+    captureOverlay = nullptr;
+}
+
 //==============================================================================
-void OstinelAudioProcessorEditor::promptProcessImportedMidi (const juce::File& file)
+void OstinelAudioProcessorEditor::promptProcessImportedMidi (const juce::File& file) { midiImportFlow.promptProcessImportedMidi (file); }
+void OstinelAudioProcessorEditor::showReanalyzeMidiDialog()  { midiImportFlow.showReanalyzeMidiDialog(); }
+void OstinelAudioProcessorEditor::startCountInCapture()      { midiImportFlow.startCountInCapture(); }
+void OstinelAudioProcessorEditor::finishMidiCapture()        { midiImportFlow.finishMidiCapture(); }
+void OstinelAudioProcessorEditor::toggleMelodyPreview (bool on) { midiImportFlow.toggleMelodyPreview (on); }
+
+//==============================================================================
+void MidiImportFlowController::promptProcessImportedMidi (const juce::File& file)
 {
     // A file of our own capture goes when its flow is done with it; a new prompt ends
     // the flow of the one before.
     importFileHold = holdIfCapturedFile (file);
 
-    OstinelDialogOverlay::showMessage (this, "Import MIDI", "How would you like to process the imported MIDI?",
+    OstinelDialogOverlay::showMessage (&editor, "Import MIDI", "How would you like to process the imported MIDI?",
                                        { { "Harmonize Melody", false, true }, { "Detect Chords", true }, { "Cancel" } },
-                                       [safeThis = SafeEditor (this), file] (int answer)
+                                       [safeThis = FlowPointer (*this, editor), file] (int answer)
     {
         if (safeThis == nullptr)
             return;
@@ -88,7 +126,7 @@ void OstinelAudioProcessorEditor::promptProcessImportedMidi (const juce::File& f
     });
 }
 
-void OstinelAudioProcessorEditor::showDetectChordsDialog (juce::File file)
+void MidiImportFlowController::showDetectChordsDialog (juce::File file)
 {
     auto& state = processorRef.appState;
     const int numerator = state.meterNum >= 1 && state.meterDen >= 1 ? state.meterNum : 4;
@@ -99,9 +137,9 @@ void OstinelAudioProcessorEditor::showDetectChordsDialog (juce::File file)
     auto& contentRef = *content;
     // The answer is read from the content while the overlay still holds it.
     juce::Component::SafePointer<DetectChordsContent> read (&contentRef);
-    auto* overlay = OstinelDialogOverlay::showContent (this, "Detect Chords", std::move (content),
+    auto* overlay = OstinelDialogOverlay::showContent (&editor, "Detect Chords", std::move (content),
                                                        { { "Cancel" }, { "Detect", true } },
-                                                       [safeThis = SafeEditor (this), file, read] (int answer)
+                                                       [safeThis = FlowPointer (*this, editor), file, read] (int answer)
     {
         if (safeThis == nullptr)
             return;
@@ -128,11 +166,11 @@ void OstinelAudioProcessorEditor::showDetectChordsDialog (juce::File file)
     importDialog = overlay;
 }
 
-void OstinelAudioProcessorEditor::showDetectedChordsPrompt (DetectionRequest request)
+void MidiImportFlowController::showDetectedChordsPrompt (DetectionRequest request)
 {
-    OstinelDialogOverlay::showMessage (this, "Replace Progression", "Add these chords to your progression, or overwrite it?",
+    OstinelDialogOverlay::showMessage (&editor, "Replace Progression", "Add these chords to your progression, or overwrite it?",
                                        { { "Cancel" }, { "Add" }, { "Overwrite", true } },
-                                       [safeThis = SafeEditor (this), request] (int answer)
+                                       [safeThis = FlowPointer (*this, editor), request] (int answer)
     {
         if (safeThis == nullptr)
             return;
@@ -143,14 +181,14 @@ void OstinelAudioProcessorEditor::showDetectedChordsPrompt (DetectionRequest req
     });
 }
 
-void OstinelAudioProcessorEditor::detectChordsInMidiFile (const DetectionRequest& request, bool append)
+void MidiImportFlowController::detectChordsInMidiFile (const DetectionRequest& request, bool append)
 {
     auto target = importTarget();
     importDetectedChords (target, request.file, request.choices, append);
     importFileHold = nullptr;
 }
 
-void OstinelAudioProcessorEditor::showReanalyzeMidiDialog()
+void MidiImportFlowController::showReanalyzeMidiDialog()
 {
     auto& state = processorRef.appState;
     const auto& clip = processorRef.importedMidi;
@@ -166,9 +204,9 @@ void OstinelAudioProcessorEditor::showReanalyzeMidiDialog()
     auto& contentRef = *content;
 
     juce::Component::SafePointer<DetectChordsContent> read (&contentRef);
-    auto* overlay = OstinelDialogOverlay::showContent (this, "Re-analyze MIDI", std::move (content),
+    auto* overlay = OstinelDialogOverlay::showContent (&editor, "Re-analyze MIDI", std::move (content),
                                                        { { "Cancel" }, { "Re-analyze", true } },
-                                                       [safeThis = SafeEditor (this), read] (int answer)
+                                                       [safeThis = FlowPointer (*this, editor), read] (int answer)
     {
         if (safeThis == nullptr || answer != 1)
             return;
@@ -186,7 +224,7 @@ void OstinelAudioProcessorEditor::showReanalyzeMidiDialog()
 }
 
 //==============================================================================
-void OstinelAudioProcessorEditor::showHarmonizeMelodyDialog (juce::File file)
+void MidiImportFlowController::showHarmonizeMelodyDialog (juce::File file)
 {
     auto& state = processorRef.appState;
     auto content = std::make_unique<HarmonizeMelodyContent> (file, state.getEffectiveKey(), state.meterNum, state.meterDen,
@@ -195,9 +233,9 @@ void OstinelAudioProcessorEditor::showHarmonizeMelodyDialog (juce::File file)
     importFileHold = nullptr;
     auto& contentRef = *content;
 
-    auto* overlay = OstinelDialogOverlay::showContent (this, "Harmonize Melody", std::move (content),
+    auto* overlay = OstinelDialogOverlay::showContent (&editor, "Harmonize Melody", std::move (content),
                                                        { { "Cancel" }, { "Harmonize", false, true } },
-                                                       [safeThis = SafeEditor (this)] (int answer)
+                                                       [safeThis = FlowPointer (*this, editor)] (int answer)
     {
         if (safeThis != nullptr)
             safeThis->finishHarmonizeDialog (answer);
@@ -214,7 +252,7 @@ void OstinelAudioProcessorEditor::showHarmonizeMelodyDialog (juce::File file)
             safeOverlay->setButtonEnabled (1, isHarmonizable (count, safeContent->overlapFound));
     };
     contentRef.isPreviewPlaying = [this] { return processorRef.isPreviewPlaying(); };
-    contentRef.onPreviewToggled = [safeThis = SafeEditor (this)] (bool on)
+    contentRef.onPreviewToggled = [safeThis = FlowPointer (*this, editor)] (bool on)
     {
         if (safeThis != nullptr)
             safeThis->toggleMelodyPreview (on);
@@ -222,7 +260,7 @@ void OstinelAudioProcessorEditor::showHarmonizeMelodyDialog (juce::File file)
     contentRef.refresh();
 }
 
-void OstinelAudioProcessorEditor::toggleMelodyPreview (bool on)
+void MidiImportFlowController::toggleMelodyPreview (bool on)
 {
     processorRef.stopPreview();
     processorRef.stopClick();
@@ -240,7 +278,7 @@ void OstinelAudioProcessorEditor::toggleMelodyPreview (bool on)
 
     const auto prepared = content->prepareMelody();
     const float bpm = content->getTempoBpm();
-    const auto preview = makeMelodyPreview (prepared, content->harmonicRhythmBeats, bpm, getProcessor().getSampleRate());
+    const auto preview = makeMelodyPreview (prepared, content->harmonicRhythmBeats, bpm, processorRef.getSampleRate());
 
     std::vector<PreviewEvent> events;
     events.reserve (preview.events.size());
@@ -255,7 +293,7 @@ void OstinelAudioProcessorEditor::toggleMelodyPreview (bool on)
     content->setPreviewing (true);
 }
 
-void OstinelAudioProcessorEditor::finishHarmonizeDialog (int buttonIndex)
+void MidiImportFlowController::finishHarmonizeDialog (int buttonIndex)
 {
     auto* content = contentOf<HarmonizeMelodyContent> (importDialog.getComponent());
     if (buttonIndex != 1 || content == nullptr)
@@ -270,19 +308,19 @@ void OstinelAudioProcessorEditor::finishHarmonizeDialog (int buttonIndex)
     if (isEmptyProgression (processorRef.appState))
         layerImportedMelody (options, MelodyImportMode::overwrite);
     else
-        juce::MessageManager::callAsync ([safeThis = SafeEditor (this), options]
+        juce::MessageManager::callAsync ([safeThis = FlowPointer (*this, editor), options]
         {
             if (safeThis != nullptr)
                 safeThis->showReplaceProgressionPrompt (options);
         });
 }
 
-void OstinelAudioProcessorEditor::showReplaceProgressionPrompt (MelodyImportOptions options)
+void MidiImportFlowController::showReplaceProgressionPrompt (MelodyImportOptions options)
 {
-    OstinelDialogOverlay::showMessage (this, "Replace Progression",
+    OstinelDialogOverlay::showMessage (&editor, "Replace Progression",
                                        "Add placeholders, overwrite the progression, or layer the melody over your existing chords?",
                                        { { "Cancel" }, { "Append" }, { "Overwrite" }, { "Layer", true } },
-                                       [safeThis = SafeEditor (this), options] (int answer)
+                                       [safeThis = FlowPointer (*this, editor), options] (int answer)
     {
         if (safeThis == nullptr || answer < 1 || answer > 3)
             return;
@@ -292,26 +330,26 @@ void OstinelAudioProcessorEditor::showReplaceProgressionPrompt (MelodyImportOpti
     });
 }
 
-void OstinelAudioProcessorEditor::layerImportedMelody (const MelodyImportOptions& options, MelodyImportMode mode)
+void MidiImportFlowController::layerImportedMelody (const MelodyImportOptions& options, MelodyImportMode mode)
 {
     auto target = importTarget();
     applyImportedMelody (target, options, mode);
 }
 
 //==============================================================================
-void OstinelAudioProcessorEditor::startCountInCapture()
+void MidiImportFlowController::startCountInCapture()
 {
-    if (captureOverlay != nullptr)
+    if (editor.getCaptureOverlay() != nullptr)
         return;
 
     processorRef.beginMidiCapture();
 
     // Notes played now go to the capture, not to the chord trigger.
     auto& state = processorRef.appState;
-    suspendKeyboardTrigger();
+    editor.getPatternFlow().suspendKeyboardTrigger();
 
     auto overlay = std::make_unique<CaptureOverlay>();
-    overlay->onStop = [safeThis = SafeEditor (this)]
+    overlay->onStop = [safeThis = FlowPointer (*this, editor)]
     {
         // Posted: the stop button must not be deleted inside its own click.
         juce::MessageManager::callAsync ([safeThis]
@@ -320,11 +358,7 @@ void OstinelAudioProcessorEditor::startCountInCapture()
                 safeThis->finishMidiCapture();
         });
     };
-    overlay->setBounds (getLocalBounds());
-    auto& shown = *overlay;
-    captureOverlay = std::move (overlay);
-    addAndMakeVisible (shown);
-    shown.toFront (true);
+    auto& shown = editor.showCaptureOverlay (std::move (overlay), true);
 
     if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         return;
@@ -347,18 +381,18 @@ void OstinelAudioProcessorEditor::startCountInCapture()
     shown.startCountIn (countIn, capturingStatusText());
 }
 
-void OstinelAudioProcessorEditor::finishMidiCapture()
+void MidiImportFlowController::finishMidiCapture()
 {
-    if (getCaptureOverlay() == nullptr)
+    if (editor.getCaptureOverlay() == nullptr)
         return;
 
     auto& state = processorRef.appState;
-    restoreKeyboardTrigger();
+    editor.getPatternFlow().restoreKeyboardTrigger();
     processorRef.stopClick();
     const auto recorded = processorRef.getCaptureTempoAndMeter();
     const auto events = processorRef.takeCapturedMidi();
 
-    removeCaptureOverlay();
+    editor.removeCaptureOverlay();
 
     CaptureTiming timing;
     timing.recordedTempo = recorded.tempo;

@@ -1,4 +1,6 @@
 #include "OstinelAudioProcessorEditor.h"
+#include "ui/editor/FlowPointer.h"
+#include "ui/editor/PatternFlowController.h"
 
 #include "CaptureOverlay.h"
 #include "PatternIntroOverlay.h"
@@ -47,20 +49,28 @@ namespace
 }
 
 //==============================================================================
+PatternFlowController::PatternFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor)
+    : editor (ownerEditor), processorRef (processor)
+{
+}
+
+PatternFlowController::~PatternFlowController() = default;
+
+//==============================================================================
 // The slots.
 
-void OstinelAudioProcessorEditor::pushPatternsToEngine()
+void PatternFlowController::pushPatternsToEngine()
 {
     patternBank = handPatternsToEngine (processorRef.engine, patternBank);
     patternModeActive = isPatternRecorded (patternBank.slots[0]);
 
-    toolbar.setPatternModeActive (patternModeActive);
-    progressionView.getStrip().rebuild();   // the pattern badges
-    repaint();
-    resized();
+    editor.getToolbar().setPatternModeActive (patternModeActive);
+    editor.getProgressionView().getStrip().rebuild();   // the pattern badges
+    editor.repaint();
+    editor.resized();
 }
 
-void OstinelAudioProcessorEditor::clearPattern (int slot)
+void PatternFlowController::clearPattern (int slot)
 {
     if (slot < 0 || slot > 3)
         return;
@@ -72,16 +82,7 @@ void OstinelAudioProcessorEditor::clearPattern (int slot)
     {
         pendingPattern = Pattern();
 
-        const bool anyChosen = std::any_of (appState.chords.begin(), appState.chords.end(),
-                                            [] (const Chord& chord) { return chord.patternSlot != -2; });
-        if (anyChosen)
-        {
-            appState.pushUndo (false);
-            for (auto& chord : appState.chords)
-                chord.patternSlot = -2;
-            appState.normalisePatternSlots();
-            appState.sendChangeMessage();
-        }
+        appState.clearAllPatternSlots();
     }
     else
     {
@@ -91,7 +92,7 @@ void OstinelAudioProcessorEditor::clearPattern (int slot)
     pushPatternsToEngine();
 }
 
-bool OstinelAudioProcessorEditor::previewPattern (const Pattern& pattern)
+bool PatternFlowController::previewPattern (const Pattern& pattern)
 {
     const double sampleRate = juce::jmax (processorRef.getSampleRate(), 1.0);
     const auto onePass = makePatternPreview (pattern, sampleRate, processorRef.appState.chordVelocity);
@@ -103,17 +104,17 @@ bool OstinelAudioProcessorEditor::previewPattern (const Pattern& pattern)
     return true;
 }
 
-Chord OstinelAudioProcessorEditor::findChordForPattern (int slot) const
+Chord PatternFlowController::findChordForPattern (int slot) const
 {
     return ostinel::findChordForPattern (patternBank, processorRef.appState.chords, slot);
 }
 
-PatternSlotSummary OstinelAudioProcessorEditor::describePatternSlot (int slot) const
+PatternSlotSummary PatternFlowController::describePatternSlot (int slot) const
 {
     return ostinel::describePatternSlot (patternBank, processorRef.appState.chords, slot);
 }
 
-void OstinelAudioProcessorEditor::switchPatternPreview (juce::Component* content, const Pattern& pattern, bool on)
+void PatternFlowController::switchPatternPreview (juce::Component* content, const Pattern& pattern, bool on)
 {
     bool playing = false;
     if (on)
@@ -127,7 +128,7 @@ void OstinelAudioProcessorEditor::switchPatternPreview (juce::Component* content
         confirm->setPreviewing (playing);
 }
 
-void OstinelAudioProcessorEditor::showPatternsDialog()
+void PatternFlowController::showPatternsDialog()
 {
     auto content = std::make_unique<PatternManagerContent>();
     for (int slot = 0; slot < 4; ++slot)
@@ -136,7 +137,7 @@ void OstinelAudioProcessorEditor::showPatternsDialog()
         content->slots[(size_t) slot] = { summary.recorded, summary.strict, summary.summary, summary.hint };
     }
 
-    juce::Component::SafePointer<OstinelAudioProcessorEditor> safeThis (this);
+    const FlowPointer safeThis (*this, editor);
     auto* rawContent = content.get();
     juce::Component::SafePointer<PatternManagerContent> safeContent (rawContent);
 
@@ -161,22 +162,22 @@ void OstinelAudioProcessorEditor::showPatternsDialog()
     };
     content->isPreviewPlaying = [safeThis] { return safeThis != nullptr && safeThis->processorRef.isPreviewPlaying(); };
 
-    patternDialog = OstinelDialogOverlay::showContent (this, "Patterns", std::move (content),
+    patternDialog = OstinelDialogOverlay::showContent (&editor, "Patterns", std::move (content),
                                                        { { "Clear" }, { "Re-Record" }, { "Done", true } },
                                                        [safeThis, safeContent] (int index)
     {
         if (safeThis == nullptr)
             return;
 
-        auto& editor = *safeThis;
-        editor.processorRef.stopPreview();
+        auto& flow = *safeThis;
+        flow.processorRef.stopPreview();
         const int slot = safeContent != nullptr ? juce::jlimit (0, 3, safeContent->selectedSlot) : 0;
 
         if (index == 0)
         {
-            if (clearingAsksFirst (editor.patternBank, slot))
+            if (clearingAsksFirst (flow.patternBank, slot))
             {
-                OstinelDialogOverlay::showMessage (&editor, "Clear all patterns?",
+                OstinelDialogOverlay::showMessage (&flow.editor, "Clear all patterns?",
                                                    "Pattern A is every chord's default, so clearing it clears patterns B-D too and returns every chord to block chords.",
                                                    { { "Cancel" }, { "Clear All", true } },
                                                    [safeThis] (int choice)
@@ -186,18 +187,18 @@ void OstinelAudioProcessorEditor::showPatternsDialog()
                                                    });
                 return;
             }
-            editor.clearPattern (slot);
+            flow.clearPattern (slot);
         }
         else if (index == 1)
         {
-            const auto chord = editor.findChordForPattern (slot);
+            const auto chord = flow.findChordForPattern (slot);
             if (chord.isRest())
                 return;
 
-            editor.recordSlot = slot;
-            editor.recordTargetChord = chord;
-            editor.recordTargetChordId.clear();
-            const auto settings = reRecordSettings (editor.patternBank, slot, editor.currentTempoParameter());
+            flow.recordSlot = slot;
+            flow.recordTargetChord = chord;
+            flow.recordTargetChordId.clear();
+            const auto settings = reRecordSettings (flow.patternBank, slot, flow.currentTempoParameter());
             juce::MessageManager::callAsync ([safeThis, settings]
             {
                 if (safeThis != nullptr)
@@ -209,7 +210,7 @@ void OstinelAudioProcessorEditor::showPatternsDialog()
     updatePatternManagerButtons (0);
 }
 
-void OstinelAudioProcessorEditor::updatePatternManagerButtons (int slot)
+void PatternFlowController::updatePatternManagerButtons (int slot)
 {
     if (patternDialog == nullptr || patternDialog->isFinished())
         return;
@@ -220,39 +221,39 @@ void OstinelAudioProcessorEditor::updatePatternManagerButtons (int slot)
     patternDialog->setButtonEnabled (2, true);
 }
 
-void OstinelAudioProcessorEditor::showPatternIntro (std::function<void()> action)
+void PatternFlowController::showPatternIntro (std::function<void()> action)
 {
-    patternIntro = ostinel::showPatternIntro (*this, std::move (action)).getComponent();
+    patternIntro = ostinel::showPatternIntro (editor, std::move (action)).getComponent();
 }
 
 //==============================================================================
 // Recording.
 
-void OstinelAudioProcessorEditor::setPatternRecordTarget (int slot, Chord chord, juce::String idText)
+void PatternFlowController::setPatternRecordTarget (int slot, Chord chord, juce::String idText)
 {
     recordSlot = juce::jlimit (0, 3, slot);
     recordTargetChord = std::move (chord);
     recordTargetChordId = std::move (idText);
 }
 
-Chord OstinelAudioProcessorEditor::getRecordTargetChord() const
+Chord PatternFlowController::getRecordTargetChord() const
 {
     return ostinel::getRecordTargetChord (processorRef.appState.chords, recordTargetChord);
 }
 
-Chord OstinelAudioProcessorEditor::firstChordWithRoot() const
+Chord PatternFlowController::firstChordWithRoot() const
 {
     return ostinel::firstChordWithRoot (processorRef.appState.chords);
 }
 
-std::optional<float> OstinelAudioProcessorEditor::currentTempoParameter() const
+std::optional<float> PatternFlowController::currentTempoParameter() const
 {
     if (auto* tempo = processorRef.parameters.getRawParameterValue ("tempo"))
         return tempo->load();
     return std::nullopt;
 }
 
-void OstinelAudioProcessorEditor::showCreatePatternDialog()
+void PatternFlowController::showCreatePatternDialog()
 {
     const auto& appState = processorRef.appState;
     const bool dawAvailable = processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
@@ -262,7 +263,7 @@ void OstinelAudioProcessorEditor::showCreatePatternDialog()
     auto content = std::make_unique<CreatePatternContent> (setup.tempo, setup.tsNum, setup.tsDen, setup.meterKnown,
                                                            setup.dawRecordingAvailable, setup.chordLabel);
 
-    juce::Component::SafePointer<OstinelAudioProcessorEditor> safeThis (this);
+    const FlowPointer safeThis (*this, editor);
     juce::Component::SafePointer<CreatePatternContent> safeContent (content.get());
 
     content->onHelp = [safeThis]
@@ -271,7 +272,7 @@ void OstinelAudioProcessorEditor::showCreatePatternDialog()
             safeThis->showPatternIntro (nullptr);
     };
 
-    patternDialog = OstinelDialogOverlay::showContent (this, setup.title, std::move (content),
+    patternDialog = OstinelDialogOverlay::showContent (&editor, setup.title, std::move (content),
                                                        { { "Cancel" }, { "Clear" }, { "Record", true } },
                                                        [safeThis, safeContent, setup] (int index)
     {
@@ -288,7 +289,7 @@ void OstinelAudioProcessorEditor::showCreatePatternDialog()
     });
 }
 
-void OstinelAudioProcessorEditor::suspendKeyboardTrigger()
+void PatternFlowController::suspendKeyboardTrigger()
 {
     auto& appState = processorRef.appState;
     if (! appState.keyboardTriggerEnabled)
@@ -299,7 +300,7 @@ void OstinelAudioProcessorEditor::suspendKeyboardTrigger()
     appState.sendChangeMessage();
 }
 
-void OstinelAudioProcessorEditor::restoreKeyboardTrigger()
+void PatternFlowController::restoreKeyboardTrigger()
 {
     if (! keyboardTriggerSuspended)
         return;
@@ -313,14 +314,7 @@ void OstinelAudioProcessorEditor::restoreKeyboardTrigger()
     }
 }
 
-void OstinelAudioProcessorEditor::removeCaptureOverlay()
-{
-    if (captureOverlay != nullptr)
-        removeChildComponent (captureOverlay.get());
-    captureOverlay = nullptr;
-}
-
-void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest settings)
+void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
 {
     confirmRecordedPattern();
 
@@ -329,18 +323,14 @@ void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest set
     recordingPattern = false;
     hostDrivenTake = settings.recordFromDaw;
 
-    juce::Component::SafePointer<OstinelAudioProcessorEditor> safeThis (this);
+    const FlowPointer safeThis (*this, editor);
     auto overlay = std::make_unique<CaptureOverlay>();
     overlay->onStop = [safeThis]
     {
         // Posted: the stop button is deleted with the overlay it lies on.
         juce::MessageManager::callAsync ([safeThis] { if (safeThis != nullptr) safeThis->confirmRecordedPattern(); });
     };
-    overlay->setBounds (getLocalBounds());
-    addAndMakeVisible (*overlay);
-    overlay->toFront (false);
-    auto* screen = overlay.get();
-    captureOverlay = std::move (overlay);
+    auto* screen = &editor.showCaptureOverlay (std::move (overlay), false);
 
     const auto plan = planPatternCapture (recordSettings, getRecordTargetChord().display);
     screen->setStatusText (plan.status);
@@ -352,7 +342,7 @@ void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest set
         {
             if (safeThis == nullptr)
                 return;
-            if (auto* shown = safeThis->getCaptureOverlay())
+            if (auto* shown = safeThis->editor.getCaptureOverlay())
                 shown->setStatusText (recordingPatternStatus());
             safeThis->recordingPattern = true;
         };
@@ -367,15 +357,15 @@ void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest set
             {
                 if (safeThis == nullptr)
                     return;
-                auto& editor = *safeThis;
-                editor.restoreKeyboardTrigger();
-                editor.recordingPattern = false;
-                editor.hostDrivenTake = false;
-                editor.patternRecordTimer = nullptr;
-                editor.removeCaptureOverlay();
-                editor.processorRef.onCaptureStarted = nullptr;
-                editor.processorRef.onCaptureFinished = nullptr;
-                editor.processorRef.onCaptureAborted = nullptr;
+                auto& flow = *safeThis;
+                flow.restoreKeyboardTrigger();
+                flow.recordingPattern = false;
+                flow.hostDrivenTake = false;
+                flow.patternRecordTimer = nullptr;
+                flow.editor.removeCaptureOverlay();
+                flow.processorRef.onCaptureStarted = nullptr;
+                flow.processorRef.onCaptureFinished = nullptr;
+                flow.processorRef.onCaptureAborted = nullptr;
             });
         };
         processorRef.armCaptureAtNextBar (juce::jlimit (1, 2, recordSettings.bars));
@@ -393,12 +383,12 @@ void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest set
 
     if (plan.countInBars > 0)
     {
-        patternRecordTimer = std::make_unique<PatternRecordTimer> (*this, plan.countInBars);
+        patternRecordTimer = std::make_unique<PatternRecordTimer> (editor, plan.countInBars);
         patternRecordTimer->startTimer (plan.barIntervalMs);
     }
 }
 
-void OstinelAudioProcessorEditor::PatternRecordTimer::timerCallback()
+void PatternFlowController::PatternRecordTimer::timerCallback()
 {
     auto* screen = editor.getCaptureOverlay();
     if (screen == nullptr)
@@ -416,7 +406,7 @@ void OstinelAudioProcessorEditor::PatternRecordTimer::timerCallback()
         stopTimer();
 }
 
-void OstinelAudioProcessorEditor::confirmRecordedPattern()
+void PatternFlowController::confirmRecordedPattern()
 {
     restoreKeyboardTrigger();
 
@@ -434,7 +424,7 @@ void OstinelAudioProcessorEditor::confirmRecordedPattern()
     const bool fromHost = hostDrivenTake;
     recordingPattern = false;
     hostDrivenTake = false;
-    removeCaptureOverlay();
+    editor.removeCaptureOverlay();
 
     if (! wasRecording)
     {
@@ -465,7 +455,7 @@ void OstinelAudioProcessorEditor::confirmRecordedPattern()
     showConfirmPatternDialog (chord);
 }
 
-void OstinelAudioProcessorEditor::showConfirmPatternDialog (const Chord& chord)
+void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
 {
     const auto lines = describeRecordedPattern (pendingPattern, chord, processorRef.appState.openVoicingEnabled);
 
@@ -475,7 +465,7 @@ void OstinelAudioProcessorEditor::showConfirmPatternDialog (const Chord& chord)
     content->noteText = lines.noteText;
     content->updateSize();
 
-    juce::Component::SafePointer<OstinelAudioProcessorEditor> safeThis (this);
+    const FlowPointer safeThis (*this, editor);
     juce::Component::SafePointer<ConfirmPatternContent> safeContent (content.get());
 
     content->onPreviewToggled = [safeThis, safeContent] (bool on)
@@ -485,19 +475,19 @@ void OstinelAudioProcessorEditor::showConfirmPatternDialog (const Chord& chord)
     };
     content->isPreviewPlaying = [safeThis] { return safeThis != nullptr && safeThis->processorRef.isPreviewPlaying(); };
 
-    patternDialog = OstinelDialogOverlay::showContent (this, confirmPatternTitle (recordSlot), std::move (content),
+    patternDialog = OstinelDialogOverlay::showContent (&editor, confirmPatternTitle (recordSlot), std::move (content),
                                                        { { "Discard" }, { "Re-Record" }, { "Confirm", true } },
                                                        [safeThis, safeContent] (int index)
     {
         if (safeThis == nullptr)
             return;
 
-        auto& editor = *safeThis;
-        editor.processorRef.stopPreview();
+        auto& flow = *safeThis;
+        flow.processorRef.stopPreview();
 
         if (index == 1)
         {
-            const auto settings = editor.recordSettings;
+            const auto settings = flow.recordSettings;
             juce::MessageManager::callAsync ([safeThis, settings]
             {
                 if (safeThis != nullptr)
@@ -508,24 +498,86 @@ void OstinelAudioProcessorEditor::showConfirmPatternDialog (const Chord& chord)
 
         if (index != 2)
         {
-            editor.pendingPattern = Pattern();
+            flow.pendingPattern = Pattern();
             return;
         }
 
-        auto take = editor.pendingPattern;
+        auto take = flow.pendingPattern;
         take.strict = safeContent != nullptr && safeContent->strictMode;
-        editor.pendingPattern.strict = take.strict;
+        flow.pendingPattern.strict = take.strict;
 
-        const auto stored = storeConfirmedPattern (editor.patternBank, editor.recordSlot, take);
-        editor.patternBank = stored.bank;
-        editor.pushPatternsToEngine();
+        const auto stored = storeConfirmedPattern (flow.patternBank, flow.recordSlot, take);
+        flow.patternBank = stored.bank;
+        flow.pushPatternsToEngine();
 
         if (stored.movedToSlotA)
-            editor.processorRef.appState.postStatus ("Pattern A was empty, so this take became pattern A");
+            flow.processorRef.appState.postStatus ("Pattern A was empty, so this take became pattern A");
 
-        if (const auto index = chordIndexForIdText (editor.processorRef.appState.chords, editor.recordTargetChordId))
-            editor.processorRef.appState.setChordPatternSlot (*index, stored.slot);
+        if (const auto index = chordIndexForIdText (flow.processorRef.appState.chords, flow.recordTargetChordId))
+            flow.processorRef.appState.setChordPatternSlot (*index, stored.slot);
     });
 }
+
+//==============================================================================
+// What the rest of the editor asks of the pattern flows.
+
+void PatternFlowController::takePatternBankFromModel (const PatternBank& bank)
+{
+    patternBank = bank.slots[0].isEmpty() ? PatternBank() : bank;
+    pendingPattern = Pattern();
+
+    if (! patternBank.slots[0].isEmpty())
+        takeSlotARecordingSettings();
+
+    pushPatternsToEngine();
+}
+
+void PatternFlowController::takePatternBankFromProcessor (bool patternsEnabled)
+{
+    patternBank = processorRef.engine.getPatternBank();
+    patternModeActive = ! patternBank.slots[0].isEmpty();
+    pendingPattern = Pattern();
+
+    if (patternModeActive)
+        takeSlotARecordingSettings();
+
+    editor.getToolbar().setPatternModeActive (patternModeActive && patternsEnabled);
+}
+
+// What slot A's pattern was recorded with, for the next recording.
+void PatternFlowController::takeSlotARecordingSettings()
+{
+    recordSettings = captureSettingsOf (patternBank.slots[0]);
+}
+
+void PatternFlowController::closeWindows()
+{
+    if (patternDialog != nullptr)
+        delete patternDialog.getComponent();
+    if (patternIntro != nullptr)
+        delete patternIntro.getComponent();
+}
+
+void PatternFlowController::layOut()
+{
+    if (patternIntro != nullptr)
+        if (auto* parent = patternIntro->getParentComponent())
+            patternIntro->setBounds (parent->getLocalBounds());
+}
+
+//==============================================================================
+void OstinelAudioProcessorEditor::pushPatternsToEngine()                 { patternFlow.pushPatternsToEngine(); }
+void OstinelAudioProcessorEditor::clearPattern (int slot)                 { patternFlow.clearPattern (slot); }
+bool OstinelAudioProcessorEditor::previewPattern (const Pattern& pattern) { return patternFlow.previewPattern (pattern); }
+Chord OstinelAudioProcessorEditor::findChordForPattern (int slot) const   { return patternFlow.findChordForPattern (slot); }
+PatternSlotSummary OstinelAudioProcessorEditor::describePatternSlot (int slot) const { return patternFlow.describePatternSlot (slot); }
+void OstinelAudioProcessorEditor::showPatternsDialog()                    { patternFlow.showPatternsDialog(); }
+void OstinelAudioProcessorEditor::showPatternIntro (std::function<void()> action) { patternFlow.showPatternIntro (std::move (action)); }
+void OstinelAudioProcessorEditor::setPatternRecordTarget (int slot, Chord chord, juce::String idText)
+{
+    patternFlow.setPatternRecordTarget (slot, std::move (chord), std::move (idText));
+}
+void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest settings) { patternFlow.startPatternCapture (settings); }
+void OstinelAudioProcessorEditor::confirmRecordedPattern()                { patternFlow.confirmRecordedPattern(); }
 
 } // namespace ostinel

@@ -6,6 +6,7 @@
 
 #include "processor/InstrumentChooser.h"
 #include "processor/ShownOnce.h"
+#include "ui/editor/TourController.h"
 #include "ui/dialogs/Vst3ChooserContent.h"
 #include "ui/progression/ProgressionComponent.h"
 
@@ -58,91 +59,114 @@ namespace
     }
 }
 
-void OstinelAudioProcessorEditor::maybeStartInterfaceTour()
+TourController::TourController (OstinelAudioProcessorEditor& ownerEditor)
+    : editor (ownerEditor)
+{
+}
+
+TourController::~TourController() = default;
+
+void TourController::maybeStart()
 {
     if (wasShownOnce (interfaceTourMarker, interfaceTourShownKey))
         return;
 
-    startInterfaceTour();
+    start();
     markShownOnce (interfaceTourMarker, interfaceTourShownKey);
 }
 
-void OstinelAudioProcessorEditor::startInterfaceTour()
+void TourController::start()
 {
-    tourSteps = allInterfaceTourSteps();
+    steps = allInterfaceTourSteps();
 
-    if (tourOverlay == nullptr)
+    if (overlay == nullptr)
     {
-        auto overlay = std::make_unique<TourOverlay>();
-        overlay->onNext = [this]
+        auto tour = std::make_unique<TourOverlay>();
+        tour->onNext = [this]
         {
-            const auto action = tourActionFor (TourButton::next, tourStep, (int) tourSteps.size());
+            const auto action = tourActionFor (TourButton::next, step, (int) steps.size());
             if (action.kind == TourAction::Kind::showStep)
-                showTourStep (action.step);
+                showStep (action.step);
             else if (action.kind == TourAction::Kind::endTour)
-                endInterfaceTour();
+                end();
         };
-        overlay->onPrevious = [this]
+        tour->onPrevious = [this]
         {
-            const auto action = tourActionFor (TourButton::previous, tourStep, (int) tourSteps.size());
+            const auto action = tourActionFor (TourButton::previous, step, (int) steps.size());
             if (action.kind == TourAction::Kind::showStep)
-                showTourStep (action.step);
+                showStep (action.step);
         };
         // The overlay goes away inside its own button's click: deleted after the click
         // has returned.
-        overlay->onSkip = [this] { endInterfaceTour(); };
+        tour->onSkip = [this] { end(); };
 
-        addAndMakeVisible (*overlay);
-        tourOverlay = std::move (overlay);
+        editor.addAndMakeVisible (*tour);
+        overlay = std::move (tour);
     }
 
-    tourOverlay->setBounds (getLocalBounds());
-    tourOverlay->toFront (false);
-    showTourStep (0);
+    overlay->setBounds (editor.getLocalBounds());
+    overlay->toFront (false);
+    showStep (0);
 }
 
-void OstinelAudioProcessorEditor::showTourStep (int step)
+void TourController::showStep (int stepToShow)
 {
-    auto* overlay = dynamic_cast<TourOverlay*> (tourOverlay.get());
-    if (overlay == nullptr || tourSteps.empty())
+    auto* tour = dynamic_cast<TourOverlay*> (overlay.get());
+    if (tour == nullptr || steps.empty())
         return;
 
-    const auto view = tourStepView (step, (int) tourSteps.size());
-    tourStep = view.index;
-    const auto& row = interfaceTourStepTable()[(size_t) tourSteps[(size_t) view.index]];
+    const auto view = tourStepView (stepToShow, (int) steps.size());
+    step = view.index;
+    const auto& row = interfaceTourStepTable()[(size_t) steps[(size_t) view.index]];
 
     juce::Rectangle<int> target;
-    if (auto* component = tourTargetOf (*this, row))
-        if (component->getWidth() >= 1 && component->getHeight() >= 1 && visibleWithin (*component, *this))
-            target = overlay->getLocalArea (component, component->getLocalBounds());
+    if (auto* component = tourTargetOf (editor, row))
+        if (component->getWidth() >= 1 && component->getHeight() >= 1 && visibleWithin (*component, editor))
+            target = tour->getLocalArea (component, component->getLocalBounds());
 
-    overlay->title = row.title;
-    overlay->body = row.body;
-    overlay->target = target;
-    overlay->stepIndex = view.index;
-    overlay->stepCount = view.count;
-    overlay->previousButton.setVisible (view.showPrevious);
-    overlay->skipButton.setVisible (view.showSkip);
-    overlay->nextButton.setButtonText (view.nextText);
+    tour->title = row.title;
+    tour->body = row.body;
+    tour->target = target;
+    tour->stepIndex = view.index;
+    tour->stepCount = view.count;
+    tour->previousButton.setVisible (view.showPrevious);
+    tour->skipButton.setVisible (view.showSkip);
+    tour->nextButton.setButtonText (view.nextText);
 
-    overlay->styleNextButton();
-    overlay->layoutCard();
-    overlay->repaint();
+    tour->styleNextButton();
+    tour->layoutCard();
+    tour->repaint();
 }
 
-void OstinelAudioProcessorEditor::endInterfaceTour()
+void TourController::end()
 {
-    if (tourOverlay != nullptr)
+    if (overlay != nullptr)
     {
-        removeChildComponent (tourOverlay.get());
+        editor.removeChildComponent (overlay.get());
         // A button of the overlay may be calling this: the overlay is deleted once that
         // click has returned.
-        std::shared_ptr<juce::Component> overlay (tourOverlay.release());
-        juce::MessageManager::callAsync ([overlay]() mutable { overlay.reset(); });
+        std::shared_ptr<juce::Component> leaving (overlay.release());
+        juce::MessageManager::callAsync ([leaving]() mutable { leaving.reset(); });
     }
 
     markShownOnce (interfaceTourMarker, interfaceTourShownKey);
 }
+
+void TourController::layOut()
+{
+    if (overlay == nullptr)
+        return;
+
+    overlay->setBounds (editor.getLocalBounds());
+    showStep (step);
+}
+
+void OstinelAudioProcessorEditor::maybeStartInterfaceTour() { tour.maybeStart(); }
+void OstinelAudioProcessorEditor::startInterfaceTour()      { tour.start(); }
+void OstinelAudioProcessorEditor::showTourStep (int step)   { tour.showStep (step); }
+void OstinelAudioProcessorEditor::endInterfaceTour()        { tour.end(); }
+juce::Component* OstinelAudioProcessorEditor::getTourOverlay() const noexcept { return tour.getOverlay(); }
+int OstinelAudioProcessorEditor::getTourStep() const noexcept { return tour.getStep(); }
 
 //==============================================================================
 void OstinelAudioProcessorEditor::showInstrumentChooser()

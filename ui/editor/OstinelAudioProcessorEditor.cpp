@@ -31,12 +31,6 @@ namespace
 
 }
 
-// What slot A's pattern was recorded with, for the next recording.
-void OstinelAudioProcessorEditor::takeSlotARecordingSettings()
-{
-    recordSettings = captureSettingsOf (patternBank.slots[0]);
-}
-
 //==============================================================================
 OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
@@ -221,12 +215,8 @@ OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
     stopTimer();
     saveLayoutSettings();
 
-    if (patternDialog != nullptr)
-        delete patternDialog.getComponent();
-    if (importDialog != nullptr)
-        delete importDialog.getComponent();
-    if (patternIntro != nullptr)
-        delete patternIntro.getComponent();
+    patternFlow.closeWindows();
+    midiImportFlow.closeWindows();
 
     // This editor's dialogs only: another instance's editor in the same host keeps its own.
     OstinelDialogOverlay::closeAll (*this);
@@ -313,14 +303,7 @@ void OstinelAudioProcessorEditor::timerCallback()
 
 void OstinelAudioProcessorEditor::refreshFromState()
 {
-    patternBank = processorRef.engine.getPatternBank();
-    patternModeActive = ! patternBank.slots[0].isEmpty();
-    pendingPattern = Pattern();
-
-    if (patternModeActive)
-        takeSlotARecordingSettings();
-
-    toolbar.setPatternModeActive (patternModeActive && processorRef.engine.arePatternsEnabled());
+    patternFlow.takePatternBankFromProcessor (processorRef.engine.arePatternsEnabled());
     progressionView.refreshStrip();
     contentComponent.repaint();
     resized();

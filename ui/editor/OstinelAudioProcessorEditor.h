@@ -11,6 +11,9 @@
 #include "ui/look/ToastOverlay.h"
 
 #include "core/model/Patterns.h"
+#include "ui/editor/MidiImportFlowController.h"
+#include "ui/editor/PatternFlowController.h"
+#include "ui/editor/TourController.h"
 #include "midi/PatternExtraction.h"
 #include "processor/OstinelAudioProcessor.h"
 #include "ui/dialogs/logic/PatternSlots.h"
@@ -34,7 +37,9 @@ class CaptureOverlay;
 // in a host. It owns every view (toolbar, saved-library sidebar, progression view,
 // suggestions panel, chord picker), the toast, the two splitter bars of the right-hand
 // column, the tooltip window, its look-and-feel (and with it its theme) and the state of
-// the flows it runs (file choosers, MIDI capture, pattern recording, the tour). The views
+// the file choosers and the capture screen; its flows (MIDI import and capture, pattern
+// recording, the tour) run in the controllers it owns: MidiImportFlowController,
+// PatternFlowController and TourController. The views
 // reach the processor and each other only through the hooks it installs.
 //
 // It lives only while the window is open; the processor and its AppState outlive it, and
@@ -54,7 +59,7 @@ class OstinelAudioProcessorEditor : public juce::AudioProcessorEditor,
 {
 public:
     using SplitterBar = EditorSplitterBar;
-    class PatternRecordTimer;
+    using PatternRecordTimer = PatternFlowController::PatternRecordTimer;
 
     static constexpr int refreshIntervalMs = 250;
 
@@ -121,64 +126,43 @@ public:
     void setMelodyFromModel (const std::vector<SavedMelodyEvent>& events);
 
     //==============================================================================
-    // MIDI import, melody harmonization and MIDI capture (EditorMidiFlows.cpp).
-    // A MIDI file dropped or chosen: asks whether to detect its chords or harmonize it.
+    // MIDI import, melody harmonization and MIDI capture: the editor's
+    // MidiImportFlowController runs them (EditorMidiFlows.cpp); these forward to it.
     void promptProcessImportedMidi (const juce::File& file);
-    // The re-analyze command of the progression view: detect the last clip's chords again.
     void showReanalyzeMidiDialog();
-    // The capture command: records at once (with a count-in in the standalone program).
     void startCountInCapture();
-    // Stop on the capture overlay: the played notes go to the import prompt as a file.
     void finishMidiCapture();
-    void showDetectChordsDialog (juce::File file);
-    void showDetectedChordsPrompt (DetectionRequest request);
-    void detectChordsInMidiFile (const DetectionRequest& request, bool append);
-    void showHarmonizeMelodyDialog (juce::File file);
     void toggleMelodyPreview (bool on);
-    void finishHarmonizeDialog (int buttonIndex);
-    void showReplaceProgressionPrompt (MelodyImportOptions options);
-    void layerImportedMelody (const MelodyImportOptions& options, MelodyImportMode mode);
-    // The open detect-chords, re-analysis or harmonize dialog, for tests and the flows.
-    OstinelDialogOverlay* getImportDialog() const noexcept { return importDialog.getComponent(); }
+    OstinelDialogOverlay* getImportDialog() const noexcept { return midiImportFlow.getImportDialog(); }
     CaptureOverlay* getCaptureOverlay() const noexcept;
     // (end of the MIDI flows)
 
     //==============================================================================
-    // Rhythm patterns: slots, recording and confirmation (EditorPatternFlows.cpp).
-    // The slots go to the playback engine; pattern mode follows slot A.
+    // Rhythm patterns: the editor's PatternFlowController runs them (EditorPatternFlows.cpp);
+    // these forward to it for the views' hooks and the tests.
     void pushPatternsToEngine();
-    // Empties a slot; slot A empties all of them and returns every chord to block chords.
     void clearPattern (int slot);
-    // Plays the pattern in a loop at its own tempo; false when it has nothing to play.
     bool previewPattern (const Pattern& pattern);
     Chord findChordForPattern (int slot) const;
     PatternSlotSummary describePatternSlot (int slot) const;
-    // The "Patterns" dialog (pattern mode on).
     void showPatternsDialog();
-    void updatePatternManagerButtons (int slot);
-    // The introduction to pattern mode; action runs once it is dismissed.
     void showPatternIntro (std::function<void()> action);
-
-    // Recording.
     void setPatternRecordTarget (int slot, Chord chord, juce::String idText);
-    Chord getRecordTargetChord() const;
-    Chord firstChordWithRoot() const;
-    void showCreatePatternDialog();
-    // Ends any running recording, then records with these settings.
     void startPatternCapture (PatternCaptureRequest settings);
-    // Ends the recording; with a take, opens "Confirm Pattern".
     void confirmRecordedPattern();
-    void suspendKeyboardTrigger();
-    void restoreKeyboardTrigger();
 
-    // For tests and the flows.
-    PatternRecordTimer* getPatternRecordTimer() const noexcept { return patternRecordTimer.get(); }
-    OstinelDialogOverlay* getPatternDialog() const noexcept { return patternDialog.getComponent(); }
-    juce::Component* getPatternIntro() const noexcept { return patternIntro.getComponent(); }
-    const Pattern& getPendingPattern() const noexcept { return pendingPattern; }
-    const PatternCaptureRequest& getRecordSettings() const noexcept { return recordSettings; }
-    bool isRecordingPattern() const noexcept { return recordingPattern; }
-    int getRecordSlot() const noexcept { return recordSlot; }
+    PatternFlowController& getPatternFlow() noexcept { return patternFlow; }
+    PatternRecordTimer* getPatternRecordTimer() const noexcept { return patternFlow.getPatternRecordTimer(); }
+    OstinelDialogOverlay* getPatternDialog() const noexcept { return patternFlow.getPatternDialog(); }
+    juce::Component* getPatternIntro() const noexcept { return patternFlow.getPatternIntro(); }
+    const Pattern& getPendingPattern() const noexcept { return patternFlow.getPendingPattern(); }
+    const PatternCaptureRequest& getRecordSettings() const noexcept { return patternFlow.getRecordSettings(); }
+    bool isRecordingPattern() const noexcept { return patternFlow.isRecordingPattern(); }
+    int getRecordSlot() const noexcept { return patternFlow.getRecordSlot(); }
+
+    // The full-window capture screen of MIDI capture and pattern recording.
+    CaptureOverlay& showCaptureOverlay (std::unique_ptr<CaptureOverlay> overlay, bool takeFocus);
+    void removeCaptureOverlay();
     // (end of the pattern flows)
 
     //==============================================================================
@@ -194,8 +178,8 @@ public:
     // Removes the tour and marks it as shown ("Finish", "Skip tour").
     void endInterfaceTour();
     // The tour's TourOverlay while it shows, else null; and the step it shows.
-    juce::Component* getTourOverlay() const noexcept { return tourOverlay.get(); }
-    int getTourStep() const noexcept { return tourStep; }
+    juce::Component* getTourOverlay() const noexcept;
+    int getTourStep() const noexcept;
 
     // "Choose VST3 Plugin": "No Instrument" and the scanned instruments, the one in use
     // selected; "Select" (or a double-click) applies the entry chosen, "Cancel" changes
@@ -221,8 +205,8 @@ public:
     bool isLayoutReady() const noexcept { return layoutReady; }
     bool isWindowAdapted() const noexcept { return windowAdapted; }
     bool isFileDragActive() const noexcept { return fileDragActive; }
-    bool isPatternModeActive() const noexcept { return patternModeActive; }
-    const PatternBank& getPatternBank() const noexcept { return patternBank; }
+    bool isPatternModeActive() const noexcept { return patternFlow.isPatternModeActive(); }
+    const PatternBank& getPatternBank() const noexcept { return patternFlow.getPatternBank(); }
     UpdateCheck& getUpdateCheck() noexcept { return updateCheck; }
 
 private:
@@ -241,7 +225,6 @@ private:
     void installToolbarHooks();
     void installSettingHooks();
     void installModelHooks();
-    void takeSlotARecordingSettings();
 
     //==============================================================================
     OstinelAudioProcessor& processorRef;
@@ -266,65 +249,23 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     bool fileDragActive = false;
 
-    // MIDI capture's full-window overlay while a capture runs.
+    // The capture screen of MIDI capture or a pattern recording while one runs.
     std::unique_ptr<juce::Component> captureOverlay;
-    std::unique_ptr<PatternRecordTimer> patternRecordTimer;
-    // The pattern recording: its settings, whether the running capture becomes a pattern,
-    // the editor's copy of the four slots, the pattern awaiting confirmation, and the slot
-    // and chord the next recording is for.
-    PatternCaptureRequest recordSettings;
-    bool recordingPattern = false;
-    bool patternModeActive = false;
-    PatternBank patternBank;
-    Pattern pendingPattern;
-    int recordSlot = 0;
-    Chord recordTargetChord;
-    juce::String recordTargetChordId;
-    bool keyboardTriggerSuspended = false;
-
-    juce::Component::SafePointer<juce::Component> patternIntro;
-    juce::Component::SafePointer<OstinelDialogOverlay> patternDialog;
-    juce::Component::SafePointer<OstinelDialogOverlay> importDialog;
     int stateRestoreSeen = 0;
 
     // One check at a time for this editor; its thread is the processor's.
     UpdateCheck updateCheck;
 
-    // State of the MIDI flows (EditorMidiFlows.cpp).
-    MidiImportTarget importTarget();
-    // A captured file being imported: deleted when its flow lets it go.
-    std::shared_ptr<TemporaryImportFile> importFileHold;
-    // (end of the MIDI flows' state)
+    // The MIDI flows and their state (EditorMidiFlows.cpp).
+    MidiImportFlowController midiImportFlow { *this, processorRef };
 
-    // State of the pattern flows (EditorPatternFlows.cpp).
-    void showConfirmPatternDialog (const Chord& chord);
-    void switchPatternPreview (juce::Component* content, const Pattern& pattern, bool on);
-    void removeCaptureOverlay();
-    std::optional<float> currentTempoParameter() const;
-    bool hostDrivenTake = false;   // the running take waits for or follows the host's transport
-    // (end of the pattern flows' state)
+    // The pattern flows and their state (EditorPatternFlows.cpp).
+    PatternFlowController patternFlow { *this, processorRef };
 
-    // State of the tour (EditorTour.cpp).
-    std::unique_ptr<juce::Component> tourOverlay;
-    int tourStep = 0;
-    std::vector<int> tourSteps;
-    // (end of the tour's state)
+    // The tour and its state (EditorTour.cpp).
+    TourController tour { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinelAudioProcessorEditor)
-};
-
-// The count-in of a pattern recording: one tick per bar while the capture overlay shows
-// the count.
-class OstinelAudioProcessorEditor::PatternRecordTimer : public juce::Timer
-{
-public:
-    PatternRecordTimer (OstinelAudioProcessorEditor& ownerEditor, int countInBars)
-        : editor (ownerEditor), count (countInBars) {}
-
-    void timerCallback() override;
-
-    OstinelAudioProcessorEditor& editor;
-    int count = 0;   // bars of count-in still to run
 };
 
 } // namespace ostinel

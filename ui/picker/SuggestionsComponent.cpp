@@ -144,11 +144,8 @@ void SuggestionsComponent::changeListenerCallback (juce::ChangeBroadcaster* sour
         return;
     modelShown.note (appState.getModelRevision());
 
+    // AppState keeps its filter to a tab the insertion point offers before it broadcasts.
     const auto state = describeSuggestionPanel (appState);
-
-    // Changes the filter at once and broadcasts later: a second rebuild follows.
-    if (state.filter != appState.filter)
-        appState.setFilter (state.filter);
 
     for (const auto& [id, shown] : state.categoryTabsShown)
         categoryTabs->setTabVisible (id, shown);

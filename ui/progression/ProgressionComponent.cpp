@@ -148,10 +148,7 @@ void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster* sour
     refreshMelodyChip();
 
     if (appState.voiceLeading)
-    {
         syncSavedVoicings();
-        appState.applyVoiceLeading();
-    }
 
     strip->rebuild();
     repaint();

@@ -1,11 +1,8 @@
 #include "SuggestionPanelRules.h"
 
-#include "core/model/ChordTree.h"
 #include "core/theory/CustomScales.h"
-#include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
 #include "core/theory/suggestions/SuggestionTabs.h"
-#include "core/theory/suggestions/TabApplicability.h"
 
 #include <algorithm>
 
@@ -21,51 +18,6 @@ namespace
             segments.push_back ({ tab.displayName, tab.id });
         segments.push_back ({ "Pivot", suggestionFilterText (SuggestionFilterId::pivot) });
         return segments;
-    }
-
-    // The three tabs that are offered only after the right kind of chord.
-    struct ConditionalTabs
-    {
-        bool tritone = false;
-        bool deceptive = false;
-        bool polychord = false;
-    };
-
-    // When the next chord replaces chord pos, the tritone and polychord tabs look at the
-    // chords up to and including it, the deceptive tab at the sounding chords before it.
-    ConditionalTabs conditionalTabsReplacing (const AppState& state, int pos)
-    {
-        const auto& chords = state.chords;
-        const std::vector<Chord> upToPosition (chords.begin(), chords.begin() + pos + 1);
-        const auto keyAtPosition = state.getKeyAfterChord (pos);
-
-        std::vector<Chord> soundingBefore;
-        for (int i = 0; i < pos; ++i)
-            if (! chords[(size_t) i].isRest())
-                soundingBefore.push_back (chords[(size_t) i]);
-        const auto keyBefore = pos <= 0 ? state.getEffectiveKey() : state.getKeyAfterChord (pos - 1);
-
-        return { MusicTheory::offersTritoneSubstitutes (upToPosition, keyAtPosition),
-                 MusicTheory::offersDeceptiveResolutions (soundingBefore, keyBefore),
-                 MusicTheory::offersPolychords (upToPosition, keyAtPosition) };
-    }
-
-    ConditionalTabs conditionalTabsAfterLast (const AppState& state, const KeyInfo& endKey)
-    {
-        return { MusicTheory::offersTritoneSubstitutes (state.chords, endKey),
-                 MusicTheory::offersDeceptiveResolutions (state.chords, endKey),
-                 MusicTheory::offersPolychords (state.chords, endKey) };
-    }
-
-    bool conditionalTabAllows (const ConditionalTabs& tabs, SuggestionTabId tab)
-    {
-        switch (tab)
-        {
-            case SuggestionTabId::tritone:   return tabs.tritone;
-            case SuggestionTabId::deceptive: return tabs.deceptive;
-            case SuggestionTabId::polychord: return tabs.polychord;
-            default:                         return true;
-        }
     }
 
     void setShown (std::vector<std::pair<juce::String, bool>>& shown, const juce::String& id, bool visible)
@@ -151,27 +103,12 @@ SuggestionPanelState describeSuggestionPanel (const AppState& state)
 
     const auto& chords = state.chords;
     const int count = (int) chords.size();
-
-    // A negative position counts as the first chord, as it does for the suggestion context.
-    std::optional<int> pos;
-    if (state.insertPosition.has_value())
-        pos = std::max (*state.insertPosition, 0);
+    const auto pos = state.suggestionPosition();
     const bool replacing = pos.has_value() && *pos < count;
 
-    // The key change that starts right before the insertion point.
-    int anchor = -1;
-    if (pos.has_value() && *pos >= 1 && *pos < count)
-        anchor = *pos - 1;
-    else if (! pos.has_value() && count > 0)
-        anchor = count - 1;
-
-    if (anchor >= 0)
-        if (const auto* change = state.findKeyChange (chordIdText (chords[(size_t) anchor])))
-        {
-            const auto fromKey = state.getKeyAfterChord (anchor - 1);
-            result.keyChange = std::make_pair (fromKey, change->key);
-            result.pivotGroups = MusicTheory::getPivotChordGroups (fromKey, change->key);
-        }
+    auto offered = state.offeredSuggestionTabs (true);
+    result.keyChange = offered.keyChange;
+    result.pivotGroups = std::move (offered.pivotGroups);
 
     for (const auto& segment : categoryTabSegments())
         result.categoryTabsShown.emplace_back (segment.id, true);
@@ -216,16 +153,10 @@ SuggestionPanelState describeSuggestionPanel (const AppState& state)
 
     result.chordTonesActive = ! state.chordToneFilter.isEmpty();
 
-    const auto endKey = count == 0 ? state.getEffectiveKey() : state.getKeyAfterChord (count - 1);
-    const auto conditional = replacing ? conditionalTabsReplacing (state, *pos) : conditionalTabsAfterLast (state, endKey);
-
-    for (const auto& tab : MusicTheory::getSuggestionTabs())
+    for (const auto& [id, allowed] : offered.engineTabs)
     {
-        const auto context = state.buildSuggestionContext (tab.tabId());
-        const bool allowed = MusicTheory::getScaleInfo (context.key.mode).scaleAllowsTab (tab.id)
-                          && conditionalTabAllows (conditional, tab.tabId());
-        setShown (result.categoryTabsShown, tab.id, allowed);
-        if (! allowed && filter == filterOfTab (tab.tabId()))
+        setShown (result.categoryTabsShown, id, allowed);
+        if (! allowed && filter.has_value() && filter == findSuggestionFilter (id))
             filter = Filter::diatonic;
     }
 

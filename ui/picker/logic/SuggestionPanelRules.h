@@ -42,8 +42,8 @@ struct SuggestionContextLine
 
 struct SuggestionPanelState
 {
-    // The filter once the tabs that are not offered have been reset to "diatonic"; when it
-    // differs from AppState's, the panel stores it (which broadcasts and rebuilds again).
+    // The filter once the tabs that are not offered have been reset to "diatonic" (AppState
+    // keeps its own filter offered before it broadcasts, so after a broadcast the two agree).
     juce::String filter;
     SuggestionContextLine context;
 

@@ -251,8 +251,8 @@ std::vector<int> resolveBadgeSlots (const std::vector<Chord>& chords, const Patt
     for (size_t i = 0; i < chords.size(); ++i)
     {
         const bool tied = i > 0 && chords[i].isTiedToPrevious (chords[i - 1]);
-        const int own = chords[i].patternSlot;
-        inForce[i] = tied ? inForce[i - 1] : own != -2 ? own : i == 0 ? 0 : inForce[i - 1];
+        const auto own = chords[i].patternSlot;
+        inForce[i] = tied ? inForce[i - 1] : ! own.isInherited() ? own.toStored() : i == 0 ? 0 : inForce[i - 1];
     }
 
     std::vector<int> shown;

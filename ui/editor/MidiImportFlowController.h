@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/editor/logic/CapturedMidiFile.h"
+#include "ui/editor/logic/MidiImport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace ostinel
+{
+
+class OstinelAudioProcessor;
+class OstinelAudioProcessorEditor;
+
+// The MIDI flows of one editor: a MIDI file dropped, chosen or captured asks whether to
+// detect its chords or harmonize it as a melody, then runs that dialog and its follow-up
+// questions; the re-analysis of the last clip; MIDI capture from its count-in to the
+// captured file. The editor owns it, lends it its window (dialogs, the capture screen)
+// and forwards the views' hooks here; the import itself and its rules are MidiImport's.
+// Message thread only.
+class MidiImportFlowController
+{
+public:
+    MidiImportFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor);
+    ~MidiImportFlowController();
+
+    // A MIDI file dropped or chosen: asks whether to detect its chords or harmonize it.
+    void promptProcessImportedMidi (const juce::File& file);
+    // The re-analyze command of the progression view: detect the last clip's chords again.
+    void showReanalyzeMidiDialog();
+    // The capture command: records at once (with a count-in in the standalone program).
+    void startCountInCapture();
+    // Stop on the capture overlay: the played notes go to the import prompt as a file.
+    void finishMidiCapture();
+    void toggleMelodyPreview (bool on);
+
+    // The open detect-chords, re-analysis or harmonize dialog.
+    OstinelDialogOverlay* getImportDialog() const noexcept { return importDialog.getComponent(); }
+    // Closes that dialog (the editor is going).
+    void closeWindows();
+
+private:
+    void showDetectChordsDialog (juce::File file);
+    void showDetectedChordsPrompt (DetectionRequest request);
+    void detectChordsInMidiFile (const DetectionRequest& request, bool append);
+    void showHarmonizeMelodyDialog (juce::File file);
+    void finishHarmonizeDialog (int buttonIndex);
+    void showReplaceProgressionPrompt (MelodyImportOptions options);
+    void layerImportedMelody (const MelodyImportOptions& options, MelodyImportMode mode);
+    MidiImportTarget importTarget();
+
+    OstinelAudioProcessorEditor& editor;
+    OstinelAudioProcessor& processorRef;
+
+    juce::Component::SafePointer<OstinelDialogOverlay> importDialog;
+    // A captured file being imported: deleted when its flow lets it go.
+    std::shared_ptr<TemporaryImportFile> importFileHold;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiImportFlowController)
+};
+
+} // namespace ostinel
