@@ -535,9 +535,15 @@ namespace
 
             auto& text = pieces[i].text;
             if (sink != nullptr)
+            {
                 ok = sink (text.data(), text.size());
+            }
             else
+            {
+                if (i == 0) // guess the whole size from the first piece, so the text is not moved again and again
+                    out.reserve (out.size() + text.size() * (pieces.size() + pieces.size() / 8) + 4096);
                 out.append (text.data(), text.size());
+            }
             text = {}; // freed as soon as written
         }
 
@@ -1054,8 +1060,9 @@ namespace
     }
 
     // The root's children read on several threads, each run by its own reader, and put
-    // together in file order. False, with nothing of it kept, unless every run reads as
-    // plain XML: then the serial reader decides what the text means.
+    // together in file order. False, with nothing of it kept, unless every run is strict
+    // UTF-8 and reads as plain XML: then the serial reader decides what the text means.
+    // The text around the runs is ASCII, checked letter by letter.
     bool readRootChildrenInParallel (const char* text, size_t size, RootChildReader& whole)
     {
         const auto threads = libraryThreadCount();
@@ -1075,7 +1082,9 @@ namespace
         {
             try
             {
-                readWell[i] = LibraryXml::parsePlainRootChildren (runs[i].data(), runs[i].size(), readers[i]->handlers) ? 1 : 0;
+                const auto& run = runs[i];
+                readWell[i] = isStrictUtf8 (reinterpret_cast<const juce::uint8*> (run.data()), run.size())
+                              && LibraryXml::parsePlainRootChildren (run.data(), run.size(), readers[i]->handlers) ? 1 : 0;
             }
             catch (...)
             {
@@ -1195,9 +1204,6 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     if (total >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
         offset = 3;
 
-    if (! isStrictUtf8 (data + offset, total - offset))
-        return result;
-
     const auto* text = reinterpret_cast<const char*> (data + offset);
 
     RootChildReader parallel;
@@ -1209,6 +1215,9 @@ LibraryReadResult readLibraryFile (const juce::File& file)
         result.state = LibraryFileState::parsed;
         return result;
     }
+
+    if (! isStrictUtf8 (data + offset, total - offset))
+        return result;
 
     RootChildReader reader;
     auto tree = LibraryXml::parsePlain (text, total - offset, reader.handlers);
