@@ -418,6 +418,22 @@ namespace
         return (size_t) juce::jlimit (1, 8, (int) std::thread::hardware_concurrency());
     }
 
+    // Joins its threads when it goes, however the function that started them ends; made
+    // after everything the threads use, so that it goes first.
+    struct JoinedThreads
+    {
+        std::vector<std::thread> threads;
+
+        ~JoinedThreads() { joinAll(); }
+
+        void joinAll()
+        {
+            for (auto& thread : threads)
+                thread.join();
+            threads.clear();
+        }
+    };
+
     // Below this many progressions and chords together (about 1 MB of text) the text is
     // made on the calling thread: starting threads would cost more than they save.
     constexpr size_t smallestParallelText = 4096;
@@ -506,18 +522,18 @@ namespace
             }
         };
 
-        std::vector<std::thread> workers;
+        JoinedThreads workers;
         try
         {
             for (size_t t = 0; t < threads; ++t)
-                workers.emplace_back (work);
+                workers.threads.emplace_back (work);
         }
         catch (const std::system_error&)
         {
             // Fewer threads, or none: the pieces are still all made.
         }
 
-        if (workers.empty())
+        if (workers.threads.empty())
             work();
 
         bool ok = sink == nullptr || sink (out.data(), out.size());
@@ -548,8 +564,7 @@ namespace
         }
 
         stop = true;
-        for (auto& worker : workers)
-            worker.join();
+        workers.joinAll();
 
         if (failure != nullptr)
             std::rethrow_exception (failure);
@@ -1092,12 +1107,12 @@ namespace
             }
         };
 
-        std::vector<std::thread> workers;
+        JoinedThreads workers;
         size_t firstOnThisThread = 1;
         try
         {
             for (; firstOnThisThread < runs.size(); ++firstOnThisThread)
-                workers.emplace_back (readRun, firstOnThisThread);
+                workers.threads.emplace_back (readRun, firstOnThisThread);
         }
         catch (const std::system_error&)
         {
@@ -1107,8 +1122,7 @@ namespace
         readRun (0);
         for (auto i = firstOnThisThread; i < runs.size(); ++i)
             readRun (i);
-        for (auto& worker : workers)
-            worker.join();
+        workers.joinAll();
 
         if (std::find (readWell.begin(), readWell.end(), 0) != readWell.end())
             return false;
