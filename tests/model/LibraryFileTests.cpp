@@ -6,6 +6,8 @@
 
 #include "platform/PlatformPaths.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace ostinel;
@@ -682,6 +684,37 @@ TEST_F (LibraryFileReading, aLargeLibraryReadsAsJucesParserReadsItWhateverStands
         ASSERT_EQ (read.savedProgressions.size(), expected.size());
         EXPECT_TRUE (createLibraryBytes (read.savedProgressions, read.folders) == createLibraryBytes (expected, expectedFolders));
     }
+}
+
+// The text of a large library is made on several threads while the file refuses it.
+TEST_F (LibraryFileWriting, aLargeLibraryThatTheDiskCannotHoldLeavesTheOldFile)
+{
+    std::vector<Folder> folders;
+    const auto entries = makeLargeLibrary (1200, folders);
+    ASSERT_TRUE (writeLibraryFile (libraryFile(), { entries.front() }, folders, {}).written);
+    const auto before = bytesOf (libraryFile());
+    const auto stamp = readLibraryFileStamp (libraryFile());
+
+    rlimit old {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+
+    for (const rlim_t limit : { (rlim_t) 100, (rlim_t) (2 << 20) }) // in the first piece, and past several
+    {
+        rlimit limited { limit, old.rlim_max };
+        ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
+        const auto result = writeLibraryFile (libraryFile(), entries, folders, stamp);
+        setrlimit (RLIMIT_FSIZE, &old);
+
+        SCOPED_TRACE (limit);
+        EXPECT_FALSE (result.written);
+        EXPECT_TRUE (result.error.isNotEmpty());
+        EXPECT_EQ (bytesOf (libraryFile()), before);
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1)
+            << "no temporary file is left behind";
+    }
+
+    std::signal (SIGXFSZ, oldHandler);
 }
 
 TEST_F (LibraryFileWriting, keepsAnUnreadableOrForeignFileAsideBeforeWriting)
