@@ -7,11 +7,20 @@
 
 #include "platform/PlatformPaths.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -403,6 +412,166 @@ namespace
     // has to be found and touched.
     constexpr size_t saveChunkBytes = (size_t) 1 << 20;
 
+    // At most this many threads make or read a large library's text.
+    size_t libraryThreadCount()
+    {
+        return (size_t) juce::jlimit (1, 8, (int) std::thread::hardware_concurrency());
+    }
+
+    // Joins its threads when it goes, however the function that started them ends; made
+    // after everything the threads use, so that it goes first.
+    struct JoinedThreads
+    {
+        std::vector<std::thread> threads;
+
+        ~JoinedThreads() { joinAll(); }
+
+        void joinAll()
+        {
+            for (auto& thread : threads)
+                thread.join();
+            threads.clear();
+        }
+    };
+
+    // Below this many progressions and chords together (about 1 MB of text) the text is
+    // made on the calling thread: starting threads would cost more than they save.
+    constexpr size_t smallestParallelText = 4096;
+
+    size_t textWeightOf (const SavedProgression& entry) { return 1 + entry.chords.size(); }
+
+    void writeSavedProgressions (LibraryXml::TextBuffer& out, const std::vector<SavedProgression>& entries,
+                                 size_t first, size_t last)
+    {
+        for (size_t i = first; i < last; ++i)
+        {
+            const auto before = out.size();
+            out.appendLiteral ("\r\n");
+            writeSavedProgression (out, entries[i], 2);
+
+            if (i == first) // guess the whole size from the first entry
+                out.reserve (out.size() + (out.size() - before) * ((last - first) + (last - first) / 8) + 4096);
+        }
+    }
+
+    // The progressions' text made in pieces on several threads, each piece in its own
+    // buffer, and handed on in order: to the sink when there is one, else onto out. The
+    // bytes are those of the serial loop. False once the sink refuses a piece.
+    bool writeSavedProgressionsInParallel (LibraryXml::TextBuffer& out, const std::vector<SavedProgression>& entries,
+                                           const std::function<bool (const char*, size_t)>& sink)
+    {
+        struct Piece
+        {
+            size_t first = 0, last = 0;
+            LibraryXml::TextBuffer text;
+            bool done = false;
+        };
+
+        const auto threads = libraryThreadCount();
+        size_t totalWeight = 0;
+        for (const auto& entry : entries)
+            totalWeight += textWeightOf (entry);
+
+        // Several pieces a thread, so that one slow piece does not hold up the rest.
+        const auto pieceWeight = totalWeight / (threads * 4) + 1;
+        std::vector<Piece> pieces;
+        for (size_t i = 0, weight = 0; i < entries.size(); ++i)
+        {
+            if (pieces.empty() || weight >= pieceWeight)
+            {
+                pieces.emplace_back();
+                pieces.back().first = i;
+                weight = 0;
+            }
+            weight += textWeightOf (entries[i]);
+            pieces.back().last = i + 1;
+        }
+
+        std::mutex lock;
+        std::condition_variable pieceDone;
+        std::atomic<size_t> nextPiece { 0 };
+        std::atomic<bool> stop { false };
+        std::exception_ptr failure;
+
+        const auto work = [&]
+        {
+            for (;;)
+            {
+                const auto index = nextPiece++;
+                if (index >= pieces.size() || stop)
+                    return;
+
+                auto& piece = pieces[index];
+                try
+                {
+                    writeSavedProgressions (piece.text, entries, piece.first, piece.last);
+                }
+                catch (...)
+                {
+                    const std::lock_guard<std::mutex> held (lock);
+                    if (failure == nullptr)
+                        failure = std::current_exception();
+                    stop = true;
+                }
+
+                {
+                    const std::lock_guard<std::mutex> held (lock);
+                    piece.done = true;
+                }
+                pieceDone.notify_all();
+            }
+        };
+
+        JoinedThreads workers;
+        try
+        {
+            for (size_t t = 0; t < threads; ++t)
+                workers.threads.emplace_back (work);
+        }
+        catch (const std::system_error&)
+        {
+            // Fewer threads, or none: the pieces are still all made.
+        }
+
+        if (workers.threads.empty())
+            work();
+
+        bool ok = sink == nullptr || sink (out.data(), out.size());
+        if (sink != nullptr)
+            out.clear();
+
+        for (size_t i = 0; ok && i < pieces.size(); ++i)
+        {
+            {
+                std::unique_lock<std::mutex> held (lock);
+                pieceDone.wait (held, [&] { return pieces[i].done || failure != nullptr; });
+                if (failure != nullptr)
+                    break;
+            }
+
+            auto& text = pieces[i].text;
+            if (sink != nullptr)
+            {
+                ok = sink (text.data(), text.size());
+            }
+            else
+            {
+                if (i == 0) // guess the whole size from the first piece, so the text is not moved again and again
+                    out.reserve (out.size() + text.size() * (pieces.size() + pieces.size() / 8) + 4096);
+                out.append (text.data(), text.size());
+            }
+            text = {}; // freed as soon as written
+        }
+
+        stop = true;
+        workers.joinAll();
+
+        if (failure != nullptr)
+            std::rethrow_exception (failure);
+
+        return ok;
+    }
+
     // Element by element, so that a large library never exists as a tree. With a sink the
     // text goes to it in chunks (false once the sink refuses one); without, it all stays in out.
     bool writeLibraryText (LibraryXml::TextBuffer& out,
@@ -426,28 +595,40 @@ namespace
             LibraryXml::writeElement (out, buildLibraryTree ({}, folders).getChild (0), 2);
         }
 
-        for (size_t i = 0; i < savedProgressions.size(); ++i)
+        size_t weight = 0;
+        for (const auto& entry : savedProgressions)
+            weight += textWeightOf (entry);
+
+        if (weight >= smallestParallelText && libraryThreadCount() > 1)
         {
-            const auto before = out.size();
-            out.appendLiteral ("\r\n");
-            writeSavedProgression (out, savedProgressions[i], 2);
-
-            if (sink != nullptr)
+            if (! writeSavedProgressionsInParallel (out, savedProgressions, sink))
+                return false;
+        }
+        else
+        {
+            for (size_t i = 0; i < savedProgressions.size(); ++i)
             {
-                if (out.size() >= saveChunkBytes)
+                const auto before = out.size();
+                out.appendLiteral ("\r\n");
+                writeSavedProgression (out, savedProgressions[i], 2);
+
+                if (sink != nullptr)
                 {
-                    if (! sink (out.data(), out.size()))
-                        return false;
-                    out.clear();
-                }
+                    if (out.size() >= saveChunkBytes)
+                    {
+                        if (! sink (out.data(), out.size()))
+                            return false;
+                        out.clear();
+                    }
 
-                if (i == 0)
-                    out.reserve (saveChunkBytes + 4 * (out.size() - before) + 4096);
-            }
-            else if (i == 0)
-            {
-                // Guess the whole size from the first entry, so the text is not moved again and again.
-                out.reserve (out.size() + (out.size() - before) * (savedProgressions.size() + savedProgressions.size() / 8) + 4096);
+                    if (i == 0)
+                        out.reserve (saveChunkBytes + 4 * (out.size() - before) + 4096);
+                }
+                else if (i == 0)
+                {
+                    // Guess the whole size from the first entry, so the text is not moved again and again.
+                    out.reserve (out.size() + (out.size() - before) * (savedProgressions.size() + savedProgressions.size() / 8) + 4096);
+                }
             }
         }
 
@@ -810,6 +991,158 @@ juce::String createLibraryText (const std::vector<SavedProgression>& savedProgre
 }
 
 //==============================================================================
+namespace
+{
+    // Each progression is read as soon as its element is complete, so the library never
+    // exists as one big tree; the same steps as parseLibraryTree.
+    // Chords go straight from their attributes into the records, without trees.
+    struct RootChildReader
+    {
+        std::vector<SavedProgression> entries;
+        std::vector<Chord> chords;
+        juce::ValueTree folderList; // the first one
+        LibraryXml::PlainHandlers handlers;
+
+        RootChildReader()
+        {
+            handlers.rawType = StateIds::chordElement;
+            handlers.rawElement = [this] (const LibraryXml::RawAttributes& attributes)
+            {
+                chords.push_back (chordFromXmlAttributes (attributes));
+            };
+            handlers.rootChild = [this] (const juce::ValueTree& child)
+            {
+                if (child.hasType (StateIds::savedProgressionElement))
+                    entries.push_back (savedProgressionFromTree (child, std::move (chords)));
+                else if (child.hasType (StateIds::foldersElement) && ! folderList.isValid())
+                    folderList = child;
+
+                const auto usual = entries.empty() ? (size_t) 0 : entries.back().chords.size();
+                chords.clear(); // those of any other element are not read
+                chords.reserve (usual);
+            };
+        }
+
+        RootChildReader (const RootChildReader&) = delete; // the handlers point at this one
+        RootChildReader& operator= (const RootChildReader&) = delete;
+    };
+
+    // Smaller libraries are read on the calling thread.
+    constexpr size_t smallestParallelRead = (size_t) 1 << 20;
+
+    bool isXmlSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    // The root's children cut into about parts runs, each starting at a progression's start
+    // tag; nothing unless the text is laid out as we write it: our declaration, "<Saved>",
+    // and "</Saved>" at the end. A cut that lands inside something else (a comment, a value,
+    // a deeper element) leaves the run before it unfinished, which its reader refuses.
+    std::vector<std::string_view> cutRootChildren (const char* text, size_t size, size_t parts)
+    {
+        static constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        static constexpr std::string_view rootStart = "<Saved>", rootEnd = "</Saved>", childStart = "<SavedProgression";
+
+        const std::string_view all (text, size);
+        if (all.substr (0, declaration.size()) != declaration)
+            return {};
+
+        auto start = declaration.size();
+        while (start < size && isXmlSpace (all[start]))
+            ++start;
+        if (all.substr (start, rootStart.size()) != rootStart)
+            return {};
+        start += rootStart.size();
+
+        auto finish = size;
+        while (finish > start && isXmlSpace (all[finish - 1]))
+            --finish;
+        if (finish - start < rootEnd.size() || all.substr (finish - rootEnd.size(), rootEnd.size()) != rootEnd)
+            return {};
+        finish -= rootEnd.size();
+
+        const auto content = all.substr (start, finish - start);
+        std::vector<std::string_view> runs;
+        size_t runStart = 0;
+        for (size_t k = 1; k < parts; ++k)
+        {
+            auto cut = content.find (childStart, juce::jmax (runStart + 1, k * content.size() / parts));
+            if (cut == std::string_view::npos)
+                break;
+            runs.push_back (content.substr (runStart, cut - runStart));
+            runStart = cut;
+        }
+        runs.push_back (content.substr (runStart));
+        return runs;
+    }
+
+    // The root's children read on several threads, each run by its own reader, and put
+    // together in file order. False, with nothing of it kept, unless every run is strict
+    // UTF-8 and reads as plain XML: then the serial reader decides what the text means.
+    // The text around the runs is ASCII, checked letter by letter.
+    bool readRootChildrenInParallel (const char* text, size_t size, RootChildReader& whole)
+    {
+        const auto threads = libraryThreadCount();
+        if (size < smallestParallelRead || threads < 2)
+            return false;
+
+        const auto runs = cutRootChildren (text, size, threads);
+        if (runs.size() < 2)
+            return false;
+
+        std::vector<std::unique_ptr<RootChildReader>> readers;
+        for (size_t i = 0; i < runs.size(); ++i)
+            readers.push_back (std::make_unique<RootChildReader>());
+
+        std::vector<char> readWell (runs.size(), 0);
+        const auto readRun = [&] (size_t i)
+        {
+            try
+            {
+                const auto& run = runs[i];
+                readWell[i] = isStrictUtf8 (reinterpret_cast<const juce::uint8*> (run.data()), run.size())
+                              && LibraryXml::parsePlainRootChildren (run.data(), run.size(), readers[i]->handlers) ? 1 : 0;
+            }
+            catch (...)
+            {
+                readWell[i] = 0; // the serial reader meets the same and decides
+            }
+        };
+
+        JoinedThreads workers;
+        size_t firstOnThisThread = 1;
+        try
+        {
+            for (; firstOnThisThread < runs.size(); ++firstOnThisThread)
+                workers.threads.emplace_back (readRun, firstOnThisThread);
+        }
+        catch (const std::system_error&)
+        {
+            // The runs without a thread are read here.
+        }
+
+        readRun (0);
+        for (auto i = firstOnThisThread; i < runs.size(); ++i)
+            readRun (i);
+        workers.joinAll();
+
+        if (std::find (readWell.begin(), readWell.end(), 0) != readWell.end())
+            return false;
+
+        size_t count = 0;
+        for (const auto& reader : readers)
+            count += reader->entries.size();
+        whole.entries.reserve (count);
+
+        for (auto& reader : readers)
+        {
+            std::move (reader->entries.begin(), reader->entries.end(), std::back_inserter (whole.entries));
+            if (! whole.folderList.isValid())
+                whole.folderList = reader->folderList;
+        }
+
+        return true;
+    }
+}
+
 LibraryFileStamp readLibraryFileStamp (const juce::File& file)
 {
     struct stat info {};
@@ -885,37 +1218,23 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     if (total >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
         offset = 3;
 
+    const auto* text = reinterpret_cast<const char*> (data + offset);
+
+    RootChildReader parallel;
+    if (readRootChildrenInParallel (text, total - offset, parallel))
+    {
+        result.savedProgressions = std::move (parallel.entries);
+        readFolderList (parallel.folderList, result.folders);
+        placeInFolders (result.savedProgressions, result.folders);
+        result.state = LibraryFileState::parsed;
+        return result;
+    }
+
     if (! isStrictUtf8 (data + offset, total - offset))
         return result;
 
-    const auto* text = reinterpret_cast<const char*> (data + offset);
-
-    // Each progression is read as soon as its element is complete, so the library never
-    // exists as one big tree; the same steps as parseLibraryTree.
-    // Chords go straight from their attributes into the records, without trees.
-    std::vector<SavedProgression> entries;
-    std::vector<Chord> chords;
-    juce::ValueTree folderList;
-
-    LibraryXml::PlainHandlers handlers;
-    handlers.rawType = StateIds::chordElement;
-    handlers.rawElement = [&] (const LibraryXml::RawAttributes& attributes)
-    {
-        chords.push_back (chordFromXmlAttributes (attributes));
-    };
-    handlers.rootChild = [&] (const juce::ValueTree& child)
-    {
-        if (child.hasType (StateIds::savedProgressionElement))
-            entries.push_back (savedProgressionFromTree (child, std::move (chords)));
-        else if (child.hasType (StateIds::foldersElement) && ! folderList.isValid())
-            folderList = child;
-
-        const auto usual = entries.empty() ? (size_t) 0 : entries.back().chords.size();
-        chords.clear(); // those of any other element are not read
-        chords.reserve (usual);
-    };
-
-    auto tree = LibraryXml::parsePlain (text, total - offset, handlers);
+    RootChildReader reader;
+    auto tree = LibraryXml::parsePlain (text, total - offset, reader.handlers);
 
     if (tree.isValid())
     {
@@ -925,8 +1244,8 @@ LibraryReadResult readLibraryFile (const juce::File& file)
             return result;
         }
 
-        result.savedProgressions = std::move (entries);
-        readFolderList (folderList, result.folders);
+        result.savedProgressions = std::move (reader.entries);
+        readFolderList (reader.folderList, result.folders);
         placeInFolders (result.savedProgressions, result.folders);
         result.state = LibraryFileState::parsed;
         return result;

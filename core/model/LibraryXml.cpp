@@ -1056,8 +1056,19 @@ namespace
             return tree;
         }
 
-        // The children up to the closing tag, appended to tree (dropped without one).
-        bool parseContent (std::string_view tagName, juce::ValueTree* tree)
+    public:
+        // Children of the root standing alone, as they do between its tags: every one
+        // must end before the text does, and no closing tag may come.
+        bool parseRootChildren()
+        {
+            juce::ValueTree root (identifierFor ("Saved"));
+            return parseContent ({}, &root, true) && ! failed;
+        }
+
+    private:
+        // The children up to the closing tag, appended to tree (dropped without one); with
+        // toEndOfText, up to the end of the text instead.
+        bool parseContent (std::string_view tagName, juce::ValueTree* tree, bool toEndOfText = false)
         {
             for (;;)
             {
@@ -1073,7 +1084,7 @@ namespace
                     return fail();
 
                 if (p == end)
-                    return fail();
+                    return toEndOfText || fail();
 
                 if (startsWith ("<!--") || startsWith ("<?"))
                 {
@@ -1084,6 +1095,8 @@ namespace
 
                 if (startsWith ("</"))
                 {
+                    if (toEndOfText)
+                        return fail();
                     p += 2;
                     if (readName() != tagName)
                         return fail();
@@ -1139,6 +1152,15 @@ juce::ValueTree parsePlain (const char* text, size_t size, const PlainHandlers& 
 
     PlainParser parser (text, size, handlers);
     return parser.parseDocument();
+}
+
+bool parsePlainRootChildren (const char* text, size_t size, const PlainHandlers& handlers)
+{
+    if (text == nullptr || size == 0)
+        return true;
+
+    PlainParser parser (text, size, handlers);
+    return parser.parseRootChildren();
 }
 
 juce::ValueTree parsePlain (const char* text, size_t size,

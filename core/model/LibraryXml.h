@@ -193,4 +193,10 @@ namespace ostinel::LibraryXml
     juce::ValueTree parsePlain (const char* text, size_t size, const PlainHandlers& handlers);
     juce::ValueTree parsePlain (const char* text, size_t size,
                                 const std::function<void (const juce::ValueTree&)>& rootChildHandler = {});
+
+    // Reads a run of the root's children, the text between two of them as parsePlain reads
+    // it inside the root, handing each child to the handlers. The run must end with the
+    // text: false for anything left open at the end, a closing tag of the root's own
+    // level, and everything that parsePlain refuses.
+    bool parsePlainRootChildren (const char* text, size_t size, const PlainHandlers& handlers);
 }

@@ -6,6 +6,8 @@
 
 #include "platform/PlatformPaths.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace ostinel;
@@ -25,6 +27,27 @@ namespace
         std::vector<Folder> folders;
         parseLibraryTree (parseTree ("<Saved><SavedProgression " + attributes + "/></Saved>"), entries, folders);
         return entries.empty() ? SavedProgression() : entries.front();
+    }
+
+    // Several megabytes of the default progressions under new ids and names, in seven folders.
+    std::vector<SavedProgression> makeLargeLibrary (int count, std::vector<Folder>& folders)
+    {
+        const auto defaults = parseDefaultLibrary();
+        std::vector<SavedProgression> entries;
+        for (int i = 0; i < count; ++i)
+        {
+            auto entry = defaults[(size_t) i % defaults.size()];
+            entry.id = juce::String (i);
+            entry.name = "Entry " + juce::String (i);
+            entry.folder = ensureFolder (folders, "Folder " + juce::String (i % 7));
+            entries.push_back (std::move (entry));
+        }
+        return entries;
+    }
+
+    std::string textOf (const juce::MemoryBlock& bytes)
+    {
+        return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
     }
 
     SavedProgression makeFullEntry()
@@ -564,17 +587,8 @@ TEST_F (LibraryFileWriting, replacesItsOwnLibraryWithoutKeepingACopy)
 // A large library reaches the file in pieces; the file is still exactly its text.
 TEST_F (LibraryFileWriting, aLibraryOfSeveralMegabytesIsWrittenByteForByteAsItsText)
 {
-    const auto defaults = parseDefaultLibrary();
-    std::vector<SavedProgression> entries;
     std::vector<Folder> folders;
-    for (int i = 0; i < 1200; ++i)
-    {
-        auto entry = defaults[(size_t) i % defaults.size()];
-        entry.id = juce::String (i);
-        entry.name = "Entry " + juce::String (i);
-        entry.folder = ensureFolder (folders, "Folder " + juce::String (i % 7));
-        entries.push_back (std::move (entry));
-    }
+    const auto entries = makeLargeLibrary (1200, folders);
 
     const auto text = createLibraryBytes (entries, folders);
     ASSERT_GT (text.getSize(), (size_t) 3 << 20);
@@ -584,6 +598,123 @@ TEST_F (LibraryFileWriting, aLibraryOfSeveralMegabytesIsWrittenByteForByteAsItsT
     ASSERT_TRUE (libraryFile().loadFileAsData (written));
     EXPECT_TRUE (written == text);
     EXPECT_EQ (readBack().savedProgressions.size(), entries.size());
+}
+
+// Large libraries are written on several threads, small ones on the calling thread; the
+// text is always the one JUCE writes for the library's tree.
+TEST (LibraryFileText, everySizeOfLibraryIsTheTextJuceWrites)
+{
+    std::vector<Folder> folders;
+    auto entries = makeLargeLibrary (1500, folders);
+    entries[700].chords.clear();
+    entries[701].chords.insert (entries[701].chords.end(), entries[3].chords.begin(), entries[3].chords.end());
+    entries[702].chords.resize (1);
+    entries[702].chords[0].display = juce::String::fromUTF8 ("C\xe2\x99\xaf & <\"odd\">");
+
+    for (const size_t count : { (size_t) 1, (size_t) 40, (size_t) 900, entries.size() })
+    {
+        SCOPED_TRACE (count);
+        const std::vector<SavedProgression> some (entries.begin(), entries.begin() + (std::ptrdiff_t) count);
+        EXPECT_TRUE (createLibraryText (some, folders) == buildLibraryTree (some, folders).createXml()->toString());
+    }
+}
+
+TEST_F (LibraryFileReading, aLargeLibraryReadsAsJucesParserReadsItWhateverStandsInIt)
+{
+    std::vector<Folder> folders;
+    const auto entries = makeLargeLibrary (1500, folders);
+    const auto whole = textOf (createLibraryBytes (entries, folders));
+    ASSERT_GT (whole.size(), (size_t) 3 << 20);
+
+    const auto middle = whole.find ("<SavedProgression", whole.size() / 3);
+    const auto later = whole.find ("<SavedProgression", 2 * whole.size() / 3);
+    const auto last = whole.rfind ("<SavedProgression");
+    const auto lastName = whole.find ("name=\"", last) + 6;
+    const auto rootEnd = whole.rfind ("</Saved>");
+    const auto lastEntryEnd = whole.rfind ("</SavedProgression>");
+    const auto changed = [&] (size_t at, size_t length, const std::string& with)
+    {
+        auto text = whole;
+        text.replace (at, length, with);
+        return text;
+    };
+
+    // A third of the library inside a comment, or inside one more progression: the text
+    // is cut for the threads somewhere in that third.
+    const auto around = [&] (const std::string& before, const std::string& after)
+    {
+        return changed (later, 0, after).insert (middle, before);
+    };
+
+    struct Case { const char* what; std::string text; LibraryFileState state; };
+    const Case cases[] = {
+        { "as written",                      whole,                                                       LibraryFileState::parsed },
+        { "a third of it in a comment",      around ("<!-- ", " -->"),                                    LibraryFileState::parsed },
+        { "a third of it in one progression", around ("<SavedProgression id=\"outer\" name=\"Outer\">", "</SavedProgression>"), LibraryFileState::parsed },
+        { "a third of it in an open one",    around ("<SavedProgression id=\"outer\" name=\"Outer\">", ""), LibraryFileState::unreadable },
+        { "a reference in the last name",    changed (lastName, 0, "&amp;&#233;"),                        LibraryFileState::parsed },
+        { "a text section near the end",     changed (lastEntryEnd, 0, "<![CDATA[ </Saved> ]]>"),         LibraryFileState::parsed },
+        { "something after the root",        whole + "<Other/>\r\n",                                      LibraryFileState::parsed },
+        { "cut short near the end",          whole.substr (0, whole.size() - 40),                         LibraryFileState::unreadable },
+        { "the last closing tag misspelt",   changed (lastEntryEnd, 19, "</SavedProgressio>"),            LibraryFileState::unreadable },
+        { "the root closed early",           changed (later, 0, "</Saved>"),                              LibraryFileState::parsed },
+        { "not UTF-8 in the last name",      changed (lastName, 0, "Caf\xe9"),                            LibraryFileState::unreadable },
+        { "a NUL byte near the end",         changed (rootEnd - 2, 0, std::string (1, '\0')),             LibraryFileState::unreadable },
+        { "a UTF-8 character cut at the end", changed (rootEnd, 0, "\xe2\x99"),                           LibraryFileState::unreadable },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeBytes (libraryFile(), c.text.data(), c.text.size());
+        const auto read = readBack();
+        ASSERT_EQ (read.state, c.state);
+        if (read.state != LibraryFileState::parsed)
+        {
+            EXPECT_TRUE (read.savedProgressions.empty());
+            continue;
+        }
+
+        const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (c.text.data(), (int) c.text.size()));
+        ASSERT_NE (xml, nullptr);
+        std::vector<SavedProgression> expected;
+        std::vector<Folder> expectedFolders;
+        parseLibraryTree (juce::ValueTree::fromXml (*xml), expected, expectedFolders);
+
+        ASSERT_EQ (read.savedProgressions.size(), expected.size());
+        EXPECT_TRUE (createLibraryBytes (read.savedProgressions, read.folders) == createLibraryBytes (expected, expectedFolders));
+    }
+}
+
+// The text of a large library is made on several threads while the file refuses it.
+TEST_F (LibraryFileWriting, aLargeLibraryThatTheDiskCannotHoldLeavesTheOldFile)
+{
+    std::vector<Folder> folders;
+    const auto entries = makeLargeLibrary (1200, folders);
+    ASSERT_TRUE (writeLibraryFile (libraryFile(), { entries.front() }, folders, {}).written);
+    const auto before = bytesOf (libraryFile());
+    const auto stamp = readLibraryFileStamp (libraryFile());
+
+    rlimit old {};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN);
+
+    for (const rlim_t limit : { (rlim_t) 100, (rlim_t) (2 << 20) }) // in the first piece, and past several
+    {
+        rlimit limited { limit, old.rlim_max };
+        ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
+        const auto result = writeLibraryFile (libraryFile(), entries, folders, stamp);
+        setrlimit (RLIMIT_FSIZE, &old);
+
+        SCOPED_TRACE (limit);
+        EXPECT_FALSE (result.written);
+        EXPECT_TRUE (result.error.isNotEmpty());
+        EXPECT_EQ (bytesOf (libraryFile()), before);
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1)
+            << "no temporary file is left behind";
+    }
+
+    std::signal (SIGXFSZ, oldHandler);
 }
 
 TEST_F (LibraryFileWriting, keepsAnUnreadableOrForeignFileAsideBeforeWriting)
