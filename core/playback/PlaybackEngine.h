@@ -61,6 +61,10 @@ public:
     void setPatternBank (PatternBank bank);
     void clearPatternBank();
     PatternBank getPatternBank() const;
+    // The bank as last set, for the message thread, the only one that sets it (a host's
+    // threads take copies through getPatternBank); the same object for the engine's life,
+    // so the window reads its patterns from here rather than keeping a copy.
+    const PatternBank& getPatternBankOnMessageThread() const noexcept { return patterns; }
 
     // The melody, heard from the start of the next pass of the progression.
     void setMelodyEvents (std::vector<MelodyMidiEvent> events);

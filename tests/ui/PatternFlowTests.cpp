@@ -271,6 +271,28 @@ TEST_F (PatternFlow, ConfirmStoresTheTakeInItsSlotHandsItToTheEngineAndSwitchesT
     EXPECT_EQ (editor->describePatternSlot (1).summary, juce::String::fromUTF8 ("Recorded on Cmaj7 \xc2\xb7 1 bar \xc2\xb7 used by 2 chords"));
 }
 
+TEST_F (PatternFlow, TheWindowShowsThePatternsTheEngineHasFromTheMomentItHasThem)
+{
+    // The engine owns the bank: a bank set there (as a restore does, before the window's
+    // next look at the processor) is what the window and the strip's badges read at once.
+    editor->setPatternRecordTarget (0, rig->appState.chords[0], {});
+    recordTake ({ 62, 65, 69, 72 });
+    answer (2);
+    ASSERT_EQ (editor->getPatternBank().slots[0].notes.size(), 4u);
+
+    auto bank = rig->engine.getPatternBank();
+    bank.slots[1] = bank.slots[0];
+    bank.slots[1].ref = "G7";
+    rig->engine.setPatternBank (bank);
+
+    EXPECT_EQ (&editor->getPatternBank(), &rig->engine.getPatternBankOnMessageThread());
+    EXPECT_EQ (editor->getPatternBank().slots[1].ref, "G7");
+    EXPECT_EQ (editor->getPatternBank().slots[1].notes.size(), 4u);
+
+    rig->engine.clearPatternBank();
+    EXPECT_TRUE (editor->getPatternBank().slots[0].notes.empty());
+}
+
 TEST_F (PatternFlow, AVariationConfirmedWhileSlotAIsEmptyIsKeptAsSlotA)
 {
     editor->setPatternRecordTarget (1, rig->appState.chords[2], rig->appState.chords[2].id.toString());

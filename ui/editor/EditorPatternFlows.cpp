@@ -59,10 +59,15 @@ PatternFlowController::~PatternFlowController() = default;
 //==============================================================================
 // The slots.
 
-void PatternFlowController::pushPatternsToEngine()
+const PatternBank& PatternFlowController::getPatternBank() const noexcept
 {
-    patternBank = handPatternsToEngine (processorRef.engine, patternBank);
-    patternModeActive = isPatternRecorded (patternBank.slots[0]);
+    return processorRef.engine.getPatternBankOnMessageThread();
+}
+
+void PatternFlowController::setPatterns (const PatternBank& bank)
+{
+    handPatternsToEngine (processorRef.engine, bank);
+    patternModeActive = isPatternRecorded (getPatternBank().slots[0]);
 
     editor.getToolbar().setPatternModeActive (patternModeActive);
     editor.getProgressionView().getStrip().rebuild();   // the pattern badges
@@ -76,7 +81,7 @@ void PatternFlowController::clearPattern (int slot)
         return;
 
     auto& appState = processorRef.appState;
-    patternBank = clearPatternSlot (patternBank, slot);
+    const auto cleared = clearPatternSlot (getPatternBank(), slot);
 
     if (slot == 0)
     {
@@ -89,7 +94,7 @@ void PatternFlowController::clearPattern (int slot)
         appState.removePatternSlotUses (slot);
     }
 
-    pushPatternsToEngine();
+    setPatterns (cleared);
 }
 
 bool PatternFlowController::previewPattern (const Pattern& pattern)
@@ -106,12 +111,12 @@ bool PatternFlowController::previewPattern (const Pattern& pattern)
 
 Chord PatternFlowController::findChordForPattern (int slot) const
 {
-    return ostinel::findChordForPattern (patternBank, processorRef.appState.chords, slot);
+    return ostinel::findChordForPattern (getPatternBank(), processorRef.appState.chords, slot);
 }
 
 PatternSlotSummary PatternFlowController::describePatternSlot (int slot) const
 {
-    return ostinel::describePatternSlot (patternBank, processorRef.appState.chords, slot);
+    return ostinel::describePatternSlot (getPatternBank(), processorRef.appState.chords, slot);
 }
 
 void PatternFlowController::switchPatternPreview (juce::Component* content, const Pattern& pattern, bool on)
@@ -150,15 +155,16 @@ void PatternFlowController::showPatternsDialog()
     {
         if (safeThis == nullptr || slot < 0 || slot > 3)
             return;
-        safeThis->patternBank.slots[(size_t) slot].strict = strict;
-        safeThis->pushPatternsToEngine();
+        auto bank = safeThis->getPatternBank();
+        bank.slots[(size_t) slot].strict = strict;
+        safeThis->setPatterns (bank);
     };
     content->onPreviewToggled = [safeThis, safeContent] (bool on)
     {
         if (safeThis == nullptr || safeContent == nullptr)
             return;
         const auto slot = (size_t) juce::jlimit (0, 3, safeContent->selectedSlot);
-        safeThis->switchPatternPreview (safeContent.getComponent(), safeThis->patternBank.slots[slot], on);
+        safeThis->switchPatternPreview (safeContent.getComponent(), safeThis->getPatternBank().slots[slot], on);
     };
     content->isPreviewPlaying = [safeThis] { return safeThis != nullptr && safeThis->processorRef.isPreviewPlaying(); };
 
@@ -175,7 +181,7 @@ void PatternFlowController::showPatternsDialog()
 
         if (index == 0)
         {
-            if (clearingAsksFirst (flow.patternBank, slot))
+            if (clearingAsksFirst (flow.getPatternBank(), slot))
             {
                 OstinelDialogOverlay::showMessage (&flow.editor, "Clear all patterns?",
                                                    "Pattern A is every chord's default, so clearing it clears patterns B-D too and returns every chord to block chords.",
@@ -198,7 +204,7 @@ void PatternFlowController::showPatternsDialog()
             flow.recordSlot = slot;
             flow.recordTargetChord = chord;
             flow.recordTargetChordId.clear();
-            const auto settings = reRecordSettings (flow.patternBank, slot, flow.currentTempoParameter());
+            const auto settings = reRecordSettings (flow.getPatternBank(), slot, flow.currentTempoParameter());
             juce::MessageManager::callAsync ([safeThis, settings]
             {
                 if (safeThis != nullptr)
@@ -215,7 +221,7 @@ void PatternFlowController::updatePatternManagerButtons (int slot)
     if (patternDialog == nullptr || patternDialog->isFinished())
         return;
 
-    const auto buttons = patternManagerButtons (patternBank, processorRef.appState.chords, slot);
+    const auto buttons = patternManagerButtons (getPatternBank(), processorRef.appState.chords, slot);
     patternDialog->setButtonEnabled (0, buttons.clear);
     patternDialog->setButtonEnabled (1, buttons.reRecord);
     patternDialog->setButtonEnabled (2, true);
@@ -257,7 +263,7 @@ void PatternFlowController::showCreatePatternDialog()
 {
     const auto& appState = processorRef.appState;
     const bool dawAvailable = processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
-    const auto setup = makeCreatePatternSetup (recordSlot, patternBank, appState.meterNum, appState.meterDen,
+    const auto setup = makeCreatePatternSetup (recordSlot, getPatternBank(), appState.meterNum, appState.meterDen,
                                                currentTempoParameter(), dawAvailable, getRecordTargetChord());
 
     auto content = std::make_unique<CreatePatternContent> (setup.tempo, setup.tsNum, setup.tsDen, setup.meterKnown,
@@ -506,9 +512,8 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
         take.strict = safeContent != nullptr && safeContent->strictMode;
         flow.pendingPattern.strict = take.strict;
 
-        const auto stored = storeConfirmedPattern (flow.patternBank, flow.recordSlot, take);
-        flow.patternBank = stored.bank;
-        flow.pushPatternsToEngine();
+        const auto stored = storeConfirmedPattern (flow.getPatternBank(), flow.recordSlot, take);
+        flow.setPatterns (stored.bank);
 
         if (stored.movedToSlotA)
             flow.processorRef.appState.postStatus ("Pattern A was empty, so this take became pattern A");
@@ -523,19 +528,16 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
 
 void PatternFlowController::takePatternBankFromModel (const PatternBank& bank)
 {
-    patternBank = bank.slots[0].isEmpty() ? PatternBank() : bank;
     pendingPattern = Pattern();
+    setPatterns (bank.slots[0].isEmpty() ? PatternBank() : bank);
 
-    if (! patternBank.slots[0].isEmpty())
+    if (! getPatternBank().slots[0].isEmpty())
         takeSlotARecordingSettings();
-
-    pushPatternsToEngine();
 }
 
 void PatternFlowController::takePatternBankFromProcessor (bool patternsEnabled)
 {
-    patternBank = processorRef.engine.getPatternBank();
-    patternModeActive = ! patternBank.slots[0].isEmpty();
+    patternModeActive = ! getPatternBank().slots[0].isEmpty();
     pendingPattern = Pattern();
 
     if (patternModeActive)
@@ -547,7 +549,7 @@ void PatternFlowController::takePatternBankFromProcessor (bool patternsEnabled)
 // What slot A's pattern was recorded with, for the next recording.
 void PatternFlowController::takeSlotARecordingSettings()
 {
-    recordSettings = captureSettingsOf (patternBank.slots[0]);
+    recordSettings = captureSettingsOf (getPatternBank().slots[0]);
 }
 
 void PatternFlowController::closeWindows()
@@ -566,7 +568,6 @@ void PatternFlowController::layOut()
 }
 
 //==============================================================================
-void OstinelAudioProcessorEditor::pushPatternsToEngine()                 { patternFlow.pushPatternsToEngine(); }
 void OstinelAudioProcessorEditor::clearPattern (int slot)                 { patternFlow.clearPattern (slot); }
 bool OstinelAudioProcessorEditor::previewPattern (const Pattern& pattern) { return patternFlow.previewPattern (pattern); }
 Chord OstinelAudioProcessorEditor::findChordForPattern (int slot) const   { return patternFlow.findChordForPattern (slot); }

@@ -140,7 +140,6 @@ public:
     //==============================================================================
     // Rhythm patterns: the editor's PatternFlowController runs them (EditorPatternFlows.cpp);
     // these forward to it for the views' hooks and the tests.
-    void pushPatternsToEngine();
     void clearPattern (int slot);
     bool previewPattern (const Pattern& pattern);
     Chord findChordForPattern (int slot) const;

@@ -31,7 +31,8 @@ public:
     ~PatternFlowController();
 
     // The slots go to the playback engine; pattern mode follows slot A.
-    void pushPatternsToEngine();
+    // Hands the bank to the engine, which owns it, and shows what the engine keeps.
+    void setPatterns (const PatternBank& bank);
     // Empties a slot; slot A empties all of them and returns every chord to block chords.
     void clearPattern (int slot);
     // Plays the pattern in a loop at its own tempo; false when it has nothing to play.
@@ -74,7 +75,7 @@ public:
     bool isRecordingPattern() const noexcept { return recordingPattern; }
     int getRecordSlot() const noexcept { return recordSlot; }
     bool isPatternModeActive() const noexcept { return patternModeActive; }
-    const PatternBank& getPatternBank() const noexcept { return patternBank; }
+    const PatternBank& getPatternBank() const noexcept;
 
 private:
     void showConfirmPatternDialog (const Chord& chord);
@@ -85,13 +86,11 @@ private:
     OstinelAudioProcessorEditor& editor;
     OstinelAudioProcessor& processorRef;
 
-    // The recording's settings, whether the running capture becomes a pattern, the four
-    // slots as the editor shows them, the pattern awaiting confirmation, and the slot and
-    // chord the next recording is for.
+    // The recording's settings, whether the running capture becomes a pattern, the
+    // pattern awaiting confirmation, and the slot and chord the next recording is for.
     PatternCaptureRequest recordSettings;
     bool recordingPattern = false;
     bool patternModeActive = false;
-    PatternBank patternBank;
     Pattern pendingPattern;
     int recordSlot = 0;
     Chord recordTargetChord;

@@ -147,8 +147,9 @@ namespace
             case Tab::tritone:   return MusicTheory::getTritoneSubstitutions (progression, material.key);
             case Tab::deceptive: return MusicTheory::getDeceptiveResolutions (progression, material.key);
             case Tab::polychord: return MusicTheory::getPolychordSuggestions (progression, material.key);
-            case Tab::diatonic:  break;
+            case Tab::diatonic:  break;   // the catalogue's own list, made by the caller
         }
+        return {};
     }
 
     bool isHybridEntry (const ChordSuggestion& suggestion)
