@@ -58,16 +58,16 @@ bool SilenceRest::mayLeaveOut (const juce::dsp::AudioBlock<float>& block, bool k
     return false;
 }
 
-void BuiltInOutputStage::prepare (const juce::dsp::ProcessSpec& spec)
+void BuiltInOutputStage::prepare (const juce::dsp::ProcessSpec& setup)
 {
-    limiter.prepare (spec);
+    limiter.prepare (setup);
     limiter.setThreshold (thresholdDb);
     limiter.setRelease (releaseMs);
 
     // Without it the make-up gain would glide down for a millisecond from the one of the
     // default threshold (x4.9).
     limiter.reset();
-    rest.prepare (spec.sampleRate, juce::jmax (limiterFirstStageReleaseMs, (double) releaseMs));
+    rest.prepare (setup.sampleRate, juce::jmax (limiterFirstStageReleaseMs, (double) releaseMs));
 }
 
 void BuiltInOutputStage::reset()
@@ -82,15 +82,15 @@ void BuiltInOutputStage::process (juce::dsp::AudioBlock<float>& block, bool know
         limiter.process (juce::dsp::ProcessContextReplacing<float> (block));
 }
 
-void PeakLimiter::prepare (const juce::dsp::ProcessSpec& spec)
+void PeakLimiter::prepare (const juce::dsp::ProcessSpec& setup)
 {
     // The settings of the second stage of juce::dsp::Limiter.
-    compressor.prepare (spec);
+    compressor.prepare (setup);
     compressor.setThreshold (thresholdDb);
     compressor.setRatio (1000.0f);
     compressor.setAttack (0.001f);
     compressor.setRelease (releaseMs);
-    rest.prepare (spec.sampleRate, releaseMs);
+    rest.prepare (setup.sampleRate, releaseMs);
 }
 
 void PeakLimiter::reset()

@@ -42,7 +42,7 @@ private:
 class BuiltInOutputStage
 {
 public:
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (const juce::dsp::ProcessSpec& setup);
     void reset();
     void process (juce::dsp::AudioBlock<float>& block, bool knownSilent = false) noexcept;
     bool isResting() const noexcept { return rest.isResting(); }
@@ -58,7 +58,7 @@ private:
 class PeakLimiter
 {
 public:
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (const juce::dsp::ProcessSpec& setup);
     void reset();
     void process (juce::dsp::AudioBlock<float>& block, bool knownSilent = false) noexcept;
     bool isResting() const noexcept { return rest.isResting(); }

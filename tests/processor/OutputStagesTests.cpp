@@ -72,9 +72,9 @@ TEST (OutputStages, TheBuiltInStageRaisesAQuietSoundByItsMakeUpGainFromTheFirstS
 // stage sets it up, and the peak stage's compressor followed by the clip.
 struct ReferenceBuiltInStage
 {
-    void prepare (const juce::dsp::ProcessSpec& spec)
+    void prepare (const juce::dsp::ProcessSpec& setup)
     {
-        limiter.prepare (spec);
+        limiter.prepare (setup);
         limiter.setThreshold (-3.0f);
         limiter.setRelease (50.0f);
         limiter.reset();
@@ -85,9 +85,9 @@ struct ReferenceBuiltInStage
 
 struct ReferencePeakStage
 {
-    void prepare (const juce::dsp::ProcessSpec& spec)
+    void prepare (const juce::dsp::ProcessSpec& setup)
     {
-        compressor.prepare (spec);
+        compressor.prepare (setup);
         compressor.setThreshold (-3.0f);
         compressor.setRatio (1000.0f);
         compressor.setAttack (0.001f);
