@@ -37,17 +37,30 @@ namespace
         return midi;
     }
 
+    // The chord synthesiser with 16 voices on the benchmark's preset, prepared for the
+    // benchmark's blocks.
+    struct PreparedSynth
+    {
+        explicit PreparedSynth (benchmark::State& state)
+            : chordSoundIndex ((int) state.range (0)), preset (getSynthPreset (chordSoundIndex.load()))
+        {
+            state.SetLabel (preset.name);
+            synth.addVoices (16, { &chordSoundIndex, &melodySoundIndex, &chordBeats });
+            synth.prepare ({ sampleRate, (juce::uint32) blockSize, 2 }, sampleRate);
+        }
+
+        const std::atomic<int> chordSoundIndex;
+        const std::atomic<int> melodySoundIndex { 0 };
+        const std::atomic<float> chordBeats { 4.0f };
+        const SynthPreset& preset;
+        BuiltInSynth synth;
+    };
+
     void BM_ChordSynthSixteenVoices (benchmark::State& state)
     {
-        const int index = (int) state.range (0);
-        const auto& preset = getSynthPreset (index);
-        state.SetLabel (preset.name);
-        const std::atomic<int> chordSoundIndex { index }, melodySoundIndex { 0 };
-        const std::atomic<float> chordBeats { 4.0f };
-
-        BuiltInSynth synth;
-        synth.addVoices (16, { &chordSoundIndex, &melodySoundIndex, &chordBeats });
-        synth.prepare ({ sampleRate, (juce::uint32) blockSize, 2 }, sampleRate);
+        PreparedSynth prepared (state);
+        auto& synth = prepared.synth;
+        const auto& preset = prepared.preset;
 
         const auto chord = sixteenNoteOns (0.8f);
         const juce::MidiBuffer nothing;
@@ -81,15 +94,9 @@ namespace
 
     void BM_ChordSynthSilenceAfterChord (benchmark::State& state)
     {
-        const int index = (int) state.range (0);
-        const auto& preset = getSynthPreset (index);
-        state.SetLabel (preset.name);
-        const std::atomic<int> chordSoundIndex { index }, melodySoundIndex { 0 };
-        const std::atomic<float> chordBeats { 4.0f };
-
-        BuiltInSynth synth;
-        synth.addVoices (16, { &chordSoundIndex, &melodySoundIndex, &chordBeats });
-        synth.prepare ({ sampleRate, (juce::uint32) blockSize, 2 }, sampleRate);
+        PreparedSynth prepared (state);
+        auto& synth = prepared.synth;
+        const auto& preset = prepared.preset;
 
         juce::ScopedNoDenormals noDenormals;
         juce::AudioBuffer<float> output (2, blockSize);

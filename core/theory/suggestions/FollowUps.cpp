@@ -92,15 +92,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
                                     const KeyInfo& key,
                                     const juce::String& tabId)
 {
-    addSecondaryDominantFollowUps (suggestions, contextChord, MusicTheory::resolveKey (key), tabId);
-}
-
-void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
-                                    const Chord& contextChord,
-                                    const ResolvedKey& key,
-                                    const juce::String& tabId)
-{
-    addSecondaryDominantFollowUps (suggestions, contextChord, key, findSuggestionTab (tabId));
+    addSecondaryDominantFollowUps (suggestions, contextChord, MusicTheory::resolveKey (key), findSuggestionTab (tabId));
 }
 
 void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
@@ -197,15 +189,7 @@ void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
                             const KeyInfo& key,
                             const juce::String& tabId)
 {
-    addChromaticNeighbors (suggestions, contextChord, *MusicTheory::getSuggestionKeyMaterial (key), tabId);
-}
-
-void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
-                            const Chord& contextChord,
-                            const SuggestionKeyMaterial& material,
-                            const juce::String& tabId)
-{
-    addChromaticNeighbors (suggestions, contextChord, material, findSuggestionTab (tabId));
+    addChromaticNeighbors (suggestions, contextChord, *MusicTheory::getSuggestionKeyMaterial (key), findSuggestionTab (tabId));
 }
 
 void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,

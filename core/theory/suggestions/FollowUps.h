@@ -43,10 +43,6 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
 void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
                                     const Chord& contextChord,
                                     const ResolvedKey& key,
-                                    const juce::String& tabId);
-void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
-                                    const Chord& contextChord,
-                                    const ResolvedKey& key,
                                     std::optional<SuggestionTabId> tab);
 
 // After a dominant seventh: the dominant and minor sevenths a whole and a half
@@ -55,10 +51,6 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
 void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
                             const Chord& contextChord,
                             const KeyInfo& key,
-                            const juce::String& tabId);
-void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
-                            const Chord& contextChord,
-                            const SuggestionKeyMaterial& material,
                             const juce::String& tabId);
 void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
                             const Chord& contextChord,
