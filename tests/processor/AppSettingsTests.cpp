@@ -20,9 +20,10 @@ using namespace ostinel;
 class AppSettings : public ::testing::Test
 {
 protected:
-    void SetUp() override { platform::getSettingsFile().deleteFile(); }
-    void TearDown() override { platform::getSettingsFile().deleteFile(); }
+    void SetUp() override { ostinel::testing::deleteSettingsFile(); }
+    void TearDown() override { ostinel::testing::deleteSettingsFile(); }
 
+    // The file as it is now, whatever the settings writer has still to write.
     static juce::String readFromDisk (const juce::String& key)
     {
         juce::PropertiesFile file (makeSettingsFileOptions());
@@ -107,6 +108,7 @@ TEST_F (AppSettings, ASavedSettingReadsBackAndLeavesEveryOtherKeyAlone)
     EXPECT_EQ (loadAppSetting ("knownPluginsXml"), "<KNOWNPLUGINS/>");
     EXPECT_EQ (loadAppSetting ("EditorScale"), "") << "keys are case-sensitive";
 
+    ASSERT_TRUE (waitForSettingsWrites());
     juce::PropertiesFile file (makeSettingsFileOptions());
     EXPECT_TRUE (file.getBoolValue ("darkMode", false));
     EXPECT_TRUE (juce::XmlDocument::parse (platform::getSettingsFile())->hasTagName ("PROPERTIES")) << "stored as XML";
@@ -119,6 +121,7 @@ TEST_F (AppSettings, AnUnreadableFileReadsAsEmptyAndTheNextWriteMakesItWhole)
 
     EXPECT_EQ (loadAppSetting ("darkMode"), "");
     saveAppSetting ("darkMode", true);
+    ASSERT_TRUE (waitForSettingsWrites());
     EXPECT_EQ (readFromDisk ("darkMode"), "1");
 }
 
@@ -185,6 +188,32 @@ TEST_F (AppSettings, TheProgramWritesNothingWithoutTheLockAndWritesItsChangeOnce
     EXPECT_EQ (readFromDisk ("writtenMeanwhile"), "7");
 }
 
+// Another process can hold the settings lock for seconds (a loaded machine, a large file).
+// No setting waits for it where it was made, in either form: the call returns with the
+// key on its way, the key reads back at once, and the file gets it once the lock is free.
+TEST_F (AppSettings, ASettingMadeWhileAnotherProcessHoldsTheLockReadsBackAtOnceAndIsWrittenOnceTheLockIsFree)
+{
+    SharedSettingsFile program (makeSettingsFileOptions());
+
+    LibraryLock otherProcess ("OstinelSettings");
+    ASSERT_TRUE (otherProcess.enter (0));
+
+    saveAppSetting ("darkMode", true);        // a plug-in instance's editor
+    program.setValue ("windowX", 120);        // the standalone program, when its timer saves
+    program.saveInBackground();
+
+    EXPECT_EQ (readFromDisk ("darkMode"), "") << "the plug-in's write waited for the lock";
+    EXPECT_EQ (readFromDisk ("windowX"), "");
+    EXPECT_EQ (loadAppSetting ("darkMode"), "1");
+    EXPECT_TRUE (readSettingsFile().getBoolValue ("darkMode", false)) << "a reader of the file sees it too";
+    EXPECT_EQ (program.getValue ("windowX"), "120");
+
+    otherProcess.exit();
+    ASSERT_TRUE (waitForSettingsWrites());
+    EXPECT_EQ (readFromDisk ("darkMode"), "1");
+    EXPECT_EQ (readFromDisk ("windowX"), "120");
+}
+
 // A data folder that cannot be written can hold no settings lock, for any instance: the
 // settings are written without it, and the user is told once, by the first instance.
 TEST_F (AppSettings, WithoutAPlaceForTheLockEverySettingIsStillSavedAndTheUserIsToldOnce)
@@ -202,6 +231,7 @@ TEST_F (AppSettings, WithoutAPlaceForTheLockEverySettingIsStillSavedAndTheUserIs
     program.setValue ("windowX", 120);
     EXPECT_TRUE (program.saveIfNeeded());
     writeSettingToFile ("darkMode", true);
+    ASSERT_TRUE (waitForSettingsWrites());
     EXPECT_EQ (readFromDisk ("windowX"), "120");
     EXPECT_EQ (readFromDisk ("darkMode"), "1");
 
@@ -214,6 +244,7 @@ TEST_F (AppSettings, WithoutAPlaceForTheLockEverySettingIsStillSavedAndTheUserIs
     EXPECT_TRUE (second->appState.takeStatusText().isEmpty()) << "one instance tells it";
 
     writeSettingToFile ("darkMode", false);
+    ASSERT_TRUE (waitForSettingsWrites());
     first.tick (30);
     EXPECT_TRUE (first->appState.takeStatusText().isEmpty()) << "told once";
     EXPECT_EQ (readFromDisk ("darkMode"), "0");
