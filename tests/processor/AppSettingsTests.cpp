@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -212,6 +213,31 @@ TEST_F (AppSettings, ASettingMadeWhileAnotherProcessHoldsTheLockReadsBackAtOnceA
     ASSERT_TRUE (waitForSettingsWrites());
     EXPECT_EQ (readFromDisk ("darkMode"), "1");
     EXPECT_EQ (readFromDisk ("windowX"), "120");
+}
+
+// Keys noted again and again while the writer writes: each lands with the last value
+// noted for it, never with one that a write already under way had.
+TEST_F (AppSettings, KeysRewrittenWhileWritesRunLandWithTheLastValueEach)
+{
+    constexpr int threads = 4, keys = 10, rounds = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back ([t]
+        {
+            for (int round = 0; round < rounds; ++round)
+                for (int k = 0; k < keys; ++k)
+                    writeSettingToFile ("thread" + juce::String (t) + "_" + juce::String (k), round);
+        });
+    for (auto& writer : writers)
+        writer.join();
+
+    ASSERT_TRUE (waitForSettingsWrites());
+    juce::PropertiesFile file (makeSettingsFileOptions());
+    int stale = 0;
+    for (int t = 0; t < threads; ++t)
+        for (int k = 0; k < keys; ++k)
+            stale += file.getIntValue ("thread" + juce::String (t) + "_" + juce::String (k), -1) == rounds - 1 ? 0 : 1;
+    EXPECT_EQ (stale, 0) << "of " << threads * keys << " keys";
 }
 
 // A data folder that cannot be written can hold no settings lock, for any instance: the
