@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "SettingsFileWriter.h"
 
 #include "core/model/LibraryLock.h"
 #include "platform/PlatformPaths.h"
@@ -117,24 +118,39 @@ juce::String loadAppSetting (const juce::String& key)
     if (auto* settings = getStandaloneSettings())
         return settings->getValue (key);
 
+    if (auto* writer = SettingsFileWriter::getInstanceWithoutCreating())
+        if (const auto noted = writer->findNoted (key))
+            return noted->value_or (juce::String());
+
     juce::PropertiesFile file (makeSettingsFileOptions());
     return file.getValue (key);
 }
 
+juce::PropertySet readSettingsFile()
+{
+    juce::PropertySet settings (makeSettingsFileOptions().ignoreCaseOfKeyNames);
+    if (auto* writer = SettingsFileWriter::getInstanceWithoutCreating())
+    {
+        settings.getAllProperties() = writer->readWithNotedKeys();
+    }
+    else
+    {
+        juce::PropertiesFile file (makeSettingsFileOptions());
+        settings.getAllProperties() = file.getAllProperties();
+    }
+    return settings;
+}
+
 void writeSettingToFile (const juce::String& key, const juce::var& value)
 {
-    const auto write = [&]
-    {
-        const auto options = makeSettingsFileOptions();
-        juce::PropertiesFile file (getSettingsFileToWrite (options), options);
-        file.setValue (key, value);
-        file.saveIfNeeded();
-    };
+    SettingsFileWriter::getInstance()->put (key, value.toString(), SettingsFileWriter::WithoutLock::writeAnyway);
+}
 
-    // There is no later for a plug-in's write: after the wait it is made anyway, as a
-    // setting must not be lost to a lock some process never lets go of.
-    if (! withSettingsFileLocked (write))
-        write();
+bool waitForSettingsWrites()
+{
+    if (auto* writer = SettingsFileWriter::getInstanceWithoutCreating())
+        return writer->flush();
+    return true;
 }
 
 void saveAppSetting (const juce::String& key, const juce::var& value)

@@ -8,9 +8,10 @@
 // instance in every host and the editor (XML, application name "Ostinel", suffix
 // "settings"; on Linux $XDG_CONFIG_HOME/Ostinel.settings, platform/PlatformPaths).
 //
-// Several processes write it. Every write is a read-modify-write under a per-user
-// lock: the file is read afresh, the one key set and the file saved, so a key that
-// another process wrote a moment ago survives. Message thread only.
+// Several processes write it. A write only notes its key for the process's settings
+// writer (processor/SettingsFileWriter), whose thread applies it to the file as it is
+// then, under a per-user lock, so a key that another process wrote a moment ago
+// survives and the caller never waits for the lock or the file. Message thread.
 namespace ostinel
 {
     // The options of the settings file. Every reader opens a juce::PropertiesFile with
@@ -22,17 +23,28 @@ namespace ostinel
     juce::String loadAppSetting (const juce::String& key);
 
     // Writes one key. In the standalone program the program's settings object takes it
-    // and writes it into the file 3000 ms later (and when the program quits); elsewhere
-    // the file is written at once.
+    // and hands it to the settings writer 3000 ms later (and when the program quits);
+    // elsewhere it goes to the settings writer at once.
     void saveAppSetting (const juce::String& key, const juce::var& value);
 
-    // The file write of saveAppSetting, without the standalone program's object.
+    // The file write of saveAppSetting, without the standalone program's object: the key
+    // is noted for the settings writer, which writes it at once on its own thread (after
+    // five seconds without the lock, without it: a plug-in's write has no later).
     void writeSettingToFile (const juce::String& key, const juce::var& value);
+
+    // The settings file as it will read once every write asked for so far is in (the
+    // standalone program's values not yet handed to the writer aside): a copy.
+    juce::PropertySet readSettingsFile();
+
+    // Waits until every write asked for so far is in the file; false when one could not
+    // be made. For the ends of programs and for tests that read the file itself.
+    bool waitForSettingsWrites();
 
     // Runs a read-modify-write of the settings file under the per-user settings lock and
     // returns true, or returns false without running it when the lock was not had within
     // five seconds. A write holds the lock for milliseconds, but on a loaded machine its
-    // holder can be kept off the processor for more than a second. When the lock file
+    // holder can be kept off the processor for more than a second. The settings writer's
+    // thread calls it. When the lock file
     // cannot be made at all (its folder, the shared data folder, cannot be written), no
     // instance can hold the lock: the write runs without it, and the problem is noted
     // for takeSettingsLockProblem.

@@ -16,9 +16,9 @@ namespace
     constexpr int melodyVoices = 8;
     constexpr int timerIntervalMs = 33;
 
-    juce::PropertiesFile openSettingsFile()
+    juce::PropertySet openSettingsFile()
     {
-        return juce::PropertiesFile (makeSettingsFileOptions());
+        return readSettingsFile();
     }
 
     int readBoundedInt (const juce::PropertySet& settings, const juce::String& key, int fallback, int lowest, int highest)

@@ -215,6 +215,7 @@ private:
     // State (ProcessorState.cpp).
     juce::ValueTree makeEditorTree() const;
     juce::ValueTree makeHostedTree();
+    bool keepsLibraryCopyInState() const noexcept;
     void restoreParameters (const juce::ValueTree& root);
     void applyState (const juce::ValueTree& root);
     void applyPendingRestore();

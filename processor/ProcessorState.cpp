@@ -156,6 +156,14 @@ juce::ValueTree OstinelAudioProcessor::makeHostedTree()
     return tree;
 }
 
+// The standalone program keeps its state in the settings file, and the library lies in a
+// file of its own that a restore never reads from the state: a copy there would only make
+// the settings as large as the library. A host's project keeps it.
+bool OstinelAudioProcessor::keepsLibraryCopyInState() const noexcept
+{
+    return wrapperType != wrapperType_Standalone;
+}
+
 void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (isMessageThread())
@@ -212,7 +220,8 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     destData.reset();
     juce::MemoryOutputStream out (destData, false);
-    writeRoot (out, children, library);
+    // The model's tree keeps its "Saved" child, empty, so it reads as whole.
+    writeRoot (out, children, keepsLibraryCopyInState() ? library : juce::ValueTree (StateIds::savedElement));
 }
 
 void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -351,7 +360,7 @@ void OstinelAudioProcessor::refreshStateSnapshot()
 
     // The library's copy is as large as the library: made again only when it changed.
     juce::ValueTree library;
-    const bool libraryChanged = librarySnapshotShown.isNew (appState.getLibraryRevision());
+    const bool libraryChanged = keepsLibraryCopyInState() && librarySnapshotShown.isNew (appState.getLibraryRevision());
     if (libraryChanged)
         library = appState.libraryCopyToTree();
 

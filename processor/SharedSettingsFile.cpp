@@ -7,40 +7,47 @@ namespace ostinel
 
 namespace
 {
-    // A key whose value differs between two sets of values, or that only one holds.
+    // A key whose value differs between two sets of values, or that only one holds. Most
+    // values are the same shared text in both sets, which is told without reading it (the
+    // processor's saved state may be megabytes).
     bool differs (const juce::StringPairArray& a, const juce::StringPairArray& b, const juce::String& key)
     {
-        return a.containsKey (key) != b.containsKey (key) || a[key] != b[key];
+        const int inA = a.getAllKeys().indexOf (key), inB = b.getAllKeys().indexOf (key);
+        if ((inA < 0) != (inB < 0))
+            return true;
+        if (inA < 0)
+            return false;
+
+        const auto& valueA = a.getAllValues()[inA];
+        const auto& valueB = b.getAllValues()[inB];
+        return valueA.getCharPointer() != valueB.getCharPointer() && valueA != valueB;
     }
 
-    bool anyDifference (const juce::StringPairArray& a, const juce::StringPairArray& b)
+    SettingsFileWriter& getWriter()
     {
-        for (const auto& key : a.getAllKeys())
-            if (differs (a, b, key))
-                return true;
-
-        for (const auto& key : b.getAllKeys())
-            if (! a.containsKey (key))
-                return true;
-
-        return false;
+        return *SettingsFileWriter::getInstance();
     }
+
+    constexpr auto waitForTheLock = SettingsFileWriter::WithoutLock::waitForIt;
 }
 
 SharedSettingsFile::SharedSettingsFile (const juce::PropertiesFile::Options& o)
     : juce::PropertySet (o.ignoreCaseOfKeyNames), options (o)
 {
-    juce::PropertiesFile file (options);
-    valuesInFile = file.getAllProperties();
+    // Writes made before the file is read here have nothing to tell this object.
+    writeTakenUp = getWriter().addListener (this);
+    handedOver = getWriter().readWithNotedKeys();
 
     const juce::ScopedLock sl (getLock());
-    getAllProperties() = valuesInFile;
+    getAllProperties() = handedOver;
 }
 
 SharedSettingsFile::~SharedSettingsFile()
 {
     stopTimer();
     saveIfNeeded();
+    getWriter().removeListener (this);
+    cancelPendingUpdate();
 }
 
 void SharedSettingsFile::propertyChanged()
@@ -48,15 +55,15 @@ void SharedSettingsFile::propertyChanged()
     if (options.millisecondsBeforeSaving > 0)
         startTimer (options.millisecondsBeforeSaving);
     else if (options.millisecondsBeforeSaving == 0)
-        saveIfNeeded();
+        saveInBackground();
 }
 
 void SharedSettingsFile::timerCallback()
 {
-    saveIfNeeded();
+    saveInBackground();
 }
 
-bool SharedSettingsFile::saveIfNeeded()
+void SharedSettingsFile::saveInBackground()
 {
     stopTimer();
 
@@ -66,40 +73,77 @@ bool SharedSettingsFile::saveIfNeeded()
         mine = getAllProperties();
     }
 
-    if (options.doNotSave || ! anyDifference (mine, valuesInFile))
+    if (options.doNotSave)
+        return;
+
+    auto& writer = getWriter();
+    for (const auto& key : mine.getAllKeys())
+        if (differs (mine, handedOver, key))
+            writer.put (key, mine[key], waitForTheLock);
+
+    for (const auto& key : handedOver.getAllKeys())
+        if (! mine.containsKey (key))
+            writer.remove (key, waitForTheLock);
+
+    handedOver = mine;
+}
+
+bool SharedSettingsFile::saveIfNeeded()
+{
+    saveInBackground();
+    if (options.doNotSave)
         return true;
 
-    bool saved = false;
-    juce::StringPairArray merged;
+    const bool saved = getWriter().flush();
+    takeUpTheFile();
+    return saved;
+}
 
-    // Without the lock nothing is written: the changes stay here and the timer tries again.
-    withSettingsFileLocked ([&]
-    {
-        juce::PropertiesFile file (getSettingsFileToWrite (options), options);
+void SharedSettingsFile::settingsFileWritten()
+{
+    triggerAsyncUpdate();
+}
 
-        for (const auto& key : mine.getAllKeys())
-            if (differs (mine, valuesInFile, key))
-                file.setValue (key, mine[key]);
+void SharedSettingsFile::handleAsyncUpdate()
+{
+    takeUpTheFile();
+}
 
-        for (const auto& key : valuesInFile.getAllKeys())
-            if (! mine.containsKey (key))
-                file.removeValue (key);
+void SharedSettingsFile::takeUpTheFile()
+{
+    const auto written = getWriter().getLastWrittenFile();
+    if (written.writeNumber <= writeTakenUp)
+        return;
 
-        saved = file.saveIfNeeded();
-        merged = file.getAllProperties();
-    });
-
-    if (! saved)
-    {
-        startTimer (juce::jmax (1000, options.millisecondsBeforeSaving)); // try again later
-        return false;
-    }
-
-    // The file as it is now, with what the other processes wrote, is our copy.
-    valuesInFile = merged;
+    writeTakenUp = written.writeNumber;
     const juce::ScopedLock sl (getLock());
-    getAllProperties() = merged;
-    return true;
+    auto& mine = getAllProperties();
+
+    const auto takeUp = [&] (const juce::String& key)
+    {
+        // Keys still on their way to the file, and keys changed here since they were
+        // handed over, are ours; the rest the file decides.
+        if (written.notedKeys.contains (key) || differs (mine, handedOver, key) || ! differs (written.file, handedOver, key))
+            return;
+
+        if (written.file.containsKey (key))
+        {
+            mine.set (key, written.file[key]);
+            handedOver.set (key, written.file[key]);
+        }
+        else
+        {
+            mine.remove (juce::StringRef (key));
+            handedOver.remove (juce::StringRef (key));
+        }
+    };
+
+    for (const auto& key : written.file.getAllKeys())
+        takeUp (key);
+
+    for (const auto& key : juce::StringArray (handedOver.getAllKeys()))
+        if (! written.file.containsKey (key))
+            takeUp (key);
 }
 
 } // namespace ostinel

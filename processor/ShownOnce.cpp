@@ -34,8 +34,7 @@ bool wasShownOnce (const juce::String& markerName, const juce::String& key)
     if (marker != juce::File() && marker.existsAsFile())
         return true;
 
-    juce::PropertiesFile file (makeSettingsFileOptions());
-    return file.getBoolValue (key, false);
+    return readSettingsFile().getBoolValue (key, false);
 }
 
 } // namespace ostinel

@@ -1,4 +1,7 @@
 #include "AppSettings.h"
+#include "OstinelAudioProcessor.h"
+#include "QuitSignals.h"
+#include "SessionAutosave.h"
 #include "SharedSettingsFile.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -8,10 +11,12 @@
 namespace ostinel
 {
 
-// The standalone program: JUCE's standalone application with one change, its settings
-// object. JUCE's would open ~/.config/Ostinel.settings whatever $XDG_CONFIG_HOME says,
-// and write its whole copy back over keys that plug-in instances wrote meanwhile;
-// this one opens the file of makeSettingsFileOptions and writes key by key.
+// The standalone program: JUCE's standalone application with its own settings object
+// (JUCE's would open ~/.config/Ostinel.settings whatever $XDG_CONFIG_HOME says, and
+// write its whole copy back over keys that plug-in instances wrote meanwhile; this one
+// opens the file of makeSettingsFileOptions and writes key by key, off the message
+// thread), the open work written a few seconds after each edit, and the signals that
+// end a program from outside taken as Quit.
 class StandaloneApp : public juce::JUCEApplication
 {
 public:
@@ -22,17 +27,23 @@ public:
 
     void initialise (const juce::String&) override
     {
+        quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
         settings = std::make_unique<SharedSettingsFile> (makeSettingsFileOptions());
 
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings.get(), false);
         mainWindow->setVisible (true);
+
+        if (auto* processor = dynamic_cast<OstinelAudioProcessor*> (mainWindow->getAudioProcessor()))
+            sessionAutosave = std::make_unique<SessionAutosave> (*processor, [this] { saveSession(); });
     }
 
     void shutdown() override
     {
+        sessionAutosave = nullptr;
         mainWindow = nullptr;
-        settings = nullptr; // writes what is still pending
+        settings = nullptr; // writes what is still pending, and waits for it
+        quitSignals = nullptr;
     }
 
     void systemRequestedQuit() override
@@ -55,8 +66,19 @@ public:
     }
 
 private:
+    // The processor's state into the settings, "filterState", on its way to the file at once.
+    void saveSession()
+    {
+        if (mainWindow != nullptr)
+            mainWindow->pluginHolder->savePluginState();
+        if (settings != nullptr)
+            settings->saveInBackground();
+    }
+
+    std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<SharedSettingsFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<SessionAutosave> sessionAutosave;
 };
 
 } // namespace ostinel

@@ -81,8 +81,9 @@ run_ctest env -u DISPLAY -u WAYLAND_DISPLAY ctest "${ctest_args[@]}" -LE display
 run_ctest xvfb-run -a ctest "${ctest_args[@]}" -L display
 
 # The standalone app started and driven on a virtual display: screenshots in both themes,
-# then a whole session from building chords to loading them back after a restart.
-for session in standalone_session library_session; do
+# a whole session from building chords to loading them back after a restart, and the
+# work kept when the app is killed or ended by a signal.
+for session in standalone_session library_session quit_session; do
     if "$source_dir/tests/session/$session.sh" "$build_dir"; then
         passed=$((passed + 1))
     else
@@ -111,15 +112,16 @@ ASAN_OPTIONS="abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
     run_ctest xvfb-run -a ctest --test-dir "$asan_dir" --output-on-failure --no-tests=error -R '^ProcessorStateFuzz\.'
 
 # The hosted instrument swapped while another thread renders, a host restoring and
-# setting parameters on its own thread beside the timer and the audio block, and the
-# pathway searches cancelled, outlived and ended with the progression view, under
-# ThreadSanitizer, in a build of its own that makes only the test binaries.
+# setting parameters on its own thread beside the timer and the audio block, the
+# pathway searches cancelled, outlived and ended with the progression view, and the
+# settings writer beside its callers and the quit signals, under ThreadSanitizer, in a
+# build of its own that makes only the test binaries.
 tsan_dir="${OSTINEL_TSAN_BUILD_DIR:-$source_dir/build-tsan}"
 cmake -S "$source_dir" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=TSan -DOSTINEL_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build "$tsan_dir" --target ostinel_app_tests ostinel_engine_tests --parallel "$(nproc)"
 TSAN_OPTIONS="halt_on_error=1" \
     run_ctest xvfb-run -a ctest --test-dir "$tsan_dir" --output-on-failure --no-tests=error \
-        -R '^(HostedInstrumentThreads|ProcessorStateThreads|PathwaySearchPool)\.|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
+        -R '^(HostedInstrumentThreads|ProcessorStateThreads|PathwaySearchPool|AppSettings|StandaloneLife)\.|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
 
 echo "Built and tested in $((SECONDS - started)) s"
 for name in "${failures[@]}"; do

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -20,9 +21,10 @@ using namespace ostinel;
 class AppSettings : public ::testing::Test
 {
 protected:
-    void SetUp() override { platform::getSettingsFile().deleteFile(); }
-    void TearDown() override { platform::getSettingsFile().deleteFile(); }
+    void SetUp() override { ostinel::testing::deleteSettingsFile(); }
+    void TearDown() override { ostinel::testing::deleteSettingsFile(); }
 
+    // The file as it is now, whatever the settings writer has still to write.
     static juce::String readFromDisk (const juce::String& key)
     {
         juce::PropertiesFile file (makeSettingsFileOptions());
@@ -107,6 +109,7 @@ TEST_F (AppSettings, ASavedSettingReadsBackAndLeavesEveryOtherKeyAlone)
     EXPECT_EQ (loadAppSetting ("knownPluginsXml"), "<KNOWNPLUGINS/>");
     EXPECT_EQ (loadAppSetting ("EditorScale"), "") << "keys are case-sensitive";
 
+    ASSERT_TRUE (waitForSettingsWrites());
     juce::PropertiesFile file (makeSettingsFileOptions());
     EXPECT_TRUE (file.getBoolValue ("darkMode", false));
     EXPECT_TRUE (juce::XmlDocument::parse (platform::getSettingsFile())->hasTagName ("PROPERTIES")) << "stored as XML";
@@ -119,6 +122,7 @@ TEST_F (AppSettings, AnUnreadableFileReadsAsEmptyAndTheNextWriteMakesItWhole)
 
     EXPECT_EQ (loadAppSetting ("darkMode"), "");
     saveAppSetting ("darkMode", true);
+    ASSERT_TRUE (waitForSettingsWrites());
     EXPECT_EQ (readFromDisk ("darkMode"), "1");
 }
 
@@ -185,6 +189,57 @@ TEST_F (AppSettings, TheProgramWritesNothingWithoutTheLockAndWritesItsChangeOnce
     EXPECT_EQ (readFromDisk ("writtenMeanwhile"), "7");
 }
 
+// Another process can hold the settings lock for seconds (a loaded machine, a large file).
+// No setting waits for it where it was made, in either form: the call returns with the
+// key on its way, the key reads back at once, and the file gets it once the lock is free.
+TEST_F (AppSettings, ASettingMadeWhileAnotherProcessHoldsTheLockReadsBackAtOnceAndIsWrittenOnceTheLockIsFree)
+{
+    SharedSettingsFile program (makeSettingsFileOptions());
+
+    LibraryLock otherProcess ("OstinelSettings");
+    ASSERT_TRUE (otherProcess.enter (0));
+
+    saveAppSetting ("darkMode", true);        // a plug-in instance's editor
+    program.setValue ("windowX", 120);        // the standalone program, when its timer saves
+    program.saveInBackground();
+
+    EXPECT_EQ (readFromDisk ("darkMode"), "") << "the plug-in's write waited for the lock";
+    EXPECT_EQ (readFromDisk ("windowX"), "");
+    EXPECT_EQ (loadAppSetting ("darkMode"), "1");
+    EXPECT_TRUE (readSettingsFile().getBoolValue ("darkMode", false)) << "a reader of the file sees it too";
+    EXPECT_EQ (program.getValue ("windowX"), "120");
+
+    otherProcess.exit();
+    ASSERT_TRUE (waitForSettingsWrites());
+    EXPECT_EQ (readFromDisk ("darkMode"), "1");
+    EXPECT_EQ (readFromDisk ("windowX"), "120");
+}
+
+// Keys noted again and again while the writer writes: each lands with the last value
+// noted for it, never with one that a write already under way had.
+TEST_F (AppSettings, KeysRewrittenWhileWritesRunLandWithTheLastValueEach)
+{
+    constexpr int threads = 4, keys = 10, rounds = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back ([t]
+        {
+            for (int round = 0; round < rounds; ++round)
+                for (int k = 0; k < keys; ++k)
+                    writeSettingToFile ("thread" + juce::String (t) + "_" + juce::String (k), round);
+        });
+    for (auto& writer : writers)
+        writer.join();
+
+    ASSERT_TRUE (waitForSettingsWrites());
+    juce::PropertiesFile file (makeSettingsFileOptions());
+    int stale = 0;
+    for (int t = 0; t < threads; ++t)
+        for (int k = 0; k < keys; ++k)
+            stale += file.getIntValue ("thread" + juce::String (t) + "_" + juce::String (k), -1) == rounds - 1 ? 0 : 1;
+    EXPECT_EQ (stale, 0) << "of " << threads * keys << " keys";
+}
+
 // A data folder that cannot be written can hold no settings lock, for any instance: the
 // settings are written without it, and the user is told once, by the first instance.
 TEST_F (AppSettings, WithoutAPlaceForTheLockEverySettingIsStillSavedAndTheUserIsToldOnce)
@@ -202,6 +257,7 @@ TEST_F (AppSettings, WithoutAPlaceForTheLockEverySettingIsStillSavedAndTheUserIs
     program.setValue ("windowX", 120);
     EXPECT_TRUE (program.saveIfNeeded());
     writeSettingToFile ("darkMode", true);
+    ASSERT_TRUE (waitForSettingsWrites());
     EXPECT_EQ (readFromDisk ("windowX"), "120");
     EXPECT_EQ (readFromDisk ("darkMode"), "1");
 
@@ -214,6 +270,7 @@ TEST_F (AppSettings, WithoutAPlaceForTheLockEverySettingIsStillSavedAndTheUserIs
     EXPECT_TRUE (second->appState.takeStatusText().isEmpty()) << "one instance tells it";
 
     writeSettingToFile ("darkMode", false);
+    ASSERT_TRUE (waitForSettingsWrites());
     first.tick (30);
     EXPECT_TRUE (first->appState.takeStatusText().isEmpty()) << "told once";
     EXPECT_EQ (readFromDisk ("darkMode"), "0");

@@ -34,6 +34,7 @@ namespace ostinel::testing
         for (const auto& plugin : plugins)
             list.addType (plugin);
 
+        waitForSettingsWrites();
         juce::PropertiesFile file (makeSettingsFileOptions());
         file.setValue ("knownPluginsXml", list.createXml()->toString (juce::XmlElement::TextFormat().singleLine()));
         file.setValue ("hasScannedVst3", "1");

@@ -136,7 +136,7 @@ TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
 
     for (const auto& c : others)
     {
-        platform::getSettingsFile().deleteFile();
+        deleteSettingsFile();
         writeSettings ({ { c.key, c.stored } });
         ProcessorRig rig;
         EXPECT_TRUE (c.holds (*rig)) << c.what;

@@ -424,6 +424,61 @@ TEST_F (ProcessorState, TheModelsTreeInTheStateCarriesTheLibraryAsItIsNowOnEvery
     EXPECT_TRUE (modelIn (fromHostThread()).isEquivalentTo (model.toValueTree())) << "an edit of the chords keeps the copy";
 }
 
+// The standalone program keeps its state in the settings file, written at every quit,
+// and the library has a file of its own: a copy in that state made the settings as large
+// as the library. A host's project keeps carrying it.
+TEST_F (ProcessorState, TheStandalonesSavedStateLeavesTheLibraryOutWhileAHostsStateCarriesIt)
+{
+    const auto modelIn = [] (const juce::MemoryBlock& state) { return treeOf (state).getChildWithName ("OstinelState"); };
+
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType wrapper;
+        bool carriesLibrary;
+        const char* form;
+    };
+    const Case cases[] = {
+        { juce::AudioProcessor::wrapperType_Standalone, false, "standalone" },
+        { juce::AudioProcessor::wrapperType_VST3, true, "VST3" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.form);
+        ProcessorRig rig (c.wrapper);
+        rig->appState.saveAsNew ("Bridge " + juce::String (c.form), "Jazz");
+        rig->appState.appendChord (Chord ("A", "min7", {}, {}));
+        rig->appState.dispatchPendingMessages();
+        rig.tick();
+
+        const auto state = stateOf (*rig);
+        const auto copy = modelIn (state).getChildWithName ("Saved");
+        ASSERT_TRUE (copy.isValid()) << "the model's tree is whole";
+        EXPECT_EQ (copy.getNumChildren() > 0, c.carriesLibrary);
+
+        ProcessorRig next (c.wrapper);
+        restore (*next, state);
+        next.tick();
+        ASSERT_EQ (next->appState.chords.size(), rig->appState.chords.size()) << "the open work comes back";
+        EXPECT_EQ (next->appState.chords.back().display, "Am7");
+    }
+
+    // A state the standalone program saved before, with its copy of the library: the
+    // restore takes the work and leaves the library as its file has it.
+    ProcessorRig plugin (juce::AudioProcessor::wrapperType_VST3);
+    auto old = treeOf (stateOf (*plugin));
+    for (auto entry : old.getChildWithName ("OstinelState").getChildWithName ("Saved"))
+        entry.setProperty ("name", "Only in the copy", nullptr);
+
+    ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
+    const auto libraryBefore = standalone->appState.savedProgressions.size();
+    restore (*standalone, bytesOf (old));
+    standalone.tick();
+    EXPECT_EQ (standalone->appState.savedProgressions.size(), libraryBefore);
+    for (const auto& entry : standalone->appState.savedProgressions)
+        EXPECT_NE (entry.name, "Only in the copy");
+}
+
 TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)
 {
     const auto description = []

@@ -12,6 +12,14 @@
 
 namespace ostinel::testing
 {
+    // Settings writes are made on the settings writer's thread: a test lets those already
+    // asked for land before it takes the file away, so none lands in the next test.
+    inline void deleteSettingsFile()
+    {
+        waitForSettingsWrites();
+        platform::getSettingsFile().deleteFile();
+    }
+
     // A pattern of one quarter note (middle C) in a 4/4 bar.
     inline Pattern onePatternNote()
     {
@@ -192,11 +200,12 @@ namespace ostinel::testing
     class ProcessorTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { platform::getSettingsFile().deleteFile(); }
-        void TearDown() override { platform::getSettingsFile().deleteFile(); }
+        void SetUp() override { deleteSettingsFile(); }
+        void TearDown() override { deleteSettingsFile(); }
 
         static void writeSettings (const std::vector<std::pair<juce::String, juce::var>>& values)
         {
+            waitForSettingsWrites();
             juce::PropertiesFile file (makeSettingsFileOptions());
             for (const auto& [key, value] : values)
                 file.setValue (key, value);
@@ -205,6 +214,7 @@ namespace ostinel::testing
 
         static juce::String settingOnDisk (const juce::String& key)
         {
+            waitForSettingsWrites();
             juce::PropertiesFile file (makeSettingsFileOptions());
             return file.getValue (key);
         }

@@ -17,6 +17,7 @@ protected:
 
     static void clear()
     {
+        waitForSettingsWrites();
         platform::getSettingsFile().deleteFile();
         getSharedDataFolder().getChildFile (".tour").deleteRecursively();
         getSharedDataFolder().getChildFile (".patternintro").deleteRecursively();

@@ -97,7 +97,7 @@ TEST_F (InterfaceTour, NineStepsRingTheirPartsAndFinishEndsTheTour)
         const juce::String themeName (mode == Mode::dark ? "dark" : "light");
         SCOPED_TRACE (themeName.toStdString());
         tourMarker().deleteFile();
-        platform::getSettingsFile().deleteFile();
+        deleteSettingsFile();
 
         ProcessorRig rig;
         auto editor = openEditor (*rig);

@@ -74,7 +74,7 @@ TEST_P (ToolbarGallery, TheBarAtTheDefaultWidthInBothFormsAndNarrowAndInEverySta
             << "not listening";
     }
 
-    platform::getSettingsFile().deleteFile();   // the processor kept "hostSync" on there
+    deleteSettingsFile();   // the processor kept "hostSync" on there
 
     {
         ToolbarOnScreen standalone (mode(), 1280, juce::AudioProcessor::wrapperType_Standalone);
