@@ -255,9 +255,17 @@ void ChordPickerComponent::updateOctaveLabel()
     raiseButton.setEnabled (octave < 2);
 }
 
+juce::String ChordPickerComponent::addButtonLabel() const
+{
+    return model.isEditing() ? "Save Chord in Progression" : "+  Add to progression";
+}
+
 void ChordPickerComponent::updateAddButtonText()
 {
-    addButton.setButtonText (model.isEditing() ? "Save Chord in Progression" : "+  Add to progression");
+    // Too narrow for its label, the button is a "+" that names itself in its tooltip.
+    const auto label = addButtonLabel();
+    addButton.setButtonText (addButtonShowsLabel ? label : juce::String ("+"));
+    addButton.setTooltip (addButtonShowsLabel ? juce::String() : label.trimCharactersAtStart ("+ "));
 }
 
 void ChordPickerComponent::updateLowerStructureButtonStyle()
@@ -345,7 +353,18 @@ void ChordPickerComponent::parentHierarchyChanged()
 //==============================================================================
 void ChordPickerComponent::resized()
 {
-    const auto layout = ChordPickerLayout::layoutPicker (getWidth(), getHeight(), model.getState().keyboardShown);
+    // The label's width as JUCE draws a button's text: the font the look-and-feel gives it,
+    // an indent at each end.
+    constexpr int buttonHeight = 30;
+    const auto labelFont = getLookAndFeel().getTextButtonFont (addButton, buttonHeight);
+    const int labelWidth = theme::textAdvanceWidth (labelFont, addButtonLabel()) + 2 * juce::roundToInt (labelFont.getHeight() * 0.6f) + 4;
+
+    const auto layout = ChordPickerLayout::layoutPicker (getWidth(), getHeight(), model.getState().keyboardShown, labelWidth);
+    if (layout.addShowsLabel != addButtonShowsLabel)
+    {
+        addButtonShowsLabel = layout.addShowsLabel;
+        updateAddButtonText();
+    }
 
     setBoundsOf (title, layout.title);
     setBoundsOf (playButton, layout.play);
