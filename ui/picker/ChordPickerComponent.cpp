@@ -266,6 +266,11 @@ void ChordPickerComponent::updateAddButtonText()
     const auto label = addButtonLabel();
     addButton.setButtonText (addButtonShowsLabel ? label : juce::String ("+"));
     addButton.setTooltip (addButtonShowsLabel ? juce::String() : label.trimCharactersAtStart ("+ "));
+    if (addButtonShowsLabel)
+        addButton.getProperties().remove ("symbolFontSize");
+    else
+        addButton.getProperties().set ("symbolFontSize", 22.0);
+    addButton.repaint();
 }
 
 void ChordPickerComponent::updateLowerStructureButtonStyle()
@@ -353,10 +358,12 @@ void ChordPickerComponent::parentHierarchyChanged()
 //==============================================================================
 void ChordPickerComponent::resized()
 {
-    // The label's width as JUCE draws a button's text: the font the look-and-feel gives it,
-    // an indent at each end.
+    // The label's width as JUCE draws a button's text: the font the look-and-feel gives the
+    // labelled button (not the "+" it may be now), an indent at each end.
     constexpr int buttonHeight = 30;
-    const auto labelFont = getLookAndFeel().getTextButtonFont (addButton, buttonHeight);
+    juce::TextButton labelled;
+    labelled.getProperties().set ("useMediumFont", true);
+    const auto labelFont = getLookAndFeel().getTextButtonFont (labelled, buttonHeight);
     const int labelWidth = theme::textAdvanceWidth (labelFont, addButtonLabel()) + 2 * juce::roundToInt (labelFont.getHeight() * 0.6f) + 4;
 
     const auto layout = ChordPickerLayout::layoutPicker (getWidth(), getHeight(), model.getState().keyboardShown, labelWidth);
