@@ -1,5 +1,6 @@
 #include "OstinelAudioProcessorEditor.h"
 #include "ui/dialogs/MidiFileChoosers.h"
+#include "ui/dialogs/logic/MidiFileFolder.h"
 
 #include "core/model/TempoAndVelocityLimits.h"
 #include "core/playback/MelodyMidiEvent.h"
@@ -42,9 +43,14 @@ namespace
         return chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
     }
 
-    juce::File desktopFolder()
+    juce::File midiFileFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+        return midiFileDialogFolder (loadAppSetting (midiFileFolderKey));
+    }
+
+    void rememberMidiFileFolder (const juce::File& chosen)
+    {
+        saveAppSetting (midiFileFolderKey, midiFileFolderToRemember (chosen));
     }
 }
 
@@ -223,17 +229,20 @@ void OstinelAudioProcessorEditor::togglePlayback()
 
 void OstinelAudioProcessorEditor::exportMidi()
 {
-    const auto desktop = desktopFolder();
+    const auto folder = midiFileFolder();
     const juce::String name ("Ostinel-progression.mid");
-    saveChooser = makeSaveMidiFileChooser (desktop.isDirectory() ? desktop.getChildFile (name) : juce::File (name));
+    saveChooser = makeSaveMidiFileChooser (folder.isDirectory() ? folder.getChildFile (name) : juce::File (name));
 
     saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::warnAboutOverwriting,
                               [safeThis = juce::Component::SafePointer (this)] (const juce::FileChooser& chooser)
                               {
                                   const auto chosen = chooser.getResult();
-                                  if (safeThis != nullptr && chosen != juce::File())
-                                      safeThis->saveMidiTo (chosen);
+                                  if (safeThis == nullptr || chosen == juce::File())
+                                      return;
+
+                                  rememberMidiFileFolder (chosen);
+                                  safeThis->saveMidiTo (chosen);
                               });
 }
 
@@ -249,15 +258,17 @@ void OstinelAudioProcessorEditor::saveMidiTo (const juce::File& chosen)
 
 void OstinelAudioProcessorEditor::chooseMidiFileToImport()
 {
-    const auto desktop = desktopFolder();
-    importChooser = makeImportMidiFileChooser (desktop.isDirectory() ? desktop : juce::File());
+    importChooser = makeImportMidiFileChooser (midiFileFolder());
 
     importChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                 [safeThis = juce::Component::SafePointer (this)] (const juce::FileChooser& chooser)
                                 {
                                     const auto chosen = chooser.getResult();
-                                    if (safeThis != nullptr && chosen != juce::File())
-                                        safeThis->promptProcessImportedMidi (chosen);
+                                    if (safeThis == nullptr || chosen == juce::File())
+                                        return;
+
+                                    rememberMidiFileFolder (chosen);
+                                    safeThis->promptProcessImportedMidi (chosen);
                                 });
 }
 
