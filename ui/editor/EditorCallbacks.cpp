@@ -1,4 +1,5 @@
 #include "OstinelAudioProcessorEditor.h"
+#include "AudioMidiSettingsContent.h"
 #include "ui/dialogs/MidiFileChoosers.h"
 #include "ui/dialogs/logic/MidiFileFolder.h"
 
@@ -130,6 +131,7 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
     toolbar.onThemeChanged = [this] (bool dark) { applyTheme (dark); };
     toolbar.onWatchTour = [this] { startInterfaceTour(); };
     toolbar.onCheckForUpdates = [this] { startUpdateCheck (true); };
+    toolbar.onAudioMidiSettings = [this] { showAudioMidiSettings(); };
     toolbar.onChordSoundChosen = [this] (int index) { chooseBuiltInSound (false, index); };
     toolbar.onMelodySoundChosen = [this] (int index) { chooseBuiltInSound (true, index); };
 
@@ -270,6 +272,20 @@ void OstinelAudioProcessorEditor::chooseMidiFileToImport()
                                     rememberMidiFileFolder (chosen);
                                     safeThis->promptProcessImportedMidi (chosen);
                                 });
+}
+
+void OstinelAudioProcessorEditor::showAudioMidiSettings()
+{
+    auto* holder = juce::StandalonePluginHolder::getInstance();
+    if (holder == nullptr)
+        return;
+
+    const auto* output = processorRef.getBus (false, 0);
+    const int outputs = output != nullptr ? output->getDefaultLayout().size() : 2;
+    OstinelDialogOverlay::showContent (this, "Audio / MIDI",
+                                       std::make_unique<AudioMidiSettingsContent> (holder->deviceManager, outputs,
+                                                                                   processorRef.producesMidi()),
+                                       { { "Done", true } }, nullptr);
 }
 
 void OstinelAudioProcessorEditor::chooseScale (float scale)
