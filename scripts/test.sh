@@ -81,8 +81,9 @@ run_ctest env -u DISPLAY -u WAYLAND_DISPLAY ctest "${ctest_args[@]}" -LE display
 run_ctest xvfb-run -a ctest "${ctest_args[@]}" -L display
 
 # The standalone app started and driven on a virtual display: screenshots in both themes,
-# then a whole session from building chords to loading them back after a restart.
-for session in standalone_session library_session; do
+# a whole session from building chords to loading them back after a restart, and the
+# window at four sizes with the divider's drags across a restart.
+for session in standalone_session library_session layout_session; do
     if "$source_dir/tests/session/$session.sh" "$build_dir"; then
         passed=$((passed + 1))
     else
