@@ -14,19 +14,6 @@ namespace
 using namespace ostinel;
 using namespace ostinel::testing;
 
-template <typename Type>
-Type* findIn (juce::Component& root)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-        if (auto* found = findIn<Type> (*child))
-            return found;
-    }
-    return nullptr;
-}
-
 juce::FileChooserDialogBox* openDialogTitled (const juce::String& title)
 {
     for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)

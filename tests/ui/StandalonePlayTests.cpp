@@ -164,20 +164,6 @@ TEST_F (StandaloneProgram, PlayWithNoAudioOutputSaysWhereToChooseOneAndStaysPlay
     EXPECT_FALSE (toolbar.isPlaying());
 }
 
-// The window's own dialog, found over the window's content.
-template <typename Type>
-Type* findIn (juce::Component& root)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-        if (auto* found = findIn<Type> (*child))
-            return found;
-    }
-    return nullptr;
-}
-
 // "Audio / MIDI" in the menu opens the device settings as a dialog of the window, drawn
 // in the editor's look in both themes: JUCE's own settings window would draw them in its
 // default grey, whatever the theme.
