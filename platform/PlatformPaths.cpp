@@ -77,6 +77,33 @@ juce::File getUserAppDataFolder()   { return getXdgFolder ("XDG_CONFIG_HOME", ".
 
 juce::File getSettingsFolder() { return getUserAppDataFolder(); }
 
+juce::File getUserHomeFolder() { return getHomeFolder(); }
+
+juce::File getUserMusicFolder()
+{
+    const auto home = getHomeFolder();
+    if (home == juce::File())
+        return {};
+
+    // xdg-user-dirs: a line XDG_MUSIC_DIR="$HOME/Music" or XDG_MUSIC_DIR="/an/absolute/path".
+    juce::StringArray lines;
+    getUserAppDataFolder().getChildFile ("user-dirs.dirs").readLines (lines);
+
+    for (const auto& line : lines)
+    {
+        const auto trimmed = line.trim();
+        if (! trimmed.startsWith ("XDG_MUSIC_DIR="))
+            continue;
+
+        const auto value = trimmed.fromFirstOccurrenceOf ("=", false, false).trim().unquoted();
+        const auto path = value.startsWith ("$HOME") ? home.getFullPathName() + value.substring (5) : value;
+        if (juce::File::isAbsolutePath (path))
+            return juce::File (path);
+    }
+
+    return home.getChildFile ("Music");
+}
+
 juce::File getSettingsFile()
 {
     const auto folder = getSettingsFolder();

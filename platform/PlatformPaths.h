@@ -23,6 +23,15 @@ namespace ostinel::platform
     // The folder that getSettingsFile() lies in.
     juce::File getSettingsFolder();
 
+    // The user's home folder: $HOME when absolute, else the password database's. Empty
+    // when unknown.
+    juce::File getUserHomeFolder();
+
+    // The user's music folder as xdg-user-dirs names it (XDG_MUSIC_DIR in
+    // $XDG_CONFIG_HOME/user-dirs.dirs), else ~/Music. It may not exist. Empty when the
+    // home folder is unknown.
+    juce::File getUserMusicFolder();
+
     // A private (0700) folder of this user for temporary files:
     // $XDG_CACHE_HOME/Ostinel/tmp, else ~/.cache/Ostinel/tmp. Created on demand;
     // returns an empty File when it cannot be made or is not ours.

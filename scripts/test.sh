@@ -81,9 +81,10 @@ run_ctest env -u DISPLAY -u WAYLAND_DISPLAY ctest "${ctest_args[@]}" -LE display
 run_ctest xvfb-run -a ctest "${ctest_args[@]}" -L display
 
 # The standalone app started and driven on a virtual display: screenshots in both themes,
-# a whole session from building chords to loading them back after a restart, and the
-# work kept when the app is killed or ended by a signal.
-for session in standalone_session library_session quit_session; do
+# a whole session from building chords to loading them back after a restart, the
+# window at four sizes with the divider's drags across a restart, and the work kept when
+# the app is killed or ended by a signal.
+for session in standalone_session library_session layout_session quit_session; do
     if "$source_dir/tests/session/$session.sh" "$build_dir"; then
         passed=$((passed + 1))
     else

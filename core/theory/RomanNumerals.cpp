@@ -310,6 +310,11 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
         if (target == 0)
             return { t.dominantSeventh, t.dominant, true, false };
 
+        // The suggestions name the dominant of the Neapolitan "V7/N"; a chord added from
+        // one keeps that name on its card and through a change of key.
+        if (target == 1 && stored == "V7/N")
+            return { stored, t.secondary, false, false };
+
         const auto& targetNumeral = key.scale->numerals[(size_t) target];
         if (targetNumeral.isNotEmpty())
             return { "V7/" + targetNumeral, t.secondary, false, false };

@@ -1,3 +1,5 @@
+#include <core/theory/ChordSuggestion.h>
+#include <core/theory/MusicTheory.h>
 #include <core/theory/Notes.h>
 #include <core/theory/RomanNumerals.h>
 #include <core/theory/suggestions/TransitionTables.h>
@@ -391,6 +393,28 @@ TEST (ChordFunction, StoredTypesNameSecondaryDominantsSubstitutesAndTheCadential
     for (const auto& c : cases)
         EXPECT_EQ (MusicTheory::analyzeChordFunction (c.chord, c.key), c.result)
             << c.chord.root << " " << c.chord.quality << " of type " << c.chord.type << " in " << c.key.mode;
+}
+
+// One name for one thing: a chord added from the secondary tab's chip carries the chip's
+// numeral onto its card ("V7/N" for the dominant of the Neapolitan, not "V7/♭II"), also
+// once the key is changed and the numeral derived again.
+TEST (ChordFunction, EverySecondaryChipNamesItsChordAsItsCardDoes)
+{
+    for (const auto& key : { KeyInfo ("C", "major"), KeyInfo ("F", "major"), KeyInfo ("E", "major"), KeyInfo ("A", "minor"),
+                             KeyInfo ("C", "harmonic_minor"), KeyInfo ("Bb", "minor") })
+        for (const auto& chip : MusicTheory::getSecondarySuggestions (key))
+        {
+            const auto card = MusicTheory::chordFromSuggestion (chip);
+            EXPECT_EQ (MusicTheory::analyzeChordFunction (card, key).numeral, chip.numeral)
+                << chip.display << " in " << key.getDisplayName();
+        }
+
+    // Ab7 "V7/N" in C major transposed to D major, its numeral derived again there.
+    const auto moved = chordOf ("Bb", "7", "secondary_dominant", "V7/N");
+    EXPECT_EQ (MusicTheory::analyzeChordFunction (moved, KeyInfo ("D", "major")).numeral, "V7/N");
+    // A dominant seventh on the flat sixth that came from elsewhere keeps its plain name.
+    EXPECT_EQ (MusicTheory::analyzeChordFunction (chordOf ("Ab", "7", "secondary_dominant"), KeyInfo ("C", "major")).numeral,
+               utf8 ("V7/♭II"));
 }
 
 TEST (RelativeLabels, PlaceATextAtTheNotesDistanceAboveTheTonic)

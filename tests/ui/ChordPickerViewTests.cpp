@@ -325,6 +325,36 @@ TEST (ChordPickerView, EditModeSavesBackAndAThemeSwitchRecolours)
     EXPECT_EQ (screen.picker.getAddButton().getButtonText(), "+  Add to progression");
 }
 
+// Beside an open sidebar in the least window the picker is 432 wide: the add button reads
+// "+" and says what it does in its tooltip, and still adds; wider, its label comes back.
+TEST (ChordPickerView, TooNarrowForItsLabelTheAddButtonIsAPlusWithItsLabelAsTooltip)
+{
+    for (const auto mode : { Mode::light, Mode::dark })
+    {
+        PickerOnScreen screen (mode, 432, 266);
+        screen.state.chords = { Chord ("C", "maj") };
+        auto& add = screen.picker.getAddButton();
+        EXPECT_EQ (add.getButtonText(), "+");
+        EXPECT_EQ (add.getTooltip(), "Add to progression");
+        EXPECT_EQ (add.getWidth(), add.getHeight() + 10);
+        EXPECT_GE (screen.picker.getChordBox().getWidth(), 80);
+        writeTestPng (screen.snapshot(), "picker-432-" + modeName (mode) + ".png");
+
+        press (add);
+        EXPECT_EQ (screen.state.chords.size(), 2u) << "the chord was added";
+
+        screen.state.setInsertPosition (0);
+        runPendingMessages (20);
+        screen.picker.loadChord (screen.state.chords[0]);
+        EXPECT_EQ (add.getButtonText(), "+");
+        EXPECT_EQ (add.getTooltip(), "Save Chord in Progression");
+
+        screen.picker.setBounds (0, 0, 1000, 266);
+        EXPECT_EQ (add.getButtonText(), "Save Chord in Progression");
+        EXPECT_EQ (add.getTooltip(), "");
+    }
+}
+
 //==============================================================================
 TEST (LowerStructurePopupView, RendersItsSelectionInBothThemes)
 {

@@ -10,10 +10,13 @@
 #include "ui/dialogs/logic/LibraryRows.h"
 #include "ui/library/SidebarRows.h"
 #include "ui/look/Theme.h"
+#include "ui/picker/FilterTabGroup.h"
 #include "ui/picker/SuggestionItem.h"
 #include "ui/picker/SuggestionList.h"
 #include "ui/progression/Card.h"
 #include "ui/progression/Strip.h"
+
+#include <set>
 
 namespace
 {
@@ -27,6 +30,18 @@ using EditorLifecycle = EditorTest;
 juce::Rectangle<int> boundsIn (const juce::Component& component, const juce::Component& ancestor)
 {
     return ancestor.getLocalArea (&component, component.getLocalBounds());
+}
+
+// The lines of suggestion rows that the panel's viewport shows whole.
+int wholeLinesOfChordsShown (const SuggestionsComponent& panel)
+{
+    const auto& list = panel.getList();
+    const auto visible = panel.getViewport().getViewArea();
+    std::set<int> lines;
+    for (int i = 0; i < list.getNumItems(); ++i)
+        if (const auto* item = list.getItem (i); item->isVisible() && visible.contains (item->getBounds()))
+            lines.insert (item->getY());
+    return (int) lines.size();
 }
 
 TEST_F (EditorLifecycle, OpensAtTheScaleTheProcessorKeptWithTheSameLogicalLayout)
@@ -175,6 +190,62 @@ TEST_F (EditorLifecycle, AReopenedEditorTakesTheLayoutTheLastOneLeftNotTheSettin
     EXPECT_TRUE (reopened->getSidebar().isCollapsed());
     EXPECT_EQ (reopened->getSidebar().getSidebarWidth(), 300);
     EXPECT_EQ (reopened->getChordPicker().getHeight(), 0);
+}
+
+// The upper bar dragged with the mouse in a window of that size by dy.
+void dragUpperBar (OstinelAudioProcessorEditor& editor, float dy)
+{
+    auto& bar = editor.getUpperSplitter();
+    bar.mouseDown (mouseEventOn (bar, offGripOf (bar)));
+    bar.mouseDrag (mouseEventOn (bar, offGripOf (bar) + juce::Point<float> (0.0f, dy), true));
+    bar.mouseUp (mouseEventOn (bar, offGripOf (bar) + juce::Point<float> (0.0f, dy), true));
+}
+
+TEST_F (EditorLifecycle, ADividerDragASmallWindowCannotShowLeavesTheLargeLayoutAsItWasAfterARestart)
+{
+    {
+        ProcessorRig rig;
+        auto editor = openEditor (*rig);
+        editor->setSize (900, 600);
+        const auto before = editor->getProgressionView().getBounds();
+        dragUpperBar (*editor, -90.0f);
+        EXPECT_EQ (editor->getProgressionView().getBounds(), before) << "nothing moved";
+
+        editor->setSize (1280, 860);
+        EXPECT_EQ (editor->getProgressionView().getHeight(), 180);
+        EXPECT_EQ (editor->getSuggestionsPanel().getHeight(), 350);
+    }
+
+    EXPECT_EQ (settingOnDisk ("uiOther_progressionHeight"), "180");
+    EXPECT_EQ (settingOnDisk ("uiOther_pickerHeight"), "266");
+
+    ProcessorRig restarted;
+    auto editor = openEditor (*restarted);
+    EXPECT_EQ (editor->getProgressionView().getHeight(), 180);
+    EXPECT_EQ (editor->getSuggestionsPanel().getHeight(), 350);
+    EXPECT_EQ (editor->getChordPicker().getHeight(), 266);
+}
+
+TEST_F (EditorLifecycle, ADividerDraggedInASmallWindowComesBackAfterARestartAsTheSameShareAtEverySize)
+{
+    {
+        ProcessorRig rig;
+        auto editor = openEditor (*rig);
+        editor->setSize (1280, 800);
+        dragUpperBar (*editor, 20.0f);
+        EXPECT_EQ (editor->getProgressionView().getHeight(), 200) << "the bar follows the pointer";
+    }
+
+    // 20 of the 28 pixels above the least heights at 800 are 63 of 88 at 860.
+    EXPECT_EQ (settingOnDisk ("uiOther_progressionHeight"), "243");
+    EXPECT_EQ (settingOnDisk ("uiOther_logicalHeight"), "860");
+
+    ProcessorRig restarted;
+    auto editor = openEditor (*restarted);
+    EXPECT_EQ (editor->getProgressionView().getHeight(), 243);
+    EXPECT_EQ (editor->getSuggestionsPanel().getHeight(), 287);
+    editor->setSize (1280, 800);
+    EXPECT_EQ (editor->getProgressionView().getHeight(), 200);
 }
 
 TEST_F (EditorLifecycle, SplitterBarsDragOffTheirGripAndToggleOnIt)
@@ -453,10 +524,11 @@ TEST_P (EditorPictures, TheStandaloneWindowLosesItsTitleBarOnceAndStaysOpaqueWit
     window.clearContentComponent();
 }
 
-// What a musician sees at the window's least size, at 900 x 600 and at 1366 x 728: every
-// toolbar control on the bar or in its menu, a whole row of cards under the bar band.
-// The pictures are the ones in docs/images (window-<size>-<theme>.png).
-TEST_P (EditorPictures, TheWindowAtItsLeastSizeAndAtTwoLaptopSizes)
+// What a musician sees at the window's least size, at 900 x 600, 1366 x 728 and 1920 x 1080:
+// every toolbar control on the bar or in its menu, a whole row of cards under the bar band,
+// the suggestions' tabs and two whole lines of chords. The pictures are the ones in
+// docs/images (window-<size>-<theme>.png).
+TEST_P (EditorPictures, TheWindowAtItsLeastSizeAndAtThreeScreenSizes)
 {
     writeSettings ({ { "darkMode", dark() } });
     ProcessorRig rig (juce::AudioProcessor::wrapperType_Standalone);
@@ -472,7 +544,8 @@ TEST_P (EditorPictures, TheWindowAtItsLeastSizeAndAtTwoLaptopSizes)
     auto editor = openEditor (*rig);
 
     struct Size { int width, height; const char* name; };
-    for (const auto& size : { Size { 640, 430, "640x430" }, Size { 900, 600, "900x600" }, Size { 1366, 728, "1366x728" } })
+    for (const auto& size : { Size { 640, 430, "640x430" }, Size { 900, 600, "900x600" }, Size { 1366, 728, "1366x728" },
+                              Size { 1920, 1080, "1920x1080" } })
     {
         editor->setSize (size.width, size.height);
         runPendingMessages (20);
@@ -487,6 +560,13 @@ TEST_P (EditorPictures, TheWindowAtItsLeastSizeAndAtTwoLaptopSizes)
         ASSERT_FALSE (cards.isEmpty());
         EXPECT_LE (cards[0]->getBottom(), viewport.getMaximumVisibleHeight()) << "the whole card under the bar band";
         EXPECT_EQ (boundsIn (editor->getChordPicker(), *editor).getBottom(), size.height);
+
+        auto& suggestions = editor->getSuggestionsPanel();
+        const auto panel = boundsIn (suggestions, *editor);
+        const auto tabs = boundsIn (suggestions.getCategoryTabs(), *editor);
+        EXPECT_TRUE (suggestions.getCategoryTabs().isVisible());
+        EXPECT_TRUE (panel.contains (tabs)) << "the tabs lie whole in the panel";
+        EXPECT_GE (wholeLinesOfChordsShown (suggestions), 2);
 
         writeTestPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
                       "window-" + juce::String (size.name) + "-" + suffix() + ".png");

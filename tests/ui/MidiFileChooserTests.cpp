@@ -2,8 +2,10 @@
 // has no desktop dialog for JUCE to use): their titles, where they start and which files
 // their patterns let through.
 
-#include "UiTestSupport.h"
+#include "EditorTestSupport.h"
 
+#include "platform/PlatformPaths.h"
+#include "processor/AppSettings.h"
 #include "ui/dialogs/MidiFileChoosers.h"
 
 namespace
@@ -11,19 +13,6 @@ namespace
 
 using namespace ostinel;
 using namespace ostinel::testing;
-
-template <typename Type>
-Type* findIn (juce::Component& root)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* found = dynamic_cast<Type*> (child))
-            return found;
-        if (auto* found = findIn<Type> (*child))
-            return found;
-    }
-    return nullptr;
-}
 
 juce::FileChooserDialogBox* openDialogTitled (const juce::String& title)
 {
@@ -109,6 +98,65 @@ TEST (MidiFileChoosers, SaveAndImportStartOnTheDesktopAndOfferOnlyMidiFiles)
     }
 
     desktop.deleteRecursively();
+}
+
+// The editor's import and export: in the folder the user last chose a MIDI file in, else
+// the music folder when there is one, else home; never the folder the process started in.
+using EditorMidiFileDialogs = EditorTest;
+
+TEST_F (EditorMidiFileDialogs, OpenInTheFolderLastUsedElseTheMusicFolderElseHome)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the desktop's own dialog would open";
+
+    const auto home = platform::getUserHomeFolder();
+    const auto music = home.getChildFile ("Music");
+    const auto songs = home.getChildFile ("songs");
+    ASSERT_TRUE (songs.createDirectory());
+    ASSERT_TRUE (songs.getChildFile ("take.mid").replaceWithText ("not really MIDI"));
+    ASSERT_FALSE (music.exists());
+
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+
+    // Opens a dialog, checks where it starts, then cancels it or picks a file.
+    const auto openAndAnswer = [&] (bool import, const juce::File& expectedRoot, const juce::String& pick)
+    {
+        if (import)
+            editor->chooseMidiFileToImport();
+        else
+            editor->exportMidi();
+        runPendingMessages (50);
+
+        auto* box = openDialogTitled (import ? "Import MIDI file" : "Save MIDI file");
+        ASSERT_NE (box, nullptr);
+        auto* browser = findIn<juce::FileBrowserComponent> (*box);
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (browser->getRoot(), expectedRoot);
+
+        if (pick.isNotEmpty())
+        {
+            browser->setRoot (songs);
+            browser->setFileName (pick);
+        }
+        box->exitModalState (pick.isNotEmpty() ? 1 : 0);
+        runPendingMessages (50);
+        OstinelDialogOverlay::closeAll (*editor);   // the import's answer
+    };
+
+    openAndAnswer (true, home, {});
+    EXPECT_EQ (loadAppSetting ("midiFileFolder"), "") << "a cancelled dialog remembers nothing";
+
+    ASSERT_TRUE (music.createDirectory());
+    openAndAnswer (false, music, {});
+
+    openAndAnswer (true, music, "take.mid");
+    EXPECT_EQ (loadAppSetting ("midiFileFolder"), songs.getFullPathName());
+    openAndAnswer (false, songs, {});
+    openAndAnswer (true, songs, {});
+
+    ASSERT_TRUE (songs.deleteRecursively());
+    openAndAnswer (true, music, {});
 }
 
 } // namespace

@@ -16,6 +16,10 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "ui/editor/logic/ToolbarMenus.h"
+#include "ui/look/OstinelDialogOverlay.h"
+#include "ui/look/Theme.h"
+
 namespace
 {
 
@@ -158,6 +162,50 @@ TEST_F (StandaloneProgram, PlayWithNoAudioOutputSaysWhereToChooseOneAndStaysPlay
     pressPlay();
     EXPECT_FALSE (processor().engine.isPlaying());
     EXPECT_FALSE (toolbar.isPlaying());
+}
+
+// "Audio / MIDI" in the menu opens the device settings as a dialog of the window, drawn
+// in the editor's look in both themes: JUCE's own settings window would draw them in its
+// default grey, whatever the theme.
+TEST_F (StandaloneProgram, AudioMidiOpensTheDeviceSettingsInTheEditorsLookInBothThemes)
+{
+    devices().addAudioDeviceType (std::make_unique<SilentDeviceType>());
+    devices().setCurrentAudioDeviceType ("Silent", true);
+
+    for (const auto mode : { theme::Mode::light, theme::Mode::dark })
+    {
+        SCOPED_TRACE (theme::isDark (mode) ? "dark" : "light");
+        editor().setDarkTheme (theme::isDark (mode));
+        editor().getToolbar().handleMainMenuResult (MainMenuIds::audioMidiSettings);
+        runPendingMessages (30);
+
+        auto* overlay = findIn<OstinelDialogOverlay> (*window);
+        ASSERT_NE (overlay, nullptr) << "a dialog over the window";
+        EXPECT_EQ (overlay->getTitleText(), "Audio / MIDI");
+        auto* selector = findIn<juce::AudioDeviceSelectorComponent> (*overlay);
+        ASSERT_NE (selector, nullptr);
+
+        auto* type = findIn<juce::ComboBox> (*selector);
+        ASSERT_NE (type, nullptr);
+        EXPECT_EQ (type->getText(), "Silent") << "the device type in use";
+        EXPECT_EQ (type->findColour (juce::ComboBox::backgroundColourId), theme::surface (mode));
+        EXPECT_EQ (type->findColour (juce::ComboBox::textColourId), theme::text (mode));
+        auto* label = findIn<juce::Label> (*selector);
+        ASSERT_NE (label, nullptr);
+        EXPECT_EQ (label->findColour (juce::Label::textColourId), theme::text (mode));
+
+        const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+        writeTestPng (image, juce::String ("standalone-audio-midi-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
+        const auto typeCentre = window->getLocalArea (type, type->getLocalBounds()).getCentre();
+        EXPECT_TRUE (coloursNear (image.getPixelAt (typeCentre.x - 40, typeCentre.y), theme::surface (mode), 12))
+            << image.getPixelAt (typeCentre.x - 40, typeCentre.y).toDisplayString (true);
+
+        overlay->pressButton (0);   // "Done"
+        runPendingMessages (30);
+        EXPECT_EQ (findIn<OstinelDialogOverlay> (*window), nullptr);
+    }
+
+    EXPECT_EQ (devices().getCurrentAudioDeviceType(), "Silent") << "looking changes nothing";
 }
 
 } // namespace

@@ -50,6 +50,20 @@ public:
     OstinelLookAndFeel lookAndFeel;
 };
 
+// The first component of that type below root, depth first; null when there is none.
+template <typename Type>
+Type* findIn (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+        if (auto* found = findIn<Type> (*child))
+            return found;
+    }
+    return nullptr;
+}
+
 // A mouse event on component at position (its own coordinates).
 inline juce::MouseEvent mouseEventOn (juce::Component& component, juce::Point<float> position,
                                       bool dragged = false, juce::ModifierKeys modifiers = {})

@@ -51,7 +51,7 @@ TEST (EditorLayout, TheDefaultWindowStacksProgressionSuggestionsAndPickerAtEvery
     }
 }
 
-TEST (EditorLayout, TheSmallestWindowCutsThePickerFromAboveAndLeavesTheSuggestionsNothing)
+TEST (EditorLayout, TheSmallestWindowKeepsTheSuggestionsAndPutsThePickerOutOfSightAtEveryScale)
 {
     for (const auto& window : { ScaledWindow { 640, 430, 1.0f }, ScaledWindow { 320, 215, 0.5f },
                                 ScaledWindow { 960, 645, 1.5f } })
@@ -62,10 +62,10 @@ TEST (EditorLayout, TheSmallestWindowCutsThePickerFromAboveAndLeavesTheSuggestio
 
         EXPECT_EQ (panels.progression, (IntBox { 208, 52, 432, 180 })) << "a whole row of cards";
         EXPECT_EQ (panels.upperSplitter, (IntBox { 208, 232, 432, 6 }));
-        EXPECT_EQ (panels.picker, (IntBox { 208, 238, 432, 192 })) << "aligned to the bottom";
+        EXPECT_EQ (panels.suggestions, (IntBox { 208, 238, 432, 192 })) << "their tabs and two lines of chords";
         EXPECT_EQ (panels.lowerSplitter.height, 0);
-        EXPECT_EQ (panels.suggestions.height, 0);
-        EXPECT_EQ (layout.progressionHeight, 180) << "the wanted heights survive the cut";
+        EXPECT_EQ (panels.picker, (IntBox { 208, 430, 432, 0 }));
+        EXPECT_EQ (layout.progressionHeight, 180) << "the wanted heights survive";
         EXPECT_EQ (layout.pickerHeight, 266);
     }
 }
@@ -75,21 +75,21 @@ TEST (EditorLayout, TheSuggestionsShortfallComesFromBothPanelsInProportionToWhat
     EditorLayoutState layout;
     layout.progressionHeight = 300;
     layout.pickerHeight = 350;
-    const auto panels = layOut (layout, 1280, 700, 1.0f, { 172, 266 });
+    const auto panels = layOut (layout, 1280, 782, 1.0f, { 172, 266 });
 
-    // 194 short of 180; the progression has 128 to spare, the picker 84.
+    // 194 short of 262; the progression has 128 to spare, the picker 84.
     EXPECT_EQ (panels.progression.height, 183);
     EXPECT_EQ (panels.picker.height, 273);
-    EXPECT_EQ (panels.suggestions.height, 180);
+    EXPECT_EQ (panels.suggestions.height, 262);
     EXPECT_EQ (layout.progressionHeight, 300) << "what the window takes is not stored";
     EXPECT_EQ (layout.pickerHeight, 350);
 
     EditorLayoutState atMinimums;
     atMinimums.progressionHeight = 0;
-    const auto squeezed = layOut (atMinimums, 1280, 600, 1.0f);
+    const auto squeezed = layOut (atMinimums, 1280, 760, 1.0f);
     EXPECT_EQ (squeezed.progression.height, 180) << "nothing to spare: the suggestions get what is left";
     EXPECT_EQ (squeezed.picker.height, 266);
-    EXPECT_EQ (squeezed.suggestions.height, 600 - 52 - 180 - 266 - 12);
+    EXPECT_EQ (squeezed.suggestions.height, 760 - 52 - 180 - 266 - 12);
 }
 
 TEST (EditorLayout, ACollapsedPickerLeavesA17PixelStripBelowTheLowerSplitter)
@@ -105,7 +105,7 @@ TEST (EditorLayout, ACollapsedPickerLeavesA17PixelStripBelowTheLowerSplitter)
     EXPECT_EQ (860 - panels.lowerSplitter.bottom(), 17);
 
     layout.progressionHeight = 900;
-    EXPECT_EQ (layOut (layout, 1280, 860, 1.0f).suggestions.height, 180) << "the suggestions keep 180";
+    EXPECT_EQ (layOut (layout, 1280, 860, 1.0f).suggestions.height, 262) << "the suggestions keep 262";
 }
 
 TEST (EditorLayout, CollapsedSuggestionsGiveTheirRoomToTheProgression)
@@ -146,9 +146,11 @@ TEST (EditorLayout, AChangeOfWindowHeightIsSharedByTheExpandedPanels)
     };
 
     // Wanted: progression 200, picker 300, saved picker 280, belonging to a content 860 high.
+    // Shrunk with the suggestions shown, each outer panel keeps its share of the room above
+    // the least heights: 20 and 34 of 88 are 13 and 22 of 57.
     const Case cases[] = {
         { false, false, +30, 210, 310, 280 },
-        { false, false, -31, 190, 290, 280 },   // -31 / 3 truncates to -10
+        { false, false, -31, 193, 288, 280 },
         { true, false, +30, 215, 315, 315 },
         { true, false, -31, 185, 285, 285 },
         { false, true, +30, 215, 295, 295 },    // the picker grows from its saved height
@@ -175,12 +177,13 @@ TEST (EditorLayout, AChangeOfWindowHeightIsSharedByTheExpandedPanels)
         EXPECT_EQ (layout.progressionHeight, 200) << "the wanted heights stay";
     }
 
-    EditorLayoutState atMinimums;
-    atMinimums.progressionHeight = 185;
-    atMinimums.logicalHeight = 860;
-    const auto shrunk = layoutAtHeight (atMinimums, 829, {});
-    EXPECT_EQ (shrunk.progressionHeight, 180);
-    EXPECT_EQ (shrunk.pickerHeight, 266);
+    EditorLayoutState nearMinimums;
+    nearMinimums.progressionHeight = 185;
+    nearMinimums.logicalHeight = 860;
+    const auto shrunk = layoutAtHeight (nearMinimums, 829, {});
+    EXPECT_EQ (shrunk.progressionHeight, 183) << "5 of 88 is 3 of 57";
+    EXPECT_EQ (shrunk.pickerHeight, 266) << "never below the minimum";
+    EXPECT_EQ (layoutAtHeight (nearMinimums, 430, {}).progressionHeight, 180) << "no room above the least heights";
 
     EditorLayoutState first;
     layOutEditor (first, 1280, 500, defaultSidebar, {});
@@ -317,24 +320,27 @@ TEST (EditorLayout, SplitterDragsAndTogglesChangeTheWantedHeights)
     EXPECT_FALSE (layout.suggestionsCollapsed);
 }
 
-TEST (EditorLayout, ADragStopsAtTheLimitsAndIsKeptAtTheHeightItWasMadeAt)
+TEST (EditorLayout, ADragStopsAtTheLimitsAndTheSplitItLeavesShowsAgainAtItsSize)
 {
     const PanelMinimums minimums;
     EditorLayoutState layout;
     layOut (layout, 1280, 860, 1.0f);
 
     dragUpperSplitter (layout, 500, 860, minimums);
-    EXPECT_EQ (layout.progressionHeight, 808 - 266 - 12 - 180) << "the suggestions keep 180";
+    EXPECT_EQ (layout.progressionHeight, 808 - 266 - 12 - 262) << "the suggestions keep 262";
     dragUpperSplitter (layout, -20, 860, minimums);
-    EXPECT_EQ (layout.progressionHeight, 330) << "the way back starts where the bar stopped";
+    EXPECT_EQ (layout.progressionHeight, 248) << "the way back starts where the bar stopped";
 
-    // Dragged in a smaller window, the split is the one the user made there.
-    layOut (layout, 1280, 648, 1.0f);
-    dragUpperSplitter (layout, 10, 648, minimums);
-    EXPECT_EQ (layout.logicalHeight, 648);
-    const auto there = layOut (layout, 1280, 648, 1.0f);
+    // Dragged in a smaller window, the split is the one the user made there: the
+    // progression shows 209 of its 248 at 700, and the bar stops at 218, where the
+    // suggestions keep their 262.
+    EXPECT_EQ (layOut (layout, 1280, 700, 1.0f).progression.height, 209);
+    dragUpperSplitter (layout, 10, 700, minimums);
+    EXPECT_EQ (layout.logicalHeight, 860);
+    const auto there = layOut (layout, 1280, 700, 1.0f);
+    EXPECT_EQ (there.progression.height, 218);
     layOut (layout, 1280, 860, 1.0f);
-    EXPECT_EQ (layOut (layout, 1280, 648, 1.0f).progression, there.progression);
+    EXPECT_EQ (layOut (layout, 1280, 700, 1.0f).progression, there.progression);
 }
 
 TEST (EditorLayout, TheGripIsWithin14PixelsOfTheBarsMiddle)

@@ -124,3 +124,34 @@ TEST (KeyCircle, AKeyIsHitWithin25PixelsOfItsCentre)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (KeyCircle, ThePopupWritesItsTonicsWithFlatAndSharpSigns)
+{
+    const juce::String flat = juce::String::fromUTF8 ("\xe2\x99\xad"), sharp = juce::String::fromUTF8 ("\xe2\x99\xaf");
+    const juce::String defaults[circleKeyCount] = { "C", "G", "D", "A", "E", "B", "F" + sharp, "D" + flat, "A" + flat,
+                                                    "E" + flat, "B" + flat, "F" };
+    const juce::String alternates[circleKeyCount] = { {}, {}, {}, {}, {}, {}, "G" + flat, "C" + sharp, "G" + sharp,
+                                                      "D" + sharp, {}, {} };
+
+    for (int i = 0; i < circleKeyCount; ++i)
+    {
+        EXPECT_EQ (withSignedTonic (circleKeyName (i, false)), defaults[i]) << i;
+        if (circleKeyHasAlternateName (i))
+            EXPECT_EQ (withSignedTonic (circleKeyName (i, true)), alternates[i]) << i;
+    }
+
+    const std::pair<const char*, juce::String> keys[] = {
+        { "Bb major", "B" + flat + " major" },
+        { "F# minor", "F" + sharp + " minor" },
+        { "Cb major", "C" + flat + " major" },
+        { "C major", "C major" },
+        { "Eb Harmonic Minor", "E" + flat + " Harmonic Minor" },
+    };
+    for (const auto& [name, shown] : keys)
+        EXPECT_EQ (withSignedTonic (name), shown) << name;
+}
+
+} // namespace

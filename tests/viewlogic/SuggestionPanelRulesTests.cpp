@@ -288,3 +288,68 @@ TEST (SuggestionPanelLayout, TheListIs600WideUntilTheViewportHasAWidth)
 }
 
 } // namespace
+
+namespace
+{
+
+SuggestionPanelLayout panelOf (int width, int height)
+{
+    SuggestionPanelLayoutInput input;
+    input.width = width;
+    input.height = height;
+    input.titleTextWidth = 200;
+    input.contextTextWidths[0] = 34;
+    input.scrollBarThickness = 8;
+    return layoutSuggestionPanel (input);
+}
+
+TEST (SuggestionPanelLayout, AShorterPanelTightensItsMarginsThenLetsItsHeaderRowGo)
+{
+    struct Case
+    {
+        int height;
+        int titleY, tabsY, viewportY;   // titleY -1: no header row
+    };
+
+    const Case cases[] = {
+        { 600, 20, 68, 112 }, { 262, 20, 68, 112 }, { 261, 6, 46, 82 }, { 230, 6, 46, 82 }, { 229, -1, 4, 38 }, { 184, -1, 4, 38 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.height);
+        const auto layout = panelOf (1000, c.height);
+        EXPECT_EQ (layout.title.height > 0 ? layout.title.y : -1, c.titleY);
+        EXPECT_EQ (layout.sortTabs.width > 0, c.titleY >= 0) << "the view switch goes with the header row";
+        EXPECT_EQ (layout.chordTonesButton.width > 0, c.titleY >= 0);
+        EXPECT_EQ (layout.categoryTabs.y, c.tabsY);
+        EXPECT_EQ (layout.strengthTabs.y, c.tabsY);
+        EXPECT_EQ (layout.viewport.y, c.viewportY);
+        EXPECT_GE (layout.viewport.height, suggestionListTwoLinesHeight) << "two lines of rows";
+    }
+}
+
+TEST (SuggestionPanelLayout, TheTabsNarrowToLeaveTheLegendItsRoomThenTakeTheWholeRow)
+{
+    struct Case
+    {
+        int width;
+        int tabsWidth, legendX;   // legendX -1: no legend
+    };
+
+    // 1000: the usual bar; 692 (beside the sidebar at 900): narrowed; 432 (at 640): the whole row.
+    const Case cases[] = { { 1000, 620, 752 }, { 864, 576, 616 }, { 692, 404, 444 }, { 660, 604, -1 }, { 432, 376, -1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        const auto layout = panelOf (c.width, 400);
+        EXPECT_EQ (layout.categoryTabs.width, c.tabsWidth);
+        EXPECT_LE (layout.categoryTabs.right(), c.width - 28);
+        EXPECT_EQ (layout.legend.width > 0 ? layout.legend.x : -1, c.legendX);
+        if (layout.legend.width > 0)
+            EXPECT_GE (layout.legend.x, layout.categoryTabs.right() + 12) << "the legend never lies over the tabs";
+    }
+}
+
+} // namespace

@@ -198,7 +198,7 @@ void KeyChangePopup::paintHeader (juce::Graphics& g, theme::Mode mode)
 
     g.setFont (keyName);
     g.setColour (keyChangeColour (KeyChangeColour::keyAmber, mode));
-    g.drawText (initialKeyName, keyX, 18, getWidth() - keyX - 22, 22, juce::Justification::centredLeft, true);
+    g.drawText (withSignedTonic (initialKeyName), keyX, 18, getWidth() - keyX - 22, 22, juce::Justification::centredLeft, true);
 }
 
 void KeyChangePopup::paintCircle (juce::Graphics& g, theme::Mode mode)
@@ -250,7 +250,7 @@ void KeyChangePopup::paintCircle (juce::Graphics& g, theme::Mode mode)
         }
 
         g.setColour (label);
-        g.drawText (circleKeyName (i, alternate), disc.toNearestInt(), juce::Justification::centred, true);
+        g.drawText (withSignedTonic (circleKeyName (i, alternate)), disc.toNearestInt(), juce::Justification::centred, true);
     }
 }
 
@@ -267,7 +267,7 @@ void KeyChangePopup::paintCentre (juce::Graphics& g, theme::Mode mode)
 
     g.setFont (theme::displayFont (mode, 34.0f));
     g.setColour (theme::accentBlue (mode));
-    g.drawText (displayTonicName(), 100, 173, 140, 62, juce::Justification::centred, true);
+    g.drawText (withSignedTonic (displayTonicName()), 100, 173, 140, 62, juce::Justification::centred, true);
 
     g.setFont (theme::sansFont (mode, 12.0f));
     g.setColour (theme::textSecondary (mode));
@@ -350,7 +350,7 @@ void KeyChangePopup::paintActions (juce::Graphics& g, theme::Mode mode)
     g.fillRoundedRectangle (toFloat (keyPopupActionButton), 8.0f);
     g.setColour (keyChangeColour (KeyChangeColour::onBlue, mode));
     g.setFont (theme::sansFont (mode, 17.0f, mediumStyle));
-    g.drawText ((keyMode ? "Set key to " : "Modulate to ") + target.getDisplayName(), toRect (keyPopupActionButton),
+    g.drawText ((keyMode ? "Set key to " : "Modulate to ") + withSignedTonic (target.getDisplayName()), toRect (keyPopupActionButton),
                 juce::Justification::centred, true);
 
     if (pathwayLinkVisible)
@@ -358,7 +358,7 @@ void KeyChangePopup::paintActions (juce::Graphics& g, theme::Mode mode)
         g.setColour (customEditorOpen || isTargetCurrentKey() ? blue.withAlpha (0.35f) : blue);
         g.drawRoundedRectangle (16.75f, 520.75f, 306.5f, 34.5f, 8.0f, 1.5f);
         g.setFont (theme::sansFont (mode, 15.0f, mediumStyle));
-        g.drawText ("View Pathways to " + chosenKey().getDisplayName(), toRect (keyPopupPathwayLink),
+        g.drawText ("View Pathways to " + withSignedTonic (chosenKey().getDisplayName()), toRect (keyPopupPathwayLink),
                     juce::Justification::centred, true);
     }
 

@@ -10,9 +10,9 @@
 namespace ostinel
 {
     // "Save MIDI file", for "*.mid"; the save flow starts it at "Ostinel-progression.mid"
-    // on the Desktop.
+    // in the MIDI file folder (logic/MidiFileFolder.h).
     std::unique_ptr<juce::FileChooser> makeSaveMidiFileChooser (const juce::File& start);
 
-    // "Import MIDI file", for "*.mid;*.midi"; the import flow starts it at the Desktop.
+    // "Import MIDI file", for "*.mid;*.midi"; the import flow starts it in the MIDI file folder.
     std::unique_ptr<juce::FileChooser> makeImportMidiFileChooser (const juce::File& start);
 }

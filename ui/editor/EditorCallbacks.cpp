@@ -1,5 +1,7 @@
 #include "OstinelAudioProcessorEditor.h"
+#include "AudioMidiSettingsContent.h"
 #include "ui/dialogs/MidiFileChoosers.h"
+#include "ui/dialogs/logic/MidiFileFolder.h"
 
 #include "core/model/TempoAndVelocityLimits.h"
 #include "core/playback/MelodyMidiEvent.h"
@@ -42,9 +44,14 @@ namespace
         return chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
     }
 
-    juce::File desktopFolder()
+    juce::File midiFileFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+        return midiFileDialogFolder (loadAppSetting (midiFileFolderKey));
+    }
+
+    void rememberMidiFileFolder (const juce::File& chosen)
+    {
+        saveAppSetting (midiFileFolderKey, midiFileFolderToRemember (chosen));
     }
 }
 
@@ -124,6 +131,7 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
     toolbar.onThemeChanged = [this] (bool dark) { applyTheme (dark); };
     toolbar.onWatchTour = [this] { startInterfaceTour(); };
     toolbar.onCheckForUpdates = [this] { startUpdateCheck (true); };
+    toolbar.onAudioMidiSettings = [this] { showAudioMidiSettings(); };
     toolbar.onChordSoundChosen = [this] (int index) { chooseBuiltInSound (false, index); };
     toolbar.onMelodySoundChosen = [this] (int index) { chooseBuiltInSound (true, index); };
 
@@ -223,17 +231,20 @@ void OstinelAudioProcessorEditor::togglePlayback()
 
 void OstinelAudioProcessorEditor::exportMidi()
 {
-    const auto desktop = desktopFolder();
+    const auto folder = midiFileFolder();
     const juce::String name ("Ostinel-progression.mid");
-    saveChooser = makeSaveMidiFileChooser (desktop.isDirectory() ? desktop.getChildFile (name) : juce::File (name));
+    saveChooser = makeSaveMidiFileChooser (folder.isDirectory() ? folder.getChildFile (name) : juce::File (name));
 
     saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::warnAboutOverwriting,
                               [safeThis = juce::Component::SafePointer (this)] (const juce::FileChooser& chooser)
                               {
                                   const auto chosen = chooser.getResult();
-                                  if (safeThis != nullptr && chosen != juce::File())
-                                      safeThis->saveMidiTo (chosen);
+                                  if (safeThis == nullptr || chosen == juce::File())
+                                      return;
+
+                                  rememberMidiFileFolder (chosen);
+                                  safeThis->saveMidiTo (chosen);
                               });
 }
 
@@ -249,16 +260,32 @@ void OstinelAudioProcessorEditor::saveMidiTo (const juce::File& chosen)
 
 void OstinelAudioProcessorEditor::chooseMidiFileToImport()
 {
-    const auto desktop = desktopFolder();
-    importChooser = makeImportMidiFileChooser (desktop.isDirectory() ? desktop : juce::File());
+    importChooser = makeImportMidiFileChooser (midiFileFolder());
 
     importChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                 [safeThis = juce::Component::SafePointer (this)] (const juce::FileChooser& chooser)
                                 {
                                     const auto chosen = chooser.getResult();
-                                    if (safeThis != nullptr && chosen != juce::File())
-                                        safeThis->promptProcessImportedMidi (chosen);
+                                    if (safeThis == nullptr || chosen == juce::File())
+                                        return;
+
+                                    rememberMidiFileFolder (chosen);
+                                    safeThis->promptProcessImportedMidi (chosen);
                                 });
+}
+
+void OstinelAudioProcessorEditor::showAudioMidiSettings()
+{
+    auto* holder = juce::StandalonePluginHolder::getInstance();
+    if (holder == nullptr)
+        return;
+
+    const auto* output = processorRef.getBus (false, 0);
+    const int outputs = output != nullptr ? output->getDefaultLayout().size() : 2;
+    OstinelDialogOverlay::showContent (this, "Audio / MIDI",
+                                       std::make_unique<AudioMidiSettingsContent> (holder->deviceManager, outputs,
+                                                                                   processorRef.producesMidi()),
+                                       { { "Done", true } }, nullptr);
 }
 
 void OstinelAudioProcessorEditor::chooseScale (float scale)

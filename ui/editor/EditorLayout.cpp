@@ -25,7 +25,7 @@ int OstinelAudioProcessorEditor::minPickerHeight() const
 
 PanelMinimums OstinelAudioProcessorEditor::panelMinimums() const
 {
-    return { minProgressionHeight(), minPickerHeight() };
+    return panelMinimumsFor (minProgressionHeight(), processorRef.appState.showChordKeyboard);
 }
 
 void OstinelAudioProcessorEditor::resized()

@@ -109,6 +109,8 @@ public:
     void exportMidi();
     void saveMidiTo (const juce::File& chosen);
     void chooseMidiFileToImport();
+    // The standalone program's "Audio / MIDI" dialog, in this editor's look.
+    void showAudioMidiSettings();
     void chooseScale (float scale);
     void applyTheme (bool dark);
     void chooseBuiltInSound (bool melody, int index);

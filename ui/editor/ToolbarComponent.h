@@ -78,6 +78,7 @@ public:
     std::function<void()> onShowPatterns;
     std::function<void()> onWatchTour;
     std::function<void()> onCheckForUpdates;
+    std::function<void()> onAudioMidiSettings;             // the standalone program's devices
 
     // Given to the constructor: the play button, and the menu's "Export MIDI" (always with
     // the kind "MIDI file").

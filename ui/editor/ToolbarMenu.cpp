@@ -184,10 +184,7 @@ void ToolbarComponent::handleMainMenuResult (int id)
                 onThemeChanged (darkTheme);
             break;
 
-        case Kind::audioMidiSettings:
-            if (auto* holder = juce::StandalonePluginHolder::getInstance())
-                holder->showAudioSettingsDialog();
-            break;
+        case Kind::audioMidiSettings: call (onAudioMidiSettings); break;
 
         case Kind::importMidi:      call (onImportMidi); break;
         case Kind::captureMidi:     call (onCaptureMidi); break;

@@ -29,6 +29,36 @@ namespace
 }
 
 //==============================================================================
+void OstinelLookAndFeel::colourStandardWidgetsFromTheme()
+{
+    const auto m = mode;
+    setColourScheme ({ theme::background (m), theme::surface (m), theme::background (m), theme::border (m), theme::text (m),
+                       theme::accent (m), theme::onAccent (m), theme::accent (m), theme::text (m) });
+
+    const std::pair<int, juce::Colour> colours[] = {
+        { juce::ResizableWindow::backgroundColourId, theme::background (m) },
+        { juce::Label::textColourId, theme::text (m) },
+        { juce::ComboBox::backgroundColourId, theme::surface (m) },
+        { juce::ComboBox::outlineColourId, theme::border (m) },
+        { juce::ComboBox::textColourId, theme::text (m) },
+        { juce::ComboBox::arrowColourId, theme::textSecondary (m) },
+        { juce::ComboBox::focusedOutlineColourId, theme::accent (m) },
+        { juce::ListBox::backgroundColourId, theme::surface (m) },
+        { juce::ListBox::outlineColourId, theme::border (m) },
+        { juce::ListBox::textColourId, theme::text (m) },
+        { juce::TextButton::buttonColourId, theme::surface (m) },
+        { juce::TextButton::buttonOnColourId, theme::accent (m) },
+        { juce::TextButton::textColourOffId, theme::text (m) },
+        { juce::TextButton::textColourOnId, theme::onAccent (m) },
+        { juce::ToggleButton::textColourId, theme::text (m) },
+        { juce::ToggleButton::tickColourId, theme::accent (m) },
+        { juce::ToggleButton::tickDisabledColourId, theme::textMuted (m) },
+    };
+
+    for (const auto& [id, colour] : colours)
+        setColour (id, colour);
+}
+
 void OstinelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
                                                const juce::Colour& backgroundColour,
                                                bool highlighted, bool down)

@@ -45,6 +45,12 @@ public:
     // Only stores the mode: the owner sends the look-and-feel change and repaints.
     void setMode (theme::Mode newMode) noexcept { mode = newMode; }
 
+    // Gives JUCE's standard colour ids (windows, labels, combo boxes, list boxes, buttons,
+    // tick boxes) the current mode's theme colours, for a look-and-feel that draws widgets
+    // no view colours itself (JUCE's audio device selector). The editor's own look-and-feel
+    // leaves them alone: its views colour their widgets.
+    void colourStandardWidgetsFromTheme();
+
     // juce::Button::LookAndFeelMethods
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

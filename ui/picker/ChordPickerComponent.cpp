@@ -255,9 +255,22 @@ void ChordPickerComponent::updateOctaveLabel()
     raiseButton.setEnabled (octave < 2);
 }
 
+juce::String ChordPickerComponent::addButtonLabel() const
+{
+    return model.isEditing() ? "Save Chord in Progression" : "+  Add to progression";
+}
+
 void ChordPickerComponent::updateAddButtonText()
 {
-    addButton.setButtonText (model.isEditing() ? "Save Chord in Progression" : "+  Add to progression");
+    // Too narrow for its label, the button is a "+" that names itself in its tooltip.
+    const auto label = addButtonLabel();
+    addButton.setButtonText (addButtonShowsLabel ? label : juce::String ("+"));
+    addButton.setTooltip (addButtonShowsLabel ? juce::String() : label.trimCharactersAtStart ("+ "));
+    if (addButtonShowsLabel)
+        addButton.getProperties().remove ("symbolFontSize");
+    else
+        addButton.getProperties().set ("symbolFontSize", 22.0);
+    addButton.repaint();
 }
 
 void ChordPickerComponent::updateLowerStructureButtonStyle()
@@ -345,7 +358,20 @@ void ChordPickerComponent::parentHierarchyChanged()
 //==============================================================================
 void ChordPickerComponent::resized()
 {
-    const auto layout = ChordPickerLayout::layoutPicker (getWidth(), getHeight(), model.getState().keyboardShown);
+    // The label's width as JUCE draws a button's text: the font the look-and-feel gives the
+    // labelled button (not the "+" it may be now), an indent at each end.
+    constexpr int buttonHeight = 30;
+    juce::TextButton labelled;
+    labelled.getProperties().set ("useMediumFont", true);
+    const auto labelFont = getLookAndFeel().getTextButtonFont (labelled, buttonHeight);
+    const int labelWidth = theme::textAdvanceWidth (labelFont, addButtonLabel()) + 2 * juce::roundToInt (labelFont.getHeight() * 0.6f) + 4;
+
+    const auto layout = ChordPickerLayout::layoutPicker (getWidth(), getHeight(), model.getState().keyboardShown, labelWidth);
+    if (layout.addShowsLabel != addButtonShowsLabel)
+    {
+        addButtonShowsLabel = layout.addShowsLabel;
+        updateAddButtonText();
+    }
 
     setBoundsOf (title, layout.title);
     setBoundsOf (playButton, layout.play);

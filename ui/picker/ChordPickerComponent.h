@@ -123,6 +123,7 @@ private:
     void updateInversionButton();
     void updateOctaveLabel();
     void updateAddButtonText();
+    juce::String addButtonLabel() const;
     void updateLowerStructureButtonStyle();
     void updateCaptureButtonState();
     void updateCycleButtonVisibility();
@@ -140,6 +141,7 @@ private:
     RevisionSeen modelShown;
     ChordPickerModel model;
     float flashLevel = 0.0f;
+    bool addButtonShowsLabel = true;
     juce::uint32 flashStartMs = 0;
 
     juce::Label title;

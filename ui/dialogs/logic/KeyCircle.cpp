@@ -1,6 +1,7 @@
 #include "KeyCircle.h"
 
 #include "core/theory/MusicTheory.h"
+#include "core/theory/TheorySymbols.h"
 
 #include <cmath>
 
@@ -23,6 +24,12 @@ namespace
 
     // The letter steps of an interval given in semitones, as a scale degree counts them.
     constexpr int letterStepsOfSemitones[12] = { 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 };
+}
+
+juce::String withSignedTonic (const juce::String& tonicOrKeyName)
+{
+    const auto tonic = tonicOrKeyName.upToFirstOccurrenceOf (" ", false, false);
+    return TheorySymbols::chordNameWithSigns (tonic) + tonicOrKeyName.substring (tonic.length());
 }
 
 juce::String circleKeyName (int index, bool alternate)

@@ -15,6 +15,11 @@ inline constexpr int circleKeyCount = 12;
 juce::String circleKeyName (int index, bool alternate);
 bool circleKeyHasAlternateName (int index) noexcept;
 
+// A tonic, or a key's name that starts with its tonic ("Bb major"), as the popup writes it:
+// the tonic with ♯ and ♭ ("B♭ major"), as every chord name is shown. The names the popup
+// hands on keep their ASCII spelling.
+juce::String withSignedTonic (const juce::String& tonicOrKeyName);
+
 // The pitch class of an index's default name.
 int circleKeyPitchClass (int index);
 

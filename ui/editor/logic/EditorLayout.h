@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/look/logic/OverlayGeometry.h"
+#include "ui/picker/logic/ChordPickerLayout.h"
 
 #include "core/model/EditorLayoutBounds.h"
 
@@ -20,8 +21,7 @@ namespace EditorSizes
     constexpr int toolbarHeight = 52;
     constexpr int collapsedSidebarWidth = 8;
     constexpr int splitterHeight = 6;
-    constexpr int collapsedPickerGap = 17;        // left empty below the lower splitter
-    constexpr int minSuggestionsHeight = 180;     // what the other panels give up for the suggestions
+    constexpr int collapsedPickerGap = 17;        // left empty below the lower splitter while there is room
     constexpr int progressionFloor = 172;         // the least progression height stored: its header and a row of plain cards
     constexpr int stripScrollBarRoom = 8;         // below the cards, for the strip's sideways scroll bar
     constexpr int patternBadgeRowHeight = 22;
@@ -49,11 +49,16 @@ struct EditorLayoutState
     int logicalHeight = 0;              // the content height the wanted heights belong to; 0 before the first layout
 };
 
-// The least heights of the two outer panels at the moment of a layout.
+// The least heights of the two outer panels at the moment of a layout, and the heights of
+// the picker's smaller forms (every row closer together; its note row and first quality
+// row; its header row alone).
 struct PanelMinimums
 {
     int progression = EditorSizes::progressionFloor + EditorSizes::stripScrollBarRoom;
     int picker = EditorSizes::pickerFloor;
+    int pickerTight = ChordPickerLayout::tightHeight (false);
+    int pickerCompact = ChordPickerLayout::compactHeight (false);
+    int pickerHeaderOnly = ChordPickerLayout::headerOnlyHeight;
 };
 
 // One whole row of cards above the strip's scroll bar: 180 for plain cards, plus the
@@ -63,6 +68,10 @@ int minProgressionHeight (bool patternBadgesShown, bool cardDiagramsShown, bool 
 
 // 275 while the picker shows its chord keyboard, else 266.
 int minPickerHeight (bool chordKeyboardShown) noexcept;
+
+// The minimums of a layout: the progression's from its three flags, the picker's forms
+// with or without the chord keyboard.
+PanelMinimums panelMinimumsFor (int progressionMinimum, bool chordKeyboardShown) noexcept;
 
 // The window length for a logical length at scale: roundToInt (length x scale).
 int scaledWindowLength (int logicalLength, float scale) noexcept;
@@ -75,11 +84,14 @@ struct LogicalSize
 };
 LogicalSize logicalSizeFor (int width, int height, float scale) noexcept;
 
-// The wanted heights as a content newLogicalHeight high shows them: the change from the
-// height they belong to shared out (a third each to progression and picker while both
-// are expanded, the suggestions taking the rest; half each or all to the progression
-// while a panel is collapsed), each kept at its minimum. The result belongs to
-// newLogicalHeight. Nothing is shared while the layout belongs to no height yet.
+// The wanted heights as a content newLogicalHeight high shows them. A taller content
+// shares its extra height out (a third each to progression and picker while both are
+// expanded, the suggestions taking the rest; half each or all to the progression while a
+// panel is collapsed). A shorter one, with the suggestions shown, keeps each outer panel's
+// share of the room above the least heights (the panels' minimums, the picker's form at
+// that height, the suggestions' roomy height): the split the user sees is the same
+// proportion at every height, and a panel at its minimum stays there. The result belongs
+// to newLogicalHeight. Nothing is shared while the layout belongs to no height yet.
 EditorLayoutState layoutAtHeight (const EditorLayoutState& layout, int newLogicalHeight,
                                   const PanelMinimums& minimums) noexcept;
 
@@ -98,9 +110,12 @@ struct EditorPanels
 
 // Places the panels in a content of width x height with the sidebar sidebarWidth wide
 // (its collapsed width while collapsed), from the wanted heights as that height shows
-// them. The suggestions keep at least 180 pixels while the outer panels have height above
-// their minimums to give; panels are cut from below when the window is too small. The
-// wanted heights are left as they are.
+// them. The suggestions come first: they keep their roomy height while the outer panels
+// have height above their minimums to give; then the picker gives way (its rows closer
+// together, then its note row and first quality row only, then its header row alone, then
+// out of sight with its splitter) so that the suggestions keep their least height (their
+// tabs and two lines of rows) wherever the progression's minimum leaves room for it. A
+// collapsed picker's empty strip gives way too. The wanted heights are left as they are.
 EditorPanels placePanels (const EditorLayoutState& layout, int width, int height, int sidebarWidth,
                           const PanelMinimums& minimums) noexcept;
 
@@ -109,10 +124,8 @@ EditorPanels placePanels (const EditorLayoutState& layout, int width, int height
 EditorPanels layOutEditor (EditorLayoutState& layout, int width, int height, int sidebarWidth,
                            const PanelMinimums& minimums) noexcept;
 
-// Makes the heights a content logicalHeight high shows (after the minimums and the
-// suggestions' share) the wanted heights, belonging to that height. A splitter drag
-// starts and ends with it, so the split the user sees is the one they move, and the one
-// they leave is kept as they left it.
+// Makes the heights a content logicalHeight high shows (after the minimums, the picker's
+// form and the suggestions' share) the wanted heights, belonging to that height.
 void settleLayoutAt (EditorLayoutState& layout, int logicalHeight, const PanelMinimums& minimums) noexcept;
 
 // The progression height that is stored for the next editor: without the extra height of
@@ -122,13 +135,18 @@ int storedProgressionHeight (const EditorLayoutState& layout) noexcept;
 //==============================================================================
 // The splitter bars. Each changes the wanted heights only; the caller lays out again.
 
-// Upper bar dragged by deltaY in a content logicalHeight high: the progression view
-// follows the pointer.
+// Upper bar dragged by deltaY in a content logicalHeight high: the progression view follows
+// the pointer as far as its minimum and the suggestions' roomy height let it. A drag the
+// window cannot show changes nothing. One it shows is kept as the user's share of the room:
+// at the height the layout belongs to or above, as the split the window shows (the layout
+// then belongs to that height); below it, as the progression height that gives the same
+// share at the height the layout belongs to, so a larger window shows the same proportion.
 void dragUpperSplitter (EditorLayoutState& layout, int deltaY, int logicalHeight, const PanelMinimums& minimums) noexcept;
 // A click on the upper bar's grip: the suggestions panel collapses or comes back.
 void toggleSuggestionsPanel (EditorLayoutState& layout) noexcept;
-// Lower bar dragged by deltaY: the picker grows as the bar goes up. Dragging up a
-// collapsed picker expands it at its minimum first.
+// Lower bar dragged by deltaY: the picker grows as the bar goes up, kept the way the upper
+// bar's drags are; only a picker in its full form follows. Dragging up a collapsed picker
+// expands it at its minimum first.
 void dragLowerSplitter (EditorLayoutState& layout, int deltaY, int logicalHeight, const PanelMinimums& minimums) noexcept;
 // A click on the lower bar's grip: the picker collapses (keeping its height) or comes back
 // at the height it had.

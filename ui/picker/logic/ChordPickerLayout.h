@@ -29,6 +29,7 @@ struct Layout
 {
     Box title, play, capture, chordBox, cycle;
     Box spelling, inversion, dropOctave, raiseOctave, add;
+    bool addShowsLabel = true;                      // else the add button is a "+" with its label as tooltip
     std::array<Box, rootButtonCount> roots {};      // empty while the keyboard is shown
     Box keyboard;                                   // empty while the root buttons are shown
     std::array<Box, qualityButtonCount> qualities {};
@@ -40,6 +41,22 @@ struct Layout
 // the box takes only what is left beyond it, and at least 80 px.
 constexpr int headerButtonsWidth = 432;
 
-Layout layoutPicker (int width, int height, bool keyboardShown);
+// The add button is 200 wide where the header has room; narrower, it keeps its label while
+// the label fits, else it becomes a square "+" button. The smaller header buttons come
+// after it, each placed only where it fits whole.
+constexpr int addButtonWidth = 200;
+constexpr int addIconWidth = 40;
+
+// The panel's forms by the height it is given: every row at fullHeight or more; every row
+// closer together at tightHeight; the header, the note row (or keyboard) and the first row
+// of qualities beside the extensions at compactHeight; the header row alone at
+// headerOnlyHeight. A row that does not fit whole is not placed.
+int fullHeight (bool keyboardShown) noexcept;
+int tightHeight (bool keyboardShown) noexcept;
+int compactHeight (bool keyboardShown) noexcept;
+constexpr int headerOnlyHeight = 54;
+
+// addLabelWidth: what the add button's label needs, its padding included.
+Layout layoutPicker (int width, int height, bool keyboardShown, int addLabelWidth = 150);
 
 } // namespace ostinel::ChordPickerLayout

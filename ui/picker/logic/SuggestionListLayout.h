@@ -14,6 +14,10 @@ namespace ostinel
 
 // A row's line is this high; an open row adds one per distinct alternative form.
 constexpr int suggestionLineHeight = 34;
+
+// A list this high shows two whole lines of rows however they fall: a group's title and
+// its line, then the next group's title and its line (a group that wraps needs less).
+constexpr int suggestionListTwoLinesHeight = 146;
 // The audition zone at a line's left end and the edit zone at its right end.
 constexpr int suggestionZoneWidth = 32;
 // The strip at the right edge of a row with alternative forms that holds the chevron.

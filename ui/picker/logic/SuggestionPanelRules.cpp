@@ -180,35 +180,71 @@ SuggestionPanelLayout layoutSuggestionPanel (const SuggestionPanelLayoutInput& i
 {
     SuggestionPanelLayout layout;
 
-    IntBox area { 0, 0, std::max (0, input.width), std::max (0, input.height) };
+    struct Margins
+    {
+        int top, belowHeader, belowTabs, bottom;
+    };
+
+    constexpr int headerHeight = 36;
+    constexpr int tabRowHeight = 32;
+    constexpr Margins usual { 20, 12, 12, 4 };
+    constexpr Margins tight { 6, 4, 4, 2 };
+    constexpr Margins bare { 4, 0, 2, 0 };
+    static_assert (usual.top + headerHeight + usual.belowHeader + tabRowHeight + usual.belowTabs + usual.bottom
+                   + suggestionListTwoLinesHeight == suggestionPanelRoomyHeight);
+    static_assert (tight.top + headerHeight + tight.belowHeader + tabRowHeight + tight.belowTabs + tight.bottom
+                   + suggestionListTwoLinesHeight == suggestionPanelLeastHeight);
+    static_assert (bare.top + tabRowHeight + bare.belowTabs + bare.bottom + suggestionListTwoLinesHeight
+                   == suggestionPanelBareHeight);
+
+    const int height = std::max (0, input.height);
+    const bool withHeader = height >= suggestionPanelLeastHeight;
+    const auto& margins = height >= suggestionPanelRoomyHeight ? usual : (withHeader ? tight : bare);
+
+    IntBox area { 0, 0, std::max (0, input.width), height };
     removeFromLeft (area, 28);
     removeFromRight (area, 28);
-    removeFromTop (area, 20);
-    area.height = std::max (0, area.height - 4);
+    removeFromTop (area, margins.top);
+    area.height = std::max (0, area.height - margins.bottom);
 
-    auto header = removeFromTop (area, 36);
-    layout.sortTabs = centredIn (removeFromRight (header, 156), 156, 30);
-    removeFromRight (header, 12);
+    if (withHeader)
+    {
+        auto header = removeFromTop (area, headerHeight);
+        layout.sortTabs = centredIn (removeFromRight (header, 156), 156, 30);
+        removeFromRight (header, 12);
 
-    layout.title = removeFromLeft (header, input.titleTextWidth + 14);
+        layout.title = removeFromLeft (header, input.titleTextWidth + 14);
 
-    for (int i = 0; i < 3; ++i)
-        layout.context[i] = input.contextTextWidths[i] > 0
-                              ? withTrimmedTop (removeFromLeft (header, input.contextTextWidths[i] + 6), 8)
-                              : IntBox {};
+        for (int i = 0; i < 3; ++i)
+            layout.context[i] = input.contextTextWidths[i] > 0
+                                  ? withTrimmedTop (removeFromLeft (header, input.contextTextWidths[i] + 6), 8)
+                                  : IntBox {};
 
-    removeFromLeft (header, 10);
-    layout.chordTonesButton = centredIn (removeFromLeft (header, 112), 112, 22);
+        removeFromLeft (header, 10);
+        layout.chordTonesButton = centredIn (removeFromLeft (header, 112), 112, 22);
+        removeFromTop (area, margins.belowHeader);
+    }
 
-    removeFromTop (area, 12);
-    auto tabRow = removeFromTop (area, 32);
-    layout.categoryTabs = { 28, 68, input.customScaleMode ? 155 : 620, 32 };
-    layout.strengthTabs = { 28, 68, 300, 32 };
+    // The tabs keep their width where the panel has it, else narrow to leave the legend
+    // its room, and take the whole row before the legend gives way.
+    constexpr int legendWidth = 220;
+    constexpr int legendRoom = legendWidth + 12;
+    constexpr int narrowestTabsBesideLegend = 400;
 
-    if (input.showLegend)
-        layout.legend = removeFromRight (tabRow, std::min (220, area.width));
+    auto tabRow = removeFromTop (area, tabRowHeight);
+    const int wantedTabs = input.customScaleMode ? 155 : 620;
+    int tabsWidth = std::min (wantedTabs, tabRow.width);
+    const bool legendFits = input.showLegend && tabRow.width - legendRoom >= std::min (tabsWidth, narrowestTabsBesideLegend);
+    if (legendFits)
+        tabsWidth = std::min (tabsWidth, tabRow.width - legendRoom);
 
-    removeFromTop (area, 12);
+    layout.categoryTabs = { tabRow.x, tabRow.y, tabsWidth, tabRow.height };
+    layout.strengthTabs = { tabRow.x, tabRow.y, std::min (300, tabRow.width), tabRow.height };
+
+    if (legendFits)
+        layout.legend = removeFromRight (tabRow, legendWidth);
+
+    removeFromTop (area, margins.belowTabs);
     layout.viewport = area;
     layout.listWidth = std::max (0, area.width - input.scrollBarThickness);
     return layout;

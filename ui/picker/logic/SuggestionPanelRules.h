@@ -3,6 +3,7 @@
 #include "core/model/AppState.h"
 #include "core/theory/pathways/PivotGroups.h"
 #include "ui/look/logic/OverlayGeometry.h"
+#include "ui/picker/logic/SuggestionListLayout.h"
 
 #include <juce_core/juce_core.h>
 
@@ -75,6 +76,14 @@ SuggestionPanelState describeSuggestionPanel (const AppState& state);
 //==============================================================================
 // The panel's layout, in logical pixels. The component measures its texts (rounded up,
 // 0 for an empty label) and hands the widths in.
+//
+// A panel this high or higher has its usual margins; below it the margins tighten, and
+// below suggestionPanelLeastHeight the header row (title, context line, chord-tone button,
+// view switch) gives way to the tab row. Each of the three heights still shows the tab row
+// and two whole lines of rows (suggestionListTwoLinesHeight).
+constexpr int suggestionPanelRoomyHeight = 116 + suggestionListTwoLinesHeight;
+constexpr int suggestionPanelLeastHeight = 84 + suggestionListTwoLinesHeight;
+constexpr int suggestionPanelBareHeight = 38 + suggestionListTwoLinesHeight;
 struct SuggestionPanelLayoutInput
 {
     int width = 0;
