@@ -236,7 +236,6 @@ private:
     bool hostedWasInUse = false;
     NoteMergeState hostedMergeState;
     int hostedInstanceVersionSeen = 0;
-    juce::AudioBuffer<float> scratchBuffer;
     double ownTransportPosition = 0.0;
     bool ownTransportWasPlaying = false;
     std::atomic<int> playHeadMeterNumerator { 0 };

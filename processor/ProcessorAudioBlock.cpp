@@ -50,17 +50,6 @@ namespace
             if (meta.samplePosition >= 0 && meta.samplePosition < numSamples)
                 into.addEvent (meta.data, meta.numBytes, meta.samplePosition);
     }
-
-    // Channel c of output takes channel min(c, last) of source: a mono output the
-    // left, outputs beyond two the right again.
-    void addChannels (juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& source, int numSamples) noexcept
-    {
-        const int last = source.getNumChannels() - 1;
-        if (last < 0)
-            return;
-        for (int c = 0; c < output.getNumChannels(); ++c)
-            output.addFrom (c, 0, source, juce::jmin (c, last), 0, numSamples);
-    }
 }
 
 void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -81,9 +70,6 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     chordSynth.prepare (setup, sampleRate);
     melodySynth.prepare (setup, sampleRate);
     engineWasPlaying = false;
-
-    if (scratchBuffer.getNumChannels() != 2 || scratchBuffer.getNumSamples() != blockSize)
-        scratchBuffer.setSize (2, blockSize);
 
     hostedInstrument.prepareToPlay (sampleRate, samplesPerBlock);
     hostedMergeState.reset();
@@ -192,12 +178,12 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
             }
             else if (hostedInstrument.ready.load())
             {
+                // What it renders with the release is not heard.
                 mergedMidi.clear();
                 addController (mergedMidi, 1, 64, 0);
                 addController (mergedMidi, 1, 123, 0);
-                scratchBuffer.setSize (2, numSamples, false, false, true);
-                scratchBuffer.clear();
-                hostedInstrument.renderBlock (scratchBuffer, mergedMidi, instrumentPosition);
+                hostedInstrument.renderBlock (audio, mergedMidi, instrumentPosition);
+                audio.clear();
             }
 
             if (! hostedInUse)
@@ -478,10 +464,7 @@ void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& au
     }
     mergeOverlappingNotes (hostedMergeState, hostedMidi, mergedMidi);
 
-    scratchBuffer.setSize (2, numSamples, false, false, true);
-    scratchBuffer.clear();
-    hostedInstrument.renderBlock (scratchBuffer, mergedMidi, position);
-    addChannels (audio, scratchBuffer, numSamples);
+    hostedInstrument.renderBlock (audio, mergedMidi, position);
 }
 
 void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, int numSamples, bool channelsChanged) noexcept
