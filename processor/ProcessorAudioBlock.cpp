@@ -313,7 +313,7 @@ void OstinelAudioProcessor::triggerChordsFromInput (juce::MidiBuffer& midi) noex
             const int index = meta.data[1] - root;
             if (index >= 0 && index < chordCount)
             {
-                if (on && engine.triggerChord (index, meta.data[2]))
+                if (on && engine.triggerChord (index, meta.data[2], meta.samplePosition))
                     lastTriggeredChord.store (index);
                 continue;
             }

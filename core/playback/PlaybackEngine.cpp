@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ostinel
 {
@@ -97,6 +98,7 @@ void PlaybackEngine::prepare (double newSampleRate)
     auditionEvents.clear();
     auditionEventIndex = 0;
     auditionPatternActive = false;
+    pendingTriggerCount = 0;
 
     chordIndex = -1;
     publishChordIndex (-1);
@@ -309,12 +311,17 @@ void PlaybackEngine::releaseAll (juce::MidiBuffer& out) noexcept
     events.finish();
 }
 
-bool PlaybackEngine::triggerChord (int triggerIndex, int inputVelocity) noexcept
+bool PlaybackEngine::triggerChord (int triggerIndex, int inputVelocity, int sampleOffset) noexcept
 {
     if (triggerIndex < 0 || triggerIndex >= getTriggerChordCount())
         return false;
 
-    pendingTrigger = { triggerIndex, juce::jlimit (1, 127, inputVelocity), ++auditionSequence };
+    const TriggerRequest request { triggerIndex, juce::jlimit (1, 127, inputVelocity), ++auditionSequence,
+                                   std::max (sampleOffset, 0) };
+    if (pendingTriggerCount < maxTriggersPerBlock)
+        pendingTriggers[(size_t) pendingTriggerCount++] = request;
+    else
+        pendingTriggers.back() = request;
     return true;
 }
 
@@ -335,10 +342,8 @@ void PlaybackEngine::renderBlock (juce::MidiBuffer& out, int numSamples,
         releaseOnNextBlock = false;
     }
 
-    takeOverAudition (blockStart);
+    playAuditions (blockStart, numSamples);
     takeOverTriggerSet();
-    endBlockAudition (blockStart, numSamples);
-    renderPatternAudition (blockStart, numSamples);
 
     if (playing.load())
         renderPlayback (blockStart, numSamples);
@@ -383,30 +388,45 @@ void PlaybackEngine::releaseEverything() noexcept
     releaseMelody (0);
 }
 
-void PlaybackEngine::takeOverAudition (std::int64_t blockStart) noexcept
+// The view's audition starts at the block's start, the keyboard's chords each at its
+// note's sample, the one before played up to there; the later of the view's and the
+// keyboard's hand-overs wins.
+void PlaybackEngine::playAuditions (std::int64_t blockStart, int numSamples) noexcept
 {
     const bool fromView = auditions.takeOver();
-    const bool fromKeyboard = pendingTrigger.index >= 0;
-    if (! fromView && ! fromKeyboard)
-        return;
+    const int triggerCount = std::exchange (pendingTriggerCount, 0);
+    const bool viewWins = fromView && (triggerCount == 0 || auditions.live().sequence > pendingTriggers[(size_t) triggerCount - 1].sequence);
 
-    // The later of the two hand-overs wins.
-    const bool keyboardWins = fromKeyboard && (! fromView || pendingTrigger.sequence > auditions.live().sequence);
-    if (keyboardWins)
-        startAudition (triggers.live().chords[(size_t) pendingTrigger.index], pendingTrigger.velocity, blockStart);
+    if (viewWins)
+        startAudition (auditions.live().request, 0, blockStart, 0);
     else
-        startAudition (auditions.live().request, 0, blockStart);
+        for (int i = 0; i < triggerCount; ++i)
+        {
+            const auto& trigger = pendingTriggers[(size_t) i];
+            const int offset = std::min (trigger.offset, numSamples - 1);
 
-    pendingTrigger = {};
+            // Of two chords on one sample only the later sounds.
+            if (i + 1 < triggerCount && std::min (pendingTriggers[(size_t) i + 1].offset, numSamples - 1) <= offset)
+                continue;
+
+            endBlockAudition (blockStart, offset);
+            renderPatternAudition (blockStart, offset);
+            startAudition (triggers.live().chords[(size_t) trigger.index], trigger.velocity, blockStart, offset);
+        }
+
+    endBlockAudition (blockStart, numSamples);
+    renderPatternAudition (blockStart, numSamples);
 }
 
-void PlaybackEngine::startAudition (const AuditionRequest& request, int triggerVelocity, std::int64_t blockStart) noexcept
+void PlaybackEngine::startAudition (const AuditionRequest& request, int triggerVelocity, std::int64_t blockStart,
+                                    int offset) noexcept
 {
-    // A new audition silences the one before at the start of the block.
-    sendNoteOffs (0, auditionNotes);
+    // A new audition silences the one before where it starts.
+    const std::int64_t start = blockStart + offset;
+    sendNoteOffs (offset, auditionNotes);
     auditionNotes.clear();
     auditionOffSample = -1;
-    auditionPatternNotes.releaseAll (events, 0, 0x80);
+    auditionPatternNotes.releaseAll (events, offset, 0x80);
     auditionEvents.clear();
     auditionEventIndex = 0;
     auditionPatternActive = false;
@@ -427,8 +447,8 @@ void PlaybackEngine::startAudition (const AuditionRequest& request, int triggerV
             }
         }
         auditionLengthBeats = request.lengthBeats;
-        auditionClock.start (blockStart);
-        auditionLastEventSample = blockStart;
+        auditionClock.start (start);
+        auditionLastEventSample = start;
         auditionPatternActive = true;
         return;
     }
@@ -436,12 +456,12 @@ void PlaybackEngine::startAudition (const AuditionRequest& request, int triggerV
     const int velocity = triggerVelocity > 0 ? triggerVelocity : request.velocity;
     keepNotes (auditionNotes, request.notes);
     if (velocity < 1)
-        sendChordNoteOns (0, auditionNotes);
+        sendChordNoteOns (offset, auditionNotes);
     else
         for (int i = 0; i < auditionNotes.size(); ++i)
-            events.add (0, 0x90, auditionNotes.note (i), std::min (velocity, 127));
+            events.add (offset, 0x90, auditionNotes.note (i), std::min (velocity, 127));
 
-    auditionOffSample = blockStart + (std::int64_t) (auditionSeconds * sampleRate);
+    auditionOffSample = start + (std::int64_t) (auditionSeconds * sampleRate);
 }
 
 void PlaybackEngine::takeOverTriggerSet() noexcept
@@ -458,9 +478,9 @@ void PlaybackEngine::takeOverTriggerSet() noexcept
     }
 }
 
-void PlaybackEngine::endBlockAudition (std::int64_t blockStart, int numSamples) noexcept
+void PlaybackEngine::endBlockAudition (std::int64_t blockStart, int upTo) noexcept
 {
-    if (auditionOffSample < 0 || auditionNotes.isEmpty() || auditionOffSample >= blockStart + numSamples)
+    if (auditionOffSample < 0 || auditionNotes.isEmpty() || auditionOffSample >= blockStart + upTo)
         return;
 
     sendNoteOffs ((int) std::max<std::int64_t> (auditionOffSample - blockStart, 0), auditionNotes);
@@ -468,12 +488,12 @@ void PlaybackEngine::endBlockAudition (std::int64_t blockStart, int numSamples) 
     auditionOffSample = -1;
 }
 
-void PlaybackEngine::renderPatternAudition (std::int64_t blockStart, int numSamples) noexcept
+void PlaybackEngine::renderPatternAudition (std::int64_t blockStart, int upTo) noexcept
 {
     if (! auditionPatternActive)
         return;
 
-    const std::int64_t blockEnd = blockStart + numSamples;
+    const std::int64_t blockEnd = blockStart + upTo;
     sendDueEvents (auditionEvents, auditionEventIndex, auditionClock, samplesPerBeat, blockEnd,
                    [&] (const juce::MidiMessage& message, std::int64_t at)
     {

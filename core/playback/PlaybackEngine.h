@@ -12,6 +12,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -112,9 +113,10 @@ public:
     // How many chords the keyboard trigger can start right now.
     int getTriggerChordCount() const noexcept;
 
-    // Starts keyboard chord triggerIndex at the start of the next block, at the note's
-    // velocity (0 plays at 1). False when there is no such chord.
-    bool triggerChord (int triggerIndex, int inputVelocity) noexcept;
+    // Starts keyboard chord triggerIndex at the given sample of the next block rendered,
+    // at the note's velocity (0 plays at 1); a later chord takes over from it at its own
+    // sample. False when there is no such chord.
+    bool triggerChord (int triggerIndex, int inputVelocity, int sampleOffset = 0) noexcept;
 
     // Adds this block's events to out. The tempo is the host's when host sync is on and
     // the host reports one, else the given tempo. out should have room for
@@ -140,7 +142,11 @@ private:
         int index = -1;
         int velocity = 0;
         std::uint64_t sequence = 0;
+        int offset = 0;
     };
+
+    // Keyboard chords asked for in one block; more than that and the last one is replaced.
+    static constexpr int maxTriggersPerBlock = 64;
 
     // Writers (message or host thread), under writerLock.
     void postArrangement (bool chordListChanged);
@@ -150,11 +156,11 @@ private:
     void followTempo (const juce::Optional<juce::AudioPlayHead::PositionInfo>& hostPosition, double tempo,
                       std::int64_t blockStart) noexcept;
     void releaseEverything() noexcept;
-    void takeOverAudition (std::int64_t blockStart) noexcept;
-    void startAudition (const AuditionRequest& request, int triggerVelocity, std::int64_t blockStart) noexcept;
+    void playAuditions (std::int64_t blockStart, int numSamples) noexcept;
+    void startAudition (const AuditionRequest& request, int triggerVelocity, std::int64_t blockStart, int offset) noexcept;
     void takeOverTriggerSet() noexcept;
-    void endBlockAudition (std::int64_t blockStart, int numSamples) noexcept;
-    void renderPatternAudition (std::int64_t blockStart, int numSamples) noexcept;
+    void endBlockAudition (std::int64_t blockStart, int upTo) noexcept;
+    void renderPatternAudition (std::int64_t blockStart, int upTo) noexcept;
     void silencePlayback() noexcept;
     void renderPlayback (std::int64_t blockStart, int numSamples) noexcept;
     bool chordBoundary (std::int64_t blockStart, int offset) noexcept;
@@ -210,7 +216,8 @@ private:
     BlockEvents events;
     bool releaseOnNextBlock = false;
 
-    TriggerRequest pendingTrigger;
+    std::array<TriggerRequest, maxTriggersPerBlock> pendingTriggers;
+    int pendingTriggerCount = 0;
     SoundingNotes auditionNotes;
     std::int64_t auditionOffSample = -1;
     std::vector<MelodyMidiEvent> auditionEvents;
