@@ -16,6 +16,9 @@ namespace
 {
     constexpr int melodyChannel = 2;
 
+    // An output switched from audio to MIDI only fades out over this time.
+    constexpr double audioFadeSeconds = 0.02;
+
     // Room for every event the engine may add in one block, in each of the block's
     // MIDI buffers, so that filling them never allocates. A 3-byte event takes 9
     // bytes, so this also holds a preview's release of every note and pedal and its
@@ -80,6 +83,14 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     for (auto* buffer : { &generatedMidi, &stopControllers, &chordMidi, &melodyMidi, &hostedMidi, &mergedMidi, &inputMidi })
         buffer->ensureSize ((size_t) midiBufferBytes);
+    resumeMidi.ensureSize ((size_t) midiBufferBytes * 2);
+
+    // Every side of the output starts again from the notes the engine plays from here.
+    generatedInForce.reset();
+    audioSide = AudioSide::off;
+    audioFadeLeft = 0;
+    audioFadeLength = juce::jmax (1, (int) std::lround (limiterRate * audioFadeSeconds));
+    midiSideOn = false;
 }
 
 void OstinelAudioProcessor::releaseResources()
@@ -160,59 +171,150 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     const bool channelsChanged = melodyOnChannel2 != sendMelodyOnChannel2Seen;
     sendMelodyOnChannel2Seen = melodyOnChannel2;
 
-    if (outputsAudio (outputModeFromChoice (outputMode.load())))
+    // A side of the output switched on starts from what sounds in the generated MIDI as
+    // this block begins, then hears the block.
+    const auto mode = outputModeFromChoice (outputMode.load());
+    const bool audioStarts = outputsAudio (mode) && audioSide == AudioSide::off;
+    const bool midiStarts = outputsMidi (mode) && ! midiSideOn;
+    if (audioStarts || midiStarts)
     {
-        const bool hostedInUse = hostedActive.load() && hostedInstrument.ready.load();
-
-        auto instrumentPosition = makeOwnPosition (enginePlaying, numSamples);
-        if (wrapperType != wrapperType_Standalone && hostSync.load() && position.hasValue())
-            instrumentPosition = *position;
-
-        if (hostedInUse != hostedWasInUse)
-        {
-            if (hostedInUse)
-            {
-                chordSynth.getSynthesiser().allNotesOff (0, false);
-                melodySynth.getSynthesiser().allNotesOff (0, false);
-                hostedOutputLimiter.reset();
-            }
-            else if (hostedInstrument.ready.load())
-            {
-                // What it renders with the release is not heard.
-                mergedMidi.clear();
-                addController (mergedMidi, 1, 64, 0);
-                addController (mergedMidi, 1, 123, 0);
-                hostedInstrument.renderBlock (audio, mergedMidi, instrumentPosition);
-                audio.clear();
-            }
-
-            if (! hostedInUse)
-                builtInOutputStage.reset();
-            hostedMergeState.reset();
-            hostedWasInUse = hostedInUse;
-        }
-
-        if (hostedInUse)
-            renderHostedInstrument (audio, midi, numSamples, instrumentPosition, channelsChanged);
-        else
-            renderBuiltInSynths (audio, midi, numSamples);
-
-        // Either stage ends by clipping every sample to [-1, 1]. (Asked first: a block
-        // made of the buffer marks it as written.)
-        const bool silent = audio.hasBeenCleared();
-        juce::dsp::AudioBlock<float> block (audio);
-        const auto channels = (size_t) juce::jmin ((int) block.getNumChannels(), limiterChannels);
-        auto limited = block.getSubsetChannelBlock (0, channels);
-        if (hostedInUse)
-            hostedOutputLimiter.process (limited, silent);
-        else
-            builtInOutputStage.process (limited, silent);
+        resumeMidi.clear();
+        generatedInForce.addNoteOns (resumeMidi, 0);
+        for (const auto meta : generatedMidi)
+            resumeMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
     }
+    generatedInForce.track (stopControllers);
+    generatedInForce.track (generatedMidi);
 
-    writeMidiOutput (midi, numSamples, channelsChanged);
+    renderAudio (audio, midi, audioStarts ? resumeMidi : generatedMidi, numSamples, mode, position, enginePlaying, channelsChanged);
+    writeMidiOutput (midi, midiStarts ? resumeMidi : generatedMidi, numSamples, mode, channelsChanged);
 
     // Last and after the limiter, in every output mode: the click is never limited.
     click.add (audio, numSamples, PlaybackBounds::sampleRate (getSampleRate()));
+}
+
+// The hosted instrument or the built-in synthesisers, through their output stage, while
+// the output includes audio. Switched off, they end their notes and fade out over a few
+// milliseconds, then rest until the output includes audio again.
+void OstinelAudioProcessor::renderAudio (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
+                                         const juce::MidiBuffer& generated, int numSamples, OutputMode mode,
+                                         const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                         bool enginePlaying, bool channelsChanged) noexcept
+{
+    const bool ending = ! outputsAudio (mode) && audioSide == AudioSide::on;
+    if (ending)
+    {
+        audioSide = AudioSide::fadingOut;
+        audioFadeLeft = audioFadeLength;
+    }
+    else if (outputsAudio (mode) && audioSide == AudioSide::off)
+    {
+        audioSide = AudioSide::on;
+        hostedMergeState.reset();
+    }
+
+    if (audioSide == AudioSide::off)
+        return;
+
+    const bool fading = audioSide == AudioSide::fadingOut;
+    const bool hostedInUse = hostedActive.load() && hostedInstrument.ready.load();
+
+    auto instrumentPosition = makeOwnPosition (enginePlaying, numSamples);
+    if (wrapperType != wrapperType_Standalone && hostSync.load() && position.hasValue())
+        instrumentPosition = *position;
+
+    if (hostedInUse != hostedWasInUse)
+    {
+        if (hostedInUse)
+        {
+            chordSynth.getSynthesiser().allNotesOff (0, false);
+            melodySynth.getSynthesiser().allNotesOff (0, false);
+            hostedOutputLimiter.reset();
+        }
+        else if (hostedInstrument.ready.load())
+        {
+            // What it renders with the release is not heard.
+            mergedMidi.clear();
+            addController (mergedMidi, 1, 64, 0);
+            addController (mergedMidi, 1, 123, 0);
+            hostedInstrument.renderBlock (audio, mergedMidi, instrumentPosition);
+            audio.clear();
+        }
+
+        if (! hostedInUse)
+            builtInOutputStage.reset();
+        hostedMergeState.reset();
+        hostedWasInUse = hostedInUse;
+    }
+
+    // While fading out nothing new is played: the first faded block releases every note.
+    if (hostedInUse)
+    {
+        if (fading)
+        {
+            mergedMidi.clear();
+            if (ending)
+            {
+                hostedMergeState.releaseAll (mergedMidi, 0);
+                for (int channel : { 1, 2 })
+                {
+                    addController (mergedMidi, channel, 64, 0);
+                    addController (mergedMidi, channel, 123, 0);
+                }
+            }
+            hostedInstrument.renderBlock (audio, mergedMidi, instrumentPosition);
+        }
+        else
+        {
+            renderHostedInstrument (audio, input, generated, numSamples, instrumentPosition, channelsChanged);
+        }
+    }
+    else
+    {
+        if (ending)
+        {
+            chordSynth.getSynthesiser().allNotesOff (0, true);
+            melodySynth.getSynthesiser().allNotesOff (0, true);
+        }
+        renderBuiltInSynths (audio, fading ? noMidi : input, fading ? noMidi : generated, numSamples);
+    }
+
+    // Either stage ends by clipping every sample to [-1, 1]. (Asked first: a block
+    // made of the buffer marks it as written.)
+    const bool silent = audio.hasBeenCleared();
+    juce::dsp::AudioBlock<float> block (audio);
+    const auto channels = (size_t) juce::jmin ((int) block.getNumChannels(), limiterChannels);
+    auto limited = block.getSubsetChannelBlock (0, channels);
+    if (hostedInUse)
+        hostedOutputLimiter.process (limited, silent);
+    else
+        builtInOutputStage.process (limited, silent);
+
+    if (fading)
+        fadeOutAudio (audio, numSamples);
+}
+
+void OstinelAudioProcessor::fadeOutAudio (juce::AudioBuffer<float>& audio, int numSamples) noexcept
+{
+    const int faded = juce::jmin (numSamples, audioFadeLeft);
+    const float length = (float) juce::jmax (audioFadeLength, 1);
+    if (! audio.hasBeenCleared())
+    {
+        if (faded > 0)
+            audio.applyGainRamp (0, faded, (float) audioFadeLeft / length, (float) (audioFadeLeft - faded) / length);
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            audio.clear (c, faded, numSamples - faded);
+    }
+    audioFadeLeft -= faded;
+    if (audioFadeLeft > 0)
+        return;
+
+    // Faded out: nothing of it may sound again when the output includes audio later.
+    chordSynth.silence();
+    melodySynth.silence();
+    builtInOutputStage.reset();
+    hostedOutputLimiter.reset();
+    audioSide = AudioSide::off;
 }
 
 void OstinelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -293,10 +395,10 @@ void OstinelAudioProcessor::endNotesForBypass (juce::AudioBuffer<float>& audio, 
         if (auto* playHead = getPlayHead())
             if (const auto hostPosition = playHead->getPosition())
                 position = *hostPosition;
-        renderHostedInstrument (audio, midi, numSamples, position, false);
+        renderHostedInstrument (audio, midi, generatedMidi, numSamples, position, false);
     }
 
-    writeMidiOutput (midi, numSamples, false);
+    writeMidiOutput (midi, generatedMidi, numSamples, outputModeFromChoice (outputMode.load()), false);
 }
 
 void OstinelAudioProcessor::triggerChordsFromInput (juce::MidiBuffer& midi) noexcept
@@ -416,12 +518,12 @@ juce::AudioPlayHead::PositionInfo OstinelAudioProcessor::makeOwnPosition (bool e
 }
 
 void OstinelAudioProcessor::renderBuiltInSynths (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
-                                                 int numSamples) noexcept
+                                                 const juce::MidiBuffer& generated, int numSamples) noexcept
 {
     chordMidi.clear();
     melodyMidi.clear();
 
-    for (const auto* events : { &stopControllers, &generatedMidi })
+    for (const juce::MidiBuffer* events : { &std::as_const (stopControllers), &generated })
         for (const auto meta : *events)
             (isOnMelodyChannel (meta.data, meta.numBytes) ? melodyMidi : chordMidi).addEvent (meta.data, meta.numBytes, meta.samplePosition);
 
@@ -438,7 +540,8 @@ void OstinelAudioProcessor::renderBuiltInSynths (juce::AudioBuffer<float>& audio
 }
 
 void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
-                                                    int numSamples, const juce::AudioPlayHead::PositionInfo& position,
+                                                    const juce::MidiBuffer& generated, int numSamples,
+                                                    const juce::AudioPlayHead::PositionInfo& position,
                                                     bool channelsChanged) noexcept
 {
     const int version = hostedInstrument.instanceVersion.load();
@@ -450,7 +553,7 @@ void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& au
 
     hostedMidi.clear();
     addEventsInBlock (hostedMidi, stopControllers, numSamples);
-    addEventsInBlock (hostedMidi, generatedMidi, numSamples);
+    addEventsInBlock (hostedMidi, generated, numSamples);
     if (listenToInput.load() || capture.isCapturing())
         addEventsInBlock (hostedMidi, input, numSamples);
 
@@ -467,15 +570,39 @@ void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& au
     hostedInstrument.renderBlock (audio, mergedMidi, position);
 }
 
-void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, int numSamples, bool channelsChanged) noexcept
+void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, const juce::MidiBuffer& generated, int numSamples,
+                                             OutputMode mode, bool channelsChanged) noexcept
 {
-    if (! outputsMidi (outputModeFromChoice (outputMode.load())))
+    if (! outputsMidi (mode))
     {
+        // Switched off, the MIDI output first ends everything it sent, as a stop does.
         midi.clear();
+        if (midiSideOn)
+        {
+            hostOutputMergeState.releaseAll (midi, 0);
+            for (int channel : { 1, 2 })
+            {
+                addController (midi, channel, 64, 0);
+                addController (midi, channel, 123, 0);
+            }
+            midiSideOn = false;
+        }
         return;
     }
 
-    // The input, as the keyboard trigger left it, passes through.
+    if (! midiSideOn)
+    {
+        hostOutputMergeState.reset();
+        midiSideOn = true;
+    }
+
+    // The input, as the keyboard trigger left it, passes through merged with what is
+    // generated, so that a key both hold sounds until both let go.
+    inputMidi.clear();
+    for (const auto meta : midi)
+        inputMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+    midi.clear();
+
     if (channelsChanged)
     {
         hostOutputMergeState.reset();
@@ -485,16 +612,9 @@ void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, int numSamp
 
     addEventsInBlock (midi, stopControllers, numSamples);
 
-    if (sendMelodyOnChannel2Seen)
-    {
-        addEventsInBlock (midi, generatedMidi, numSamples);
-    }
-    else
-    {
-        mergedMidi.clear();
-        mergeOverlappingNotes (hostOutputMergeState, generatedMidi, mergedMidi);
-        addEventsInBlock (midi, mergedMidi, numSamples);
-    }
+    mergedMidi.clear();
+    mergeWithPassThrough (hostOutputMergeState, generated, ! sendMelodyOnChannel2Seen, inputMidi, mergedMidi);
+    addEventsInBlock (midi, mergedMidi, numSamples);
 }
 
 } // namespace ostinel
