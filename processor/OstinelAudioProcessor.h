@@ -221,7 +221,9 @@ private:
     void refreshStateSnapshot();
 
     // Audio block (ProcessorAudioBlock.cpp).
-    bool followHostTransport (const juce::AudioPlayHead::PositionInfo& position, int numSamples) noexcept;
+    bool followHostTransport (HostTransport::Change change, const juce::AudioPlayHead::PositionInfo& position,
+                              bool followFromHere) noexcept;
+    void stopWithHost() noexcept;
     void addStopControllers() noexcept;
     void endNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, int numSamples) noexcept;
     void triggerChordsFromInput (juce::MidiBuffer& midi) noexcept;
@@ -256,7 +258,10 @@ private:
 
     std::unique_ptr<PluginScannerService> scannerService;
     bool engineWasPlaying = false;
-    HostTransport hostTransport;              // audio thread, while "hostSync" is on
+    HostTransport hostTransport;              // audio thread, followed whether "hostSync" is on or not
+    bool hostSyncSeen = false;                // "hostSync" as the last block saw it
+    bool playsUntilHostStops = false;         // "hostSync" went off while the host rolled
+    bool hostStartedWhileBypassed = false;
     // Audio thread: blocks go to processBlockBypassed; the first one after them plays on
     // as after a start.
     bool bypassed = false;

@@ -78,8 +78,9 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     hostedMergeState.reset();
     hostedWasInUse = false;
 
-    // The engine starts over, so a transport that plays on counts as a start.
-    hostTransport.reset();
+    // The engine starts over; a transport that plays on resumes its roll where it stands.
+    hostTransport.interrupt (true);
+    hostSyncSeen = hostSync.load();
 
     for (auto* buffer : { &generatedMidi, &stopControllers, &chordMidi, &melodyMidi, &hostedMidi, &mergedMidi, &inputMidi })
         buffer->ensureSize ((size_t) midiBufferBytes);
@@ -137,20 +138,41 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
 
     trackHeldInputNotes (midi);
 
+    // "hostSync" switched off while the host rolls: playback goes on at its own tempo
+    // until its own stop or the host's next one. Switched on: it follows the host from
+    // this block, from the chord due in the host's roll (a stopped host stops it).
     const bool followsHost = hostSync.load();
+    const bool syncSwitchedOn = followsHost && ! hostSyncSeen;
+    if (followsHost != hostSyncSeen)
+    {
+        if (followsHost)
+            hostTransport.interrupt (false);
+        else
+            playsUntilHostStops = hostTransport.isPlaying() && engine.isPlaying();
+        hostSyncSeen = followsHost;
+    }
+
     bool playbackRestarted = false;
     if (position.hasValue())
     {
         // A tempo of 0 or not a number is no tempo.
         if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
             hostTempo.store ((float) *bpm);
-        if (followsHost)
-            playbackRestarted = followHostTransport (*position, numSamples);
-    }
-    if (! followsHost)
-        hostTransport.reset();
 
-    // Bypassing ended every note and held the engine: it goes on as after a start.
+        const auto change = hostTransport.follow (*position, numSamples, getSampleRate());
+        if (followsHost)
+            playbackRestarted = followHostTransport (change, *position,
+                                                     syncSwitchedOn || (resumingFromBypass && hostStartedWhileBypassed));
+        else if (playsUntilHostStops && change == HostTransport::Change::stopped)
+            stopWithHost();
+    }
+    if (resumingFromBypass)
+        hostStartedWhileBypassed = false;
+    if (! engine.isPlaying())
+        playsUntilHostStops = false;
+
+    // Bypassing ended every note and held the engine: where the host's roll does not
+    // place it, it goes on as after a start.
     if (resumingFromBypass && engine.isPlaying() && ! playbackRestarted)
         engine.startPrepared();
 
@@ -330,39 +352,73 @@ void OstinelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& audi
         endNotesForBypass (audio, midi, numSamples);
     }
 
+    // The host's roll is followed meanwhile, so that the block after the bypass is placed
+    // in it; a stop stops playback at once.
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+        {
+            const auto change = hostTransport.follow (*position, numSamples, getSampleRate());
+            if (hostSync.load())
+            {
+                if (change == HostTransport::Change::started || change == HostTransport::Change::jumped)
+                    hostStartedWhileBypassed = true;
+                else if (change == HostTransport::Change::stopped)
+                {
+                    hostStartedWhileBypassed = false;
+                    stopWithHost();
+                }
+            }
+        }
+    hostTransport.interrupt (false);
+
     audio.clear();
 }
 
 // The host's transport, with "hostSync" on: playback starts, starts again or stops on
-// the first sample of this block. The engine already holds the prepared progression,
-// so nothing is built or freed here. True when sounding playback started again.
-bool OstinelAudioProcessor::followHostTransport (const juce::AudioPlayHead::PositionInfo& position, int numSamples) noexcept
+// the first sample of this block; a start or a jump plays from the first chord (from
+// the song's first beat after a count-in), a roll resumed after a prepare, a bypass or
+// following switched on from the chord due where the host stands. The engine already
+// holds the prepared progression, so nothing is built or freed here. True when
+// sounding playback started again.
+bool OstinelAudioProcessor::followHostTransport (HostTransport::Change change, const juce::AudioPlayHead::PositionInfo& position,
+                                                 bool followFromHere) noexcept
 {
-    switch (hostTransport.follow (position, numSamples, getSampleRate()))
+    switch (change)
     {
+        case HostTransport::Change::resumed:
+            if (! engine.isPlaying() && ! followFromHere)
+                return false;
+            [[fallthrough]];
         case HostTransport::Change::started:
         case HostTransport::Change::jumped:
         {
             const bool wasPlaying = engine.isPlaying();
-            if (! engine.startPrepared())
+            if (! engine.startPrepared (hostTransport.beatsIntoRoll (position)))
                 return false;
             hostPlayStateNews.store (1);
             return wasPlaying;
         }
 
         case HostTransport::Change::stopped:
-            if (engine.isPlaying())
-            {
-                engine.stop();
-                hostPlayStateNews.store (-1);
-            }
+            stopWithHost();
             return false;
 
         case HostTransport::Change::none:
+            if (followFromHere && ! position.getIsPlaying())
+                stopWithHost();
             break;
     }
 
     return false;
+}
+
+void OstinelAudioProcessor::stopWithHost() noexcept
+{
+    if (engine.isPlaying())
+    {
+        engine.stop();
+        hostPlayStateNews.store (-1);
+    }
 }
 
 // The stop's controllers are kept apart from the generated MIDI so that the host

@@ -60,6 +60,7 @@ class NoteCounts
 {
 public:
     bool isEmpty() const noexcept { return total == 0; }
+    bool holds (int note) const noexcept { return counts[(size_t) (note & 0x7F)] > 0; }
 
     void noteOn (int note) noexcept
     {
@@ -186,10 +187,10 @@ struct BeatClock
     std::int64_t anchorSample = 0;
     double anchorBeat = 0.0;
 
-    void start (std::int64_t sample) noexcept
+    void start (std::int64_t sample, double beat = 0.0) noexcept
     {
         anchorSample = sample;
-        anchorBeat = 0.0;
+        anchorBeat = beat;
     }
 
     double sampleAt (double beat, double samplesPerBeat) const noexcept

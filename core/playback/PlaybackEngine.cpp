@@ -287,12 +287,12 @@ int PlaybackEngine::getTriggerChordCount() const noexcept
     return (int) triggers.live().chords.size();
 }
 
-bool PlaybackEngine::startPrepared() noexcept
+bool PlaybackEngine::startPrepared (double fromBeat) noexcept
 {
     if (! progressionPrepared.load())
         return false;
 
-    startIndex.store (-1);
+    startBeat.store (std::isfinite (fromBeat) ? fromBeat : 0.0);
     playingChordIndex.store (-1);
     restartRequested.store (true);
     playing.store (true);
@@ -531,7 +531,7 @@ void PlaybackEngine::renderPlayback (std::int64_t blockStart, int numSamples) no
 {
     if (restartRequested.exchange (false))
     {
-        chordIndex = startIndex.load();
+        chordIndex = -1;
         publishChordIndex (chordIndex);
         inLoopRest = false;
         chordClock.start (blockStart);
@@ -539,6 +539,9 @@ void PlaybackEngine::renderPlayback (std::int64_t blockStart, int numSamples) no
         boundarySample = blockStart;
         melodyEventIndex = 0;
         releaseMelody (0);
+
+        if (const double from = startBeat.exchange (0.0); from != 0.0)
+            restartAt (from, blockStart);
     }
 
     if (melodyMuted.load())
@@ -560,6 +563,96 @@ void PlaybackEngine::renderPlayback (std::int64_t blockStart, int numSamples) no
             return;
         offset = segmentEnd;
     }
+}
+
+// Playback placed with blockStart standing fromBeat beats into it: what sounded ends,
+// the chord in force (or a tied run's first chord, its pattern from the same place)
+// starts at once, and the boundaries after it fall where they would have.
+void PlaybackEngine::restartAt (double fromBeat, std::int64_t blockStart) noexcept
+{
+    for (auto& skipped : melodySkipped)
+        skipped = {};
+    patternSkipped = {};
+    sendNoteOffs (0, soundingNotes);
+    soundingNotes.clear();
+    previousChordBeats = 0.0;
+    patternNotes.releaseAll (events, 0, 0x80);
+    clearPattern();
+
+    chordClock.start (blockStart, fromBeat);
+    if (fromBeat < 0.0)
+    {
+        boundarySample = std::max (blockStart, firstSampleAtOrAfter (chordClock.sampleAt (0.0, samplesPerBeat)));
+        return;
+    }
+
+    arrangements.takeOver ([this] (Arrangement&) { chordsPending.store (false); });
+    const auto& chords = arrangements.live().chords;
+    double passBeats = loopRestEnabled.load() ? loopRestBeats : 0.0;
+    for (const auto& chord : chords)
+        passBeats += chord.durationBeats;
+    if (chords.empty() || ! (passBeats > 0.0))
+        return;
+
+    const double intoPass = std::fmod (fromBeat, passBeats);
+    const double passStart = fromBeat - intoPass;
+
+    // A new pass: the melody from the same place.
+    melodies.takeOver();
+    melodyClock.start (blockStart, intoPass);
+    const auto& melodyEvents = melodies.live().events;
+    for (melodyEventIndex = 0; melodyEventIndex < melodyEvents.size() && melodyEvents[melodyEventIndex].beat < intoPass; ++melodyEventIndex)
+    {
+        const auto& message = melodyEvents[melodyEventIndex].message;
+        if (isNoteOnWithVelocity (message))
+            melodySkipped[(size_t) message.getRawData()[0] & 0x0F].noteOn (message.getRawData()[1]);
+    }
+
+    int inForce = -1;
+    double chordStart = 0.0;
+    for (int i = 0; i < (int) chords.size(); ++i)
+    {
+        if (intoPass < chordStart + chords[(size_t) i].durationBeats)
+        {
+            inForce = i;
+            break;
+        }
+        chordStart += chords[(size_t) i].durationBeats;
+    }
+
+    if (inForce < 0)
+    {
+        inLoopRest = true;
+        nextBoundaryBeat = passStart + passBeats;
+        boundarySample = std::max (blockStart + 1, firstSampleAtOrAfter (chordClock.sampleAt (nextBoundaryBeat, samplesPerBeat)));
+        return;
+    }
+
+    int runStart = inForce;
+    double runStartBeat = chordStart;
+    while (runStart > 0 && chords[(size_t) runStart].continuesPrevious)
+        runStartBeat -= chords[(size_t) --runStart].durationBeats;
+
+    startChord (chords[(size_t) runStart], 0, blockStart, false);
+    if (patternActive)
+    {
+        // The pattern from where the run stands; its pedal as it would be there.
+        const double intoRun = intoPass - runStartBeat;
+        patternClock.start (blockStart, intoRun);
+        for (; patternEventIndex < patternEvents->size() && (*patternEvents)[patternEventIndex].beat < intoRun; ++patternEventIndex)
+        {
+            const auto& message = (*patternEvents)[patternEventIndex].message;
+            if (message.isController())
+                events.add (0, message);
+            else if (isNoteOnWithVelocity (message))
+                patternSkipped.noteOn (message.getRawData()[1]);
+        }
+    }
+
+    chordIndex = inForce;
+    publishChordIndex (inForce);
+    nextBoundaryBeat = passStart + chordStart;
+    scheduleBoundaryAfter (chords[(size_t) inForce].durationBeats, blockStart);
 }
 
 bool PlaybackEngine::chordBoundary (std::int64_t blockStart, int offset) noexcept
@@ -608,6 +701,8 @@ bool PlaybackEngine::chordBoundary (std::int64_t blockStart, int offset) noexcep
         // A new pass: the melody starts again, a waiting melody is heard from here.
         melodyClock.start (now);
         melodyEventIndex = 0;
+        for (auto& skipped : melodySkipped)
+            skipped = {};
         melodies.takeOver();
     }
 
@@ -745,6 +840,12 @@ void PlaybackEngine::renderMelody (std::int64_t blockStart, int from, int to) no
 
         if (! isNoteOnWithVelocity (message))
         {
+            // The note-off of a note that lay before a start in the middle of the pass stays back.
+            if (message.isNoteOff() && melodySkipped[(size_t) channel].holds (bytes[1]))
+            {
+                melodySkipped[(size_t) channel].noteOff (bytes[1]);
+                return;
+            }
             events.add (offset, message);
             melodyNotes[(size_t) channel].track (bytes, message.getRawDataSize());
             return;
@@ -769,6 +870,11 @@ void PlaybackEngine::renderPattern (std::int64_t blockStart, int from, int to) n
         const int offset = offsetIn (at, blockStart, from);
         if (isNoteOnWithVelocity (message))
             events.add (offset, bytes[0], bytes[1], scaledVelocity (bytes[2], patternVelocityScale));
+        else if (message.isNoteOff() && patternSkipped.holds (bytes[1]))
+        {
+            patternSkipped.noteOff (bytes[1]);   // its note lay before a start in the middle of the pattern
+            return;
+        }
         else
             events.add (offset, message);
         patternNotes.track (bytes, message.getRawDataSize());
@@ -777,6 +883,7 @@ void PlaybackEngine::renderPattern (std::int64_t blockStart, int from, int to) n
 
 void PlaybackEngine::clearPattern() noexcept
 {
+    patternSkipped = {};
     patternEvents = nullptr;
     patternEventIndex = 0;
     patternActive = false;

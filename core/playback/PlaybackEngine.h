@@ -52,11 +52,14 @@ public:
     // start plays (startPrepared) while stopped.
     void updateProgression (std::vector<Chord> chords);
     // Any thread, the audio thread too (a host's transport starts and stops playback
-    // there). startPrepared plays the progression last handed over from its first
-    // chord, from the start of the next block rendered, and starts it again when it
-    // plays already; it builds nothing, and returns false, changing nothing, when that
-    // progression has no chords. After stop the next block releases everything.
-    bool startPrepared() noexcept;
+    // there). startPrepared plays the progression last handed over from the start of the
+    // next block rendered, and starts it again when it plays already: from its first
+    // chord, or with that block standing fromBeat beats into playback (the passes
+    // repeating, with their rests), the chord in force struck there and the rest on their
+    // beats; a negative fromBeat starts the first chord that many beats later. It builds
+    // nothing, and returns false, changing nothing, when that progression has no chords.
+    // After stop the next block releases everything.
+    bool startPrepared (double fromBeat = 0.0) noexcept;
     void stop() noexcept;
 
     void setPatternBank (PatternBank bank);
@@ -163,6 +166,7 @@ private:
     void renderPatternAudition (std::int64_t blockStart, int upTo) noexcept;
     void silencePlayback() noexcept;
     void renderPlayback (std::int64_t blockStart, int numSamples) noexcept;
+    void restartAt (double fromBeat, std::int64_t blockStart) noexcept;
     bool chordBoundary (std::int64_t blockStart, int offset) noexcept;
     void startChord (const PreparedChord& chord, int offset, std::int64_t now, bool hold) noexcept;
     void scheduleBoundaryAfter (double beats, std::int64_t now) noexcept;
@@ -191,7 +195,7 @@ private:
     std::atomic<bool> chordsPending { false };   // the waiting arrangement has a new chord list
     std::atomic<bool> progressionPrepared { false }; // the progression last handed over has chords
     std::atomic<bool> restartRequested { false };
-    std::atomic<int> startIndex { -1 };
+    std::atomic<double> startBeat { 0.0 };
 
     // --- state others read ------------------------------------------------------------
     std::atomic<bool> playing { false };
@@ -239,11 +243,13 @@ private:
     size_t melodyEventIndex = 0;
     BeatClock melodyClock;
     std::array<NoteCounts, 16> melodyNotes;
+    std::array<NoteCounts, 16> melodySkipped;   // note-ons passed over by a start inside the pass
 
     const std::vector<MelodyMidiEvent>* patternEvents = nullptr;
     size_t patternEventIndex = 0;
     BeatClock patternClock;
     NoteCounts patternNotes;
+    NoteCounts patternSkipped;                   // note-ons passed over by a start inside the pattern
     float patternVelocityScale = 1.0f;
     bool patternActive = false;
 
