@@ -443,3 +443,67 @@ TEST_F (ProcessorTransport, SyncSwitchedOnFollowsTheHostFromThatBlock)
     }
 }
 } // namespace
+
+namespace
+{
+double strengthOf (const std::vector<float>& samples, size_t from, size_t count, int note)
+{
+    const double w = 2.0 * juce::MathConstants<double>::pi * juce::MidiMessage::getMidiNoteInHertz (note) / rate;
+    double s1 = 0.0, s2 = 0.0;
+    for (size_t i = from; i < from + count; ++i)
+    {
+        const double s0 = samples[i] + 2.0 * std::cos (w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt (s1 * s1 + s2 * s2 - 2.0 * std::cos (w) * s1 * s2) / (double) count;
+}
+
+// A jump of the host's transport (a loop wrapping, a relocate) is a stop and a start on
+// one sample: the MIDI output gets the stop's sustain-off and all-notes-off on channels
+// 1 and 2 there before any note of the new start, and the built-in synthesisers let go
+// of everything, even of notes a held sustain pedal keeps (F sharp, on the organ with its
+// short release, has faded a quarter of a second after the jump).
+TEST_F (ProcessorTransport, AJumpStopsCleanlyBeforeTheProgressionStartsAgain)
+{
+    for (const double jumpTo : { 0.0, 40.0 })
+    {
+        SCOPED_TRACE ("to beat " + std::to_string (jumpTo));
+        RenderRig rig (rate, 512);
+        rig->chordSoundIndex.store (2);   // Organ
+        rig->appState.replaceProgression ({ Chord ("C", "maj", {}, {}), Chord ("F#", "maj", {}, {}) });
+        rig->appState.setMidiListenEnabled (true);
+        rig->appState.dispatchPendingMessages();
+        rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (1.0f);
+        rig.tick();
+
+        rig.transport.startAt (0, 0.0);
+        rig.input (0, juce::MidiMessage::controllerEvent (1, 64, 127));   // the player holds the pedal
+        renderUntil (rig, sampleOfBeat (0, 6.0), false);                  // into F sharp
+        const auto jump = rig.rendered;
+        rig.transport.relocate (jump, jumpTo);
+        renderUntil (rig, jump + (juce::int64) (0.5 * rate), false);
+
+        std::vector<juce::String> atJump;
+        for (const auto& s : rig.sent)
+            if (s.sample == jump && (s.message.isController() || s.message.isNoteOn()))
+                atJump.push_back (s.message.isNoteOn() ? juce::String ("note-on") : s.message.getDescription());
+        const std::vector<juce::String> stopFirst { juce::MidiMessage::controllerEvent (1, 64, 0).getDescription(),
+                                                    juce::MidiMessage::controllerEvent (1, 123, 0).getDescription(),
+                                                    juce::MidiMessage::controllerEvent (2, 64, 0).getDescription(),
+                                                    juce::MidiMessage::controllerEvent (2, 123, 0).getDescription() };
+        EXPECT_EQ (std::vector<juce::String> (atJump.begin(), atJump.begin() + (long) std::min (atJump.size(), stopFirst.size())), stopFirst);
+        EXPECT_TRUE (! atJump.empty() && atJump.back() == "note-on") << "C starts again after the stop";
+
+        const int fSharp = 66;
+        const auto window = (size_t) (0.1 * rate);
+        const double before = strengthOf (rig.left, (size_t) (jump - (juce::int64) (0.15 * rate)), window, fSharp);
+        const double after = strengthOf (rig.left, (size_t) (jump + (juce::int64) (0.25 * rate)), window, fSharp);
+        EXPECT_GT (before, 0.001);
+        // Held on by the pedal it would keep three quarters of its strength; what is left
+        // of it is C's neighbouring partials and the room's tail.
+        EXPECT_LT (after, before * 0.25) << "before " << before << ", after " << after;
+        EXPECT_EQ (rig.heap.allocations, 0u);
+    }
+}
+} // namespace
