@@ -361,6 +361,35 @@ TEST_F (HostedInstrumentTest, HandingOverEitherWayLeavesNoNoteSoundingInTheOneTh
     EXPECT_EQ (peakOfBlocks (rig, 10), 0.0f) << "no tail of the synthesisers";
 }
 
+// Output switched to MIDI only while the instrument holds a chord: it fades out and
+// keeps nothing on, so back on after a stop it is silent, and back on while playing it
+// sounds the chord in force at once.
+TEST_F (HostedInstrumentTest, AudioSwitchedOffEndsTheInstrumentsNotesAndBackOnItPlaysOnlyWhatIsInForce)
+{
+    writeKnownPlugins ({ describePlugin() });
+    for (const bool stopsMeanwhile : { true, false })
+    {
+        SCOPED_TRACE (stopsMeanwhile ? "stopped meanwhile" : "playing on");
+        ProcessorRig rig (vst3);
+        ASSERT_TRUE (chooseAndWait (*rig));
+        rig.play();
+        ASSERT_GT (peakOfBlocks (rig, 30), 0.01f);
+
+        rig.setParameter ("outputMode", 0.0f);   // MIDI only
+        rig.blocks (3);                          // the fade
+        EXPECT_EQ (peakOfBlocks (rig, 10), 0.0f);
+        if (stopsMeanwhile)
+            rig->engine.stop();
+        rig.blocks (4);
+
+        rig.setParameter ("outputMode", 2.0f);   // Both
+        if (stopsMeanwhile)
+            EXPECT_EQ (peakOfBlocks (rig, 20), 0.0f) << "no note of the chord before is left in the instrument";
+        else
+            EXPECT_GT (peakOfBlocks (rig, 2), 0.01f) << "the chord in force sounds at once";
+    }
+}
+
 // The fixture playing held notes from the MIDI input, at several levels: below the
 // limiter's threshold (-3 dB) it comes out as it renders; above it, its peaks are
 // caught at the threshold and no sample reaches full scale.
