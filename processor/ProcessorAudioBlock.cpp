@@ -47,6 +47,16 @@ namespace
         midi.addEvent (bytes, 3, 0);
     }
 
+    // What a stop sends at sample 0: sustain-off and all-notes-off on channels 1 and 2.
+    void addStopMessages (juce::MidiBuffer& midi) noexcept
+    {
+        for (int channel : { 1, 2 })
+        {
+            addController (midi, channel, 64, 0);
+            addController (midi, channel, 123, 0);
+        }
+    }
+
     void addEventsInBlock (juce::MidiBuffer& into, const juce::MidiBuffer& from, int numSamples) noexcept
     {
         for (const auto meta : from)
@@ -278,11 +288,7 @@ void OstinelAudioProcessor::renderAudio (juce::AudioBuffer<float>& audio, const 
             if (ending)
             {
                 hostedMergeState.releaseAll (mergedMidi, 0);
-                for (int channel : { 1, 2 })
-                {
-                    addController (mergedMidi, channel, 64, 0);
-                    addController (mergedMidi, channel, 123, 0);
-                }
+                addStopMessages (mergedMidi);
             }
             hostedInstrument.renderBlock (audio, mergedMidi, instrumentPosition);
         }
@@ -427,11 +433,7 @@ void OstinelAudioProcessor::addStopControllers() noexcept
 {
     chordSynth.getSynthesiser().allNotesOff (0, false);
     melodySynth.getSynthesiser().allNotesOff (0, false);
-    for (int channel : { 1, 2 })
-    {
-        addController (stopControllers, channel, 64, 0);
-        addController (stopControllers, channel, 123, 0);
-    }
+    addStopMessages (stopControllers);
 }
 
 void OstinelAudioProcessor::endNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, int numSamples) noexcept
@@ -636,11 +638,7 @@ void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, const juce:
         if (midiSideOn)
         {
             hostOutputMergeState.releaseAll (midi, 0);
-            for (int channel : { 1, 2 })
-            {
-                addController (midi, channel, 64, 0);
-                addController (midi, channel, 123, 0);
-            }
+            addStopMessages (midi);
             midiSideOn = false;
         }
         return;
