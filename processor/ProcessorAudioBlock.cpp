@@ -374,6 +374,10 @@ void OstinelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& audi
                     stopWithHost();
                 }
             }
+            else if (playsUntilHostStops && change == HostTransport::Change::stopped)
+            {
+                stopWithHost();
+            }
         }
     hostTransport.interrupt (false);
 
