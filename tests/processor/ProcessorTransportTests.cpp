@@ -367,35 +367,44 @@ TEST_F (ProcessorTransport, ThroughAPrepareOrABypassMidRollTheChordInForceIsTheO
 
 // "Sync to host" switched off while the host rolls: playback goes on from where it is at
 // the instrument's own tempo (the "tempo" parameter as it is then), and the host's next
-// stop stops it, telling the editor, with nothing left on.
+// stop stops it, telling the editor, with nothing left on; also a stop the host makes
+// while it bypasses the plug-in.
 TEST_F (ProcessorTransport, SyncSwitchedOffMidRollPlaysOnAtItsOwnTempoUntilTheHostsNextStop)
 {
-    RenderRig rig (rate, 512);
-    playThreeChordsInSync (rig);
-    std::vector<bool> playStates;
-    rig->onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
-    rig.transport.startAt (0, 0.0);
-    renderUntil (rig, sampleOfBeat (0, 5.0), true);
+    for (const bool stopsWhileBypassed : { false, true })
+    {
+        SCOPED_TRACE (stopsWhileBypassed ? "stopped while bypassed" : "stopped");
+        RenderRig rig (rate, 512);
+        playThreeChordsInSync (rig);
+        std::vector<bool> playStates;
+        rig->onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
+        rig.transport.startAt (0, 0.0);
+        renderUntil (rig, sampleOfBeat (0, 5.0), true);
 
-    const auto off = rig.rendered;
-    const double beatAtOff = (double) off / samplesPerBeat;
-    rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (0.0f);
-    renderUntil (rig, off + (juce::int64) (10.0 * samplesPerBeat), true);
-    const auto ownBeat = rate * 60.0 / rig->parameters.getRawParameterValue ("tempo")->load();
-    const auto fStarts = off + (juce::int64) std::ceil ((6.0 - beatAtOff) * ownBeat - 1e-6);
-    const auto nextC = fStarts + (juce::int64) std::ceil (6.0 * ownBeat - 1e-6);
-    EXPECT_EQ (noteOnSamples (rig), (std::vector<juce::int64> { 0, sampleOfBeat (0, 4.0), fStarts, nextC }));
+        const auto off = rig.rendered;
+        const double beatAtOff = (double) off / samplesPerBeat;
+        rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (0.0f);
+        renderUntil (rig, off + (juce::int64) (10.0 * samplesPerBeat), true);
+        const auto ownBeat = rate * 60.0 / rig->parameters.getRawParameterValue ("tempo")->load();
+        const auto fStarts = off + (juce::int64) std::ceil ((6.0 - beatAtOff) * ownBeat - 1e-6);
+        const auto nextC = fStarts + (juce::int64) std::ceil (6.0 * ownBeat - 1e-6);
+        EXPECT_EQ (noteOnSamples (rig), (std::vector<juce::int64> { 0, sampleOfBeat (0, 4.0), fStarts, nextC }));
 
-    rig.transport.playing = false;
-    const auto stop = rig.rendered;
-    renderUntil (rig, stop + (juce::int64) (12.0 * ownBeat), true);
-    rig.tick();
-    EXPECT_EQ (noteOnSamples (rig).back(), nextC) << "nothing starts after the host's stop";
-    EXPECT_EQ (notesLeftOn (rig.sent), 0);
-    EXPECT_FALSE (rig->engine.isPlaying());
-    ASSERT_FALSE (playStates.empty());
-    EXPECT_FALSE (playStates.back());
-    EXPECT_EQ (rig.heap.allocations, 0u);
+        rig.bypassed = stopsWhileBypassed;
+        rig.block();
+        rig.transport.playing = false;
+        rig.block();
+        rig.bypassed = false;
+        const auto stop = rig.rendered;
+        renderUntil (rig, stop + (juce::int64) (12.0 * ownBeat), true);
+        rig.tick();
+        EXPECT_EQ (noteOnSamples (rig).back(), nextC) << "nothing starts after the host's stop";
+        EXPECT_EQ (notesLeftOn (rig.sent), 0);
+        EXPECT_FALSE (rig->engine.isPlaying());
+        ASSERT_FALSE (playStates.empty());
+        EXPECT_FALSE (playStates.back());
+        EXPECT_EQ (rig.heap.allocations, 0u);
+    }
 }
 
 // "Sync to host" switched on: playback follows the host from that block. A stopped host
