@@ -434,6 +434,8 @@ void HostedInstrument::renderBlock (juce::AudioBuffer<float>& output, juce::Midi
     // the prepared size, each with its own events and position.
     const int pieceSize = renderBuffer.getNumSamples();
     const int numSamples = output.getNumSamples();
+    if (pieceSize < 1)
+        return;
     if (numSamples <= pieceSize)
     {
         renderPiece (output, 0, numSamples, midi, position);
