@@ -1,4 +1,4 @@
-# JUCE's VST3 wrapper, compiled from a patched copy of Debian's module: the patch in
+# JUCE's VST3 wrapper, compiled from a patched copy of Debian's module: each patch in
 # cmake/juce-patches/ says why. At every configure the wrapper's two files are copied from
 # ${JUCE_MODULES_DIR} into a staging folder and patched there; the result replaces the
 # build tree's copy only where it differs, so an unchanged patch rebuilds nothing. A JUCE
@@ -9,8 +9,11 @@ if(NOT OSTINEL_PATCH_PROGRAM)
                         "scripts/install-deps.sh installs it.")
 endif()
 
-set(OSTINEL_VST3_WRAPPER_PATCH ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce-7.0.5-vst3-state-bounds.patch)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${OSTINEL_VST3_WRAPPER_PATCH})
+# In this order: each applies to the copy as the one before left it.
+set(OSTINEL_VST3_WRAPPER_PATCHES
+    ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce-7.0.5-vst3-state-bounds.patch
+    ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce-7.0.5-vst3-choice-lists.patch)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${OSTINEL_VST3_WRAPPER_PATCHES})
 
 set(debian_client ${JUCE_MODULES_DIR}/juce_audio_plugin_client)
 set(staging ${CMAKE_BINARY_DIR}/juce-patched-staging)
@@ -20,15 +23,17 @@ file(REMOVE_RECURSE ${staging})
 file(COPY ${debian_client}/juce_audio_plugin_client_VST3.cpp ${debian_client}/VST3
      DESTINATION ${staging}/juce_audio_plugin_client)
 
-execute_process(
-    COMMAND ${OSTINEL_PATCH_PROGRAM} -p1 --batch --silent --no-backup-if-mismatch -i ${OSTINEL_VST3_WRAPPER_PATCH}
-    WORKING_DIRECTORY ${staging}
-    RESULT_VARIABLE patch_result
-    OUTPUT_VARIABLE patch_output
-    ERROR_VARIABLE patch_output)
-if(NOT patch_result EQUAL 0)
-    message(FATAL_ERROR "${OSTINEL_VST3_WRAPPER_PATCH} does not apply to ${debian_client}:\n${patch_output}")
-endif()
+foreach(wrapper_patch IN LISTS OSTINEL_VST3_WRAPPER_PATCHES)
+    execute_process(
+        COMMAND ${OSTINEL_PATCH_PROGRAM} -p1 --batch --silent --no-backup-if-mismatch -i ${wrapper_patch}
+        WORKING_DIRECTORY ${staging}
+        RESULT_VARIABLE patch_result
+        OUTPUT_VARIABLE patch_output
+        ERROR_VARIABLE patch_output)
+    if(NOT patch_result EQUAL 0)
+        message(FATAL_ERROR "${wrapper_patch} does not apply to ${debian_client}:\n${patch_output}")
+    endif()
+endforeach()
 
 file(GLOB_RECURSE staged_files RELATIVE ${staging} ${staging}/*)
 foreach(file IN LISTS staged_files)

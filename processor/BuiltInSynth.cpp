@@ -200,6 +200,14 @@ void BuiltInSynth::reset()
     quietSamples = 0;
 }
 
+void BuiltInSynth::silence() noexcept
+{
+    for (int i = 0; i < synthesiser.getNumVoices(); ++i)
+        if (auto* voice = dynamic_cast<ChordSynthVoice*> (synthesiser.getVoice (i)))
+            voice->cut();
+    reset();
+}
+
 //==============================================================================
 void BuiltInSynth::renderChunk (const juce::MidiBuffer& midi, int chunkStart, int chunkLength, bool lastChunk,
                                 const SynthPreset& preset, double sampleRate, double syncedTempo)

@@ -40,6 +40,10 @@ public:
     // Clears the effects' state (chorus, reverb, delay); voices keep sounding.
     void reset();
 
+    // Ends every voice at once and clears the effects: for a synthesiser whose output
+    // has just faded out, so that nothing of it sounds when it is heard again.
+    void silence() noexcept;
+
     // -100 dBFS. Below it for longer than the chain's longest loop, what the chain still
     // holds never reaches -90 dBFS again. It must lie above the floor at which JUCE's
     // reverb settles instead of silence (near -116 dBFS for the presets' rooms).

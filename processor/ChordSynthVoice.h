@@ -65,6 +65,10 @@ public:
     // Whether the voice still renders (from its note start until its envelope ends).
     bool isSounding() const noexcept { return sounding; }
 
+    // Ends the note at once, without a release: only for a voice whose output has
+    // already faded out.
+    void cut() noexcept { endNote(); }
+
     // The seconds a note may sound at most: twice the chord's length in beats, read
     // as seconds, and never less than 8.
     static double getTimeLimitSeconds (float chordBeats);

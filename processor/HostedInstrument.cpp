@@ -2,6 +2,8 @@
 
 #include "HostedPluginWindow.h"
 
+#include <cmath>
+
 namespace ostinel
 {
 
@@ -22,6 +24,42 @@ namespace
         if (a.uniqueId != 0)
             return a.uniqueId == b.uniqueId;
         return a.deprecatedUid != 0 && a.deprecatedUid == b.deprecatedUid;
+    }
+
+    // Where the transport stands the given samples into a block that starts at position.
+    juce::AudioPlayHead::PositionInfo positionLater (juce::AudioPlayHead::PositionInfo position, int samples, double rate) noexcept
+    {
+        if (samples <= 0 || ! (rate > 0.0))
+            return position;
+
+        const double seconds = samples / rate;
+        if (const auto time = position.getTimeInSamples())
+            position.setTimeInSamples (*time + samples);
+        if (const auto time = position.getTimeInSeconds())
+            position.setTimeInSeconds (*time + seconds);
+
+        const auto ppq = position.getPpqPosition();
+        const auto bpm = position.getBpm();
+        if (! (ppq.hasValue() && bpm.hasValue()) || ! position.getIsPlaying())
+            return position;
+
+        const double later = *ppq + seconds * *bpm / 60.0;
+        position.setPpqPosition (later);
+
+        const auto barStart = position.getPpqPositionOfLastBarStart();
+        const auto meter = position.getTimeSignature();
+        if (barStart.hasValue() && meter.hasValue() && meter->numerator > 0 && meter->denominator > 0)
+        {
+            const double barLength = meter->numerator * 4.0 / meter->denominator;
+            const double bars = std::floor ((later - *barStart) / barLength);
+            if (std::isfinite (bars) && bars > 0.0)
+            {
+                position.setPpqPositionOfLastBarStart (*barStart + bars * barLength);
+                if (const auto count = position.getBarCount())
+                    position.setBarCount (*count + (juce::int64) bars);
+            }
+        }
+        return position;
     }
 }
 
@@ -45,6 +83,7 @@ const juce::PluginDescription* findKnownPlugin (const juce::PluginDescription& s
 HostedInstrument::HostedInstrument (juce::AudioProcessor& owner) : processor (owner)
 {
     formatManager.addFormat (new juce::VST3PluginFormat());
+    pieceMidi.ensureSize (pieceMidiBytes);
 }
 
 HostedInstrument::~HostedInstrument()
@@ -391,20 +430,46 @@ void HostedInstrument::renderBlock (juce::AudioBuffer<float>& output, juce::Midi
     if (instance == nullptr)
         return;
 
+    // A host may hand over more than it prepared for: the instance gets it in pieces of
+    // the prepared size, each with its own events and position.
+    const int pieceSize = renderBuffer.getNumSamples();
+    const int numSamples = output.getNumSamples();
+    if (pieceSize < 1)
+        return;
+    if (numSamples <= pieceSize)
+    {
+        renderPiece (output, 0, numSamples, midi, position);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += pieceSize)
+    {
+        const int length = juce::jmin (pieceSize, numSamples - start);
+        pieceMidi.clear();
+        for (const auto meta : midi)
+            if (meta.samplePosition >= start && meta.samplePosition < start + length)
+                pieceMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition - start);
+
+        renderPiece (output, start, length, pieceMidi, positionLater (position, start, sampleRate));
+    }
+}
+
+void HostedInstrument::renderPiece (juce::AudioBuffer<float>& output, int start, int length, juce::MidiBuffer& midi,
+                                    const juce::AudioPlayHead::PositionInfo& position) noexcept
+{
     playHead.position = position;
 
-    const int numSamples = juce::jmin (renderBuffer.getNumSamples(), output.getNumSamples());
     const int channels = renderBuffer.getNumChannels();
-    juce::AudioBuffer<float> view (renderBuffer.getArrayOfWritePointers(), channels, numSamples);
+    juce::AudioBuffer<float> view (renderBuffer.getArrayOfWritePointers(), channels, length);
     view.clear();
 
     instance->processBlock (view, midi);
 
-    if (view.hasBeenCleared() || numSamples == 0)
+    if (view.hasBeenCleared() || length == 0)
         return;
 
     for (int c = 0; c < output.getNumChannels(); ++c)
-        output.addFrom (c, 0, view, juce::jmin (c, channels - 1), 0, numSamples);
+        output.addFrom (c, start, view, juce::jmin (c, channels - 1), 0, length);
 }
 
 void HostedInstrument::showEditorWindow()

@@ -96,9 +96,10 @@ public:
     juce::MemoryBlock getState() const;
 
     // Audio thread, only while `ready`: renders the instance with midi and adds its audio
-    // to output (a mono instance to every channel, channels past output's unused), for at
-    // most the prepared block size. Allocates nothing for instances with fewer than 32
-    // output channels.
+    // to output (a mono instance to every channel, channels past output's unused). A block
+    // longer than the prepared size is rendered in pieces of that size, each with its
+    // events and the position moved on. Allocates nothing for instances with fewer than
+    // 32 output channels.
     void renderBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi,
                       const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
@@ -140,6 +141,8 @@ private:
     void setStatus (const LoadRequest& request);
     void prepareInstance();
     juce::AudioBuffer<float> makeRenderBuffer (const juce::AudioPluginInstance& forInstance, int blockSize) const;
+    void renderPiece (juce::AudioBuffer<float>& output, int start, int length, juce::MidiBuffer& midi,
+                      const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
     int loadGeneration = 0;
     juce::AudioProcessor& processor;
@@ -157,6 +160,9 @@ private:
     int prepareGeneration = 0;
 
     juce::AudioBuffer<float> renderBuffer;
+    // The events of one piece of a long block (audio thread), sized at construction.
+    static constexpr size_t pieceMidiBytes = 65536;
+    juce::MidiBuffer pieceMidi;
     std::shared_ptr<bool> aliveFlag = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (HostedInstrument)

@@ -26,6 +26,17 @@ namespace
         return juce::jlimit (lowest, highest, settings.getIntValue (key, fallback));
     }
 
+    // The tempo moves in whole beats a minute: a discrete parameter with a step per beat
+    // a minute, so that hosts draw it stepped (JUCE 7 reports steps to a VST3 host only
+    // for discrete parameters, and its float parameter counts none of its range's).
+    class WholeBeatsPerMinute final : public juce::AudioParameterFloat
+    {
+    public:
+        using juce::AudioParameterFloat::AudioParameterFloat;
+        bool isDiscrete() const override { return true; }
+        int getNumSteps() const override { return juce::RangedAudioParameter::getNumSteps(); }
+    };
+
     // "1", "0" or empty: an empty or absent text means the default.
     bool readIntegerFlag (const juce::String& text, bool whenEmpty)
     {
@@ -92,7 +103,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout OstinelAudioProcessor::creat
     const bool hostSyncDefault = openSettingsFile().getBoolValue ("hostSync", false);
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tempo", 1 }, "Tempo",
+    layout.add (std::make_unique<WholeBeatsPerMinute> (juce::ParameterID { "tempo", 1 }, "Tempo",
                                                              juce::NormalisableRange<float> (tempoRange.lowest, tempoRange.highest, 1.0f, 1.0f), 96.0f,
                                                              juce::AudioParameterFloatAttributes().withLabel ("BPM")));
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "outputMode", 1 }, "Output",

@@ -222,22 +222,30 @@ private:
     void refreshStateSnapshot();
 
     // Audio block (ProcessorAudioBlock.cpp).
-    bool followHostTransport (const juce::AudioPlayHead::PositionInfo& position, int numSamples) noexcept;
+    bool followHostTransport (HostTransport::Change change, const juce::AudioPlayHead::PositionInfo& position,
+                              bool followFromHere) noexcept;
+    void stopWithHost() noexcept;
     void addStopControllers() noexcept;
     void endNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, int numSamples) noexcept;
     void triggerChordsFromInput (juce::MidiBuffer& midi) noexcept;
     void trackHeldInputNotes (const juce::MidiBuffer& midi) noexcept;
     juce::AudioPlayHead::PositionInfo makeOwnPosition (bool enginePlaying, int numSamples) noexcept;
-    void renderBuiltInSynths (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input, int numSamples) noexcept;
-    void renderHostedInstrument (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input, int numSamples,
+    void renderAudio (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input, const juce::MidiBuffer& generated,
+                      int numSamples, OutputMode mode, const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                      bool enginePlaying, bool channelsChanged) noexcept;
+    void fadeOutAudio (juce::AudioBuffer<float>& audio, int numSamples) noexcept;
+    void renderBuiltInSynths (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
+                              const juce::MidiBuffer& generated, int numSamples) noexcept;
+    void renderHostedInstrument (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
+                                 const juce::MidiBuffer& generated, int numSamples,
                                  const juce::AudioPlayHead::PositionInfo& position, bool channelsChanged) noexcept;
-    void writeMidiOutput (juce::MidiBuffer& midi, int numSamples, bool channelsChanged) noexcept;
+    void writeMidiOutput (juce::MidiBuffer& midi, const juce::MidiBuffer& generated, int numSamples, OutputMode mode,
+                          bool channelsChanged) noexcept;
 
     //==============================================================================
     bool hostedWasInUse = false;
     NoteMergeState hostedMergeState;
     int hostedInstanceVersionSeen = 0;
-    juce::AudioBuffer<float> scratchBuffer;
     double ownTransportPosition = 0.0;
     bool ownTransportWasPlaying = false;
     std::atomic<int> playHeadMeterNumerator { 0 };
@@ -251,7 +259,10 @@ private:
 
     std::unique_ptr<PluginScannerService> scannerService;
     bool engineWasPlaying = false;
-    HostTransport hostTransport;              // audio thread, while "hostSync" is on
+    HostTransport hostTransport;              // audio thread, followed whether "hostSync" is on or not
+    bool hostSyncSeen = false;                // "hostSync" as the last block saw it
+    bool playsUntilHostStops = false;         // "hostSync" went off while the host rolled
+    bool hostStartedWhileBypassed = false;
     // Audio thread: blocks go to processBlockBypassed; the first one after them plays on
     // as after a start.
     bool bypassed = false;
@@ -263,6 +274,15 @@ private:
 
     bool sendMelodyOnChannel2Seen = false;
     NoteMergeState hostOutputMergeState;
+
+    // The two sides of "outputMode" as the blocks last played them (audio thread): a side
+    // switched off ends what it sounds (audio with a short fade), a side switched on
+    // starts from the generated notes in force.
+    enum class AudioSide { off, on, fadingOut };
+    AudioSide audioSide = AudioSide::off;
+    int audioFadeLeft = 0, audioFadeLength = 1;   // samples
+    bool midiSideOn = false;
+    NotesInForce generatedInForce;
 
     std::atomic<bool> listenToInput { false };
     std::array<std::atomic<juce::uint32>, 4> heldInputNotes {};
@@ -305,6 +325,8 @@ private:
 
     // The block's MIDI, sized in prepareToPlay so that adding events never allocates.
     juce::MidiBuffer generatedMidi, stopControllers, chordMidi, melodyMidi, hostedMidi, mergedMidi, inputMidi;
+    juce::MidiBuffer resumeMidi;               // the notes in force and the block's generated MIDI
+    const juce::MidiBuffer noMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinelAudioProcessor)
 };

@@ -16,6 +16,9 @@ namespace
 {
     constexpr int melodyChannel = 2;
 
+    // An output switched from audio to MIDI only fades out over this time.
+    constexpr double audioFadeSeconds = 0.02;
+
     // Room for every event the engine may add in one block, in each of the block's
     // MIDI buffers, so that filling them never allocates. A 3-byte event takes 9
     // bytes, so this also holds a preview's release of every note and pedal and its
@@ -44,22 +47,21 @@ namespace
         midi.addEvent (bytes, 3, 0);
     }
 
+    // What a stop sends at sample 0: sustain-off and all-notes-off on channels 1 and 2.
+    void addStopMessages (juce::MidiBuffer& midi) noexcept
+    {
+        for (int channel : { 1, 2 })
+        {
+            addController (midi, channel, 64, 0);
+            addController (midi, channel, 123, 0);
+        }
+    }
+
     void addEventsInBlock (juce::MidiBuffer& into, const juce::MidiBuffer& from, int numSamples) noexcept
     {
         for (const auto meta : from)
             if (meta.samplePosition >= 0 && meta.samplePosition < numSamples)
                 into.addEvent (meta.data, meta.numBytes, meta.samplePosition);
-    }
-
-    // Channel c of output takes channel min(c, last) of source: a mono output the
-    // left, outputs beyond two the right again.
-    void addChannels (juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& source, int numSamples) noexcept
-    {
-        const int last = source.getNumChannels() - 1;
-        if (last < 0)
-            return;
-        for (int c = 0; c < output.getNumChannels(); ++c)
-            output.addFrom (c, 0, source, juce::jmin (c, last), 0, numSamples);
     }
 }
 
@@ -82,18 +84,24 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     melodySynth.prepare (setup, sampleRate);
     engineWasPlaying = false;
 
-    if (scratchBuffer.getNumChannels() != 2 || scratchBuffer.getNumSamples() != blockSize)
-        scratchBuffer.setSize (2, blockSize);
-
     hostedInstrument.prepareToPlay (sampleRate, samplesPerBlock);
     hostedMergeState.reset();
     hostedWasInUse = false;
 
-    // The engine starts over, so a transport that plays on counts as a start.
-    hostTransport.reset();
+    // The engine starts over; a transport that plays on resumes its roll where it stands.
+    hostTransport.interrupt (true);
+    hostSyncSeen = hostSync.load();
 
     for (auto* buffer : { &generatedMidi, &stopControllers, &chordMidi, &melodyMidi, &hostedMidi, &mergedMidi, &inputMidi })
         buffer->ensureSize ((size_t) midiBufferBytes);
+    resumeMidi.ensureSize ((size_t) midiBufferBytes * 2);
+
+    // Every side of the output starts again from the notes the engine plays from here.
+    generatedInForce.reset();
+    audioSide = AudioSide::off;
+    audioFadeLeft = 0;
+    audioFadeLength = juce::jmax (1, (int) std::lround (limiterRate * audioFadeSeconds));
+    midiSideOn = false;
 }
 
 void OstinelAudioProcessor::releaseResources()
@@ -140,20 +148,41 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
 
     trackHeldInputNotes (midi);
 
+    // "hostSync" switched off while the host rolls: playback goes on at its own tempo
+    // until its own stop or the host's next one. Switched on: it follows the host from
+    // this block, from the chord due in the host's roll (a stopped host stops it).
     const bool followsHost = hostSync.load();
+    const bool syncSwitchedOn = followsHost && ! hostSyncSeen;
+    if (followsHost != hostSyncSeen)
+    {
+        if (followsHost)
+            hostTransport.interrupt (false);
+        else
+            playsUntilHostStops = hostTransport.isPlaying() && engine.isPlaying();
+        hostSyncSeen = followsHost;
+    }
+
     bool playbackRestarted = false;
     if (position.hasValue())
     {
         // A tempo of 0 or not a number is no tempo.
         if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
             hostTempo.store ((float) *bpm);
-        if (followsHost)
-            playbackRestarted = followHostTransport (*position, numSamples);
-    }
-    if (! followsHost)
-        hostTransport.reset();
 
-    // Bypassing ended every note and held the engine: it goes on as after a start.
+        const auto change = hostTransport.follow (*position, numSamples, getSampleRate());
+        if (followsHost)
+            playbackRestarted = followHostTransport (change, *position,
+                                                     syncSwitchedOn || (resumingFromBypass && hostStartedWhileBypassed));
+        else if (playsUntilHostStops && change == HostTransport::Change::stopped)
+            stopWithHost();
+    }
+    if (resumingFromBypass)
+        hostStartedWhileBypassed = false;
+    if (! engine.isPlaying())
+        playsUntilHostStops = false;
+
+    // Bypassing ended every note and held the engine: where the host's roll does not
+    // place it, it goes on as after a start.
     if (resumingFromBypass && engine.isPlaying() && ! playbackRestarted)
         engine.startPrepared();
 
@@ -174,59 +203,146 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     const bool channelsChanged = melodyOnChannel2 != sendMelodyOnChannel2Seen;
     sendMelodyOnChannel2Seen = melodyOnChannel2;
 
-    if (outputsAudio (outputModeFromChoice (outputMode.load())))
+    // A side of the output switched on starts from what sounds in the generated MIDI as
+    // this block begins, then hears the block.
+    const auto mode = outputModeFromChoice (outputMode.load());
+    const bool audioStarts = outputsAudio (mode) && audioSide == AudioSide::off;
+    const bool midiStarts = outputsMidi (mode) && ! midiSideOn;
+    if (audioStarts || midiStarts)
     {
-        const bool hostedInUse = hostedActive.load() && hostedInstrument.ready.load();
-
-        auto instrumentPosition = makeOwnPosition (enginePlaying, numSamples);
-        if (wrapperType != wrapperType_Standalone && hostSync.load() && position.hasValue())
-            instrumentPosition = *position;
-
-        if (hostedInUse != hostedWasInUse)
-        {
-            if (hostedInUse)
-            {
-                chordSynth.getSynthesiser().allNotesOff (0, false);
-                melodySynth.getSynthesiser().allNotesOff (0, false);
-                hostedOutputLimiter.reset();
-            }
-            else if (hostedInstrument.ready.load())
-            {
-                mergedMidi.clear();
-                addController (mergedMidi, 1, 64, 0);
-                addController (mergedMidi, 1, 123, 0);
-                scratchBuffer.setSize (2, numSamples, false, false, true);
-                scratchBuffer.clear();
-                hostedInstrument.renderBlock (scratchBuffer, mergedMidi, instrumentPosition);
-            }
-
-            if (! hostedInUse)
-                builtInOutputStage.reset();
-            hostedMergeState.reset();
-            hostedWasInUse = hostedInUse;
-        }
-
-        if (hostedInUse)
-            renderHostedInstrument (audio, midi, numSamples, instrumentPosition, channelsChanged);
-        else
-            renderBuiltInSynths (audio, midi, numSamples);
-
-        // Either stage ends by clipping every sample to [-1, 1]. (Asked first: a block
-        // made of the buffer marks it as written.)
-        const bool silent = audio.hasBeenCleared();
-        juce::dsp::AudioBlock<float> block (audio);
-        const auto channels = (size_t) juce::jmin ((int) block.getNumChannels(), limiterChannels);
-        auto limited = block.getSubsetChannelBlock (0, channels);
-        if (hostedInUse)
-            hostedOutputLimiter.process (limited, silent);
-        else
-            builtInOutputStage.process (limited, silent);
+        resumeMidi.clear();
+        generatedInForce.addNoteOns (resumeMidi, 0);
+        for (const auto meta : generatedMidi)
+            resumeMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
     }
+    generatedInForce.track (stopControllers);
+    generatedInForce.track (generatedMidi);
 
-    writeMidiOutput (midi, numSamples, channelsChanged);
+    renderAudio (audio, midi, audioStarts ? resumeMidi : generatedMidi, numSamples, mode, position, enginePlaying, channelsChanged);
+    writeMidiOutput (midi, midiStarts ? resumeMidi : generatedMidi, numSamples, mode, channelsChanged);
 
     // Last and after the limiter, in every output mode: the click is never limited.
     click.add (audio, numSamples, PlaybackBounds::sampleRate (getSampleRate()));
+}
+
+// The hosted instrument or the built-in synthesisers, through their output stage, while
+// the output includes audio. Switched off, they end their notes and fade out over a few
+// milliseconds, then rest until the output includes audio again.
+void OstinelAudioProcessor::renderAudio (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
+                                         const juce::MidiBuffer& generated, int numSamples, OutputMode mode,
+                                         const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                         bool enginePlaying, bool channelsChanged) noexcept
+{
+    const bool ending = ! outputsAudio (mode) && audioSide == AudioSide::on;
+    if (ending)
+    {
+        audioSide = AudioSide::fadingOut;
+        audioFadeLeft = audioFadeLength;
+    }
+    else if (outputsAudio (mode) && audioSide == AudioSide::off)
+    {
+        audioSide = AudioSide::on;
+        hostedMergeState.reset();
+    }
+
+    if (audioSide == AudioSide::off)
+        return;
+
+    const bool fading = audioSide == AudioSide::fadingOut;
+    const bool hostedInUse = hostedActive.load() && hostedInstrument.ready.load();
+
+    auto instrumentPosition = makeOwnPosition (enginePlaying, numSamples);
+    if (wrapperType != wrapperType_Standalone && hostSync.load() && position.hasValue())
+        instrumentPosition = *position;
+
+    if (hostedInUse != hostedWasInUse)
+    {
+        if (hostedInUse)
+        {
+            chordSynth.getSynthesiser().allNotesOff (0, false);
+            melodySynth.getSynthesiser().allNotesOff (0, false);
+            hostedOutputLimiter.reset();
+        }
+        else if (hostedInstrument.ready.load())
+        {
+            // What it renders with the release is not heard.
+            mergedMidi.clear();
+            addController (mergedMidi, 1, 64, 0);
+            addController (mergedMidi, 1, 123, 0);
+            hostedInstrument.renderBlock (audio, mergedMidi, instrumentPosition);
+            audio.clear();
+        }
+
+        if (! hostedInUse)
+            builtInOutputStage.reset();
+        hostedMergeState.reset();
+        hostedWasInUse = hostedInUse;
+    }
+
+    // While fading out nothing new is played: the first faded block releases every note.
+    if (hostedInUse)
+    {
+        if (fading)
+        {
+            mergedMidi.clear();
+            if (ending)
+            {
+                hostedMergeState.releaseAll (mergedMidi, 0);
+                addStopMessages (mergedMidi);
+            }
+            hostedInstrument.renderBlock (audio, mergedMidi, instrumentPosition);
+        }
+        else
+        {
+            renderHostedInstrument (audio, input, generated, numSamples, instrumentPosition, channelsChanged);
+        }
+    }
+    else
+    {
+        if (ending)
+        {
+            chordSynth.getSynthesiser().allNotesOff (0, true);
+            melodySynth.getSynthesiser().allNotesOff (0, true);
+        }
+        renderBuiltInSynths (audio, fading ? noMidi : input, fading ? noMidi : generated, numSamples);
+    }
+
+    // Either stage ends by clipping every sample to [-1, 1]. (Asked first: a block
+    // made of the buffer marks it as written.)
+    const bool silent = audio.hasBeenCleared();
+    juce::dsp::AudioBlock<float> block (audio);
+    const auto channels = (size_t) juce::jmin ((int) block.getNumChannels(), limiterChannels);
+    auto limited = block.getSubsetChannelBlock (0, channels);
+    if (hostedInUse)
+        hostedOutputLimiter.process (limited, silent);
+    else
+        builtInOutputStage.process (limited, silent);
+
+    if (fading)
+        fadeOutAudio (audio, numSamples);
+}
+
+void OstinelAudioProcessor::fadeOutAudio (juce::AudioBuffer<float>& audio, int numSamples) noexcept
+{
+    const int faded = juce::jmin (numSamples, audioFadeLeft);
+    const float length = (float) juce::jmax (audioFadeLength, 1);
+    if (! audio.hasBeenCleared())
+    {
+        if (faded > 0)
+            audio.applyGainRamp (0, faded, (float) audioFadeLeft / length, (float) (audioFadeLeft - faded) / length);
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            audio.clear (c, faded, numSamples - faded);
+    }
+    audioFadeLeft -= faded;
+    if (audioFadeLeft > 0)
+        return;
+
+    // Faded out: nothing of it may sound again when the output includes audio later.
+    chordSynth.silence();
+    melodySynth.silence();
+    builtInOutputStage.reset();
+    hostedOutputLimiter.reset();
+    audioSide = AudioSide::off;
 }
 
 void OstinelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -242,39 +358,77 @@ void OstinelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& audi
         endNotesForBypass (audio, midi, numSamples);
     }
 
+    // The host's roll is followed meanwhile, so that the block after the bypass is placed
+    // in it; a stop stops playback at once.
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+        {
+            const auto change = hostTransport.follow (*position, numSamples, getSampleRate());
+            if (hostSync.load())
+            {
+                if (change == HostTransport::Change::started || change == HostTransport::Change::jumped)
+                    hostStartedWhileBypassed = true;
+                else if (change == HostTransport::Change::stopped)
+                {
+                    hostStartedWhileBypassed = false;
+                    stopWithHost();
+                }
+            }
+            else if (playsUntilHostStops && change == HostTransport::Change::stopped)
+            {
+                stopWithHost();
+            }
+        }
+    hostTransport.interrupt (false);
+
     audio.clear();
 }
 
 // The host's transport, with "hostSync" on: playback starts, starts again or stops on
-// the first sample of this block. The engine already holds the prepared progression,
-// so nothing is built or freed here. True when sounding playback started again.
-bool OstinelAudioProcessor::followHostTransport (const juce::AudioPlayHead::PositionInfo& position, int numSamples) noexcept
+// the first sample of this block; a start or a jump plays from the first chord (from
+// the song's first beat after a count-in), a roll resumed after a prepare, a bypass or
+// following switched on from the chord due where the host stands. The engine already
+// holds the prepared progression, so nothing is built or freed here. True when
+// sounding playback started again.
+bool OstinelAudioProcessor::followHostTransport (HostTransport::Change change, const juce::AudioPlayHead::PositionInfo& position,
+                                                 bool followFromHere) noexcept
 {
-    switch (hostTransport.follow (position, numSamples, getSampleRate()))
+    switch (change)
     {
+        case HostTransport::Change::resumed:
+            if (! engine.isPlaying() && ! followFromHere)
+                return false;
+            [[fallthrough]];
         case HostTransport::Change::started:
         case HostTransport::Change::jumped:
         {
             const bool wasPlaying = engine.isPlaying();
-            if (! engine.startPrepared())
+            if (! engine.startPrepared (hostTransport.beatsIntoRoll (position)))
                 return false;
             hostPlayStateNews.store (1);
             return wasPlaying;
         }
 
         case HostTransport::Change::stopped:
-            if (engine.isPlaying())
-            {
-                engine.stop();
-                hostPlayStateNews.store (-1);
-            }
+            stopWithHost();
             return false;
 
         case HostTransport::Change::none:
+            if (followFromHere && ! position.getIsPlaying())
+                stopWithHost();
             break;
     }
 
     return false;
+}
+
+void OstinelAudioProcessor::stopWithHost() noexcept
+{
+    if (engine.isPlaying())
+    {
+        engine.stop();
+        hostPlayStateNews.store (-1);
+    }
 }
 
 // The stop's controllers are kept apart from the generated MIDI so that the host
@@ -283,11 +437,7 @@ void OstinelAudioProcessor::addStopControllers() noexcept
 {
     chordSynth.getSynthesiser().allNotesOff (0, false);
     melodySynth.getSynthesiser().allNotesOff (0, false);
-    for (int channel : { 1, 2 })
-    {
-        addController (stopControllers, channel, 64, 0);
-        addController (stopControllers, channel, 123, 0);
-    }
+    addStopMessages (stopControllers);
 }
 
 void OstinelAudioProcessor::endNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, int numSamples) noexcept
@@ -307,10 +457,10 @@ void OstinelAudioProcessor::endNotesForBypass (juce::AudioBuffer<float>& audio, 
         if (auto* playHead = getPlayHead())
             if (const auto hostPosition = playHead->getPosition())
                 position = *hostPosition;
-        renderHostedInstrument (audio, midi, numSamples, position, false);
+        renderHostedInstrument (audio, midi, generatedMidi, numSamples, position, false);
     }
 
-    writeMidiOutput (midi, numSamples, false);
+    writeMidiOutput (midi, generatedMidi, numSamples, outputModeFromChoice (outputMode.load()), false);
 }
 
 void OstinelAudioProcessor::triggerChordsFromInput (juce::MidiBuffer& midi) noexcept
@@ -327,7 +477,7 @@ void OstinelAudioProcessor::triggerChordsFromInput (juce::MidiBuffer& midi) noex
             const int index = meta.data[1] - root;
             if (index >= 0 && index < chordCount)
             {
-                if (on && engine.triggerChord (index, meta.data[2]))
+                if (on && engine.triggerChord (index, meta.data[2], meta.samplePosition))
                     lastTriggeredChord.store (index);
                 continue;
             }
@@ -430,12 +580,12 @@ juce::AudioPlayHead::PositionInfo OstinelAudioProcessor::makeOwnPosition (bool e
 }
 
 void OstinelAudioProcessor::renderBuiltInSynths (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
-                                                 int numSamples) noexcept
+                                                 const juce::MidiBuffer& generated, int numSamples) noexcept
 {
     chordMidi.clear();
     melodyMidi.clear();
 
-    for (const auto* events : { &stopControllers, &generatedMidi })
+    for (const juce::MidiBuffer* events : { &std::as_const (stopControllers), &generated })
         for (const auto meta : *events)
             (isOnMelodyChannel (meta.data, meta.numBytes) ? melodyMidi : chordMidi).addEvent (meta.data, meta.numBytes, meta.samplePosition);
 
@@ -452,7 +602,8 @@ void OstinelAudioProcessor::renderBuiltInSynths (juce::AudioBuffer<float>& audio
 }
 
 void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& audio, const juce::MidiBuffer& input,
-                                                    int numSamples, const juce::AudioPlayHead::PositionInfo& position,
+                                                    const juce::MidiBuffer& generated, int numSamples,
+                                                    const juce::AudioPlayHead::PositionInfo& position,
                                                     bool channelsChanged) noexcept
 {
     const int version = hostedInstrument.instanceVersion.load();
@@ -464,7 +615,7 @@ void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& au
 
     hostedMidi.clear();
     addEventsInBlock (hostedMidi, stopControllers, numSamples);
-    addEventsInBlock (hostedMidi, generatedMidi, numSamples);
+    addEventsInBlock (hostedMidi, generated, numSamples);
     if (listenToInput.load() || capture.isCapturing())
         addEventsInBlock (hostedMidi, input, numSamples);
 
@@ -478,21 +629,38 @@ void OstinelAudioProcessor::renderHostedInstrument (juce::AudioBuffer<float>& au
     }
     mergeOverlappingNotes (hostedMergeState, hostedMidi, mergedMidi);
 
-    scratchBuffer.setSize (2, numSamples, false, false, true);
-    scratchBuffer.clear();
-    hostedInstrument.renderBlock (scratchBuffer, mergedMidi, position);
-    addChannels (audio, scratchBuffer, numSamples);
+    hostedInstrument.renderBlock (audio, mergedMidi, position);
 }
 
-void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, int numSamples, bool channelsChanged) noexcept
+void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, const juce::MidiBuffer& generated, int numSamples,
+                                             OutputMode mode, bool channelsChanged) noexcept
 {
-    if (! outputsMidi (outputModeFromChoice (outputMode.load())))
+    if (! outputsMidi (mode))
     {
+        // Switched off, the MIDI output first ends everything it sent, as a stop does.
         midi.clear();
+        if (midiSideOn)
+        {
+            hostOutputMergeState.releaseAll (midi, 0);
+            addStopMessages (midi);
+            midiSideOn = false;
+        }
         return;
     }
 
-    // The input, as the keyboard trigger left it, passes through.
+    if (! midiSideOn)
+    {
+        hostOutputMergeState.reset();
+        midiSideOn = true;
+    }
+
+    // The input, as the keyboard trigger left it, passes through merged with what is
+    // generated, so that a key both hold sounds until both let go.
+    inputMidi.clear();
+    for (const auto meta : midi)
+        inputMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+    midi.clear();
+
     if (channelsChanged)
     {
         hostOutputMergeState.reset();
@@ -502,16 +670,9 @@ void OstinelAudioProcessor::writeMidiOutput (juce::MidiBuffer& midi, int numSamp
 
     addEventsInBlock (midi, stopControllers, numSamples);
 
-    if (sendMelodyOnChannel2Seen)
-    {
-        addEventsInBlock (midi, generatedMidi, numSamples);
-    }
-    else
-    {
-        mergedMidi.clear();
-        mergeOverlappingNotes (hostOutputMergeState, generatedMidi, mergedMidi);
-        addEventsInBlock (midi, mergedMidi, numSamples);
-    }
+    mergedMidi.clear();
+    mergeWithPassThrough (hostOutputMergeState, generated, ! sendMelodyOnChannel2Seen, inputMidi, mergedMidi);
+    addEventsInBlock (midi, mergedMidi, numSamples);
 }
 
 } // namespace ostinel

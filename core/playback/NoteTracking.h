@@ -60,6 +60,7 @@ class NoteCounts
 {
 public:
     bool isEmpty() const noexcept { return total == 0; }
+    bool holds (int note) const noexcept { return counts[(size_t) (note & 0x7F)] > 0; }
 
     void noteOn (int note) noexcept
     {
@@ -106,6 +107,77 @@ private:
     int total = 0;
 };
 
+// What a stream of MIDI holds after the blocks it was shown: per channel and key the
+// note-ons still waiting for their note-off (with the velocity of the last), and the
+// sustain pedals down; so that a receiver that starts listening mid-stream can be
+// brought to the same place.
+class NotesInForce
+{
+public:
+    void track (const juce::MidiBuffer& midi) noexcept
+    {
+        for (const auto meta : midi)
+        {
+            if (meta.numBytes < 3 || meta.data[0] >= 0xF0)
+                continue;
+            const auto channel = (size_t) (meta.data[0] & 0x0F);
+            const int kind = meta.data[0] & 0xF0;
+            const auto key = (size_t) (meta.data[1] & 0x7F);
+            auto& count = counts[channel][key];
+
+            if (kind == 0x90 && meta.data[2] > 0)
+            {
+                if (count < 255)
+                    ++count;
+                velocities[channel][key] = meta.data[2];
+            }
+            else if ((kind == 0x80 || kind == 0x90) && count > 0)
+            {
+                --count;
+            }
+            else if (kind == 0xB0 && (meta.data[1] == 120 || meta.data[1] == 123))
+            {
+                counts[channel].fill (0);
+            }
+            else if (kind == 0xB0 && meta.data[1] == 64)
+            {
+                pedalDown[channel] = meta.data[2] >= 64;
+            }
+        }
+    }
+
+    void reset() noexcept
+    {
+        for (auto& channel : counts)
+            channel.fill (0);
+        pedalDown.fill (false);
+    }
+
+    // At position: each pedal down, then a note-on for every note held, as often as held.
+    void addNoteOns (juce::MidiBuffer& out, int position) const noexcept
+    {
+        for (size_t channel = 0; channel < 16; ++channel)
+        {
+            if (pedalDown[channel])
+            {
+                const std::uint8_t pedal[3] = { (std::uint8_t) (0xB0 | channel), 64, 127 };
+                out.addEvent (pedal, 3, position);
+            }
+            for (size_t key = 0; key < 128; ++key)
+                for (int i = 0; i < counts[channel][key]; ++i)
+                {
+                    const std::uint8_t on[3] = { (std::uint8_t) (0x90 | channel), (std::uint8_t) key, velocities[channel][key] };
+                    out.addEvent (on, 3, position);
+                }
+        }
+    }
+
+private:
+    std::array<std::array<std::uint8_t, 128>, 16> counts {};
+    std::array<std::array<std::uint8_t, 128>, 16> velocities {};
+    std::array<bool, 16> pedalDown {};
+};
+
 // Beats against samples for one time line (the progression, the melody of a pass, a
 // chord's pattern, a pattern audition). Positions are computed from the anchor, never
 // accumulated step by step, so they do not depend on how the samples were cut into
@@ -115,10 +187,10 @@ struct BeatClock
     std::int64_t anchorSample = 0;
     double anchorBeat = 0.0;
 
-    void start (std::int64_t sample) noexcept
+    void start (std::int64_t sample, double beat = 0.0) noexcept
     {
         anchorSample = sample;
-        anchorBeat = 0.0;
+        anchorBeat = beat;
     }
 
     double sampleAt (double beat, double samplesPerBeat) const noexcept

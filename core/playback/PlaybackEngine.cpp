@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ostinel
 {
@@ -97,6 +98,7 @@ void PlaybackEngine::prepare (double newSampleRate)
     auditionEvents.clear();
     auditionEventIndex = 0;
     auditionPatternActive = false;
+    pendingTriggerCount = 0;
 
     chordIndex = -1;
     publishChordIndex (-1);
@@ -285,12 +287,12 @@ int PlaybackEngine::getTriggerChordCount() const noexcept
     return (int) triggers.live().chords.size();
 }
 
-bool PlaybackEngine::startPrepared() noexcept
+bool PlaybackEngine::startPrepared (double fromBeat) noexcept
 {
     if (! progressionPrepared.load())
         return false;
 
-    startIndex.store (-1);
+    startBeat.store (std::isfinite (fromBeat) ? fromBeat : 0.0);
     playingChordIndex.store (-1);
     restartRequested.store (true);
     playing.store (true);
@@ -309,12 +311,17 @@ void PlaybackEngine::releaseAll (juce::MidiBuffer& out) noexcept
     events.finish();
 }
 
-bool PlaybackEngine::triggerChord (int triggerIndex, int inputVelocity) noexcept
+bool PlaybackEngine::triggerChord (int triggerIndex, int inputVelocity, int sampleOffset) noexcept
 {
     if (triggerIndex < 0 || triggerIndex >= getTriggerChordCount())
         return false;
 
-    pendingTrigger = { triggerIndex, juce::jlimit (1, 127, inputVelocity), ++auditionSequence };
+    const TriggerRequest request { triggerIndex, juce::jlimit (1, 127, inputVelocity), ++auditionSequence,
+                                   std::max (sampleOffset, 0) };
+    if (pendingTriggerCount < maxTriggersPerBlock)
+        pendingTriggers[(size_t) pendingTriggerCount++] = request;
+    else
+        pendingTriggers.back() = request;
     return true;
 }
 
@@ -335,10 +342,8 @@ void PlaybackEngine::renderBlock (juce::MidiBuffer& out, int numSamples,
         releaseOnNextBlock = false;
     }
 
-    takeOverAudition (blockStart);
+    playAuditions (blockStart, numSamples);
     takeOverTriggerSet();
-    endBlockAudition (blockStart, numSamples);
-    renderPatternAudition (blockStart, numSamples);
 
     if (playing.load())
         renderPlayback (blockStart, numSamples);
@@ -383,30 +388,45 @@ void PlaybackEngine::releaseEverything() noexcept
     releaseMelody (0);
 }
 
-void PlaybackEngine::takeOverAudition (std::int64_t blockStart) noexcept
+// The view's audition starts at the block's start, the keyboard's chords each at its
+// note's sample, the one before played up to there; the later of the view's and the
+// keyboard's hand-overs wins.
+void PlaybackEngine::playAuditions (std::int64_t blockStart, int numSamples) noexcept
 {
     const bool fromView = auditions.takeOver();
-    const bool fromKeyboard = pendingTrigger.index >= 0;
-    if (! fromView && ! fromKeyboard)
-        return;
+    const int triggerCount = std::exchange (pendingTriggerCount, 0);
+    const bool viewWins = fromView && (triggerCount == 0 || auditions.live().sequence > pendingTriggers[(size_t) triggerCount - 1].sequence);
 
-    // The later of the two hand-overs wins.
-    const bool keyboardWins = fromKeyboard && (! fromView || pendingTrigger.sequence > auditions.live().sequence);
-    if (keyboardWins)
-        startAudition (triggers.live().chords[(size_t) pendingTrigger.index], pendingTrigger.velocity, blockStart);
+    if (viewWins)
+        startAudition (auditions.live().request, 0, blockStart, 0);
     else
-        startAudition (auditions.live().request, 0, blockStart);
+        for (int i = 0; i < triggerCount; ++i)
+        {
+            const auto& trigger = pendingTriggers[(size_t) i];
+            const int offset = std::min (trigger.offset, numSamples - 1);
 
-    pendingTrigger = {};
+            // Of two chords on one sample only the later sounds.
+            if (i + 1 < triggerCount && std::min (pendingTriggers[(size_t) i + 1].offset, numSamples - 1) <= offset)
+                continue;
+
+            endBlockAudition (blockStart, offset);
+            renderPatternAudition (blockStart, offset);
+            startAudition (triggers.live().chords[(size_t) trigger.index], trigger.velocity, blockStart, offset);
+        }
+
+    endBlockAudition (blockStart, numSamples);
+    renderPatternAudition (blockStart, numSamples);
 }
 
-void PlaybackEngine::startAudition (const AuditionRequest& request, int triggerVelocity, std::int64_t blockStart) noexcept
+void PlaybackEngine::startAudition (const AuditionRequest& request, int triggerVelocity, std::int64_t blockStart,
+                                    int offset) noexcept
 {
-    // A new audition silences the one before at the start of the block.
-    sendNoteOffs (0, auditionNotes);
+    // A new audition silences the one before where it starts.
+    const std::int64_t start = blockStart + offset;
+    sendNoteOffs (offset, auditionNotes);
     auditionNotes.clear();
     auditionOffSample = -1;
-    auditionPatternNotes.releaseAll (events, 0, 0x80);
+    auditionPatternNotes.releaseAll (events, offset, 0x80);
     auditionEvents.clear();
     auditionEventIndex = 0;
     auditionPatternActive = false;
@@ -427,8 +447,8 @@ void PlaybackEngine::startAudition (const AuditionRequest& request, int triggerV
             }
         }
         auditionLengthBeats = request.lengthBeats;
-        auditionClock.start (blockStart);
-        auditionLastEventSample = blockStart;
+        auditionClock.start (start);
+        auditionLastEventSample = start;
         auditionPatternActive = true;
         return;
     }
@@ -436,12 +456,12 @@ void PlaybackEngine::startAudition (const AuditionRequest& request, int triggerV
     const int velocity = triggerVelocity > 0 ? triggerVelocity : request.velocity;
     keepNotes (auditionNotes, request.notes);
     if (velocity < 1)
-        sendChordNoteOns (0, auditionNotes);
+        sendChordNoteOns (offset, auditionNotes);
     else
         for (int i = 0; i < auditionNotes.size(); ++i)
-            events.add (0, 0x90, auditionNotes.note (i), std::min (velocity, 127));
+            events.add (offset, 0x90, auditionNotes.note (i), std::min (velocity, 127));
 
-    auditionOffSample = blockStart + (std::int64_t) (auditionSeconds * sampleRate);
+    auditionOffSample = start + (std::int64_t) (auditionSeconds * sampleRate);
 }
 
 void PlaybackEngine::takeOverTriggerSet() noexcept
@@ -458,9 +478,9 @@ void PlaybackEngine::takeOverTriggerSet() noexcept
     }
 }
 
-void PlaybackEngine::endBlockAudition (std::int64_t blockStart, int numSamples) noexcept
+void PlaybackEngine::endBlockAudition (std::int64_t blockStart, int upTo) noexcept
 {
-    if (auditionOffSample < 0 || auditionNotes.isEmpty() || auditionOffSample >= blockStart + numSamples)
+    if (auditionOffSample < 0 || auditionNotes.isEmpty() || auditionOffSample >= blockStart + upTo)
         return;
 
     sendNoteOffs ((int) std::max<std::int64_t> (auditionOffSample - blockStart, 0), auditionNotes);
@@ -468,12 +488,12 @@ void PlaybackEngine::endBlockAudition (std::int64_t blockStart, int numSamples) 
     auditionOffSample = -1;
 }
 
-void PlaybackEngine::renderPatternAudition (std::int64_t blockStart, int numSamples) noexcept
+void PlaybackEngine::renderPatternAudition (std::int64_t blockStart, int upTo) noexcept
 {
     if (! auditionPatternActive)
         return;
 
-    const std::int64_t blockEnd = blockStart + numSamples;
+    const std::int64_t blockEnd = blockStart + upTo;
     sendDueEvents (auditionEvents, auditionEventIndex, auditionClock, samplesPerBeat, blockEnd,
                    [&] (const juce::MidiMessage& message, std::int64_t at)
     {
@@ -511,7 +531,7 @@ void PlaybackEngine::renderPlayback (std::int64_t blockStart, int numSamples) no
 {
     if (restartRequested.exchange (false))
     {
-        chordIndex = startIndex.load();
+        chordIndex = -1;
         publishChordIndex (chordIndex);
         inLoopRest = false;
         chordClock.start (blockStart);
@@ -519,6 +539,9 @@ void PlaybackEngine::renderPlayback (std::int64_t blockStart, int numSamples) no
         boundarySample = blockStart;
         melodyEventIndex = 0;
         releaseMelody (0);
+
+        if (const double from = startBeat.exchange (0.0); from != 0.0)
+            restartAt (from, blockStart);
     }
 
     if (melodyMuted.load())
@@ -540,6 +563,96 @@ void PlaybackEngine::renderPlayback (std::int64_t blockStart, int numSamples) no
             return;
         offset = segmentEnd;
     }
+}
+
+// Playback placed with blockStart standing fromBeat beats into it: what sounded ends,
+// the chord in force (or a tied run's first chord, its pattern from the same place)
+// starts at once, and the boundaries after it fall where they would have.
+void PlaybackEngine::restartAt (double fromBeat, std::int64_t blockStart) noexcept
+{
+    for (auto& skipped : melodySkipped)
+        skipped = {};
+    patternSkipped = {};
+    sendNoteOffs (0, soundingNotes);
+    soundingNotes.clear();
+    previousChordBeats = 0.0;
+    patternNotes.releaseAll (events, 0, 0x80);
+    clearPattern();
+
+    chordClock.start (blockStart, fromBeat);
+    if (fromBeat < 0.0)
+    {
+        boundarySample = std::max (blockStart, firstSampleAtOrAfter (chordClock.sampleAt (0.0, samplesPerBeat)));
+        return;
+    }
+
+    arrangements.takeOver ([this] (Arrangement&) { chordsPending.store (false); });
+    const auto& chords = arrangements.live().chords;
+    double passBeats = loopRestEnabled.load() ? loopRestBeats : 0.0;
+    for (const auto& chord : chords)
+        passBeats += chord.durationBeats;
+    if (chords.empty() || ! (passBeats > 0.0))
+        return;
+
+    const double intoPass = std::fmod (fromBeat, passBeats);
+    const double passStart = fromBeat - intoPass;
+
+    // A new pass: the melody from the same place.
+    melodies.takeOver();
+    melodyClock.start (blockStart, intoPass);
+    const auto& melodyEvents = melodies.live().events;
+    for (melodyEventIndex = 0; melodyEventIndex < melodyEvents.size() && melodyEvents[melodyEventIndex].beat < intoPass; ++melodyEventIndex)
+    {
+        const auto& message = melodyEvents[melodyEventIndex].message;
+        if (isNoteOnWithVelocity (message))
+            melodySkipped[(size_t) message.getRawData()[0] & 0x0F].noteOn (message.getRawData()[1]);
+    }
+
+    int inForce = -1;
+    double chordStart = 0.0;
+    for (int i = 0; i < (int) chords.size(); ++i)
+    {
+        if (intoPass < chordStart + chords[(size_t) i].durationBeats)
+        {
+            inForce = i;
+            break;
+        }
+        chordStart += chords[(size_t) i].durationBeats;
+    }
+
+    if (inForce < 0)
+    {
+        inLoopRest = true;
+        nextBoundaryBeat = passStart + passBeats;
+        boundarySample = std::max (blockStart + 1, firstSampleAtOrAfter (chordClock.sampleAt (nextBoundaryBeat, samplesPerBeat)));
+        return;
+    }
+
+    int runStart = inForce;
+    double runStartBeat = chordStart;
+    while (runStart > 0 && chords[(size_t) runStart].continuesPrevious)
+        runStartBeat -= chords[(size_t) --runStart].durationBeats;
+
+    startChord (chords[(size_t) runStart], 0, blockStart, false);
+    if (patternActive)
+    {
+        // The pattern from where the run stands; its pedal as it would be there.
+        const double intoRun = intoPass - runStartBeat;
+        patternClock.start (blockStart, intoRun);
+        for (; patternEventIndex < patternEvents->size() && (*patternEvents)[patternEventIndex].beat < intoRun; ++patternEventIndex)
+        {
+            const auto& message = (*patternEvents)[patternEventIndex].message;
+            if (message.isController())
+                events.add (0, message);
+            else if (isNoteOnWithVelocity (message))
+                patternSkipped.noteOn (message.getRawData()[1]);
+        }
+    }
+
+    chordIndex = inForce;
+    publishChordIndex (inForce);
+    nextBoundaryBeat = passStart + chordStart;
+    scheduleBoundaryAfter (chords[(size_t) inForce].durationBeats, blockStart);
 }
 
 bool PlaybackEngine::chordBoundary (std::int64_t blockStart, int offset) noexcept
@@ -588,6 +701,8 @@ bool PlaybackEngine::chordBoundary (std::int64_t blockStart, int offset) noexcep
         // A new pass: the melody starts again, a waiting melody is heard from here.
         melodyClock.start (now);
         melodyEventIndex = 0;
+        for (auto& skipped : melodySkipped)
+            skipped = {};
         melodies.takeOver();
     }
 
@@ -725,6 +840,12 @@ void PlaybackEngine::renderMelody (std::int64_t blockStart, int from, int to) no
 
         if (! isNoteOnWithVelocity (message))
         {
+            // The note-off of a note that lay before a start in the middle of the pass stays back.
+            if (message.isNoteOff() && melodySkipped[(size_t) channel].holds (bytes[1]))
+            {
+                melodySkipped[(size_t) channel].noteOff (bytes[1]);
+                return;
+            }
             events.add (offset, message);
             melodyNotes[(size_t) channel].track (bytes, message.getRawDataSize());
             return;
@@ -749,6 +870,11 @@ void PlaybackEngine::renderPattern (std::int64_t blockStart, int from, int to) n
         const int offset = offsetIn (at, blockStart, from);
         if (isNoteOnWithVelocity (message))
             events.add (offset, bytes[0], bytes[1], scaledVelocity (bytes[2], patternVelocityScale));
+        else if (message.isNoteOff() && patternSkipped.holds (bytes[1]))
+        {
+            patternSkipped.noteOff (bytes[1]);   // its note lay before a start in the middle of the pattern
+            return;
+        }
         else
             events.add (offset, message);
         patternNotes.track (bytes, message.getRawDataSize());
@@ -757,6 +883,7 @@ void PlaybackEngine::renderPattern (std::int64_t blockStart, int from, int to) n
 
 void PlaybackEngine::clearPattern() noexcept
 {
+    patternSkipped = {};
     patternEvents = nullptr;
     patternEventIndex = 0;
     patternActive = false;

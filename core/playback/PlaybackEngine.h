@@ -12,6 +12,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -51,11 +52,14 @@ public:
     // start plays (startPrepared) while stopped.
     void updateProgression (std::vector<Chord> chords);
     // Any thread, the audio thread too (a host's transport starts and stops playback
-    // there). startPrepared plays the progression last handed over from its first
-    // chord, from the start of the next block rendered, and starts it again when it
-    // plays already; it builds nothing, and returns false, changing nothing, when that
-    // progression has no chords. After stop the next block releases everything.
-    bool startPrepared() noexcept;
+    // there). startPrepared plays the progression last handed over from the start of the
+    // next block rendered, and starts it again when it plays already: from its first
+    // chord, or with that block standing fromBeat beats into playback (the passes
+    // repeating, with their rests), the chord in force struck there and the rest on their
+    // beats; a negative fromBeat starts the first chord that many beats later. It builds
+    // nothing, and returns false, changing nothing, when that progression has no chords.
+    // After stop the next block releases everything.
+    bool startPrepared (double fromBeat = 0.0) noexcept;
     void stop() noexcept;
 
     void setPatternBank (PatternBank bank);
@@ -112,9 +116,10 @@ public:
     // How many chords the keyboard trigger can start right now.
     int getTriggerChordCount() const noexcept;
 
-    // Starts keyboard chord triggerIndex at the start of the next block, at the note's
-    // velocity (0 plays at 1). False when there is no such chord.
-    bool triggerChord (int triggerIndex, int inputVelocity) noexcept;
+    // Starts keyboard chord triggerIndex at the given sample of the next block rendered,
+    // at the note's velocity (0 plays at 1); a later chord takes over from it at its own
+    // sample. False when there is no such chord.
+    bool triggerChord (int triggerIndex, int inputVelocity, int sampleOffset = 0) noexcept;
 
     // Adds this block's events to out. The tempo is the host's when host sync is on and
     // the host reports one, else the given tempo. out should have room for
@@ -140,7 +145,11 @@ private:
         int index = -1;
         int velocity = 0;
         std::uint64_t sequence = 0;
+        int offset = 0;
     };
+
+    // Keyboard chords asked for in one block; more than that and the last one is replaced.
+    static constexpr int maxTriggersPerBlock = 64;
 
     // Writers (message or host thread), under writerLock.
     void postArrangement (bool chordListChanged);
@@ -150,13 +159,14 @@ private:
     void followTempo (const juce::Optional<juce::AudioPlayHead::PositionInfo>& hostPosition, double tempo,
                       std::int64_t blockStart) noexcept;
     void releaseEverything() noexcept;
-    void takeOverAudition (std::int64_t blockStart) noexcept;
-    void startAudition (const AuditionRequest& request, int triggerVelocity, std::int64_t blockStart) noexcept;
+    void playAuditions (std::int64_t blockStart, int numSamples) noexcept;
+    void startAudition (const AuditionRequest& request, int triggerVelocity, std::int64_t blockStart, int offset) noexcept;
     void takeOverTriggerSet() noexcept;
-    void endBlockAudition (std::int64_t blockStart, int numSamples) noexcept;
-    void renderPatternAudition (std::int64_t blockStart, int numSamples) noexcept;
+    void endBlockAudition (std::int64_t blockStart, int upTo) noexcept;
+    void renderPatternAudition (std::int64_t blockStart, int upTo) noexcept;
     void silencePlayback() noexcept;
     void renderPlayback (std::int64_t blockStart, int numSamples) noexcept;
+    void restartAt (double fromBeat, std::int64_t blockStart) noexcept;
     bool chordBoundary (std::int64_t blockStart, int offset) noexcept;
     void startChord (const PreparedChord& chord, int offset, std::int64_t now, bool hold) noexcept;
     void scheduleBoundaryAfter (double beats, std::int64_t now) noexcept;
@@ -185,7 +195,7 @@ private:
     std::atomic<bool> chordsPending { false };   // the waiting arrangement has a new chord list
     std::atomic<bool> progressionPrepared { false }; // the progression last handed over has chords
     std::atomic<bool> restartRequested { false };
-    std::atomic<int> startIndex { -1 };
+    std::atomic<double> startBeat { 0.0 };
 
     // --- state others read ------------------------------------------------------------
     std::atomic<bool> playing { false };
@@ -210,7 +220,8 @@ private:
     BlockEvents events;
     bool releaseOnNextBlock = false;
 
-    TriggerRequest pendingTrigger;
+    std::array<TriggerRequest, maxTriggersPerBlock> pendingTriggers;
+    int pendingTriggerCount = 0;
     SoundingNotes auditionNotes;
     std::int64_t auditionOffSample = -1;
     std::vector<MelodyMidiEvent> auditionEvents;
@@ -232,11 +243,13 @@ private:
     size_t melodyEventIndex = 0;
     BeatClock melodyClock;
     std::array<NoteCounts, 16> melodyNotes;
+    std::array<NoteCounts, 16> melodySkipped;   // note-ons passed over by a start inside the pass
 
     const std::vector<MelodyMidiEvent>* patternEvents = nullptr;
     size_t patternEventIndex = 0;
     BeatClock patternClock;
     NoteCounts patternNotes;
+    NoteCounts patternSkipped;                   // note-ons passed over by a start inside the pattern
     float patternVelocityScale = 1.0f;
     bool patternActive = false;
 

@@ -73,3 +73,42 @@ TEST (HostTransport, AfterAResetOrWithoutARateAPlayingHostIsAStartNotAJump)
     unprepared.follow (at (true, 0.0, 120.0), block, 0.0);
     EXPECT_EQ (unprepared.follow (at (true, 90.0, 120.0), block, 0.0), Change::none) << "nothing to measure a block by";
 }
+
+// A roll begins where the host started or jumped to, at beat 0 of the song for a roll
+// from before it; after an interruption the first block that plays on resumes the roll
+// with its beats counted from there, unless it stands before where the roll began.
+TEST (HostTransport, ARollResumedAfterAnInterruptionCountsItsBeatsFromWhereItBegan)
+{
+    struct Case
+    {
+        const char* what;
+        double startPpq, resumePpq;
+        bool blocksWereMissed;
+        Change expected;
+        double beatsIntoRoll;
+    };
+
+    const Case cases[] = {
+        { "on through a new prepare", 6.0, 11.5, true, Change::resumed, 5.5 },
+        { "on through a bypass", 0.0, 0.2, false, Change::resumed, 0.2 },
+        { "a count-in resumed in it", -4.0, -2.0, true, Change::resumed, -2.0 },
+        { "a count-in resumed after it", -4.0, 3.0, true, Change::resumed, 3.0 },
+        { "back before where it began", 6.0, 2.0, true, Change::jumped, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        HostTransport transport;
+        EXPECT_EQ (transport.follow (at (true, c.startPpq, 120.0), block, rate), Change::started) << c.what;
+        transport.interrupt (c.blocksWereMissed);
+        const auto resumed = at (true, c.resumePpq, 120.0);
+        EXPECT_EQ (transport.follow (resumed, block, rate), c.expected) << c.what;
+        EXPECT_DOUBLE_EQ (transport.beatsIntoRoll (resumed), c.beatsIntoRoll) << c.what;
+        EXPECT_EQ (transport.follow (at (true, c.resumePpq + 0.2, 120.0), block, rate), Change::none) << c.what;
+    }
+
+    HostTransport started;
+    const auto countIn = at (true, -4.0, 120.0);
+    started.follow (countIn, block, rate);
+    EXPECT_DOUBLE_EQ (started.beatsIntoRoll (countIn), -4.0) << "the song's first beat is four beats away";
+}

@@ -468,6 +468,54 @@ TEST (PlaybackEngine, APreparedProgressionStartsFromItsFirstChordWhenTheAudioThr
     EXPECT_EQ (ledger.stillHeld(), 1) << "62 ended where 60 started again";
 }
 
+// Playback started some beats into itself (a host that plays on after preparing again,
+// a count-in before the song): the chord in force sounds at once, or the first chord
+// where beat 0 comes, and every later chord, rest and melody note keeps its beat; a
+// melody note begun before the start is not played, nor its note-off.
+TEST (PlaybackEngine, AStartInsidePlaybackStrikesTheChordInForceAndKeepsEverythingElseOnItsBeat)
+{
+    struct Case
+    {
+        const char* name;
+        double fromBeat;
+        std::vector<std::pair<double, int>> noteOns;   // (beats from the start, note)
+    };
+
+    // C for 4 beats, A minor and F for 2, the rest of 4: a pass of 12. The melody on
+    // channel 2: 76 over beat 1, 79 over beats 4 and 5, 77 from beat 5.
+    const Case cases[] = {
+        { "in A minor of the second pass", 16.5,
+          { { 0.0, 57 }, { 0.0, 60 }, { 0.0, 64 }, { 0.5, 77 }, { 1.5, 65 }, { 1.5, 69 }, { 1.5, 72 },
+            { 7.5, 60 }, { 7.5, 64 }, { 7.5, 67 }, { 8.5, 76 } } },
+        { "in the rest", 9.0, { { 3.0, 60 }, { 3.0, 64 }, { 3.0, 67 }, { 4.0, 76 }, { 7.0, 57 }, { 7.0, 60 }, { 7.0, 64 }, { 7.0, 79 }, { 8.0, 77 } } },
+        { "four beats before the first", -4.0, { { 4.0, 60 }, { 4.0, 64 }, { 4.0, 67 }, { 5.0, 76 }, { 8.0, 57 }, { 8.0, 60 }, { 8.0, 64 }, { 8.0, 79 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EngineRig rig;
+        rig.engine.updateProgression ({ voiced ({ 60, 64, 67 }), voiced ({ 57, 60, 64 }, 2.0f), voiced ({ 65, 69, 72 }, 2.0f) });
+        rig.engine.setMelodyEvents ({ melodyNote (1.0, 76, 127), melodyNote (1.5, 76, 0), melodyNote (4.0, 79, 127),
+                                      melodyNote (5.0, 79, 0), melodyNote (5.0, 77, 127), melodyNote (5.5, 77, 0) });
+        rig.renderUntil (1024);
+        ASSERT_TRUE (rig.engine.startPrepared (c.fromBeat));
+        rig.renderUntil (1024 + 9 * beat - 1);
+
+        std::vector<std::pair<double, int>> heard;
+        for (const auto& e : rig.events)
+            if (e.isNoteOn())
+                heard.emplace_back ((double) (e.sample - 1024) / beat, e.first);
+        EXPECT_EQ (heard, c.noteOns);
+
+        NoteLedger ledger;
+        ledger.add (rig.events);
+        for (const auto& e : rig.events)
+            EXPECT_FALSE (e.isNoteOff() && e.channel() == 2 && e.first == 79 && e.sample - 1024 < 4 * beat)
+                << "the note-off of a melody note never played";
+    }
+}
+
 TEST (PlaybackEngine, ReleasingEverythingEndsChordMelodyAndAuditionWithoutMovingPlaybackOn)
 {
     EngineRig rig;

@@ -158,6 +158,8 @@ struct HostRender
             {
                 ++noteOffs;
                 lastNoteOff = rendered + meta.samplePosition;
+                if (held[key] == 0)
+                    ++unmatchedNoteOffs;
                 held[key] = std::max (0, held[key] - 1);
             }
             allNotesOffSeen = allNotesOffSeen || message.isAllNotesOff();
@@ -202,6 +204,7 @@ struct HostRender
     std::vector<juce::int64> noteOns; // the sample of each note-on
     juce::int64 lastNoteOff = -1;
     int noteOffs = 0;
+    int unmatchedNoteOffs = 0;               // note-offs of notes not on
     std::map<std::pair<int, int>, int> held; // (channel, note) -> notes on
     float peak = 0.0f;
     bool finite = true;

@@ -321,6 +321,107 @@ TEST_F (OstinelVst3, SyncToHostSwitchedOnRightAfterARestoreStaysOnAndPlays)
     instance->releaseResources();
 }
 
+// What a DAW changes while its transport rolls, offline, in blocks of 512: the default
+// progression (C and A minor of four beats, a rest of four) at the host's 120 BPM.
+struct RollingHost
+{
+    explicit RollingHost (juce::AudioPluginInstance& plugin) : instance (plugin), host (plugin, transport, 512) {}
+
+    // Once prepared: "Sync to host" on, a few blocks stopped, then the transport rolls.
+    void roll()
+    {
+        parameterNamed (instance, "Sync to host")->setValueNotifyingHost (1.0f);
+        host.renderUntil (4096);
+        start = host.rendered;
+        transport.playing = true;
+    }
+
+    juce::int64 beat (double beats) const { return start + (juce::int64) std::llround (beats * beatSamples); }
+    void renderUntilBeat (double beats) { host.renderUntil (beat (beats)); }
+
+    juce::AudioPluginInstance& instance;
+    HostTransport transport;
+    HostRender host;
+    juce::int64 start = 0;
+};
+
+// Output switched from Both to Audio only while C holds: the MIDI output ends C there
+// and sends all-notes-off; back to Both in A minor, it sounds A minor from there and
+// every later note-off ends a note it sent.
+TEST_F (OstinelVst3, OutputSwitchedAwayFromMidiAndBackWhileRollingLeavesNoNoteOnAndNoStrayNoteOff)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    RollingHost daw (*instance);
+    instance->setNonRealtime (true);
+    prepareToPlayUnder (*instance, daw.transport);
+    daw.roll();
+    auto* output = parameterNamed (*instance, "Output");
+    ASSERT_NE (output, nullptr);
+
+    daw.renderUntilBeat (1.0);
+    ASSERT_EQ (daw.host.notesStillOn(), 3);
+    output->setValueNotifyingHost (0.5f);   // Audio only
+    daw.host.renderBlock();
+    EXPECT_EQ (daw.host.notesStillOn(), 0);
+    EXPECT_TRUE (daw.host.allNotesOffSeen);
+
+    daw.renderUntilBeat (5.0);
+    output->setValueNotifyingHost (1.0f);   // Both
+    daw.host.renderBlock();
+    EXPECT_EQ (daw.host.notesStillOn(), 3) << "A minor";
+    daw.renderUntilBeat (14.0);
+    EXPECT_EQ (daw.host.unmatchedNoteOffs, 0);
+    EXPECT_EQ (daw.host.notesStillOn(), 3) << "C of the second pass";
+    instance->releaseResources();
+}
+
+// Deactivated and activated again in A minor while the host rolls on: A minor sounds
+// again where the blocks go on, and C of the next pass comes on beat 12 of the roll.
+TEST_F (OstinelVst3, ReactivatedMidRollTheChordDueInTheHostsRollPlaysOnAndTheNextComesOnItsBeat)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    RollingHost daw (*instance);
+    instance->setNonRealtime (true);
+    prepareToPlayUnder (*instance, daw.transport);
+    daw.roll();
+
+    daw.renderUntilBeat (5.0);
+    instance->releaseResources();
+    prepareToPlayUnder (*instance, daw.transport);
+    const auto resumed = daw.host.rendered;
+    daw.renderUntilBeat (14.0);
+
+    const std::vector<juce::int64> expected { daw.beat (0.0), daw.beat (4.0), resumed, daw.beat (12.0) };
+    EXPECT_EQ (daw.host.chordStarts(), expected);
+    instance->releaseResources();
+}
+
+// Sync to host switched off while the host rolls: playback goes on, and the host's next
+// stop stops it with every note ended.
+TEST_F (OstinelVst3, SyncSwitchedOffWhileRollingStopsWithTheHostsNextStop)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    RollingHost daw (*instance);
+    instance->setNonRealtime (true);
+    prepareToPlayUnder (*instance, daw.transport);
+    daw.roll();
+
+    daw.renderUntilBeat (2.0);
+    parameterNamed (*instance, "Sync to host")->setValueNotifyingHost (0.0f);
+    daw.renderUntilBeat (6.0);
+    EXPECT_EQ (daw.host.chordStarts().size(), 2u) << "A minor came after the switch";
+
+    daw.transport.playing = false;
+    const auto stop = daw.host.rendered;
+    daw.host.renderUntil (stop + 12 * beatSamples);
+    EXPECT_LT (daw.host.noteOns.back(), stop) << "nothing starts after the host's stop";
+    EXPECT_EQ (daw.host.notesStillOn(), 0);
+    instance->releaseResources();
+}
+
 TEST_F (OstinelVst3, TheEditorOpensAndClosesFiftyTimesWithoutLeavingAnythingBehind)
 {
     auto instance = instantiate();

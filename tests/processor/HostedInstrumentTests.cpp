@@ -361,6 +361,35 @@ TEST_F (HostedInstrumentTest, HandingOverEitherWayLeavesNoNoteSoundingInTheOneTh
     EXPECT_EQ (peakOfBlocks (rig, 10), 0.0f) << "no tail of the synthesisers";
 }
 
+// Output switched to MIDI only while the instrument holds a chord: it fades out and
+// keeps nothing on, so back on after a stop it is silent, and back on while playing it
+// sounds the chord in force at once.
+TEST_F (HostedInstrumentTest, AudioSwitchedOffEndsTheInstrumentsNotesAndBackOnItPlaysOnlyWhatIsInForce)
+{
+    writeKnownPlugins ({ describePlugin() });
+    for (const bool stopsMeanwhile : { true, false })
+    {
+        SCOPED_TRACE (stopsMeanwhile ? "stopped meanwhile" : "playing on");
+        ProcessorRig rig (vst3);
+        ASSERT_TRUE (chooseAndWait (*rig));
+        rig.play();
+        ASSERT_GT (peakOfBlocks (rig, 30), 0.01f);
+
+        rig.setParameter ("outputMode", 0.0f);   // MIDI only
+        rig.blocks (3);                          // the fade
+        EXPECT_EQ (peakOfBlocks (rig, 10), 0.0f);
+        if (stopsMeanwhile)
+            rig->engine.stop();
+        rig.blocks (4);
+
+        rig.setParameter ("outputMode", 2.0f);   // Both
+        if (stopsMeanwhile)
+            EXPECT_EQ (peakOfBlocks (rig, 20), 0.0f) << "no note of the chord before is left in the instrument";
+        else
+            EXPECT_GT (peakOfBlocks (rig, 2), 0.01f) << "the chord in force sounds at once";
+    }
+}
+
 // The fixture playing held notes from the MIDI input, at several levels: below the
 // limiter's threshold (-3 dB) it comes out as it renders; above it, its peaks are
 // caught at the threshold and no sample reaches full scale.
@@ -471,6 +500,77 @@ TEST_F (HostedInstrumentTest, PlayingThroughTheInstrumentNeverTouchesTheHeapOnTh
 
     EXPECT_EQ (counts.allocations, 0u);
     EXPECT_EQ (counts.frees, 0u);
+}
+
+// A host may hand over a block longer than the one it prepared for (some do at the end
+// of a loop or an export). The instrument plays all of it, in pieces of the prepared
+// size, each note at its own sample: the same samples as the prepared size would give,
+// and nothing of it touches the heap.
+TEST_F (HostedInstrumentTest, ABlockLongerThanPreparedSoundsWholeAsInPreparedBlocksWithoutTheHeap)
+{
+    writeKnownPlugins ({ describePlugin() });
+    constexpr int prepared = ProcessorRig::blockSize;
+    constexpr int longBlock = 4 * prepared + prepared / 2;   // four pieces and a half
+    constexpr int total = 4 * longBlock;
+
+    // Two notes from the MIDI input: one at the start, one inside the third piece of the
+    // second long block.
+    const int secondNote = longBlock + 2 * prepared + 37;
+
+    const auto renderInBlocksOf = [&] (int length, AllocationCounts& heap)
+    {
+        ProcessorRig rig (vst3);
+        rig.setParameter ("outputMode", 1.0f);
+        EXPECT_TRUE (chooseAndWait (*rig));
+        rig->appState.setMidiListenEnabled (true);
+        rig.tick();
+        // The instance's own work on its first blocks and notes, in prepared blocks.
+        rig.block ({ juce::MidiMessage::noteOn (1, 72, 1.0f) });
+        rig.blocks (10);
+        rig.block ({ juce::MidiMessage::noteOff (1, 72) });
+        rig.blocks (200);
+
+        std::vector<float> left;
+        juce::AudioBuffer<float> audio (2, length);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        for (int start = 0; start < total; start += length)
+        {
+            midi.clear();
+            if (start == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+            if (secondNote >= start && secondNote < start + length)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 67, 1.0f), secondNote - start);
+
+            CountAllocations scope;
+            rig->processBlock (audio, midi);
+            const auto c = scope.counts();
+            heap.allocations += c.allocations;
+            heap.frees += c.frees;
+            left.insert (left.end(), audio.getReadPointer (0), audio.getReadPointer (0) + length);
+        }
+        return left;
+    };
+
+    AllocationCounts preparedHeap, longHeap;
+    const auto expected = renderInBlocksOf (prepared, preparedHeap);
+    const auto heard = renderInBlocksOf (longBlock, longHeap);
+    ASSERT_EQ (heard.size(), expected.size());
+
+    for (int piece = 0; piece < total / prepared; ++piece)
+    {
+        float loudest = 0.0f;
+        for (int i = piece * prepared; i < (piece + 1) * prepared; ++i)
+            loudest = std::max (loudest, std::abs (heard[(size_t) i]));
+        EXPECT_GT (loudest, 0.05f) << "piece " << piece << " of the long blocks sounds";
+    }
+
+    int differing = 0;
+    for (size_t i = 0; i < heard.size(); ++i)
+        differing += std::abs (heard[i] - expected[i]) > 1.0e-5f ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "the second note starts at its own sample";
+    EXPECT_EQ (longHeap.allocations, 0u);
+    EXPECT_EQ (longHeap.frees, 0u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "RenderRig.h"
 
 #include "support/AllocationCounting.h"
 
@@ -129,6 +130,52 @@ TEST_F (ProcessorAudioBlock, NotesFromTheTriggerRootStartChordsAndOthersPassThro
         {
             EXPECT_GT (rig.countNoteOns(), 0) << "the chord sounds: " << c.input.getDescription();
         }
+    }
+}
+
+// A note from the host that starts a chord starts it on its own sample, so a render
+// does not depend on the buffer size: one near the end of a long block, and two in one
+// block, the second taking over from the first where it is played.
+TEST_F (ProcessorAudioBlock, AChordTheKeyboardStartsSoundsFromTheNotesOwnSample)
+{
+    for (const int blockSize : { 32, 512, 4096 })
+    {
+        SCOPED_TRACE ("blocks of " + std::to_string (blockSize));
+        RenderRig rig (48000.0, blockSize);
+        rig->appState.replaceProgression ({ Chord ("C", "maj", {}, {}), Chord ("F", "maj", {}, {}) });
+        rig->appState.setKeyboardTriggerEnabled (true);
+        rig->appState.setTriggerRootNote ("C2"); // MIDI 48
+        rig->appState.dispatchPendingMessages();
+        rig.tick();
+        rig.block();
+        const auto start = rig.rendered;
+
+        rig.input (start + 14405, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100));   // C
+        rig.input (start + 20000, juce::MidiMessage::noteOn (1, 49, (juce::uint8) 100));   // F
+        rig.input (start + 20100, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100));   // C again
+        rig.render (30000);
+
+        std::vector<std::pair<juce::int64, int>> noteOns, noteOffs;
+        for (const auto& s : rig.sent)
+        {
+            if (s.message.isNoteOn())
+                noteOns.emplace_back (s.sample - start, s.message.getNoteNumber());
+            else if (s.message.isNoteOff())
+                noteOffs.emplace_back (s.sample - start, s.message.getNoteNumber());
+        }
+
+        const std::vector<std::pair<juce::int64, int>> expectedOns {
+            { 14405, 60 }, { 14405, 64 }, { 14405, 67 },
+            { 20000, 65 }, { 20000, 69 }, { 20000, 72 },
+            { 20100, 60 }, { 20100, 64 }, { 20100, 67 },
+        };
+        const std::vector<std::pair<juce::int64, int>> expectedOffs {
+            { 20000, 60 }, { 20000, 64 }, { 20000, 67 },
+            { 20100, 65 }, { 20100, 69 }, { 20100, 72 },
+        };
+        EXPECT_EQ (noteOns, expectedOns);
+        EXPECT_EQ (noteOffs, expectedOffs);
+        EXPECT_EQ (rig.heap.allocations, 0u);
     }
 }
 

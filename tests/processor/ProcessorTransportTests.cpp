@@ -202,9 +202,10 @@ TEST_F (ProcessorTransport, AHostThatRelocatesWhilePlayingStartsTheProgressionTh
 
 // The host's bypass on while C sounds, for a second and a half: every note ends in the
 // first bypassed block, nothing sounds or starts while bypassed, and when the bypass
-// ends playback goes on as after a start, from the first chord, unless the host's
-// transport stopped meanwhile.
-TEST_F (ProcessorTransport, BypassEndsEverySoundingNoteAndHoldsTheEngineUntilPlaybackGoesOnAsAfterAStart)
+// ends playback goes on: in sync, from the chord due in the host's roll (A minor, from
+// beat 4) with F on its beat, unless the host's transport stopped meanwhile; played from
+// the editor, as after a start, from the first chord.
+TEST_F (ProcessorTransport, BypassEndsEverySoundingNoteAndHoldsTheEngineUntilPlaybackGoesOnWhereItIsDue)
 {
     struct Case
     {
@@ -256,12 +257,262 @@ TEST_F (ProcessorTransport, BypassEndsEverySoundingNoteAndHoldsTheEngineUntilPla
         const auto release = rig.rendered;
         renderUntil (rig, release + sampleOfBeat (0, 5.0), true);
 
-        const auto expected = c.playsAfter ? std::vector<juce::int64> { release, sampleOfBeat (release, 4.0) }
-                                           : std::vector<juce::int64> {};
+        const auto expected = ! c.playsAfter ? std::vector<juce::int64> {}
+                            : c.hostSync ? std::vector<juce::int64> { release, sampleOfBeat (0, 6.0) }
+                                         : std::vector<juce::int64> { release, sampleOfBeat (release, 4.0) };
         EXPECT_EQ (noteOnSamples (rig), expected);
         EXPECT_EQ (rig->engine.isPlaying(), c.playsAfter);
         EXPECT_EQ (rig.heap.allocations, 0u);
         EXPECT_EQ (rig.heap.frees, 0u);
+    }
+}
+} // namespace
+
+namespace
+{
+// What interrupts the blocks while the host's roll goes on.
+enum class Interruption { none, preparedAgain, newBlockSize, reactivated, bypassed };
+
+void interrupt (RenderRig& rig, Interruption what, int& blockLength)
+{
+    switch (what)
+    {
+        case Interruption::none:
+            break;
+        case Interruption::preparedAgain:
+            rig->prepareToPlay (rate, rig.blockSize);
+            break;
+        case Interruption::newBlockSize:
+            blockLength = 256;
+            rig->setPlayConfigDetails (0, 2, rate, blockLength);
+            rig->prepareToPlay (rate, blockLength);
+            break;
+        case Interruption::reactivated:
+            rig->releaseResources();
+            rig->prepareToPlay (rate, rig.blockSize);
+            break;
+        case Interruption::bypassed:
+            rig.bypassed = true;
+            for (int i = 0; i < 10; ++i)
+                rig.block (blockLength);
+            rig.bypassed = false;
+            break;
+    }
+}
+
+// While the host's roll goes on, playback stays on the song's grid through whatever the
+// host does to the plug-in: the block after a new prepare, a new block size, a
+// deactivation or a bypass strikes the chord due where the host stands and every later
+// chord lands on its beat of the roll. A roll from before the song's first beat (a
+// count-in from beat -4) starts the progression at beat 0, through a new prepare too.
+TEST_F (ProcessorTransport, ThroughAPrepareOrABypassMidRollTheChordInForceIsTheOneDueInTheHostsRoll)
+{
+    struct Case
+    {
+        const char* name;
+        double rollFromPpq;
+        Interruption interruption;
+        double atBeat;   // of the song, where the host does it
+    };
+
+    const Case cases[] = {
+        { "prepared again in A minor", 0.0, Interruption::preparedAgain, 5.0 },
+        { "a new block size in F", 6.0, Interruption::newBlockSize, 7.0 },
+        { "deactivated and activated in the rest", 0.0, Interruption::reactivated, 9.5 },
+        { "bypassed in C of the second pass", 0.0, Interruption::bypassed, 13.0 },
+        { "a count-in", -4.0, Interruption::none, 0.0 },
+        { "a count-in prepared again during it", -4.0, Interruption::preparedAgain, -2.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RenderRig rig (rate, 512);
+        playThreeChordsInSync (rig);
+        rig.render (2048);
+
+        const auto rollStart = rig.rendered;
+        rig.transport.startAt (rollStart, c.rollFromPpq);
+        const auto songStart = rollStart + (juce::int64) (std::max (0.0, -c.rollFromPpq) * samplesPerBeat);
+        const auto song = [&] (double beat) { return c.rollFromPpq < 0.0 ? sampleOfBeat (songStart, beat) : sampleOfBeat (rollStart, beat); };
+
+        int blockLength = rig.blockSize;
+        while (rig.rendered < song (c.atBeat))
+            rig.block (blockLength);
+        interrupt (rig, c.interruption, blockLength);
+        const auto resumed = rig.rendered;
+        while (rig.rendered < song (2 * passBeats))
+            rig.block (blockLength);
+
+        // Every chord on its beat of the roll, and the one in force struck again where
+        // the blocks go on after the interruption.
+        std::vector<juce::int64> expected;
+        for (double beat : chordBeatsOfPasses (3))
+            if (song (beat) < rig.rendered)
+                expected.push_back (song (beat));
+        const bool inAChord = c.atBeat >= 0.0 && std::fmod (c.atBeat, passBeats) < passBeats - 4.0;
+        if (c.interruption != Interruption::none && inAChord)
+            expected.push_back (resumed);
+        std::sort (expected.begin(), expected.end());
+        expected.erase (std::unique (expected.begin(), expected.end()), expected.end());
+
+        EXPECT_EQ (noteOnSamples (rig), expected);
+        rig.transport.playing = false;
+        rig.block (blockLength);
+        EXPECT_EQ (notesLeftOn (rig.sent), 0);
+        EXPECT_EQ (rig.heap.allocations, 0u);
+        EXPECT_EQ (rig.heap.frees, 0u);
+    }
+}
+
+// "Sync to host" switched off while the host rolls: playback goes on from where it is at
+// the instrument's own tempo (the "tempo" parameter as it is then), and the host's next
+// stop stops it, telling the editor, with nothing left on; also a stop the host makes
+// while it bypasses the plug-in.
+TEST_F (ProcessorTransport, SyncSwitchedOffMidRollPlaysOnAtItsOwnTempoUntilTheHostsNextStop)
+{
+    for (const bool stopsWhileBypassed : { false, true })
+    {
+        SCOPED_TRACE (stopsWhileBypassed ? "stopped while bypassed" : "stopped");
+        RenderRig rig (rate, 512);
+        playThreeChordsInSync (rig);
+        std::vector<bool> playStates;
+        rig->onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
+        rig.transport.startAt (0, 0.0);
+        renderUntil (rig, sampleOfBeat (0, 5.0), true);
+
+        const auto off = rig.rendered;
+        const double beatAtOff = (double) off / samplesPerBeat;
+        rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (0.0f);
+        renderUntil (rig, off + (juce::int64) (10.0 * samplesPerBeat), true);
+        const auto ownBeat = rate * 60.0 / rig->parameters.getRawParameterValue ("tempo")->load();
+        const auto fStarts = off + (juce::int64) std::ceil ((6.0 - beatAtOff) * ownBeat - 1e-6);
+        const auto nextC = fStarts + (juce::int64) std::ceil (6.0 * ownBeat - 1e-6);
+        EXPECT_EQ (noteOnSamples (rig), (std::vector<juce::int64> { 0, sampleOfBeat (0, 4.0), fStarts, nextC }));
+
+        rig.bypassed = stopsWhileBypassed;
+        rig.block();
+        rig.transport.playing = false;
+        rig.block();
+        rig.bypassed = false;
+        const auto stop = rig.rendered;
+        renderUntil (rig, stop + (juce::int64) (12.0 * ownBeat), true);
+        rig.tick();
+        EXPECT_EQ (noteOnSamples (rig).back(), nextC) << "nothing starts after the host's stop";
+        EXPECT_EQ (notesLeftOn (rig.sent), 0);
+        EXPECT_FALSE (rig->engine.isPlaying());
+        ASSERT_FALSE (playStates.empty());
+        EXPECT_FALSE (playStates.back());
+        EXPECT_EQ (rig.heap.allocations, 0u);
+    }
+}
+
+// "Sync to host" switched on: playback follows the host from that block. A stopped host
+// stops what Ostinel played on its own, there, with every note ended; a rolling one
+// starts it with the chord due in its roll (A minor at beat 5) and F on beat 6.
+TEST_F (ProcessorTransport, SyncSwitchedOnFollowsTheHostFromThatBlock)
+{
+    for (const bool hostRolls : { false, true })
+    {
+        SCOPED_TRACE (hostRolls ? "the host rolls" : "the host is stopped");
+        RenderRig rig (rate, 512);
+        playThreeChordsInSync (rig);
+        rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (0.0f);
+        if (hostRolls)
+            rig.transport.startAt (0, 0.0);
+        else
+            rig->engine.setProgression (rig->appState.chords);
+        renderUntil (rig, sampleOfBeat (0, 5.0), true);
+
+        const auto on = rig.rendered;
+        rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (1.0f);
+        renderUntil (rig, on + (juce::int64) (4.0 * samplesPerBeat), true);
+
+        std::vector<juce::int64> after;
+        for (auto sample : noteOnSamples (rig))
+            if (sample >= on)
+                after.push_back (sample);
+
+        if (hostRolls)
+        {
+            EXPECT_EQ (after, (std::vector<juce::int64> { on, sampleOfBeat (0, 6.0) }));
+        }
+        else
+        {
+            EXPECT_TRUE (after.empty());
+            EXPECT_EQ (notesLeftOn (rig.sent), 0);
+            EXPECT_FALSE (rig->engine.isPlaying());
+            juce::int64 lastNoteOff = 0;
+            for (const auto& s : rig.sent)
+                if (s.message.isNoteOff())
+                    lastNoteOff = std::max (lastNoteOff, s.sample);
+            EXPECT_EQ (lastNoteOff, on);
+        }
+        EXPECT_EQ (rig.heap.allocations, 0u);
+    }
+}
+} // namespace
+
+namespace
+{
+double strengthOf (const std::vector<float>& samples, size_t from, size_t count, int note)
+{
+    const double w = 2.0 * juce::MathConstants<double>::pi * juce::MidiMessage::getMidiNoteInHertz (note) / rate;
+    double s1 = 0.0, s2 = 0.0;
+    for (size_t i = from; i < from + count; ++i)
+    {
+        const double s0 = samples[i] + 2.0 * std::cos (w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt (s1 * s1 + s2 * s2 - 2.0 * std::cos (w) * s1 * s2) / (double) count;
+}
+
+// A jump of the host's transport (a loop wrapping, a relocate) is a stop and a start on
+// one sample: the MIDI output gets the stop's sustain-off and all-notes-off on channels
+// 1 and 2 there before any note of the new start, and the built-in synthesisers let go
+// of everything, even of notes a held sustain pedal keeps (F sharp, on the organ with its
+// short release, has faded a quarter of a second after the jump).
+TEST_F (ProcessorTransport, AJumpStopsCleanlyBeforeTheProgressionStartsAgain)
+{
+    for (const double jumpTo : { 0.0, 40.0 })
+    {
+        SCOPED_TRACE ("to beat " + std::to_string (jumpTo));
+        RenderRig rig (rate, 512);
+        rig->chordSoundIndex.store (2);   // Organ
+        rig->appState.replaceProgression ({ Chord ("C", "maj", {}, {}), Chord ("F#", "maj", {}, {}) });
+        rig->appState.setMidiListenEnabled (true);
+        rig->appState.dispatchPendingMessages();
+        rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (1.0f);
+        rig.tick();
+
+        rig.transport.startAt (0, 0.0);
+        rig.input (0, juce::MidiMessage::controllerEvent (1, 64, 127));   // the player holds the pedal
+        renderUntil (rig, sampleOfBeat (0, 6.0), false);                  // into F sharp
+        const auto jump = rig.rendered;
+        rig.transport.relocate (jump, jumpTo);
+        renderUntil (rig, jump + (juce::int64) (0.5 * rate), false);
+
+        std::vector<juce::String> atJump;
+        for (const auto& s : rig.sent)
+            if (s.sample == jump && (s.message.isController() || s.message.isNoteOn()))
+                atJump.push_back (s.message.isNoteOn() ? juce::String ("note-on") : s.message.getDescription());
+        const std::vector<juce::String> stopFirst { juce::MidiMessage::controllerEvent (1, 64, 0).getDescription(),
+                                                    juce::MidiMessage::controllerEvent (1, 123, 0).getDescription(),
+                                                    juce::MidiMessage::controllerEvent (2, 64, 0).getDescription(),
+                                                    juce::MidiMessage::controllerEvent (2, 123, 0).getDescription() };
+        EXPECT_EQ (std::vector<juce::String> (atJump.begin(), atJump.begin() + (long) std::min (atJump.size(), stopFirst.size())), stopFirst);
+        EXPECT_TRUE (! atJump.empty() && atJump.back() == "note-on") << "C starts again after the stop";
+
+        const int fSharp = 66;
+        const auto window = (size_t) (0.1 * rate);
+        const double before = strengthOf (rig.left, (size_t) (jump - (juce::int64) (0.15 * rate)), window, fSharp);
+        const double after = strengthOf (rig.left, (size_t) (jump + (juce::int64) (0.25 * rate)), window, fSharp);
+        EXPECT_GT (before, 0.001);
+        // Held on by the pedal it would keep three quarters of its strength; what is left
+        // of it is C's neighbouring partials and the room's tail.
+        EXPECT_LT (after, before * 0.25) << "before " << before << ", after " << after;
+        EXPECT_EQ (rig.heap.allocations, 0u);
     }
 }
 } // namespace
