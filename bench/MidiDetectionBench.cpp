@@ -126,6 +126,42 @@ namespace
     }
 }
 
+namespace
+{
+    // Hostile files of 200,000 note events in one track: one key struck 100,000 times
+    // before its note-offs, and every note-on and note-off at a single tick.
+    juce::MemoryBlock hostileFile (bool oneTick)
+    {
+        juce::MidiMessageSequence track;
+        for (int i = 0; i < 100000; ++i)
+            track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), oneTick ? 0.0 : (double) i);
+        for (int i = 0; i < 100000; ++i)
+            track.addEvent (juce::MidiMessage::noteOff (1, 60), oneTick ? 0.0 : 100000.0 + i);
+
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (tpq);
+        file.addTrack (track);
+        juce::MemoryOutputStream out;
+        file.writeTo (out, 0);
+        return out.getMemoryBlock();
+    }
+
+    void readHostileFile (benchmark::State& state, bool oneTick)
+    {
+        const auto bytes = hostileFile (oneTick);
+        size_t notes = 0;
+        for (auto _ : state)
+        {
+            juce::MemoryInputStream stream (bytes, false);
+            notes = readMidiFileNotes (stream).notes.size();
+            benchmark::DoNotOptimize (notes);
+        }
+        state.counters["notes"] = (double) notes;
+    }
+}
+
+BENCHMARK_CAPTURE (readHostileFile, oneKey, false)->Name ("readMidiFileNotes/100,000 strikes of one key, then their note-offs")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (readHostileFile, oneTick, true)->Name ("readMidiFileNotes/200,000 note events at one tick")->Unit (benchmark::kMillisecond);
 BENCHMARK (readAndDetectTenThousandNotes)->Name ("readMidiFileNotes+detectChords/10,000 notes")->Unit (benchmark::kMillisecond);
 BENCHMARK (detectSixtyFourBarsOfThirtyTwoCells)->Name ("detectChords/64 bars of 32 cells")->Unit (benchmark::kMillisecond);
 BENCHMARK (detectThousandsOfNotesHeldThroughEveryBar)->Name ("detectChords/5,000 notes held through 64 bars")->Unit (benchmark::kMillisecond);
