@@ -369,6 +369,41 @@ bool usesHarmonicRhythm (const ChordDetectionSettings& settings) noexcept
 
 std::vector<Chord> detectChords (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings)
 {
+    return runChordDetection (notes, settings).chords;
+}
+
+namespace
+{
+    // The run's chords reach the limit and notes sound on after the last of them.
+    std::optional<DetectionStop> stopAtLimit (const DetectionRun& run, const std::vector<ImportedNote>& notes,
+                                              const std::vector<Chord>& chords)
+    {
+        if (chords.size() < (size_t) maxDetectedChords)
+            return std::nullopt;
+
+        double beats = 0.0;
+        for (const auto& chord : chords)
+            beats += chord.duration;
+        const double tpq = (double) run.settings.ticksPerQuarterNote;
+        const double stop = run.start + beats * tpq;
+
+        double lastStart = -HUGE_VAL;
+        bool goesOn = false;
+        for (const auto& note : notes)
+            if (std::isfinite (note.startTick) && std::isfinite (note.endTick))
+            {
+                lastStart = std::max (lastStart, note.startTick);
+                goesOn = goesOn || note.startTick >= stop - run.tolerance || note.endTick > stop + run.cellLength;
+            }
+        if (! goesOn)
+            return std::nullopt;
+
+        return DetectionStop { run.barNumberAt (stop), run.barNumberAt (std::max (lastStart, stop)) };
+    }
+}
+
+ChordDetectionResult runChordDetection (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings)
+{
     if (settings.ticksPerQuarterNote <= 0)
         return {};
 
@@ -377,12 +412,16 @@ std::vector<Chord> detectChords (const std::vector<ImportedNote>& notes, const C
     if (run.cellCount <= 0)
         return {};
 
-    auto chords = harmonicRhythm ? detectInWindows (run) : BarAnalysis (run).detect();
+    ChordDetectionResult result;
+    result.chords = harmonicRhythm ? detectInWindows (run) : BarAnalysis (run).detect();
+    if (! harmonicRhythm)
+        result.stoppedAtLimit = stopAtLimit (run, notes, result.chords);
 
+    auto& chords = result.chords;
     MusicTheory::labelSecondaryDominants (chords, run.settings.key);
     MusicTheory::labelAugmentedSixthChords (chords, run.settings.key);
     MusicTheory::labelNeapolitanChords (chords, run.settings.key);
-    return chords;
+    return result;
 }
 
 } // namespace ostinel

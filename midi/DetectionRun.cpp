@@ -271,6 +271,15 @@ PitchClassMask pitchClassMask (const std::vector<int>& pitchClasses)
     return mask;
 }
 
+int DetectionRun::barNumberAt (double tick) const
+{
+    const double bar = cellLength * (double) cellsPerBar;
+    if (! (bar > 0.0))
+        return 1;
+    const double index = std::floor ((tick - start) / bar + 1.0e-9);
+    return (int) juce::jlimit (0.0, 1.0e9, index) + 1;
+}
+
 bool DetectionRun::noteStartsAtCell (std::int64_t cell) const
 {
     const double position = (double) cell * cellLength;

@@ -93,6 +93,9 @@ struct DetectionRun
 
     mutable IdentificationCache identification;
 
+    // The bar a tick lies in, counted from the bar where the analysis starts (1).
+    int barNumberAt (double tick) const;
+
     // Some note starts within the tolerance of the cell's start.
     bool noteStartsAtCell (std::int64_t cell) const;
 

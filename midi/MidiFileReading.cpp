@@ -677,6 +677,7 @@ MidiFileNotes readMidiFileNotes (const MidiFileTracks& file)
     for (int trackIndex = 0; trackIndex < (int) tracks.size(); ++trackIndex)
     {
         const auto& events = tracks[(size_t) trackIndex];
+        bool trackTempoTaken = false;
         pairing.beginTrack (events);
 
         for (size_t i = 0; i < events.size(); ++i)
@@ -697,6 +698,14 @@ MidiFileNotes readMidiFileNotes (const MidiFileTracks& file)
                         else
                             result.meters.push_back ({ time, *meter });
                     }
+            }
+
+            if (! trackTempoTaken && message.getMetaEventType() == setTempoType)
+            {
+                trackTempoTaken = true;
+                const double secondsPerQuarter = readTempoSecondsPerQuarterNote (message);
+                if (secondsPerQuarter > 0.0 && juce::approximatelyEqual (result.trackTempoBpm, 120.0f))
+                    result.trackTempoBpm = (float) juce::jlimit (20.0, 300.0, 60.0 / secondsPerQuarter);
             }
 
             if (! tempoFound && message.getMetaEventType() == setTempoType)

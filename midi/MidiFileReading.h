@@ -44,6 +44,9 @@ struct MidiFileNotes
                                  // SMPTE-timed file; only a value above 0 is a usable time base
     double endTick = 0.0;        // the latest last event over all tracks
     float tempoBpm = 0.0f;       // the first set-tempo event, clamped to 20..300; 0 when there is none
+    // 120 to start with; while it is still 120, each track's first set-tempo event in
+    // turn sets it (clamped to 20..300): the first track whose tempo is not 120 decides.
+    float trackTempoBpm = 120.0f;
     std::vector<MidiFileNote> notes;
     // The time signatures of the first track that has any, by time: the map a notation
     // program writes in its first track; a stray one in a later track does not override it.

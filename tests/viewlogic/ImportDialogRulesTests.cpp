@@ -170,14 +170,34 @@ TEST (DetectChordsDialog, TooManyChordsAreCountedAndCannotBeConfirmed)
     choices.harmonicRhythmBeats = 0.5f;
     const auto estimate = estimateDetectedChords (false, clip.notes, makeDetectionSettings (choices, 480, clip.endTick, true));
     EXPECT_EQ (estimate, 320);
-    EXPECT_FALSE (canConfirmDetection (estimate, false));
+    EXPECT_FALSE (canConfirmDetection (estimate, true));
     EXPECT_TRUE (detectionStatusLine (true, false, estimate).warning);
 
-    EXPECT_TRUE (canConfirmDetection (chordEstimateAuto, false));
-    EXPECT_TRUE (canConfirmDetection (60, false));
-    EXPECT_FALSE (canConfirmDetection (4, true));
-    EXPECT_FALSE (canConfirmDetection (0, false));
-    EXPECT_TRUE (detectionStatusLine (true, true, 4).warning);
+    EXPECT_TRUE (canConfirmDetection (chordEstimateAuto, true));
+    EXPECT_TRUE (canConfirmDetection (60, true));
+    EXPECT_FALSE (canConfirmDetection (4, false));   // no notes
+    EXPECT_FALSE (canConfirmDetection (0, true));
+}
+
+TEST (DetectChordsDialog, ALineOfOneNoteAtATimeCanBeDetectedLikeAnyOther)
+{
+    // A broken C chord and a broken G chord, one note after another.
+    std::vector<BeatNote> notes;
+    for (int bar = 0; bar < 2; ++bar)
+        for (int i = 0; i < 4; ++i)
+            notes.push_back ({ (bar == 0 ? std::vector<int> { 48, 52, 55, 60 } : std::vector<int> { 43, 47, 50, 55 })[(size_t) i],
+                               bar * 4.0 + i, bar * 4.0 + i + 1.0 });
+    const FixtureFile file { noteFile (notes) };
+    const auto clip = readDetectionClip (file.file());
+    ASSERT_TRUE (clip.monophonic);
+
+    for (const int estimate : { chordEstimateAuto, 2 })
+    {
+        EXPECT_TRUE (canConfirmDetection (estimate, ! clip.notes.empty()));
+        EXPECT_FALSE (detectionStatusLine (true, false, estimate).warning);
+    }
+    EXPECT_EQ (roots (detectChords (clip.notes, makeDetectionSettings ({}, clip.ticksPerQuarterNote, clip.endTick, true))),
+               juce::StringArray ({ "C", "G" }));
 }
 
 TEST (ImportDialogs, AFileThatGivesNoNotesSaysItCouldNotBeReadNeverThatItIsMonophonic)
@@ -202,10 +222,10 @@ TEST (ImportDialogs, AFileThatGivesNoNotesSaysItCouldNotBeReadNeverThatItIsMonop
         EXPECT_TRUE (clip.notes.empty());
         for (const int estimate : { chordEstimateAuto, chordEstimateUnusable, 0, 2 })
         {
-            const auto line = detectionStatusLine (false, clip.monophonic, estimate);
+            const auto line = detectionStatusLine (false, clip.tooLarge, estimate);
             EXPECT_EQ (line.text, "No notes could be read from this MIDI file.");
             EXPECT_TRUE (line.warning);
-            EXPECT_FALSE (canConfirmDetection (estimate, clip.monophonic));
+            EXPECT_FALSE (canConfirmDetection (estimate, ! clip.notes.empty()));
         }
 
         const auto melody = readMelodyClip (file.file());
@@ -218,9 +238,28 @@ TEST (ImportDialogs, AFileThatGivesNoNotesSaysItCouldNotBeReadNeverThatItIsMonop
     }
 
     // With notes the lines are those of the notes.
-    EXPECT_TRUE (detectionStatusLine (true, true, chordEstimateAuto).text.contains ("monophonic"));
+    EXPECT_TRUE (detectionStatusLine (true, false, chordEstimateAuto).text.startsWith ("Auto"));
     EXPECT_EQ (detectionStatusLine (true, false, 2).text, "Will create 2 chords.");
     EXPECT_EQ (melodyStatusLine (true, false, 3).text, "Will create 3 chords.");
+}
+
+TEST (ImportDialogs, AFileAboveTheSizeLimitIsToldSoWithTheLimit)
+{
+    // A valid file padded past the limit, as a long recording with a big sysex dump is.
+    auto bytes = noteFile (triads ({ 60, 65 }, 0.0, 4.0));
+    bytes.resize ((size_t) maximumMidiFileBytes + 16, 0);
+    const FixtureFile file { bytes };
+
+    const auto clip = readDetectionClip (file.file());
+    EXPECT_TRUE (clip.tooLarge);
+    const auto melody = readMelodyClip (file.file());
+    EXPECT_TRUE (melody.tooLarge);
+    for (const auto& line : { detectionStatusLine (false, clip.tooLarge, chordEstimateAuto),
+                              melodyStatusLine (false, false, 0, melody.tooLarge) })
+    {
+        EXPECT_EQ (line.text, "This MIDI file is too large to import (the limit is 8 MB).");
+        EXPECT_TRUE (line.warning);
+    }
 }
 
 TEST (DetectChordsDialog, ADamagedFileKeepsItsTempoMeterAndNotes)

@@ -13,10 +13,16 @@ namespace L = detectLayout;
 
 DetectChordsContent::DetectChordsContent (const juce::File& midiFile, const KeyInfo& initialKey,
                                           int fallbackNumerator, int fallbackDenominator)
-    : key (initialKey), openingKey (initialKey),
+    : DetectChordsContent (readDetectionClip (midiFile), initialKey, fallbackNumerator, fallbackDenominator)
+{
+}
+
+DetectChordsContent::DetectChordsContent (DetectionClip clip, const KeyInfo& initialKey,
+                                          int fallbackNumerator, int fallbackDenominator)
+    : key (clip.key.value_or (initialKey)), openingKey (key),
       meterNumerator (std::max (1, fallbackNumerator)), meterDenominator (std::max (1, fallbackDenominator))
 {
-    auto clip = readDetectionClip (midiFile);
+    tooLarge = clip.tooLarge;
     ticksPerQuarterNote = clip.ticksPerQuarterNote;
     clipEndTicks = clip.endTick;
     if (clip.meter)
@@ -110,6 +116,11 @@ void DetectChordsContent::updateChordEstimate()
     fixed.harmonicRhythmBeats = harmonicRhythmBeats;
     chordEstimate = estimateDetectedChords (autoMode, notes,
                                             makeDetectionSettings (fixed, ticksPerQuarterNote, clipEndTicks, silenceTrimmed));
+    // "Auto" names at most 60 chords: the dialog says beforehand where that cuts the clip.
+    stoppedAtLimit.reset();
+    if (autoMode && ticksPerQuarterNote > 0 && ! notes.empty())
+        stoppedAtLimit = runChordDetection (notes, makeDetectionSettings (choices(), ticksPerQuarterNote, clipEndTicks,
+                                                                          silenceTrimmed)).stoppedAtLimit;
     if (onChordEstimateChanged)
         onChordEstimateChanged (chordEstimate);
     repaint();
@@ -321,7 +332,7 @@ void DetectChordsContent::paint (juce::Graphics& g)
 
     // Status line.
     paintStatusLine (g, *this, { 0, L::statusLine.y, w, L::statusLine.height },
-                     detectionStatusLine (! notes.empty(), monophonic, chordEstimate), valueFont);
+                     detectionStatusLine (! notes.empty(), tooLarge, chordEstimate, stoppedAtLimit), valueFont);
 
     // Offset.
     label ("Offset", L::offsetLabel);

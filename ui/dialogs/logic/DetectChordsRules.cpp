@@ -39,62 +39,56 @@ namespace
         return spans;
     }
 
-    void readTempoAndMeter (const MidiFileTracks& file, DetectionClip& clip)
-    {
-        double tempo = 120.0;
-        for (const auto& track : file.tracks)
-        {
-            if (juce::approximatelyEqual (tempo, 120.0))
-                for (const auto* holder : track)
-                    if (holder->message.getMetaEventType() == 0x51)
-                    {
-                        const double secondsPerQuarter = readTempoSecondsPerQuarterNote (holder->message);
-                        if (secondsPerQuarter > 0.0)
-                            tempo = juce::jlimit (20.0, 300.0, 60.0 / secondsPerQuarter);
-                        break;
-                    }
+}
 
-            for (const auto* holder : track)
-                if (holder->message.getMetaEventType() == 0x58)
-                {
-                    // Bounded by readTimeSignature: a crafted event can name 2^255 as its denominator.
-                    if (const auto meter = readTimeSignature (holder->message))
-                        clip.meter = meter;
-                    break;
-                }
-        }
-        clip.tempoBpm = (float) tempo;
+std::optional<MidiMeter> mainMeterOf (const std::vector<MidiMeterChange>& meters, int ticksPerQuarterNote)
+{
+    if (meters.empty())
+        return std::nullopt;
+    if (meters.size() >= 2 && ticksPerQuarterNote > 0)
+    {
+        const auto barTicks = [ticksPerQuarterNote] (const MidiMeter& m)
+        {
+            return (double) m.numerator * 4.0 / (double) m.denominator * ticksPerQuarterNote;
+        };
+        const auto& first = meters[0];
+        const auto& next = meters[1];
+        const double firstLength = next.tick - first.tick;
+        if (first.tick <= 0.0 && firstLength > 0.0 && firstLength <= barTicks (first.meter) + 0.5
+            && firstLength < barTicks (next.meter) - 0.5)
+            return next.meter;
     }
+    return meters.front().meter;
+}
+
+DetectionClip detectionClipOf (const MidiFileNotes& read)
+{
+    DetectionClip clip;
+    clip.tooLarge = read.tooLarge;
+    if (read.ticksPerQuarterNote <= 0)
+        return clip;
+
+    clip.ticksPerQuarterNote = read.ticksPerQuarterNote;
+    clip.endTick = read.endTick;
+    clip.tempoBpm = read.trackTempoBpm;
+    clip.meters = read.meters;
+    clip.meter = mainMeterOf (read.meters, read.ticksPerQuarterNote);
+    clip.key = read.keySignature;
+    clip.notes.reserve (read.notes.size());
+    for (const auto& note : read.notes)
+        clip.notes.push_back (note);
+    clip.monophonic = ! hasOverlappingNotes (spansOf (clip.notes), clip.ticksPerQuarterNote);
+    return clip;
 }
 
 DetectionClip readDetectionClip (const juce::File& file)
 {
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return {};
-    return readDetectionClip (stream);
+    return detectionClipOf (readMidiFileNotes (file));
 }
 
 DetectionClip readDetectionClip (juce::InputStream& stream)
 {
-    const auto file = readMidiFileTracks (stream);
-    if (! file)
-        return {};
-
-    const auto read = readMidiFileNotes (*file);
-    if (read.ticksPerQuarterNote == 0)
-        return {};
-
-    DetectionClip clip;
-    clip.ticksPerQuarterNote = read.ticksPerQuarterNote;
-    clip.endTick = read.endTick;
-    clip.notes.reserve (read.notes.size());
-    for (const auto& note : read.notes)
-        clip.notes.push_back (note);
-
-    readTempoAndMeter (*file, clip);
-    clip.monophonic = ! hasOverlappingNotes (spansOf (clip.notes), clip.ticksPerQuarterNote);
-    return clip;
+    return detectionClipOf (readMidiFileNotes (stream));
 }
 
 DetectionClip detectionClipOf (const ImportedMidi& record)
@@ -150,18 +144,23 @@ int estimateDetectedChords (bool autoMode, const std::vector<ImportedNote>& note
     return (int) detectChords (notes, settings).size();
 }
 
-bool canConfirmDetection (int estimate, bool monophonic) noexcept
+bool canConfirmDetection (int estimate, bool hasNotes) noexcept
 {
-    return ! monophonic && (estimate == chordEstimateAuto || isConfirmableChordCount (estimate));
+    return hasNotes && (estimate == chordEstimateAuto || isConfirmableChordCount (estimate));
 }
 
-DialogStatusLine detectionStatusLine (bool notesRead, bool monophonic, int estimate)
+juce::String chordLimitText (const DetectionStop& stop)
+{
+    return "The " + juce::String (maxDetectedChords) + "-chord limit ends the detection in bar " + juce::String (stop.bar)
+         + (stop.ofBars > stop.bar ? " of " + juce::String (stop.ofBars) : juce::String()) + ".";
+}
+
+DialogStatusLine detectionStatusLine (bool notesRead, bool tooLarge, int estimate, std::optional<DetectionStop> stoppedAtLimit)
 {
     if (! notesRead)
-        return unreadableMidiStatusLine();
-    if (monophonic)
-        return { juce::String::fromUTF8 ("The MIDI is monophonic \xe2\x80\x94 chord detection needs at least one moment "
-                                         "with two or more notes playing together."), true };
+        return noNotesStatusLine (tooLarge);
+    if (estimate == chordEstimateAuto && stoppedAtLimit)
+        return { chordLimitText (*stoppedAtLimit), true };
     if (estimate == chordEstimateAuto)
         return { juce::String::fromUTF8 ("Auto \xe2\x80\x94 chord count determined by detection."), false };
     return chordCountStatusLine (estimate);

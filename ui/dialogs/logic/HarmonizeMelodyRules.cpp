@@ -10,26 +10,29 @@
 namespace ostinel
 {
 
-MelodyClip readMelodyClip (const juce::File& file)
+MelodyClip melodyClipOf (const MidiFileNotes& read)
 {
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return {};
-    return readMelodyClip (stream);
-}
-
-MelodyClip readMelodyClip (juce::InputStream& stream)
-{
-    const auto read = readMidiFileNotes (stream);
-
     MelodyClip clip;
     clip.ticksPerQuarterNote = read.ticksPerQuarterNote;
     clip.endTick = read.endTick;
     clip.tempoBpm = read.tempoBpm > 0.0f ? read.tempoBpm : 120.0f;
+    clip.key = read.keySignature;
+    clip.meters = read.meters;
+    clip.tooLarge = read.tooLarge;
     clip.notes.reserve (read.notes.size());
     for (const auto& note : read.notes)
-        clip.notes.push_back ({ note.pitch, note.startTick, note.endTick, note.velocity });
+        clip.notes.push_back ({ note.pitch, note.startTick, note.releaseTick, note.velocity });
     return clip;
+}
+
+MelodyClip readMelodyClip (const juce::File& file)
+{
+    return melodyClipOf (readMidiFileNotes (file));
+}
+
+MelodyClip readMelodyClip (juce::InputStream& stream)
+{
+    return melodyClipOf (readMidiFileNotes (stream));
 }
 
 namespace
@@ -149,10 +152,10 @@ bool isHarmonizable (int cellCount, bool overlapFound) noexcept
     return ! overlapFound && isConfirmableChordCount (cellCount);
 }
 
-DialogStatusLine melodyStatusLine (bool notesRead, bool overlapFound, int cellCount)
+DialogStatusLine melodyStatusLine (bool notesRead, bool overlapFound, int cellCount, bool tooLarge)
 {
     if (! notesRead)
-        return unreadableMidiStatusLine();
+        return noNotesStatusLine (tooLarge);
     if (overlapFound)
         return { juce::String::fromUTF8 ("The MIDI must be a monophonic melody. Overlapping notes detected \xe2\x80\x94 "
                                          "tick Trim overlapping notes to fix."), true };

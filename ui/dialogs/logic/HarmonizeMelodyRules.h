@@ -2,6 +2,8 @@
 
 #include "DialogFieldRules.h"
 
+#include "midi/MidiFileReading.h"
+
 #include "ui/look/logic/OverlayGeometry.h"
 
 #include <juce_core/juce_core.h>
@@ -41,16 +43,22 @@ struct PreparedMelody
     bool overlapFound = false;      // two notes of the (trimmed) melody sound together
 };
 
-// A melody file as the dialog opens it: readMidiFileNotes' notes, time base and end, and
-// its tempo (120 without one). An unreadable file has no notes and a time base of 0.
+// A melody file as the dialog opens it: readMidiFileNotes' notes as played (to their
+// note-offs: a pedal holding a note does not make a melody overlap), time base and end,
+// its tempo (120 without one), key signature and meter map. An unreadable file has no
+// notes and a time base of 0.
 struct MelodyClip
 {
     int ticksPerQuarterNote = 0;
     double endTick = 0.0;
     float tempoBpm = 120.0f;
     std::vector<MelodyNote> notes;  // in file order
+    std::optional<KeyInfo> key;
+    std::vector<MidiMeterChange> meters;
+    bool tooLarge = false;
 };
 
+MelodyClip melodyClipOf (const MidiFileNotes& read);
 MelodyClip readMelodyClip (const juce::File& file);
 MelodyClip readMelodyClip (juce::InputStream& stream);
 
@@ -75,9 +83,9 @@ PreparedMelody prepareMelody (const std::vector<MelodyNote>& notes, const Melody
 // A melody the dialog may harmonize (and preview): 1 to 60 cells and no overlap.
 bool isHarmonizable (int cellCount, bool overlapFound) noexcept;
 
-// The status line under the note values: a clip without notes says it could not be
-// read, then the overlap warning or the count of cells.
-DialogStatusLine melodyStatusLine (bool notesRead, bool overlapFound, int cellCount);
+// The status line under the note values: a clip without notes says it is too large or
+// could not be read, then the overlap warning or the count of cells.
+DialogStatusLine melodyStatusLine (bool notesRead, bool overlapFound, int cellCount, bool tooLarge = false);
 
 //==============================================================================
 // Where the parts lie, in the content's pixels (412 x 336).
