@@ -37,9 +37,10 @@ namespace
     {
         const auto& s = run.settings;
         ChordList chords;
-        for (const auto& window : run.cells)
+        for (size_t i = 0; i < run.cells.size(); ++i)
         {
-            auto chord = identifyDetectedChord (window.pitchClasses, window.lowestNote, s.key, s.ignoreExtensions,
+            const auto window = collectWindowPitchClasses (run, (std::int64_t) i, (std::int64_t) i + 1);
+            auto chord = identifyDetectedChord (window.pitchClasses, window.bass, s.key, s.ignoreExtensions,
                                                 run.identification);
             chord.duration = s.harmonicRhythmBeats;
             chords.push_back (std::move (chord));
@@ -168,7 +169,7 @@ namespace
             {
                 if (heard.pitchClasses.size() < 2)
                     return false;
-                const auto named = nameChordInKey (s.key, heard.pitchClasses, heard.lowestNote);
+                const auto named = nameChordInKey (s.key, heard.pitchClasses, heard.bass);
                 if (named.isRest())
                     return false;
                 append (named, n, std::nullopt);
@@ -197,7 +198,7 @@ namespace
             if (heard.hasHarmony || heard.pitchClasses.size() < 2)
                 return false;
 
-            const auto named = nameChordInKey (s.key, heard.pitchClasses, heard.lowestNote);
+            const auto named = nameChordInKey (s.key, heard.pitchClasses, heard.bass);
             if (named.isRest())
                 return false;
 

@@ -41,10 +41,16 @@ namespace
     void filterAnticipations (const DetectionRun& run, std::int64_t first, std::int64_t end, ChosenNotes& chosen)
     {
         const auto kept = run.keptNotes (first, end);
-        if (kept.lowestPitch < 0 || kept.lowestPitch <= chosen.bass)
+        if (kept.lowestPitch < 0)
             return;
 
-        chosen.bass = kept.lowestPitch;
+        // The bass is taken where the window begins, so an anticipation is seldom the
+        // bass; it is left out wherever it sounds.
+        const bool bassKept = chosen.bass >= 0 && ((kept.pitchClasses >> (chosen.bass % 12)) & 1) != 0;
+        if (bassKept && kept.pitchClasses == pitchClassMask (chosen.pitchClasses))
+            return;
+        if (! bassKept)
+            chosen.bass = kept.lowestPitch;
         std::vector<int> restricted;
         for (auto pc : chosen.pitchClasses)
             if ((kept.pitchClasses >> pc) & 1)
@@ -121,19 +127,68 @@ namespace
     }
 }
 
+namespace
+{
+    // The pitch classes that only ring into the window from before, briefly: not struck
+    // in it, while other notes are, and sounding in it no longer than a player's legato
+    // or an eighth of the window.
+    PitchClassMask ringingOver (const DetectionRun& run, std::int64_t first, std::int64_t last)
+    {
+        if (run.onsetsByCell.empty() || run.weightBefore.empty() || last <= first)
+            return 0;
+
+        PitchClassMask struck = 0;
+        for (auto i = first; i < last; ++i)
+            for (const auto& onset : run.onsetsByCell[(size_t) i])
+                struck = (PitchClassMask) (struck | (1u << (onset.pitch % 12)));
+        if (struck == 0)
+            return 0;
+
+        const double limit = std::max (run.legato, (double) (last - first) * run.cellLength / 8.0);
+        const auto time = run.soundingTime (first, last);
+        PitchClassMask ringing = 0;
+        for (int pc = 0; pc < 12; ++pc)
+            if (((struck >> pc) & 1) == 0 && time[(size_t) pc] > 0.0 && time[(size_t) pc] <= limit)
+                ringing = (PitchClassMask) (ringing | (1u << pc));
+        return ringing;
+    }
+}
+
 WindowPitchClasses collectWindowPitchClasses (const DetectionRun& run, std::int64_t first, std::int64_t end)
 {
     WindowPitchClasses window;
     const auto last = std::min<std::int64_t> (end, (std::int64_t) run.cells.size());
-    for (auto i = std::max<std::int64_t> (first, 0); i < last; ++i)
+    first = std::max<std::int64_t> (first, 0);
+    const auto ringing = ringingOver (run, first, last);
+    const auto heard = [ringing] (int pitch) { return pitch >= 0 && ((ringing >> (pitch % 12)) & 1) == 0; };
+
+    for (auto i = first; i < last; ++i)
     {
         const auto& cell = run.cells[(size_t) i];
+        int tones = 0;
         for (auto pc : cell.pitchClasses)
-            addOnce (window.pitchClasses, pc);
+            if (((ringing >> pc) & 1) == 0)
+            {
+                addOnce (window.pitchClasses, pc);
+                ++tones;
+            }
         if (cell.lowestNote >= 0 && (window.lowestNote < 0 || cell.lowestNote < window.lowestNote))
             window.lowestNote = cell.lowestNote;
-        window.hasHarmony = window.hasHarmony || cell.pitchClasses.size() >= 2;
+        window.hasHarmony = window.hasHarmony || tones >= 2;
     }
+
+    // The bass is what sounds where the chord begins: its first cell with a note.
+    for (auto i = first; i < last && window.bass < 0; ++i)
+    {
+        const auto& cell = run.cells[(size_t) i];
+        for (const int candidate : { cell.lowestStruck, cell.lowestHeld })
+            if (heard (candidate) && (window.bass < 0 || candidate < window.bass))
+                window.bass = candidate;
+        if (cell.lowestNote >= 0)
+            break;
+    }
+    if (window.bass < 0)
+        window.bass = window.lowestNote;
     return window;
 }
 
@@ -159,9 +214,17 @@ Chord identifyDetectedChord (const std::vector<int>& pitchClasses, int bassNote,
         return {};
 
     const int bassPitchClass = bassNote >= 0 ? bassNote % 12 : -1;
-    Chord chord = MusicTheory::respellChordForKey (identification.identify (pitchClassMask (pitchClasses), bassPitchClass), key);
+    Chord chord = identification.identify (pitchClassMask (pitchClasses), bassPitchClass);
     if (chord.root.isEmpty())
         return {};
+
+    if (ignoreExtensions)
+    {
+        chord.extensions.clear();
+        chord.display = MusicTheory::buildChordSymbol (chord.root, chord.quality, {});
+    }
+    // The bass before the spelling, so that the key spells a slash bass too.
+    chord = MusicTheory::respellChordForKey (MusicTheory::applyBassInversion (bassPitchClass, chord), key);
 
     chord.id = newRandomId();
     if (bassPitchClass >= 0)
@@ -169,14 +232,7 @@ Chord identifyDetectedChord (const std::vector<int>& pitchClasses, int bassNote,
     for (auto pc : pitchClasses)
         if (pc != bassPitchClass)
             chord.detectedPitchClasses.push_back (pc);
-
-    if (ignoreExtensions)
-    {
-        chord.extensions.clear();
-        chord.display = MusicTheory::buildChordSymbol (chord.root, chord.quality, {});
-    }
-
-    return MusicTheory::applyBassInversion (bassPitchClass, chord);
+    return chord;
 }
 
 bool isConsistentAcrossCells (const juce::String& candidateRoot, std::int64_t first, std::int64_t end,
@@ -226,10 +282,10 @@ Chord findDetectionCandidates (const DetectionRun& run, std::int64_t first, std:
     if (! window.hasHarmony)
         return {};
 
-    ChosenNotes chosen { window.pitchClasses, window.lowestNote };
+    ChosenNotes chosen { window.pitchClasses, window.bass };
     const bool weighted = run.precision.weightThreshold > 0.0 && ! run.weightBefore.empty();
 
-    if (weighted && window.lowestNote >= 0)
+    if (weighted && window.bass >= 0)
         filterAnticipations (run, first, end, chosen);
 
     if (weighted && chosen.pitchClasses.size() >= 3)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace ostinel
 {
@@ -115,6 +116,29 @@ namespace
         return last;
     }
 
+    // A note that goes on into a cell where other notes are struck, for no longer than
+    // legato, is not heard there: the chord played there is the new one.
+    void leaveOutLegatoOverhangs (std::vector<PlacedNote>& notes, double D, double legato, std::int64_t reachable)
+    {
+        std::vector<bool> struck ((size_t) std::max<std::int64_t> (reachable, 0), false);
+        for (const auto& note : notes)
+            if (note.counted && note.startCell < reachable)
+                struck[(size_t) note.startCell] = true;
+
+        for (auto& note : notes)
+        {
+            if (note.lastCell <= note.startCell)
+                continue;
+            for (auto c = std::max<std::int64_t> (note.startCell + 1, (std::int64_t) std::ceil ((note.end - legato) / D));
+                 c <= note.lastCell; ++c)
+                if (struck[(size_t) c])
+                {
+                    note.lastCell = c - 1;
+                    break;
+                }
+        }
+    }
+
     // Each cell's pitch classes in the order their notes come in the list, and its lowest note.
     void fillCells (DetectionRun& run, const std::vector<PlacedNote>& notes)
     {
@@ -145,6 +169,26 @@ namespace
             if (notes[i].lastCell >= 0)
                 unfilledLowest.fill (notes[i].startCell, notes[i].lastCell,
                                      [&] (std::int64_t c) { run.cells[(size_t) c].lowestNote = notes[i].pitch; });
+
+        // What sounds where a chord would begin: the lowest note struck in the cell, and
+        // the lowest one held on from before clearly past it (not one that only rings over).
+        const double D = run.cellLength;
+        UnfilledCells unfilledHeld (cellCount);
+        for (auto i : byPitch)
+        {
+            const auto& note = notes[i];
+            if (note.lastCell < 0)
+                continue;
+            auto& struck = run.cells[(size_t) note.startCell].lowestStruck;
+            if (struck < 0 || note.pitch < struck)
+                struck = note.pitch;
+
+            const double through = std::floor ((note.end - run.legato) / D) - 1.0;
+            const auto lastHeld = std::min<std::int64_t> (note.lastCell, (std::int64_t) std::max (through, -1.0));
+            if (lastHeld > note.startCell)
+                unfilledHeld.fill (note.startCell + 1, lastHeld,
+                                   [&] (std::int64_t c) { run.cells[(size_t) c].lowestHeld = note.pitch; });
+        }
 
         run.cellMasks.assign (cellCount, 0);
         for (size_t c = 0; c < cellCount; ++c)
@@ -261,6 +305,82 @@ namespace
                 row[c] = std::max (row[c], row[c - 1]);
         }
     }
+}
+
+std::vector<bool> findPassingNotes (const std::vector<ImportedNote>& notes, double tpq)
+{
+    const double T = tpq * 0.125;
+    std::vector<bool> passing (notes.size(), false);
+
+    std::vector<size_t> byStart, byEnd;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (isPlaceable (notes[i]) && notes[i].endTick > notes[i].startTick)
+        {
+            byStart.push_back (i);
+            byEnd.push_back (i);
+        }
+    std::sort (byStart.begin(), byStart.end(), [&] (size_t a, size_t b) { return notes[a].startTick < notes[b].startTick; });
+    std::sort (byEnd.begin(), byEnd.end(), [&] (size_t a, size_t b) { return notes[a].endTick < notes[b].endTick; });
+
+    const auto isStep = [] (int a, int b) { return std::abs (a - b) == 1 || std::abs (a - b) == 2; };
+    // The note a step away that ends (or starts) nearest the time, within a thirty-second.
+    const auto nearestStep = [&] (const std::vector<size_t>& order, bool byEnds, double time, size_t self, bool before)
+    {
+        const auto timeOf = [&] (size_t i) { return byEnds ? notes[i].endTick : notes[i].startTick; };
+        auto it = std::lower_bound (order.begin(), order.end(), time - T, [&] (size_t i, double t) { return timeOf (i) < t; });
+        int found = -1;
+        for (; it != order.end() && timeOf (*it) <= time + T; ++it)
+        {
+            const auto& other = notes[*it];
+            const bool sideOk = before ? other.startTick < notes[self].startTick : other.startTick > notes[self].startTick;
+            if (*it != self && sideOk && isStep (other.pitch, notes[self].pitch)
+                && (found < 0 || std::abs (other.pitch - notes[self].pitch) < std::abs (notes[(size_t) found].pitch - notes[self].pitch)))
+                found = (int) *it;
+        }
+        return found;
+    };
+
+    // Per pitch class the ends of the notes begun so far: what still sounds is at the back.
+    std::array<std::multiset<std::pair<double, size_t>>, 12> begun;
+    size_t next = 0;
+    for (const auto i : byStart)
+    {
+        const auto& note = notes[i];
+        for (; next < byStart.size() && notes[byStart[next]].startTick <= note.startTick + T; ++next)
+            begun[(size_t) (notes[byStart[next]].pitch % 12)].insert ({ notes[byStart[next]].endTick, byStart[next] });
+        for (auto& ends : begun)
+            while (! ends.empty() && ends.begin()->first < note.startTick)
+                ends.erase (ends.begin());
+
+        if (note.endTick - note.startTick >= tpq)
+            continue;
+
+        const int after = nearestStep (byStart, false, note.endTick, i, false);
+        if (after < 0)
+            continue;
+        const int before = nearestStep (byEnd, true, note.startTick, i, true);
+        const bool grace = note.endTick - note.startTick <= tpq * 0.25;
+        const auto& a = notes[(size_t) after];
+        const bool byStep = before >= 0 && (notes[(size_t) before].pitch == a.pitch
+                                            || (notes[(size_t) before].pitch < note.pitch) == (note.pitch < a.pitch));
+        if (! byStep && ! grace)
+            continue;
+
+        PitchClassMask held = 0;
+        for (int pc = 0; pc < 12; ++pc)
+            for (auto e = begun[(size_t) pc].rbegin(); e != begun[(size_t) pc].rend() && e->first >= note.endTick - T; ++e)
+                if (e->second != i && (int) e->second != before && (int) e->second != after)
+                {
+                    held = (PitchClassMask) (held | (1u << pc));
+                    break;
+                }
+
+        const auto heldHas = [held] (int pitch) { return ((held >> (pitch % 12)) & 1) != 0; };
+        const bool fromChordTone = byStep ? heldHas (notes[(size_t) before].pitch) : heldHas (a.pitch);
+        if (juce::countNumberOfBits ((juce::uint32) held) >= 2 && ! heldHas (note.pitch) && fromChordTone)
+            passing[i] = true;
+    }
+    return passing;
 }
 
 PitchClassMask pitchClassMask (const std::vector<int>& pitchClasses)
@@ -389,6 +509,10 @@ DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const 
         return run;
 
     run.tolerance = tpq * 0.125;
+    // Up to a quarter of a beat or about 150 ms, whichever is longer, a note may go on
+    // into the next chord the way players play legato.
+    const double bpm = juce::jlimit (20.0, 300.0, std::isfinite (s.tempoBpm) ? (double) s.tempoBpm : 120.0);
+    run.legato = std::max (tpq * 0.25, 0.150 * bpm / 60.0 * tpq);
 
     const auto stretch = detectionSpan (notes, s);
     run.start = stretch.start;
@@ -418,11 +542,13 @@ DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const 
 
     const double D = run.cellLength;
     const double T = run.tolerance;
+    const auto passing = findPassingNotes (notes, tpq);
     std::vector<PlacedNote> placed;
     placed.reserve (notes.size());
-    for (const auto& note : notes)
+    for (size_t n = 0; n < notes.size(); ++n)
     {
-        if (! isPlaceable (note))
+        const auto& note = notes[n];
+        if (! isPlaceable (note) || passing[n])
             continue;
 
         PlacedNote p;
@@ -437,6 +563,7 @@ DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const 
         run.sortedNoteStarts.push_back (p.start);
     }
     std::sort (run.sortedNoteStarts.begin(), run.sortedNoteStarts.end());
+    leaveOutLegatoOverhangs (placed, D, run.legato, reachable);
 
     fillCells (run, placed);
     if (! harmonicRhythm)

@@ -21,6 +21,8 @@ struct DetectionCell
 {
     std::vector<int> pitchClasses; // 0..11, each once, in the order first heard
     int lowestNote = -1;           // the lowest MIDI note sounding in it, -1 when none
+    int lowestStruck = -1;         // the lowest note struck in it
+    int lowestHeld = -1;           // the lowest note struck before it that sounds on clearly past it
 };
 
 // What the precision setting changes.
@@ -69,6 +71,7 @@ struct DetectionRun
     ChordDetectionSettings settings;
     DetectionPrecision precision;
     double tolerance = 0.0;         // T: a thirty-second note, in ticks
+    double legato = 0.0;            // how long a note may ring into the next chord unheard, in ticks
     double start = 0.0;             // S: where the analysis begins, in ticks
     double span = 0.0;              // L: ticks analysed
     double cellLength = 0.0;        // C (auto mode) or W (harmonic-rhythm mode), in ticks
@@ -113,16 +116,28 @@ struct DetectionRun
     std::array<double, 12> soundingTime (std::int64_t first, std::int64_t end) const;
 };
 
+// Per note, whether it is a passing or neighbour note (or a grace note): shorter than a
+// beat, it moves by step from a chord tone on to the next note (or back where it came
+// from; a grace note of a sixteenth or less only needs the chord tone after it), while
+// other notes sound at least two pitch classes, not its own, throughout it. Such notes
+// name no chord and add no extension: the run leaves them out.
+std::vector<bool> findPassingNotes (const std::vector<ImportedNote>& notes, double ticksPerQuarterNote);
+
 // The run of a clip in auto mode (harmonicRhythm false) or harmonic-rhythm mode.
 // Its cell count is 0 when the inputs give nothing to analyse.
 DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings,
                                   bool harmonicRhythm);
 
 // The pitch classes of cells [first, end), each once in cell order, and their lowest note.
+// In auto mode a pitch class that is not struck in the window and only rings into it
+// from before, briefly against the notes struck there (legato, a late take, strings
+// let ring), is left out.
 struct WindowPitchClasses
 {
     std::vector<int> pitchClasses;
     int lowestNote = -1;
+    int bass = -1;           // the lowest note sounding at the window's start (struck there or held
+                             // on), else the lowest note: never a passing low note later on
     bool hasHarmony = false; // some cell sounds two pitch classes or more
 };
 

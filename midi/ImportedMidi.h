@@ -34,6 +34,7 @@ struct ChordDetectionSettings
     bool ignoreExtensions = false;
     int precision = 1;                // 0, 1 or 2
     bool trimLeadingSilence = true;   // start at the first note, drop leading silent bars
+    float tempoBpm = 120.0f;          // how long the legato a player leaves is, in beats
 };
 
 // The last clip whose chords were detected, kept so that it can be analysed again

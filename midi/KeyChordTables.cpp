@@ -135,10 +135,8 @@ Chord nameChordInKey (const KeyInfo& key, const std::vector<int>& pitchClasses, 
 
     const int root = MusicTheory::wrapPitchClass (tonic + bestRow->semitones);
     Chord chord (MusicTheory::getSharpNoteNames()[(size_t) root], bestRow->quality);
-    chord = MusicTheory::respellChordForKey (chord, key);
-    chord = MusicTheory::applyBassInversion (bassPitchClass, chord);
     chord.display = MusicTheory::buildChordSymbol (chord.root, chord.quality, {});
-    return chord;
+    return MusicTheory::respellChordForKey (MusicTheory::applyBassInversion (bassPitchClass, chord), key);
 }
 
 } // namespace ostinel

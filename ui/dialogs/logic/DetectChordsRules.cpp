@@ -123,6 +123,7 @@ ChordDetectionSettings makeDetectionSettings (const DetectionChoices& choices, i
     settings.ignoreExtensions = choices.ignoreExtensions;
     settings.precision = choices.precision == 0 || choices.precision == 2 ? choices.precision : 1;
     settings.trimLeadingSilence = trimLeadingSilence;
+    settings.tempoBpm = choices.tempoBpm;
     return settings;
 }
 
