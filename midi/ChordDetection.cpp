@@ -97,6 +97,9 @@ namespace
                 const int n = (int) (end - first);
                 if (n <= 0)
                     continue;
+                // A last, short bar where the final chord only rings on a moment is no bar of its own.
+                if (n < B && end == run.cellCount && run.onlyRingsOn (first, end))
+                    break;
 
                 std::fill (windows.begin(), windows.end(), std::nullopt);
                 barFirst = first;

@@ -120,23 +120,20 @@ namespace
     // legato, is not heard there: the chord played there is the new one.
     void leaveOutLegatoOverhangs (std::vector<PlacedNote>& notes, double D, double legato, std::int64_t reachable)
     {
-        std::vector<bool> struck ((size_t) std::max<std::int64_t> (reachable, 0), false);
+        // Where the first note of each cell is struck (a take behind the beat strikes late).
+        std::vector<double> firstStrike ((size_t) std::max<std::int64_t> (reachable, 0), HUGE_VAL);
         for (const auto& note : notes)
             if (note.counted && note.startCell < reachable)
-                struck[(size_t) note.startCell] = true;
+                firstStrike[(size_t) note.startCell] = std::min (firstStrike[(size_t) note.startCell],
+                                                                 std::max (note.start, (double) note.startCell * D));
 
         for (auto& note : notes)
-        {
-            if (note.lastCell <= note.startCell)
-                continue;
-            for (auto c = std::max<std::int64_t> (note.startCell + 1, (std::int64_t) std::ceil ((note.end - legato) / D));
-                 c <= note.lastCell; ++c)
-                if (struck[(size_t) c])
+            for (auto c = note.startCell + 1; c <= note.lastCell; ++c)
+                if (firstStrike[(size_t) c] != HUGE_VAL && note.end - firstStrike[(size_t) c] <= legato)
                 {
                     note.lastCell = c - 1;
                     break;
                 }
-        }
     }
 
     // Each cell's pitch classes in the order their notes come in the list, and its lowest note.
@@ -400,6 +397,14 @@ int DetectionRun::barNumberAt (double tick) const
     return (int) juce::jlimit (0.0, 1.0e9, index) + 1;
 }
 
+bool DetectionRun::onlyRingsOn (std::int64_t first, std::int64_t end) const
+{
+    const double from = (double) first * cellLength;
+    const auto struck = std::lower_bound (sortedNoteStarts.begin(), sortedNoteStarts.end(), from - tolerance);
+    const bool strikeInside = struck != sortedNoteStarts.end() && *struck < (double) end * cellLength;
+    return ! strikeInside && lastNoteEnd <= from + legato;
+}
+
 bool DetectionRun::noteStartsAtCell (std::int64_t cell) const
 {
     const double position = (double) cell * cellLength;
@@ -561,6 +566,7 @@ DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const 
         p.lastCell = lastCellHeard (p, D, T, reachable);
         placed.push_back (p);
         run.sortedNoteStarts.push_back (p.start);
+        run.lastNoteEnd = std::max (run.lastNoteEnd, p.end);
     }
     std::sort (run.sortedNoteStarts.begin(), run.sortedNoteStarts.end());
     leaveOutLegatoOverhangs (placed, D, run.legato, reachable);

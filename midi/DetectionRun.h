@@ -84,6 +84,7 @@ struct DetectionRun
     std::vector<DetectionCell> cells;           // the cells the analysis can reach (at most K)
     std::vector<PitchClassMask> cellMasks;      // each cell's pitch classes as bits
     std::vector<double> sortedNoteStarts;       // every note's start relative to S, ascending
+    double lastNoteEnd = 0.0;                   // the latest end of a note, relative to S
 
     // Auto mode only. Per pitch class, the sounding time of all its notes in the
     // cells before cell i (index i, one row per cell and one more).
@@ -98,6 +99,10 @@ struct DetectionRun
 
     // The bar a tick lies in, counted from the bar where the analysis starts (1).
     int barNumberAt (double tick) const;
+
+    // Cells [first, end) only hear notes ringing on from before, for no longer than
+    // legato, with nothing struck in them: the tail of the clip's last chord.
+    bool onlyRingsOn (std::int64_t first, std::int64_t end) const;
 
     // Some note starts within the tolerance of the cell's start.
     bool noteStartsAtCell (std::int64_t cell) const;

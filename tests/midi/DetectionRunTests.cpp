@@ -61,11 +61,15 @@ namespace
     {
         std::vector<DetectionCell> cells (run.cells.size());
 
-        // A note goes on into a cell where another is struck only for longer than legato.
-        std::vector<bool> struck (cells.size(), false);
+        // A note goes on into a cell where another is struck only when it sounds on for
+        // longer than legato after that cell's first strike.
+        std::vector<double> firstStrike (cells.size(), HUGE_VAL);
         for (const auto& note : notes)
             if (note.endTick > run.start + run.tolerance && startCellOf (run, note) < (std::int64_t) cells.size())
-                struck[(size_t) startCellOf (run, note)] = true;
+            {
+                const auto c = startCellOf (run, note);
+                firstStrike[(size_t) c] = std::min (firstStrike[(size_t) c], std::max (relativeStart (run, note), (double) c * run.cellLength));
+            }
 
         for (const auto& note : notes)
         {
@@ -84,7 +88,7 @@ namespace
                 add (first);
             for (auto i = first + 1; i < (std::int64_t) cells.size() && (double) i * run.cellLength + run.tolerance < relativeEnd (run, note); ++i)
             {
-                if (struck[(size_t) i] && (double) i * run.cellLength >= relativeEnd (run, note) - run.legato)
+                if (firstStrike[(size_t) i] != HUGE_VAL && relativeEnd (run, note) - firstStrike[(size_t) i] <= run.legato)
                     break;
                 add (i);
             }
