@@ -207,6 +207,42 @@ const Chord& IdentificationCache::identify (PitchClassMask pitchClasses, int bas
     return found->second;
 }
 
+const Chord& IdentificationCache::spelled (PitchClassMask pitchClasses, int bassPitchClass, const KeyInfo& key, bool ignoreExtensions)
+{
+    const int id = ((((bassPitchClass + 1) << 12) | pitchClasses) << 1) | (ignoreExtensions ? 1 : 0);
+    auto found = spelledChords.find (id);
+    if (found != spelledChords.end())
+        return found->second;
+
+    Chord chord = identify (pitchClasses, bassPitchClass);
+    if (chord.root.isNotEmpty())
+    {
+        if (ignoreExtensions)
+        {
+            chord.extensions.clear();
+            chord.display = MusicTheory::buildChordSymbol (chord.root, chord.quality, {});
+        }
+        // The bass before the spelling, so that the key spells a slash bass too.
+        chord = MusicTheory::respellChordForKey (MusicTheory::applyBassInversion (bassPitchClass, chord), key);
+    }
+    return spelledChords.emplace (id, std::move (chord)).first->second;
+}
+
+const Chord& IdentificationCache::inKey (PitchClassMask pitchClasses, int bassPitchClass, const KeyInfo& key)
+{
+    const int id = ((bassPitchClass + 1) << 12) | pitchClasses;
+    auto found = keyChords.find (id);
+    if (found == keyChords.end())
+    {
+        std::vector<int> set;
+        for (int pc = 0; pc < 12; ++pc)
+            if ((pitchClasses >> pc) & 1)
+                set.push_back (pc);
+        found = keyChords.emplace (id, nameChordInKey (key, set, bassPitchClass)).first;
+    }
+    return found->second;
+}
+
 Chord identifyDetectedChord (const std::vector<int>& pitchClasses, int bassNote, const KeyInfo& key,
                              bool ignoreExtensions, IdentificationCache& identification)
 {
@@ -214,17 +250,9 @@ Chord identifyDetectedChord (const std::vector<int>& pitchClasses, int bassNote,
         return {};
 
     const int bassPitchClass = bassNote >= 0 ? bassNote % 12 : -1;
-    Chord chord = identification.identify (pitchClassMask (pitchClasses), bassPitchClass);
+    Chord chord = identification.spelled (pitchClassMask (pitchClasses), bassPitchClass, key, ignoreExtensions);
     if (chord.root.isEmpty())
         return {};
-
-    if (ignoreExtensions)
-    {
-        chord.extensions.clear();
-        chord.display = MusicTheory::buildChordSymbol (chord.root, chord.quality, {});
-    }
-    // The bass before the spelling, so that the key spells a slash bass too.
-    chord = MusicTheory::respellChordForKey (MusicTheory::applyBassInversion (bassPitchClass, chord), key);
 
     chord.id = newRandomId();
     if (bassPitchClass >= 0)
@@ -297,7 +325,7 @@ Chord findDetectionCandidates (const DetectionRun& run, std::int64_t first, std:
     if (chord.root.isNotEmpty() && contains (chosen.pitchClasses, rootPitchClass (chord)))
         return isConsistentAcrossCells (chord.root, first, end, chosen.pitchClasses, run) ? chord : Chord();
 
-    auto named = nameChordInKey (key, chosen.pitchClasses, chosen.bass);
+    auto named = run.identification.inKey (pitchClassMask (chosen.pitchClasses), chosen.bass >= 0 ? chosen.bass % 12 : -1, key);
     if (named.root.isNotEmpty() && isConsistentAcrossCells (named.root, first, end, chosen.pitchClasses, run))
         return named;
     return {};

@@ -1,5 +1,7 @@
 #include "DetectionRun.h"
 
+#include "MeterMap.h"
+
 #include "core/theory/Notes.h"
 
 #include <algorithm>
@@ -41,6 +43,63 @@ namespace
                 grouping.groups[(size_t) grouping.count++] = std::min (settings.grouping.groups[(size_t) i], 64);
         settings.grouping = grouping;
         return settings;
+    }
+
+    // A bar of a meter as the analysis cuts it: at most maxCellsPerBar cells.
+    DetectionBar barOfMeter (int numerator, int denominator, const TimeSigGrouping& chosenGrouping)
+    {
+        denominator = juce::jlimit (1, 64, denominator);
+        numerator = juce::jlimit (1, maxCellsPerBar * denominator / 8, numerator);
+
+        DetectionBar bar;
+        bar.fullCells = std::max (1, numerator * 8 / denominator);
+        bar.cells = bar.fullCells;
+        bar.beatSize = denominator == 8 && (numerator == 6 || numerator == 9 || numerator == 12) ? 3 : 2;
+        bar.cellsPerBeatUnit = std::max (1, 8 / denominator);
+        const auto grouping = resolveGrouping (chosenGrouping, numerator, denominator);
+        for (int i = 0; i < juce::jlimit (0, 4, grouping.count); ++i)
+            bar.groups.push_back (grouping.groups[(size_t) i]);
+        return bar;
+    }
+
+    // The bars the analysis can reach, at most one per chord it may name: the meter's
+    // from the analysis start, or the bars of the file's meter map (whose meters other
+    // than the chosen one keep their own grouping).
+    void layOutBars (DetectionRun& run, const DetectionBar& mainBar)
+    {
+        const auto& s = run.settings;
+        const MeterMap map (s.meterMap, s.ticksPerQuarterNote);
+        if (map.isEmpty())
+        {
+            for (std::int64_t first = 0; first < run.cellCount && run.bars.size() < (size_t) maxDetectedChords; first += mainBar.fullCells)
+            {
+                auto bar = mainBar;
+                bar.first = first;
+                bar.cells = (int) std::min<std::int64_t> (mainBar.fullCells, run.cellCount - first);
+                run.bars.push_back (bar);
+            }
+            return;
+        }
+
+        const double D = run.cellLength;
+        const auto cellOf = [&] (double tick) { return (std::int64_t) std::llround ((tick - run.start) / D); };
+        double line = map.barLineAtOrBefore (run.start);
+        while (run.bars.size() < (size_t) maxDetectedChords)
+        {
+            const double next = map.barLineAfter (line);
+            const auto first = std::max<std::int64_t> (0, cellOf (line));
+            const auto end = std::min (run.cellCount, std::max (first + 1, cellOf (next)));
+            if (first >= run.cellCount || ! (next > line))
+                break;
+
+            const auto meter = map.meterAt (line);
+            const bool chosen = meter.numerator == s.meterNumerator && meter.denominator == s.meterDenominator;
+            auto bar = chosen ? mainBar : barOfMeter (meter.numerator, meter.denominator, {});
+            bar.first = first;
+            bar.cells = (int) std::min<std::int64_t> (end - first, maxCellsPerBar);
+            run.bars.push_back (bar);
+            line = next;
+        }
     }
 
     double quarterNotesPerBar (const ChordDetectionSettings& settings)
@@ -127,8 +186,10 @@ namespace
                 firstStrike[(size_t) note.startCell] = std::min (firstStrike[(size_t) note.startCell],
                                                                  std::max (note.start, (double) note.startCell * D));
 
+        // Only the cells within legato of the note's end can hold such a strike.
         for (auto& note : notes)
-            for (auto c = note.startCell + 1; c <= note.lastCell; ++c)
+            for (auto c = std::max<std::int64_t> (note.startCell + 1, (std::int64_t) std::floor ((note.end - legato) / D) - 1);
+                 c <= note.lastCell; ++c)
                 if (firstStrike[(size_t) c] != HUGE_VAL && note.end - firstStrike[(size_t) c] <= legato)
                 {
                     note.lastCell = c - 1;
@@ -388,11 +449,27 @@ PitchClassMask pitchClassMask (const std::vector<int>& pitchClasses)
     return mask;
 }
 
+size_t DetectionRun::barOfCell (std::int64_t cell) const
+{
+    const auto after = std::upper_bound (bars.begin(), bars.end(), cell,
+                                         [] (std::int64_t c, const DetectionBar& bar) { return c < bar.first; });
+    return after == bars.begin() ? 0 : (size_t) (after - bars.begin()) - 1;
+}
+
 int DetectionRun::barNumberAt (double tick) const
 {
     const double bar = cellLength * (double) cellsPerBar;
     if (! (bar > 0.0))
         return 1;
+    if (! settings.meterMap.empty() && ! bars.empty())
+    {
+        // Past the bars laid out, the last one's length goes on.
+        const auto cell = (std::int64_t) std::floor ((tick - start) / cellLength + 1.0e-9);
+        const auto index = barOfCell (cell);
+        const auto& last = bars[index];
+        const auto beyond = cell - (last.first + last.cells);
+        return (int) index + 1 + (beyond >= 0 ? (int) std::min<std::int64_t> (beyond / std::max (1, last.fullCells) + 1, 1000000000) : 0);
+    }
     const double index = std::floor ((tick - start) / bar + 1.0e-9);
     return (int) juce::jlimit (0.0, 1.0e9, index) + 1;
 }
@@ -479,8 +556,9 @@ DetectionSpan detectionSpan (const std::vector<ImportedNote>& notes, const Chord
 
     if (! s.trimLeadingSilence || ! usesHarmonicRhythm (s))
     {
+        const MeterMap map (s.meterMap, s.ticksPerQuarterNote);
         const double bar = quarterNotesPerBar (s) * tpq;
-        firstOnset = std::floor (firstOnset / bar) * bar;
+        firstOnset = map.isEmpty() ? std::floor (firstOnset / bar) * bar : map.barLineAtOrBefore (firstOnset);
     }
 
     DetectionSpan stretch;
@@ -531,18 +609,20 @@ DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const 
         return run;
 
     run.cellCount = (std::int64_t) std::min (cells, cellCountLimit);
-    run.cellsPerBar = std::max (1, s.meterNumerator * 8 / s.meterDenominator);
-    run.beatSize = s.meterDenominator == 8 && (s.meterNumerator == 6 || s.meterNumerator == 9 || s.meterNumerator == 12) ? 3 : 2;
-    run.cellsPerBeatUnit = std::max (1, 8 / s.meterDenominator);
-
-    const auto grouping = resolveGrouping (s.grouping, s.meterNumerator, s.meterDenominator);
-    for (int i = 0; i < juce::jlimit (0, 4, grouping.count); ++i)
-        run.groups.push_back (grouping.groups[(size_t) i]);
+    const auto mainBar = barOfMeter (s.meterNumerator, s.meterDenominator, s.grouping);
+    run.cellsPerBar = mainBar.fullCells;
+    run.beatSize = mainBar.beatSize;
+    run.cellsPerBeatUnit = mainBar.cellsPerBeatUnit;
+    run.groups = mainBar.groups;
 
     // Every bar adds at least one chord, so the analysis never reaches past the
     // bar that holds the sixtieth chord: no cell beyond is ever made.
-    const std::int64_t reachable = harmonicRhythm ? run.cellCount
-                                                  : std::min<std::int64_t> (run.cellCount, (std::int64_t) maxDetectedChords * run.cellsPerBar);
+    std::int64_t reachable = run.cellCount;
+    if (! harmonicRhythm)
+    {
+        layOutBars (run, mainBar);
+        reachable = run.bars.empty() ? 0 : std::min (run.cellCount, run.bars.back().first + run.bars.back().cells);
+    }
     run.cells.resize ((size_t) reachable);
 
     const double D = run.cellLength;

@@ -25,6 +25,17 @@ struct DetectionCell
     int lowestHeld = -1;           // the lowest note struck before it that sounds on clearly past it
 };
 
+// One bar of the analysis (auto mode): the file's meter map's bars, or the meter's.
+struct DetectionBar
+{
+    std::int64_t first = 0;    // its first cell
+    int cells = 1;             // the cells it holds
+    int fullCells = 1;         // the cells of a whole bar of its meter (more for a pickup bar)
+    int beatSize = 2;          // cells per beat
+    int cellsPerBeatUnit = 1;
+    std::vector<int> groups;   // its beat groups, in beat units
+};
+
 // What the precision setting changes.
 struct DetectionPrecision
 {
@@ -47,8 +58,15 @@ class IdentificationCache
 public:
     const Chord& identify (PitchClassMask pitchClasses, int bassPitchClass);
 
+    // The reading over its bass spelled in the run's key (extensions dropped when asked),
+    // and the key table's chord of the pitch classes: each worked out once per run.
+    const Chord& spelled (PitchClassMask pitchClasses, int bassPitchClass, const KeyInfo& key, bool ignoreExtensions);
+    const Chord& inKey (PitchClassMask pitchClasses, int bassPitchClass, const KeyInfo& key);
+
 private:
     std::unordered_map<int, Chord> chords;
+    std::unordered_map<int, Chord> spelledChords;
+    std::unordered_map<int, Chord> keyChords;
 };
 
 // The notes of one pitch that start in one cell, as the anticipation filter reads
@@ -80,6 +98,7 @@ struct DetectionRun
     int beatSize = 2;               // cells per beat
     int cellsPerBeatUnit = 1;       // E
     std::vector<int> groups;        // the bar's beat groups, in beat units
+    std::vector<DetectionBar> bars; // auto mode: the bars the analysis can reach, in order
 
     std::vector<DetectionCell> cells;           // the cells the analysis can reach (at most K)
     std::vector<PitchClassMask> cellMasks;      // each cell's pitch classes as bits
@@ -96,6 +115,9 @@ struct DetectionRun
     std::vector<std::vector<CellOnsets>> onsetsByCell;
 
     mutable IdentificationCache identification;
+
+    // The bar a cell lies in (an index into bars; the last bar for a cell beyond them).
+    size_t barOfCell (std::int64_t cell) const;
 
     // The bar a tick lies in, counted from the bar where the analysis starts (1).
     int barNumberAt (double tick) const;

@@ -23,19 +23,6 @@ struct MidiFileNote : ImportedNote
     double releaseTick = 0.0;
 };
 
-// A meter as a time-signature event gives it.
-struct MidiMeter
-{
-    int numerator = 4;
-    int denominator = 4;
-};
-
-// A time signature of the file's meter map, at its time in the notes' ticks.
-struct MidiMeterChange
-{
-    double tick = 0.0;
-    MidiMeter meter;
-};
 
 // The notes of a Standard MIDI File, with times in the file's ticks.
 struct MidiFileNotes

@@ -339,7 +339,8 @@ TEST (HarmonizeMelodyDialog, TheCellsEndAtTheBarLineAfterTheLastNoteNeverAtATail
         { "two silent bars after the melody", 32, 40, 4, 8 },
         { "a melody that stops two beats into bar 8, the file a tick later", 30, 30 + 1.0 / 480, 1, 32 },
         { "a file that ends where its melody ends, in the middle of the bar", 30, 30, 1, 32 },
-        { "a last note held a sixteenth into bar 9", 32.25, 32.25, 4, 9 },
+        { "a last note ringing a sixteenth into bar 9", 32.25, 32.25, 4, 8 },
+        { "a last note held an eighth into bar 9", 32.5, 32.5, 4, 9 },
     };
 
     for (const auto& c : cases)
@@ -413,7 +414,10 @@ TEST (HarmonizeMelodyDialog, ANoteTouchingOnlyACellsFirstThirtySecondDoesNotCoun
     const std::vector<MelodyNote> melody { note (60, 0, 4.1), note (62, 6, 8) };
     EXPECT_EQ (prepareMelody (melody, cells()).slotNotes, (std::vector<int> { 60, 62 }));
 
-    const std::vector<MelodyNote> longer { note (60, 0, 4.2) };
+    // A last note ringing on less than a sixteenth opens no cell; longer, it does.
+    const std::vector<MelodyNote> ringing { note (60, 0, 4.2) };
+    EXPECT_EQ (prepareMelody (ringing, cells()).slotNotes, (std::vector<int> { 60 }));
+    const std::vector<MelodyNote> longer { note (60, 0, 4.5) };
     EXPECT_EQ (prepareMelody (longer, cells()).slotNotes, (std::vector<int> { 60, 60 }));
 }
 

@@ -29,6 +29,8 @@ DetectChordsContent::DetectChordsContent (DetectionClip clip, const KeyInfo& ini
     {
         meterNumerator = clip.meter->numerator;
         meterDenominator = clip.meter->denominator;
+        fileMeter = *clip.meter;
+        fileMeters = clip.meters;
     }
     monophonic = clip.monophonic;
     notes = std::move (clip.notes);
@@ -52,6 +54,9 @@ DetectChordsContent::DetectChordsContent (const ImportedMidi& record, float temp
     else
         harmonicRhythmBeats = s.harmonicRhythmBeats;
     precision = s.precision == 0 || s.precision == 2 ? s.precision : 1;
+    if (clip.meter)
+        fileMeter = *clip.meter;
+    fileMeters = clip.meters;
     monophonic = clip.monophonic;
     notes = std::move (clip.notes);
     setupTempoAndOffset (tempoBpm, s.offsetBeats);
@@ -106,6 +111,9 @@ DetectionChoices DetectChordsContent::choices() const
     c.grouping = grouping;
     c.precision = precision;
     c.minimumNoteCells = minimumNoteCellsFor (minimumNoteBeats);
+    // The file's own bar lines hold while its meter is the one chosen.
+    if (meterNumerator == fileMeter.numerator && meterDenominator == fileMeter.denominator)
+        c.meterMap = fileMeters;
     return c;
 }
 

@@ -76,6 +76,8 @@ private:
     void openKeyPopup();
 
     std::vector<ImportedNote> notes;   // what the detection will read, for the estimate
+    std::vector<MidiMeterChange> fileMeters; // the file's meter map
+    MidiMeter fileMeter;                     // the meter it gives the work
     juce::String offsetTextBefore;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetectChordsContent)

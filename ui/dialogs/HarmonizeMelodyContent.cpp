@@ -78,6 +78,7 @@ PreparedMelody HarmonizeMelodyContent::prepareMelody() const
     settings.silenceTrimmed = silenceTrimmed;
     settings.meterNumerator = meterNumerator;
     settings.meterDenominator = meterDenominator;
+    settings.meters = fileMeters;
     return ostinel::prepareMelody (melodyNotes, settings);
 }
 

@@ -1,6 +1,7 @@
 #include "DetectChordsRules.h"
 
 #include "midi/ChordDetection.h"
+#include "midi/MeterMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,26 +42,6 @@ namespace
 
 }
 
-std::optional<MidiMeter> mainMeterOf (const std::vector<MidiMeterChange>& meters, int ticksPerQuarterNote)
-{
-    if (meters.empty())
-        return std::nullopt;
-    if (meters.size() >= 2 && ticksPerQuarterNote > 0)
-    {
-        const auto barTicks = [ticksPerQuarterNote] (const MidiMeter& m)
-        {
-            return (double) m.numerator * 4.0 / (double) m.denominator * ticksPerQuarterNote;
-        };
-        const auto& first = meters[0];
-        const auto& next = meters[1];
-        const double firstLength = next.tick - first.tick;
-        if (first.tick <= 0.0 && firstLength > 0.0 && firstLength <= barTicks (first.meter) + 0.5
-            && firstLength < barTicks (next.meter) - 0.5)
-            return next.meter;
-    }
-    return meters.front().meter;
-}
-
 DetectionClip detectionClipOf (const MidiFileNotes& read)
 {
     DetectionClip clip;
@@ -97,6 +78,7 @@ DetectionClip detectionClipOf (const ImportedMidi& record)
     clip.ticksPerQuarterNote = record.settings.ticksPerQuarterNote;
     clip.endTick = record.settings.endTick;
     clip.meter = MidiMeter { record.settings.meterNumerator, record.settings.meterDenominator };
+    clip.meters = record.settings.meterMap;
     clip.notes = record.notes;
     clip.monophonic = ! hasOverlappingNotes (spansOf (clip.notes), clip.ticksPerQuarterNote);
     return clip;
@@ -124,6 +106,7 @@ ChordDetectionSettings makeDetectionSettings (const DetectionChoices& choices, i
     settings.precision = choices.precision == 0 || choices.precision == 2 ? choices.precision : 1;
     settings.trimLeadingSilence = trimLeadingSilence;
     settings.tempoBpm = choices.tempoBpm;
+    settings.meterMap = choices.meterMap;
     return settings;
 }
 

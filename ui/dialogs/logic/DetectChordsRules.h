@@ -51,11 +51,6 @@ DetectionClip detectionClipOf (const MidiFileNotes& read);
 DetectionClip readDetectionClip (const juce::File& file);
 DetectionClip readDetectionClip (juce::InputStream& stream);
 
-// The meter a file's map gives the work: its first meter, or, when the first bar is
-// shorter than the bar that follows it (a pickup written as a bar of its own), the
-// meter after it. Empty for an empty map.
-std::optional<MidiMeter> mainMeterOf (const std::vector<MidiMeterChange>& meters, int ticksPerQuarterNote);
-
 // The stored clip of the last detection, for the re-analysis (tempo left at 120).
 DetectionClip detectionClipOf (const ImportedMidi& record);
 
@@ -72,6 +67,7 @@ struct DetectionChoices
     TimeSigGrouping grouping;
     int precision = 1;
     int minimumNoteCells = 1;         // in eighth notes
+    std::vector<MidiMeterChange> meterMap; // the file's bar lines, while its meter is the one chosen
 };
 
 // The shortest chord of "Auto" mode in eighth notes: max(1, round(beats x 2)).
@@ -79,7 +75,7 @@ int minimumNoteCellsFor (float minimumNoteBeats) noexcept;
 
 // The settings of a run: precision 0 and 2 kept, anything else 1; the time base and the
 // clip's end from the file or the stored clip; the leading silence trimmed or not as the
-// work's option says.
+// work's option says; the file's meter map, when the choices carry it.
 ChordDetectionSettings makeDetectionSettings (const DetectionChoices& choices, int ticksPerQuarterNote,
                                               double endTick, bool trimLeadingSilence);
 

@@ -72,12 +72,16 @@ struct MelodyCellSettings
     bool silenceTrimmed = true;     // false: the first cell starts at the bar line before the first note
     int meterNumerator = 4;
     int meterDenominator = 4;
+    std::vector<MidiMeterChange> meters; // the file's meter map: its bar lines, when it has one
 };
 
-// Cuts the melody into cells of the harmonic rhythm from its first note (or the bar line
-// before it), moved on by the offset, to the bar line at or after its last note's end
-// (the file's end of track plays no part). No cells without notes; the empty result
-// without a positive time base or harmonic rhythm.
+// Cuts the melody into cells of the harmonic rhythm laid on the bar lines (the file's
+// meter map's, else the meter's; after a pickup bar they count from the bar after it):
+// from the cell that holds the first note (or, silence kept, from the bar line before
+// it), moved on by the offset, to the bar line at or after its last note's end, a note
+// ringing a sixteenth or less past a bar line taking no cell there (the file's end of
+// track plays no part). No cells without notes; the empty result without a positive
+// time base or harmonic rhythm.
 PreparedMelody prepareMelody (const std::vector<MelodyNote>& notes, const MelodyCellSettings& settings);
 
 // A melody the dialog may harmonize (and preview): 1 to 60 cells and no overlap.
