@@ -3,6 +3,7 @@
 #include <core/theory/TheorySymbols.h>
 #include <midi/ChordDetection.h>
 #include <midi/DetectionRun.h>
+#include <midi/MeterMap.h>
 #include <midi/MidiFileReading.h>
 
 #include <gtest/gtest.h>
@@ -38,11 +39,19 @@ namespace
         }
     };
 
-    // 100 bpm and 4/4 in a track of their own, the parts after it.
-    Bytes fileOf (std::initializer_list<Written> parts)
+    struct Meter
     {
-        std::vector<Bytes> tracks { timedTrack ({ { 0, { 0xff, 0x51, 0x03, 0x09, 0x27, 0xc0 } },
-                                                  { 0, { 0xff, 0x58, 0x04, 4, 2, 24, 8 } } }) };
+        std::uint32_t tick;
+        std::uint8_t numerator, denominator;
+    };
+
+    // 100 bpm and the meter map (4/4 unless told) in a track of their own, the parts after it.
+    Bytes fileOf (std::initializer_list<Written> parts, std::vector<Meter> meters = { { 0, 4, 4 } })
+    {
+        std::vector<TimedEvent> conductor { { 0, { 0xff, 0x51, 0x03, 0x09, 0x27, 0xc0 } } };
+        for (const auto& m : meters)
+            conductor.push_back ({ m.tick, { 0xff, 0x58, 0x04, m.numerator, (std::uint8_t) (m.denominator == 8 ? 3 : m.denominator == 2 ? 1 : 2), 24, 8 } });
+        std::vector<Bytes> tracks { timedTrack (conductor) };
         for (const auto& part : parts)
             tracks.push_back (timedTrack (part.events, true));
 
@@ -61,6 +70,13 @@ namespace
         settings.ticksPerQuarterNote = read.ticksPerQuarterNote;
         settings.endTick = read.endTick;
         settings.tempoBpm = read.tempoBpm;
+        // The meter the import gives the work, and the file's own bar lines.
+        if (const auto meter = mainMeterOf (read.meters, read.ticksPerQuarterNote))
+        {
+            settings.meterNumerator = meter->numerator;
+            settings.meterDenominator = meter->denominator;
+        }
+        settings.meterMap = read.meters;
         const std::vector<ImportedNote> notes (read.notes.begin(), read.notes.end());
 
         juce::StringArray chords;
@@ -218,4 +234,56 @@ TEST (PlayedFiles, SlashChordsSuspendedSeventhsAndTheBassWhereTheChordBegins)
     for (std::uint32_t beat = 0; beat < 4; ++beat)
         alternating.note (walking[beat], bar + beat * tpq, bar + (beat + 1) * tpq);
     EXPECT_EQ (detected (fileOf ({ alternating })), juce::StringArray ({ "C 4", "Dm 4" }));
+}
+
+TEST (PlayedFiles, APickupBarAndMeterChangesKeepTheFilesBarLines)
+{
+    // A one-beat G before C F G C, a bar each from beat 1, with a 2/4 bar of F among them.
+    const auto song = [] (std::uint32_t from, std::vector<std::uint32_t> beats)
+    {
+        Written part;
+        const std::vector<std::vector<int>> chords { { 48, 64, 67 }, { 41, 65, 69 }, { 43, 62, 67 }, { 48, 64, 67 } };
+        std::uint32_t at = from;
+        for (size_t i = 0; i < chords.size(); ++i)
+        {
+            for (auto pitch : chords[i])
+                part.note (pitch, at, at + beats[i] * tpq);
+            at += beats[i] * tpq;
+        }
+        return part;
+    };
+    auto withPickup = song (tpq, { 4, 4, 4, 4 });
+    withPickup.chord ({ 43, 59, 62 }, 0, tpq);
+
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        juce::StringArray chords;
+        MidiMeter meter;
+    };
+    const std::vector<Case> cases {
+        { "a pickup written as a 1/4 bar before the 4/4", fileOf ({ withPickup }, { { 0, 1, 4 }, { tpq, 4, 4 } }),
+          { "G 1", "C 4", "F 4", "G 4", "C 4" }, { 4, 4 } },
+        { "one 2/4 bar among 4/4 bars", fileOf ({ song (0, { 4, 2, 4, 4 }) }, { { 0, 4, 4 }, { bar, 2, 4 }, { bar + 2 * tpq, 4, 4 } }),
+          { "C 4", "F 2", "G 4", "C 4" }, { 4, 4 } },
+        { "4/4, then 3/4, then 4/4", fileOf ({ song (0, { 4, 3, 4, 4 }) }, { { 0, 4, 4 }, { bar, 3, 4 }, { bar + 3 * tpq, 4, 4 } }),
+          { "C 4", "F 3", "G 4", "C 4" }, { 4, 4 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (detected (c.file), c.chords);
+        const auto read = readBytes (c.file);
+        const auto meter = mainMeterOf (read.meters, read.ticksPerQuarterNote);
+        ASSERT_TRUE (meter.has_value());
+        EXPECT_EQ (meter->numerator, c.meter.numerator);
+        EXPECT_EQ (meter->denominator, c.meter.denominator);
+    }
+
+    // A 3/4 written by a part's own track does not move the first track's 4/4 bar lines.
+    Written stray = song (0, { 4, 4, 4, 4 });
+    stray.events.push_back ({ 0, { 0xff, 0x58, 0x04, 3, 2, 24, 8 } });
+    EXPECT_EQ (detected (fileOf ({ stray })), juce::StringArray ({ "C 4", "F 4", "G 4", "C 4" }));
 }

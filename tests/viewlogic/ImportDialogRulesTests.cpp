@@ -307,6 +307,64 @@ namespace
     }
 }
 
+TEST (HarmonizeMelodyDialog, CellsLieOnTheBarLinesAfterAPickup)
+{
+    // A one-beat pickup D, then a note a bar: C, E, G, C.
+    std::vector<MelodyNote> melody { note (62, 0, 1) };
+    for (int bar = 0; bar < 4; ++bar)
+        melody.push_back (note (std::vector<int> { 60, 64, 67, 72 }[(size_t) bar], 1 + bar * 4.0, 5 + bar * 4.0));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<MidiMeterChange> meters;
+        double firstBarLine;      // where the pickup's bar ends, in beats
+    };
+    const std::vector<Case> cases {
+        { "a 1/4 pickup bar before the 4/4, as notation programs write it", { { 0, { 1, 4 } }, { 480, { 4, 4 } } }, 1 },
+        { "the same melody a beat into a bar of rests (no pickup bar)", {}, 4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto shifted = melody;
+        const double shift = c.firstBarLine - 1; // the pickup starts a beat before the bar line
+        for (auto& n : shifted)
+        {
+            n.startTicks += shift * 480;
+            n.endTicks += shift * 480;
+        }
+        auto settings = cells();
+        settings.meters = c.meters;
+        const auto prepared = prepareMelody (shifted, settings);
+        // The pickup's cell, then one cell a bar, each starting on its bar line with its note.
+        EXPECT_EQ (prepared.cellCount, 5);
+        EXPECT_EQ (prepared.slotNotes, (std::vector<int> { 62, 60, 64, 67, 72 }));
+        ASSERT_FALSE (prepared.notes.empty());
+        EXPECT_DOUBLE_EQ (prepared.notes[0].startBeat, 3.0);
+        EXPECT_DOUBLE_EQ (prepared.notes[1].startBeat, 4.0);
+    }
+
+    // The detect dialog takes the meter after the pickup bar as the file's.
+    std::vector<BeatNote> chords;
+    append (chords, block ({ 55, 59, 62 }, 0, 1));
+    append (chords, block ({ 48, 52, 55 }, 1, 5));
+    auto track = noteTrack (chords, 480);
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (1, 4), 0.0);
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 480.0);
+    track.sort();
+    track.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    file.addTrack (track);
+    const FixtureFile pickup { writtenByJuce (file) };
+    const auto clip = readDetectionClip (pickup.file());
+    ASSERT_TRUE (clip.meter.has_value());
+    EXPECT_EQ (clip.meter->numerator, 4);
+    EXPECT_EQ (clip.meter->denominator, 4);
+}
+
 TEST (HarmonizeMelodyDialog, EightBarsGiveEightLabelledCells)
 {
     // A note a bar, bar 5 silent: its cell has no note.
