@@ -84,10 +84,12 @@ namespace
         const double D = run.cellLength;
         const auto cellOf = [&] (double tick) { return (std::int64_t) std::llround ((tick - run.start) / D); };
         double line = map.barLineAtOrBefore (run.start);
+        std::int64_t previousEnd = 0;
         while (run.bars.size() < (size_t) maxDetectedChords)
         {
             const double next = map.barLineAfter (line);
-            const auto first = std::max<std::int64_t> (0, cellOf (line));
+            // Bars shorter than a cell (a crafted 1/64) still take one cell each, one after the other.
+            const auto first = std::max (previousEnd, cellOf (line));
             const auto end = std::min (run.cellCount, std::max (first + 1, cellOf (next)));
             if (first >= run.cellCount || ! (next > line))
                 break;
@@ -98,6 +100,7 @@ namespace
             bar.first = first;
             bar.cells = (int) std::min<std::int64_t> (end - first, maxCellsPerBar);
             run.bars.push_back (bar);
+            previousEnd = first + bar.cells;
             line = next;
         }
     }
