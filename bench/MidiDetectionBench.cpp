@@ -126,6 +126,72 @@ namespace
     }
 }
 
+namespace
+{
+    // Hostile files of 200,000 note events in one track: one key struck 100,000 times
+    // before its note-offs, and every note-on and note-off at a single tick.
+    juce::MemoryBlock hostileFile (bool oneTick)
+    {
+        juce::MidiMessageSequence track;
+        for (int i = 0; i < 100000; ++i)
+            track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), oneTick ? 0.0 : (double) i);
+        for (int i = 0; i < 100000; ++i)
+            track.addEvent (juce::MidiMessage::noteOff (1, 60), oneTick ? 0.0 : 100000.0 + i);
+
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (tpq);
+        file.addTrack (track);
+        juce::MemoryOutputStream out;
+        file.writeTo (out, 0);
+        return out.getMemoryBlock();
+    }
+
+    void readHostileFile (benchmark::State& state, bool oneTick)
+    {
+        const auto bytes = hostileFile (oneTick);
+        size_t notes = 0;
+        for (auto _ : state)
+        {
+            juce::MemoryInputStream stream (bytes, false);
+            notes = readMidiFileNotes (stream).notes.size();
+            benchmark::DoNotOptimize (notes);
+        }
+        state.counters["notes"] = (double) notes;
+    }
+}
+
+namespace
+{
+    // A 127-byte file the fuzzer found (four bytes of settings, then the file): two notes
+    // held through 144 bars that name no chord, so every bar was searched to the end.
+    void detectFuzzerFileOfHeldNotes (benchmark::State& state)
+    {
+        static const std::uint8_t bytes[] = {
+            0x00, 0x00, 0x00, 0x00, 0x4d, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01,
+            0x01, 0xe0, 0x4d, 0x54, 0x72, 0x6b, 0x00, 0x00, 0x00, 0x5f, 0x00, 0x90, 0x31, 0x64, 0x4d, 0xad,
+            0x8d, 0x6b, 0x00, 0x90, 0x37, 0x64, 0x8f, 0x00, 0x80, 0x30, 0x00, 0x2d, 0x80, 0x34, 0x00, 0x4d,
+            0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x80, 0x37, 0x00, 0x00, 0x90, 0x2b, 0x64, 0x00,
+            0x90, 0x32, 0x64, 0x00, 0x90, 0x37, 0x64, 0x00, 0x03, 0x94, 0x3b, 0x64, 0x8f, 0x00, 0x80, 0x2b,
+            0x00, 0x00, 0x80, 0x34, 0x00, 0x37, 0x00, 0x80, 0x00, 0x00, 0x80, 0x3b, 0x00, 0x00, 0x6b, 0x00,
+            0x00, 0x00, 0x5f, 0x00, 0x90, 0x90, 0x37, 0x64, 0x00, 0x03, 0x30, 0x64, 0x36, 0x90, 0x34, 0x64,
+            0x00, 0x90, 0x37, 0x64, 0x8f, 0x00, 0x37, 0x64, 0x8f, 0x3c, 0x00, 0x00, 0xff, 0x2f, 0x00
+        };
+        juce::MemoryInputStream stream (bytes + 4, sizeof (bytes) - 4, false);
+        const auto read = readMidiFileNotes (stream);
+        ChordDetectionSettings settings;
+        settings.ticksPerQuarterNote = read.ticksPerQuarterNote;
+        settings.endTick = read.endTick;
+        settings.precision = 0;
+        settings.trimLeadingSilence = false;
+        const auto notes = notesOf (read);
+        for (auto _ : state)
+            benchmark::DoNotOptimize (detectChords (notes, settings).data());
+    }
+}
+
+BENCHMARK (detectFuzzerFileOfHeldNotes)->Name ("detectChords/a fuzzer's file of two notes held through 144 bars")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (readHostileFile, oneKey, false)->Name ("readMidiFileNotes/100,000 strikes of one key, then their note-offs")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (readHostileFile, oneTick, true)->Name ("readMidiFileNotes/200,000 note events at one tick")->Unit (benchmark::kMillisecond);
 BENCHMARK (readAndDetectTenThousandNotes)->Name ("readMidiFileNotes+detectChords/10,000 notes")->Unit (benchmark::kMillisecond);
 BENCHMARK (detectSixtyFourBarsOfThirtyTwoCells)->Name ("detectChords/64 bars of 32 cells")->Unit (benchmark::kMillisecond);
 BENCHMARK (detectThousandsOfNotesHeldThroughEveryBar)->Name ("detectChords/5,000 notes held through 64 bars")->Unit (benchmark::kMillisecond);

@@ -37,9 +37,10 @@ namespace
     {
         const auto& s = run.settings;
         ChordList chords;
-        for (const auto& window : run.cells)
+        for (size_t i = 0; i < run.cells.size(); ++i)
         {
-            auto chord = identifyDetectedChord (window.pitchClasses, window.lowestNote, s.key, s.ignoreExtensions,
+            const auto window = collectWindowPitchClasses (run, (std::int64_t) i, (std::int64_t) i + 1);
+            auto chord = identifyDetectedChord (window.pitchClasses, window.bass, s.key, s.ignoreExtensions,
                                                 run.identification);
             chord.duration = s.harmonicRhythmBeats;
             chords.push_back (std::move (chord));
@@ -68,40 +69,37 @@ namespace
     public:
         explicit BarAnalysis (const DetectionRun& r) : run (r), s (r.settings)
         {
-            int position = 0;
-            for (size_t g = 0; g + 1 < run.groups.size(); ++g)
-            {
-                position += run.cellsPerBeatUnit * run.groups[g];
-                if (position >= 1 && position <= 63)
-                    groupStart[(size_t) position] = true;
-            }
-            severalGroups = run.groups.size() > 1;
-
             // The analysis starts at a bar line, so a first chord that is not on one is a pickup.
             const auto firstSounding = std::find_if (run.cells.begin(), run.cells.end(),
                                                      [] (const DetectionCell& cell) { return ! cell.pitchClasses.empty(); });
             const auto index = (std::int64_t) (firstSounding - run.cells.begin());
-            if (firstSounding != run.cells.end() && index % run.cellsPerBar != 0)
+            if (firstSounding != run.cells.end() && ! run.bars.empty() && index != run.bars[run.barOfCell (index)].first)
                 pickupCell = index;
         }
 
         ChordList detect()
         {
-            const int B = run.cellsPerBar;
-            windows.resize ((size_t) (B + 1) * (size_t) (B + 1));
+            windows.resize ((size_t) (maxCellsPerBar + 1) * (size_t) (maxCellsPerBar + 1));
 
-            for (std::int64_t first = 0; first < (std::int64_t) run.cells.size() && chords.size() < maxDetectedChords; first += B)
+            for (const auto& bar : run.bars)
             {
-                const auto end = std::min<std::int64_t> (first + B, run.cellCount);
+                if (chords.size() >= maxDetectedChords)
+                    break;
+                const auto first = bar.first;
+                const auto end = std::min<std::int64_t> (first + bar.cells, (std::int64_t) run.cells.size());
                 const int n = (int) (end - first);
                 if (n <= 0)
                     continue;
+                // A last, short bar where the final chord only rings on a moment is no bar of its own.
+                if (n < bar.fullCells && end == run.cellCount && run.onlyRingsOn (first, end))
+                    break;
 
                 std::fill (windows.begin(), windows.end(), std::nullopt);
                 barFirst = first;
+                setBar (bar);
                 const size_t before = chords.size();
                 analyseBar (first, end, n);
-                bars.push_back ({ before, chords.size(), n == B });
+                bars.push_back ({ before, chords.size(), n == bar.fullCells });
             }
 
             foldRests();
@@ -110,9 +108,24 @@ namespace
         }
 
     private:
+        // The meter of the bar analysed: its beats and groups.
+        void setBar (const DetectionBar& bar)
+        {
+            current = &bar;
+            groupStart.fill (false);
+            int position = 0;
+            for (size_t g = 0; g + 1 < bar.groups.size(); ++g)
+            {
+                position += bar.cellsPerBeatUnit * bar.groups[g];
+                if (position >= 1 && position <= 63)
+                    groupStart[(size_t) position] = true;
+            }
+            severalGroups = bar.groups.size() > 1;
+        }
+
         const Chord& window (int start, int end)
         {
-            auto& slot = windows[(size_t) start * (size_t) (run.cellsPerBar + 1) + (size_t) end];
+            auto& slot = windows[(size_t) start * (size_t) (maxCellsPerBar + 1) + (size_t) end];
             if (! slot)
                 slot = findDetectionCandidates (run, barFirst + start, barFirst + end);
             return *slot;
@@ -151,7 +164,7 @@ namespace
                 if (wholeBar (first, n, heard))
                     return;
             }
-            else if (n == run.cellsPerBar && ! pickup)
+            else if (n == current->fullCells && ! pickup)
             {
                 if (splitByGroups (heard))
                     return;
@@ -168,7 +181,7 @@ namespace
             {
                 if (heard.pitchClasses.size() < 2)
                     return false;
-                const auto named = nameChordInKey (s.key, heard.pitchClasses, heard.lowestNote);
+                const auto& named = run.identification.inKey (pitchClassMask (heard.pitchClasses), heard.bass >= 0 ? heard.bass % 12 : -1, s.key);
                 if (named.isRest())
                     return false;
                 append (named, n, std::nullopt);
@@ -197,14 +210,14 @@ namespace
             if (heard.hasHarmony || heard.pitchClasses.size() < 2)
                 return false;
 
-            const auto named = nameChordInKey (s.key, heard.pitchClasses, heard.lowestNote);
+            const auto& named = run.identification.inKey (pitchClassMask (heard.pitchClasses), heard.bass >= 0 ? heard.bass % 12 : -1, s.key);
             if (named.isRest())
                 return false;
 
             std::vector<int> lengths;
-            for (auto group : run.groups)
+            for (auto group : current->groups)
             {
-                const int cells = run.cellsPerBeatUnit * group;
+                const int cells = current->cellsPerBeatUnit * group;
                 if (! lengths.empty() && isAllowedChordLength (lengths.back() + cells))
                     lengths.back() += cells;
                 else
@@ -221,7 +234,7 @@ namespace
 
         int boundaryPoints (int position) const
         {
-            const bool onBeat = position % run.beatSize == 0;
+            const bool onBeat = position % current->beatSize == 0;
             if (! severalGroups)
                 return onBeat ? 6 : 0;
             return (position < 64 && groupStart[(size_t) position] ? 6 : 0) + (onBeat ? 3 : 0);
@@ -271,7 +284,7 @@ namespace
         // the sum is a chord length; a pickup bar keeps the rest before its first note.
         void foldRests()
         {
-            const auto pickupBar = pickupCell >= 0 ? (size_t) (pickupCell / run.cellsPerBar) : (size_t) -1;
+            const auto pickupBar = pickupCell >= 0 ? run.barOfCell (pickupCell) : (size_t) -1;
             ChordList folded;
             std::vector<DetectedBar> foldedBars;
 
@@ -351,6 +364,7 @@ namespace
 
         const DetectionRun& run;
         const ChordDetectionSettings& s;
+        const DetectionBar* current = nullptr;
         std::array<bool, 64> groupStart {};
         bool severalGroups = false;
         std::int64_t pickupCell = -1;
@@ -369,6 +383,41 @@ bool usesHarmonicRhythm (const ChordDetectionSettings& settings) noexcept
 
 std::vector<Chord> detectChords (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings)
 {
+    return runChordDetection (notes, settings).chords;
+}
+
+namespace
+{
+    // The run's chords reach the limit and notes sound on after the last of them.
+    std::optional<DetectionStop> stopAtLimit (const DetectionRun& run, const std::vector<ImportedNote>& notes,
+                                              const std::vector<Chord>& chords)
+    {
+        if (chords.size() < (size_t) maxDetectedChords)
+            return std::nullopt;
+
+        double beats = 0.0;
+        for (const auto& chord : chords)
+            beats += chord.duration;
+        const double tpq = (double) run.settings.ticksPerQuarterNote;
+        const double stop = run.start + beats * tpq;
+
+        double lastStart = -HUGE_VAL;
+        bool goesOn = false;
+        for (const auto& note : notes)
+            if (std::isfinite (note.startTick) && std::isfinite (note.endTick))
+            {
+                lastStart = std::max (lastStart, note.startTick);
+                goesOn = goesOn || note.startTick >= stop - run.tolerance || note.endTick > stop + run.cellLength;
+            }
+        if (! goesOn)
+            return std::nullopt;
+
+        return DetectionStop { run.barNumberAt (stop), run.barNumberAt (std::max (lastStart, stop)) };
+    }
+}
+
+ChordDetectionResult runChordDetection (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings)
+{
     if (settings.ticksPerQuarterNote <= 0)
         return {};
 
@@ -377,12 +426,16 @@ std::vector<Chord> detectChords (const std::vector<ImportedNote>& notes, const C
     if (run.cellCount <= 0)
         return {};
 
-    auto chords = harmonicRhythm ? detectInWindows (run) : BarAnalysis (run).detect();
+    ChordDetectionResult result;
+    result.chords = harmonicRhythm ? detectInWindows (run) : BarAnalysis (run).detect();
+    if (! harmonicRhythm)
+        result.stoppedAtLimit = stopAtLimit (run, notes, result.chords);
 
+    auto& chords = result.chords;
     MusicTheory::labelSecondaryDominants (chords, run.settings.key);
     MusicTheory::labelAugmentedSixthChords (chords, run.settings.key);
     MusicTheory::labelNeapolitanChords (chords, run.settings.key);
-    return chords;
+    return result;
 }
 
 } // namespace ostinel

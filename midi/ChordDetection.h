@@ -5,6 +5,7 @@
 #include "core/theory/Chord.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ostinel
@@ -19,6 +20,24 @@ namespace ostinel
 std::vector<Chord> detectChords (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings);
 
 constexpr int maxDetectedChords = 60;
+
+// Where a run stopped because it reached maxDetectedChords while the clip went on: the
+// bar in which the first chord left out would begin, and how many bars the clip's
+// notes reach (bars counted from the clip's first, 1).
+struct DetectionStop
+{
+    int bar = 0;
+    int ofBars = 0;
+};
+
+struct ChordDetectionResult
+{
+    std::vector<Chord> chords;
+    std::optional<DetectionStop> stoppedAtLimit;
+};
+
+// detectChords, telling also whether and where the limit cut the clip short.
+ChordDetectionResult runChordDetection (const std::vector<ImportedNote>& notes, const ChordDetectionSettings& settings);
 
 // Harmonic-rhythm mode: a harmonic rhythm other than 0.
 bool usesHarmonicRhythm (const ChordDetectionSettings& settings) noexcept;

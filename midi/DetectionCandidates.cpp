@@ -41,10 +41,16 @@ namespace
     void filterAnticipations (const DetectionRun& run, std::int64_t first, std::int64_t end, ChosenNotes& chosen)
     {
         const auto kept = run.keptNotes (first, end);
-        if (kept.lowestPitch < 0 || kept.lowestPitch <= chosen.bass)
+        if (kept.lowestPitch < 0)
             return;
 
-        chosen.bass = kept.lowestPitch;
+        // The bass is taken where the window begins, so an anticipation is seldom the
+        // bass; it is left out wherever it sounds.
+        const bool bassKept = chosen.bass >= 0 && ((kept.pitchClasses >> (chosen.bass % 12)) & 1) != 0;
+        if (bassKept && kept.pitchClasses == pitchClassMask (chosen.pitchClasses))
+            return;
+        if (! bassKept)
+            chosen.bass = kept.lowestPitch;
         std::vector<int> restricted;
         for (auto pc : chosen.pitchClasses)
             if ((kept.pitchClasses >> pc) & 1)
@@ -121,19 +127,68 @@ namespace
     }
 }
 
+namespace
+{
+    // The pitch classes that only ring into the window from before, briefly: not struck
+    // in it, while other notes are, and sounding in it no longer than a player's legato
+    // or an eighth of the window.
+    PitchClassMask ringingOver (const DetectionRun& run, std::int64_t first, std::int64_t last)
+    {
+        if (run.onsetsByCell.empty() || run.weightBefore.empty() || last <= first)
+            return 0;
+
+        PitchClassMask struck = 0;
+        for (auto i = first; i < last; ++i)
+            for (const auto& onset : run.onsetsByCell[(size_t) i])
+                struck = (PitchClassMask) (struck | (1u << (onset.pitch % 12)));
+        if (struck == 0)
+            return 0;
+
+        const double limit = std::max (run.legato, (double) (last - first) * run.cellLength / 8.0);
+        const auto time = run.soundingTime (first, last);
+        PitchClassMask ringing = 0;
+        for (int pc = 0; pc < 12; ++pc)
+            if (((struck >> pc) & 1) == 0 && time[(size_t) pc] > 0.0 && time[(size_t) pc] <= limit)
+                ringing = (PitchClassMask) (ringing | (1u << pc));
+        return ringing;
+    }
+}
+
 WindowPitchClasses collectWindowPitchClasses (const DetectionRun& run, std::int64_t first, std::int64_t end)
 {
     WindowPitchClasses window;
     const auto last = std::min<std::int64_t> (end, (std::int64_t) run.cells.size());
-    for (auto i = std::max<std::int64_t> (first, 0); i < last; ++i)
+    first = std::max<std::int64_t> (first, 0);
+    const auto ringing = ringingOver (run, first, last);
+    const auto heard = [ringing] (int pitch) { return pitch >= 0 && ((ringing >> (pitch % 12)) & 1) == 0; };
+
+    for (auto i = first; i < last; ++i)
     {
         const auto& cell = run.cells[(size_t) i];
+        int tones = 0;
         for (auto pc : cell.pitchClasses)
-            addOnce (window.pitchClasses, pc);
+            if (((ringing >> pc) & 1) == 0)
+            {
+                addOnce (window.pitchClasses, pc);
+                ++tones;
+            }
         if (cell.lowestNote >= 0 && (window.lowestNote < 0 || cell.lowestNote < window.lowestNote))
             window.lowestNote = cell.lowestNote;
-        window.hasHarmony = window.hasHarmony || cell.pitchClasses.size() >= 2;
+        window.hasHarmony = window.hasHarmony || tones >= 2;
     }
+
+    // The bass is what sounds where the chord begins: its first cell with a note.
+    for (auto i = first; i < last && window.bass < 0; ++i)
+    {
+        const auto& cell = run.cells[(size_t) i];
+        for (const int candidate : { cell.lowestStruck, cell.lowestHeld })
+            if (heard (candidate) && (window.bass < 0 || candidate < window.bass))
+                window.bass = candidate;
+        if (cell.lowestNote >= 0)
+            break;
+    }
+    if (window.bass < 0)
+        window.bass = window.lowestNote;
     return window;
 }
 
@@ -152,6 +207,42 @@ const Chord& IdentificationCache::identify (PitchClassMask pitchClasses, int bas
     return found->second;
 }
 
+const Chord& IdentificationCache::spelled (PitchClassMask pitchClasses, int bassPitchClass, const KeyInfo& key, bool ignoreExtensions)
+{
+    const int id = ((((bassPitchClass + 1) << 12) | pitchClasses) << 1) | (ignoreExtensions ? 1 : 0);
+    auto found = spelledChords.find (id);
+    if (found != spelledChords.end())
+        return found->second;
+
+    Chord chord = identify (pitchClasses, bassPitchClass);
+    if (chord.root.isNotEmpty())
+    {
+        if (ignoreExtensions)
+        {
+            chord.extensions.clear();
+            chord.display = MusicTheory::buildChordSymbol (chord.root, chord.quality, {});
+        }
+        // The bass before the spelling, so that the key spells a slash bass too.
+        chord = MusicTheory::respellChordForKey (MusicTheory::applyBassInversion (bassPitchClass, chord), key);
+    }
+    return spelledChords.emplace (id, std::move (chord)).first->second;
+}
+
+const Chord& IdentificationCache::inKey (PitchClassMask pitchClasses, int bassPitchClass, const KeyInfo& key)
+{
+    const int id = ((bassPitchClass + 1) << 12) | pitchClasses;
+    auto found = keyChords.find (id);
+    if (found == keyChords.end())
+    {
+        std::vector<int> set;
+        for (int pc = 0; pc < 12; ++pc)
+            if ((pitchClasses >> pc) & 1)
+                set.push_back (pc);
+        found = keyChords.emplace (id, nameChordInKey (key, set, bassPitchClass)).first;
+    }
+    return found->second;
+}
+
 Chord identifyDetectedChord (const std::vector<int>& pitchClasses, int bassNote, const KeyInfo& key,
                              bool ignoreExtensions, IdentificationCache& identification)
 {
@@ -159,7 +250,7 @@ Chord identifyDetectedChord (const std::vector<int>& pitchClasses, int bassNote,
         return {};
 
     const int bassPitchClass = bassNote >= 0 ? bassNote % 12 : -1;
-    Chord chord = MusicTheory::respellChordForKey (identification.identify (pitchClassMask (pitchClasses), bassPitchClass), key);
+    Chord chord = identification.spelled (pitchClassMask (pitchClasses), bassPitchClass, key, ignoreExtensions);
     if (chord.root.isEmpty())
         return {};
 
@@ -169,14 +260,7 @@ Chord identifyDetectedChord (const std::vector<int>& pitchClasses, int bassNote,
     for (auto pc : pitchClasses)
         if (pc != bassPitchClass)
             chord.detectedPitchClasses.push_back (pc);
-
-    if (ignoreExtensions)
-    {
-        chord.extensions.clear();
-        chord.display = MusicTheory::buildChordSymbol (chord.root, chord.quality, {});
-    }
-
-    return MusicTheory::applyBassInversion (bassPitchClass, chord);
+    return chord;
 }
 
 bool isConsistentAcrossCells (const juce::String& candidateRoot, std::int64_t first, std::int64_t end,
@@ -226,10 +310,10 @@ Chord findDetectionCandidates (const DetectionRun& run, std::int64_t first, std:
     if (! window.hasHarmony)
         return {};
 
-    ChosenNotes chosen { window.pitchClasses, window.lowestNote };
+    ChosenNotes chosen { window.pitchClasses, window.bass };
     const bool weighted = run.precision.weightThreshold > 0.0 && ! run.weightBefore.empty();
 
-    if (weighted && window.lowestNote >= 0)
+    if (weighted && window.bass >= 0)
         filterAnticipations (run, first, end, chosen);
 
     if (weighted && chosen.pitchClasses.size() >= 3)
@@ -241,7 +325,7 @@ Chord findDetectionCandidates (const DetectionRun& run, std::int64_t first, std:
     if (chord.root.isNotEmpty() && contains (chosen.pitchClasses, rootPitchClass (chord)))
         return isConsistentAcrossCells (chord.root, first, end, chosen.pitchClasses, run) ? chord : Chord();
 
-    auto named = nameChordInKey (key, chosen.pitchClasses, chosen.bass);
+    auto named = run.identification.inKey (pitchClassMask (chosen.pitchClasses), chosen.bass >= 0 ? chosen.bass % 12 : -1, key);
     if (named.root.isNotEmpty() && isConsistentAcrossCells (named.root, first, end, chosen.pitchClasses, run))
         return named;
     return {};

@@ -1,10 +1,13 @@
 #include "DetectionRun.h"
 
+#include "MeterMap.h"
+
 #include "core/theory/Notes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace ostinel
 {
@@ -40,6 +43,66 @@ namespace
                 grouping.groups[(size_t) grouping.count++] = std::min (settings.grouping.groups[(size_t) i], 64);
         settings.grouping = grouping;
         return settings;
+    }
+
+    // A bar of a meter as the analysis cuts it: at most maxCellsPerBar cells.
+    DetectionBar barOfMeter (int numerator, int denominator, const TimeSigGrouping& chosenGrouping)
+    {
+        denominator = juce::jlimit (1, 64, denominator);
+        numerator = juce::jlimit (1, maxCellsPerBar * denominator / 8, numerator);
+
+        DetectionBar bar;
+        bar.fullCells = std::max (1, numerator * 8 / denominator);
+        bar.cells = bar.fullCells;
+        bar.beatSize = denominator == 8 && (numerator == 6 || numerator == 9 || numerator == 12) ? 3 : 2;
+        bar.cellsPerBeatUnit = std::max (1, 8 / denominator);
+        const auto grouping = resolveGrouping (chosenGrouping, numerator, denominator);
+        for (int i = 0; i < juce::jlimit (0, 4, grouping.count); ++i)
+            bar.groups.push_back (grouping.groups[(size_t) i]);
+        return bar;
+    }
+
+    // The bars the analysis can reach, at most one per chord it may name: the meter's
+    // from the analysis start, or the bars of the file's meter map (whose meters other
+    // than the chosen one keep their own grouping).
+    void layOutBars (DetectionRun& run, const DetectionBar& mainBar)
+    {
+        const auto& s = run.settings;
+        const MeterMap map (s.meterMap, s.ticksPerQuarterNote);
+        if (map.isEmpty())
+        {
+            for (std::int64_t first = 0; first < run.cellCount && run.bars.size() < (size_t) maxDetectedChords; first += mainBar.fullCells)
+            {
+                auto bar = mainBar;
+                bar.first = first;
+                bar.cells = (int) std::min<std::int64_t> (mainBar.fullCells, run.cellCount - first);
+                run.bars.push_back (bar);
+            }
+            return;
+        }
+
+        const double D = run.cellLength;
+        const auto cellOf = [&] (double tick) { return (std::int64_t) std::llround ((tick - run.start) / D); };
+        double line = map.barLineAtOrBefore (run.start);
+        std::int64_t previousEnd = 0;
+        while (run.bars.size() < (size_t) maxDetectedChords)
+        {
+            const double next = map.barLineAfter (line);
+            // Bars shorter than a cell (a crafted 1/64) still take one cell each, one after the other.
+            const auto first = std::max (previousEnd, cellOf (line));
+            const auto end = std::min (run.cellCount, std::max (first + 1, cellOf (next)));
+            if (first >= run.cellCount || ! (next > line))
+                break;
+
+            const auto meter = map.meterAt (line);
+            const bool chosen = meter.numerator == s.meterNumerator && meter.denominator == s.meterDenominator;
+            auto bar = chosen ? mainBar : barOfMeter (meter.numerator, meter.denominator, {});
+            bar.first = first;
+            bar.cells = (int) std::min<std::int64_t> (end - first, maxCellsPerBar);
+            run.bars.push_back (bar);
+            previousEnd = first + bar.cells;
+            line = next;
+        }
     }
 
     double quarterNotesPerBar (const ChordDetectionSettings& settings)
@@ -115,6 +178,28 @@ namespace
         return last;
     }
 
+    // A note that goes on into a cell where other notes are struck, for no longer than
+    // legato, is not heard there: the chord played there is the new one.
+    void leaveOutLegatoOverhangs (std::vector<PlacedNote>& notes, double D, double legato, std::int64_t reachable)
+    {
+        // Where the first note of each cell is struck (a take behind the beat strikes late).
+        std::vector<double> firstStrike ((size_t) std::max<std::int64_t> (reachable, 0), HUGE_VAL);
+        for (const auto& note : notes)
+            if (note.counted && note.startCell < reachable)
+                firstStrike[(size_t) note.startCell] = std::min (firstStrike[(size_t) note.startCell],
+                                                                 std::max (note.start, (double) note.startCell * D));
+
+        // Only the cells within legato of the note's end can hold such a strike.
+        for (auto& note : notes)
+            for (auto c = std::max<std::int64_t> (note.startCell + 1, (std::int64_t) std::floor ((note.end - legato) / D) - 1);
+                 c <= note.lastCell; ++c)
+                if (firstStrike[(size_t) c] != HUGE_VAL && note.end - firstStrike[(size_t) c] <= legato)
+                {
+                    note.lastCell = c - 1;
+                    break;
+                }
+    }
+
     // Each cell's pitch classes in the order their notes come in the list, and its lowest note.
     void fillCells (DetectionRun& run, const std::vector<PlacedNote>& notes)
     {
@@ -145,6 +230,26 @@ namespace
             if (notes[i].lastCell >= 0)
                 unfilledLowest.fill (notes[i].startCell, notes[i].lastCell,
                                      [&] (std::int64_t c) { run.cells[(size_t) c].lowestNote = notes[i].pitch; });
+
+        // What sounds where a chord would begin: the lowest note struck in the cell, and
+        // the lowest one held on from before clearly past it (not one that only rings over).
+        const double D = run.cellLength;
+        UnfilledCells unfilledHeld (cellCount);
+        for (auto i : byPitch)
+        {
+            const auto& note = notes[i];
+            if (note.lastCell < 0)
+                continue;
+            auto& struck = run.cells[(size_t) note.startCell].lowestStruck;
+            if (struck < 0 || note.pitch < struck)
+                struck = note.pitch;
+
+            const double through = std::floor ((note.end - run.legato) / D) - 1.0;
+            const auto lastHeld = std::min<std::int64_t> (note.lastCell, (std::int64_t) std::max (through, -1.0));
+            if (lastHeld > note.startCell)
+                unfilledHeld.fill (note.startCell + 1, lastHeld,
+                                   [&] (std::int64_t c) { run.cells[(size_t) c].lowestHeld = note.pitch; });
+        }
 
         run.cellMasks.assign (cellCount, 0);
         for (size_t c = 0; c < cellCount; ++c)
@@ -263,12 +368,121 @@ namespace
     }
 }
 
+std::vector<bool> findPassingNotes (const std::vector<ImportedNote>& notes, double tpq)
+{
+    const double T = tpq * 0.125;
+    std::vector<bool> passing (notes.size(), false);
+
+    std::vector<size_t> byStart, byEnd;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (isPlaceable (notes[i]) && notes[i].endTick > notes[i].startTick)
+        {
+            byStart.push_back (i);
+            byEnd.push_back (i);
+        }
+    std::sort (byStart.begin(), byStart.end(), [&] (size_t a, size_t b) { return notes[a].startTick < notes[b].startTick; });
+    std::sort (byEnd.begin(), byEnd.end(), [&] (size_t a, size_t b) { return notes[a].endTick < notes[b].endTick; });
+
+    const auto isStep = [] (int a, int b) { return std::abs (a - b) == 1 || std::abs (a - b) == 2; };
+    // The note a step away that ends (or starts) nearest the time, within a thirty-second.
+    const auto nearestStep = [&] (const std::vector<size_t>& order, bool byEnds, double time, size_t self, bool before)
+    {
+        const auto timeOf = [&] (size_t i) { return byEnds ? notes[i].endTick : notes[i].startTick; };
+        auto it = std::lower_bound (order.begin(), order.end(), time - T, [&] (size_t i, double t) { return timeOf (i) < t; });
+        int found = -1;
+        for (; it != order.end() && timeOf (*it) <= time + T; ++it)
+        {
+            const auto& other = notes[*it];
+            const bool sideOk = before ? other.startTick < notes[self].startTick : other.startTick > notes[self].startTick;
+            if (*it != self && sideOk && isStep (other.pitch, notes[self].pitch)
+                && (found < 0 || std::abs (other.pitch - notes[self].pitch) < std::abs (notes[(size_t) found].pitch - notes[self].pitch)))
+                found = (int) *it;
+        }
+        return found;
+    };
+
+    // Per pitch class the ends of the notes begun so far: what still sounds is at the back.
+    std::array<std::multiset<std::pair<double, size_t>>, 12> begun;
+    size_t next = 0;
+    for (const auto i : byStart)
+    {
+        const auto& note = notes[i];
+        for (; next < byStart.size() && notes[byStart[next]].startTick <= note.startTick + T; ++next)
+            begun[(size_t) (notes[byStart[next]].pitch % 12)].insert ({ notes[byStart[next]].endTick, byStart[next] });
+        for (auto& ends : begun)
+            while (! ends.empty() && ends.begin()->first < note.startTick)
+                ends.erase (ends.begin());
+
+        if (note.endTick - note.startTick >= tpq)
+            continue;
+
+        const int after = nearestStep (byStart, false, note.endTick, i, false);
+        if (after < 0)
+            continue;
+        const int before = nearestStep (byEnd, true, note.startTick, i, true);
+        const bool grace = note.endTick - note.startTick <= tpq * 0.25;
+        const auto& a = notes[(size_t) after];
+        const bool byStep = before >= 0 && (notes[(size_t) before].pitch == a.pitch
+                                            || (notes[(size_t) before].pitch < note.pitch) == (note.pitch < a.pitch));
+        if (! byStep && ! grace)
+            continue;
+
+        PitchClassMask held = 0;
+        for (int pc = 0; pc < 12; ++pc)
+            for (auto e = begun[(size_t) pc].rbegin(); e != begun[(size_t) pc].rend() && e->first >= note.endTick - T; ++e)
+                if (e->second != i && (int) e->second != before && (int) e->second != after)
+                {
+                    held = (PitchClassMask) (held | (1u << pc));
+                    break;
+                }
+
+        const auto heldHas = [held] (int pitch) { return ((held >> (pitch % 12)) & 1) != 0; };
+        const bool fromChordTone = byStep ? heldHas (notes[(size_t) before].pitch) : heldHas (a.pitch);
+        if (juce::countNumberOfBits ((juce::uint32) held) >= 2 && ! heldHas (note.pitch) && fromChordTone)
+            passing[i] = true;
+    }
+    return passing;
+}
+
 PitchClassMask pitchClassMask (const std::vector<int>& pitchClasses)
 {
     PitchClassMask mask = 0;
     for (auto pc : pitchClasses)
         mask = (PitchClassMask) (mask | (1u << MusicTheory::wrapPitchClass (pc)));
     return mask;
+}
+
+size_t DetectionRun::barOfCell (std::int64_t cell) const
+{
+    const auto after = std::upper_bound (bars.begin(), bars.end(), cell,
+                                         [] (std::int64_t c, const DetectionBar& bar) { return c < bar.first; });
+    return after == bars.begin() ? 0 : (size_t) (after - bars.begin()) - 1;
+}
+
+int DetectionRun::barNumberAt (double tick) const
+{
+    const double bar = cellLength * (double) cellsPerBar;
+    if (! (bar > 0.0))
+        return 1;
+    if (! settings.meterMap.empty() && ! bars.empty())
+    {
+        // Past the bars laid out, the last one's length goes on.
+        const auto cell = (std::int64_t) std::floor ((tick - start) / cellLength + 1.0e-9);
+        const auto index = barOfCell (cell);
+        const auto& last = bars[index];
+        const auto beyond = cell - (last.first + last.cells);
+        return (int) index + 1 + (beyond >= 0 ? (int) std::min<std::int64_t> (beyond / std::max (1, last.fullCells) + 1, 1000000000) : 0);
+    }
+    const double index = std::floor ((tick - start) / bar + 1.0e-9);
+    return (int) juce::jlimit (0.0, 1.0e9, index) + 1;
+}
+
+bool DetectionRun::onlyRingsOn (std::int64_t first, std::int64_t end) const
+{
+    const double from = (double) first * cellLength;
+    const auto struck = std::lower_bound (sortedNoteStarts.begin(), sortedNoteStarts.end(), from - tolerance);
+    const bool strikeInside = struck != sortedNoteStarts.end() && *struck < (double) end * cellLength;
+    return ! strikeInside && lastNoteEnd <= from + legato;
 }
 
 bool DetectionRun::noteStartsAtCell (std::int64_t cell) const
@@ -345,8 +559,9 @@ DetectionSpan detectionSpan (const std::vector<ImportedNote>& notes, const Chord
 
     if (! s.trimLeadingSilence || ! usesHarmonicRhythm (s))
     {
+        const MeterMap map (s.meterMap, s.ticksPerQuarterNote);
         const double bar = quarterNotesPerBar (s) * tpq;
-        firstOnset = std::floor (firstOnset / bar) * bar;
+        firstOnset = map.isEmpty() ? std::floor (firstOnset / bar) * bar : map.barLineAtOrBefore (firstOnset);
     }
 
     DetectionSpan stretch;
@@ -380,6 +595,10 @@ DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const 
         return run;
 
     run.tolerance = tpq * 0.125;
+    // Up to a quarter of a beat or about 150 ms, whichever is longer, a note may go on
+    // into the next chord the way players play legato.
+    const double bpm = juce::jlimit (20.0, 300.0, std::isfinite (s.tempoBpm) ? (double) s.tempoBpm : 120.0);
+    run.legato = std::max (tpq * 0.25, 0.150 * bpm / 60.0 * tpq);
 
     const auto stretch = detectionSpan (notes, s);
     run.start = stretch.start;
@@ -393,27 +612,31 @@ DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const 
         return run;
 
     run.cellCount = (std::int64_t) std::min (cells, cellCountLimit);
-    run.cellsPerBar = std::max (1, s.meterNumerator * 8 / s.meterDenominator);
-    run.beatSize = s.meterDenominator == 8 && (s.meterNumerator == 6 || s.meterNumerator == 9 || s.meterNumerator == 12) ? 3 : 2;
-    run.cellsPerBeatUnit = std::max (1, 8 / s.meterDenominator);
-
-    const auto grouping = resolveGrouping (s.grouping, s.meterNumerator, s.meterDenominator);
-    for (int i = 0; i < juce::jlimit (0, 4, grouping.count); ++i)
-        run.groups.push_back (grouping.groups[(size_t) i]);
+    const auto mainBar = barOfMeter (s.meterNumerator, s.meterDenominator, s.grouping);
+    run.cellsPerBar = mainBar.fullCells;
+    run.beatSize = mainBar.beatSize;
+    run.cellsPerBeatUnit = mainBar.cellsPerBeatUnit;
+    run.groups = mainBar.groups;
 
     // Every bar adds at least one chord, so the analysis never reaches past the
     // bar that holds the sixtieth chord: no cell beyond is ever made.
-    const std::int64_t reachable = harmonicRhythm ? run.cellCount
-                                                  : std::min<std::int64_t> (run.cellCount, (std::int64_t) maxDetectedChords * run.cellsPerBar);
+    std::int64_t reachable = run.cellCount;
+    if (! harmonicRhythm)
+    {
+        layOutBars (run, mainBar);
+        reachable = run.bars.empty() ? 0 : std::min (run.cellCount, run.bars.back().first + run.bars.back().cells);
+    }
     run.cells.resize ((size_t) reachable);
 
     const double D = run.cellLength;
     const double T = run.tolerance;
+    const auto passing = findPassingNotes (notes, tpq);
     std::vector<PlacedNote> placed;
     placed.reserve (notes.size());
-    for (const auto& note : notes)
+    for (size_t n = 0; n < notes.size(); ++n)
     {
-        if (! isPlaceable (note))
+        const auto& note = notes[n];
+        if (! isPlaceable (note) || passing[n])
             continue;
 
         PlacedNote p;
@@ -426,8 +649,10 @@ DetectionRun prepareDetectionRun (const std::vector<ImportedNote>& notes, const 
         p.lastCell = lastCellHeard (p, D, T, reachable);
         placed.push_back (p);
         run.sortedNoteStarts.push_back (p.start);
+        run.lastNoteEnd = std::max (run.lastNoteEnd, p.end);
     }
     std::sort (run.sortedNoteStarts.begin(), run.sortedNoteStarts.end());
+    leaveOutLegatoOverhangs (placed, D, run.legato, reachable);
 
     fillCells (run, placed);
     if (! harmonicRhythm)

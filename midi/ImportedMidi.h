@@ -19,6 +19,20 @@ struct ImportedNote
     double endTick = 0.0;
 };
 
+// A meter as a time-signature event gives it.
+struct MidiMeter
+{
+    int numerator = 4;
+    int denominator = 4;
+};
+
+// A time signature of a file's meter map, at its time in the notes' ticks.
+struct MidiMeterChange
+{
+    double tick = 0.0;
+    MidiMeter meter;
+};
+
 // The parameters of one chord-detection run.
 struct ChordDetectionSettings
 {
@@ -34,6 +48,9 @@ struct ChordDetectionSettings
     bool ignoreExtensions = false;
     int precision = 1;                // 0, 1 or 2
     bool trimLeadingSilence = true;   // start at the first note, drop leading silent bars
+    float tempoBpm = 120.0f;          // how long the legato a player leaves is, in beats
+    // The file's meter map, for the file's own bar lines; empty: the meter above throughout.
+    std::vector<MidiMeterChange> meterMap;
 };
 
 // The last clip whose chords were detected, kept so that it can be analysed again

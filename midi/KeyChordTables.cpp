@@ -5,6 +5,7 @@
 #include "core/theory/Notes.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ostinel
 {
@@ -78,19 +79,48 @@ const std::vector<KeyChordTemplate>& otherKeyChordTable()
 
 namespace
 {
+    // A row's formula above its root, worked out once: the detection asks thousands of times.
+    struct RowShape
+    {
+        int mask = 0;                 // semitones above the root as bits
+        std::array<int, 8> tones {};  // in formula order
+        int toneCount = 0;
+    };
+
+    const std::vector<RowShape>& shapesOf (const std::vector<KeyChordTemplate>& table)
+    {
+        const auto build = [] (const std::vector<KeyChordTemplate>& rows)
+        {
+            std::vector<RowShape> shapes;
+            for (const auto& row : rows)
+            {
+                RowShape shape;
+                for (auto interval : MusicTheory::getChordIntervals (row.quality, {}))
+                    if (shape.toneCount < (int) shape.tones.size())
+                    {
+                        shape.tones[(size_t) shape.toneCount++] = MusicTheory::wrapPitchClass (interval);
+                        shape.mask |= 1 << MusicTheory::wrapPitchClass (interval);
+                    }
+                shapes.push_back (shape);
+            }
+            return shapes;
+        };
+        static const auto major = build (majorKeyChordTable());
+        static const auto other = build (otherKeyChordTable());
+        return &table == &majorKeyChordTable() ? major : other;
+    }
+
     // 4, 3 or 2 when the bass is the chord's first, second or third tone, 1 for a
     // later tone or no bass at all, 0 when the bass is no tone of the chord.
-    int bassScore (const std::vector<int>& tones, int bassPitchClass)
+    int bassScore (const RowShape& shape, int root, int bassPitchClass)
     {
         if (bassPitchClass < 0)
             return 1;
 
-        const auto found = std::find (tones.begin(), tones.end(), bassPitchClass);
-        if (found == tones.end())
-            return 0;
-
-        const auto position = found - tones.begin();
-        return position < 3 ? 4 - (int) position : 1;
+        for (int position = 0; position < shape.toneCount; ++position)
+            if (MusicTheory::wrapPitchClass (root + shape.tones[(size_t) position]) == bassPitchClass)
+                return position < 3 ? 4 - position : 1;
+        return 0;
     }
 }
 
@@ -100,28 +130,28 @@ Chord nameChordInKey (const KeyInfo& key, const std::vector<int>& pitchClasses, 
         return {};
 
     const auto& table = key.mode == "major" ? majorKeyChordTable() : otherKeyChordTable();
+    const auto& shapes = shapesOf (table);
     const int tonic = MusicTheory::noteNameToPitchClass (key.tonic);
     const int bassPitchClass = bassNote >= 0 ? bassNote % 12 : -1;
+
+    int heard = 0;
+    for (auto pc : pitchClasses)
+        heard |= 1 << MusicTheory::wrapPitchClass (pc);
 
     const KeyChordTemplate* bestRow = nullptr;
     int bestScore = -1;
     int bestPriority = 999;
 
-    for (const auto& row : table)
+    for (size_t r = 0; r < table.size(); ++r)
     {
+        const auto& row = table[r];
+        const auto& shape = shapes[r];
         const int root = MusicTheory::wrapPitchClass (tonic + row.semitones);
-        std::vector<int> tones;
-        for (auto interval : MusicTheory::getChordIntervals (row.quality, {}))
-            tones.push_back (MusicTheory::wrapPitchClass (root + interval));
-
-        const bool holdsAll = std::all_of (pitchClasses.begin(), pitchClasses.end(), [&] (int pc)
-        {
-            return std::find (tones.begin(), tones.end(), pc) != tones.end();
-        });
-        if (! holdsAll)
+        const int tones = ((shape.mask << root) | (shape.mask >> (12 - root))) & 0xfff;
+        if ((heard & ~tones) != 0)
             continue;
 
-        const int score = bassScore (tones, bassPitchClass);
+        const int score = bassScore (shape, root, bassPitchClass);
         if (score > bestScore || (score == bestScore && row.priority < bestPriority))
         {
             bestRow = &row;
@@ -135,10 +165,8 @@ Chord nameChordInKey (const KeyInfo& key, const std::vector<int>& pitchClasses, 
 
     const int root = MusicTheory::wrapPitchClass (tonic + bestRow->semitones);
     Chord chord (MusicTheory::getSharpNoteNames()[(size_t) root], bestRow->quality);
-    chord = MusicTheory::respellChordForKey (chord, key);
-    chord = MusicTheory::applyBassInversion (bassPitchClass, chord);
     chord.display = MusicTheory::buildChordSymbol (chord.root, chord.quality, {});
-    return chord;
+    return MusicTheory::respellChordForKey (MusicTheory::applyBassInversion (bassPitchClass, chord), key);
 }
 
 } // namespace ostinel

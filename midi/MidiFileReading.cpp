@@ -304,12 +304,15 @@ namespace
     }
 
     // Pairs the notes of one track after the other; kept for the whole file, as a
-    // file may hold thousands of tracks.
+    // file may hold thousands of tracks. Every step costs the same however many notes
+    // of one key sound or how many events share a time: the notes of a key are a queue
+    // and the note-offs that found their key silent are counted per key.
     class TrackPairing
     {
     public:
         explicit TrackPairing (std::vector<MidiFileNote>& notesOut)
-            : notes (notesOut), held ((size_t) keyCount), offsToCome ((size_t) keyCount, 0)
+            : notes (notesOut), held ((size_t) keyCount), offsToCome ((size_t) keyCount, 0),
+              silentOffsNow ((size_t) keyCount, 0)
         {
         }
 
@@ -327,11 +330,10 @@ namespace
                 struckKeys.push_back (key);
             // Struck again while it sounds: both go on, each to its own note-off, unless
             // too few note-offs are left for both; then the newest restarts.
-            const auto offsLeft = (size_t) offsToCome[(size_t) key]
-                                + (size_t) std::count (offsAtThisTime.begin(), offsAtThisTime.end(), key);
+            const auto offsLeft = (size_t) offsToCome[(size_t) key] + (size_t) silentOffsNow[(size_t) key];
             if (! sounding.empty() && offsLeft < sounding.size() + 1)
-                sounding.pop_back();
-            sounding.push_back ({ time, velocity });
+                sounding.popNewest();
+            sounding.push ({ time, velocity });
         }
 
         void noteOff (int key, double time)
@@ -339,11 +341,14 @@ namespace
             --offsToCome[(size_t) key];
             auto& sounding = held[(size_t) key];
             if (sounding.empty())
-                offsAtThisTime.push_back (key);
+            {
+                if (silentOffsNow[(size_t) key]++ == 0)
+                    keysWithSilentOffs.push_back (key);
+            }
             else
             {
-                close (key, sounding.front(), time);
-                sounding.erase (sounding.begin());
+                close (key, sounding.oldest(), time);
+                sounding.popOldest();
             }
         }
 
@@ -352,16 +357,17 @@ namespace
         // note-off was sorted before it.
         void endOfTime (double time)
         {
-            for (auto key : offsAtThisTime)
+            for (auto key : keysWithSilentOffs)
             {
                 auto& sounding = held[(size_t) key];
-                if (! sounding.empty() && sounding.back().start == time)
+                for (int i = silentOffsNow[(size_t) key]; i > 0 && ! sounding.empty() && sounding.newest().start == time; --i)
                 {
-                    close (key, sounding.back(), time);
-                    sounding.pop_back();
+                    close (key, sounding.newest(), time);
+                    sounding.popNewest();
                 }
+                silentOffsNow[(size_t) key] = 0;
             }
-            offsAtThisTime.clear();
+            keysWithSilentOffs.clear();
         }
 
         // What still sounds ends at endTick, in ascending pitch order.
@@ -374,9 +380,9 @@ namespace
             struckKeys.erase (std::unique (struckKeys.begin(), struckKeys.end()), struckKeys.end());
             for (const auto key : struckKeys)
             {
-                for (const auto& note : held[(size_t) key])
-                    close (key, note, endTick);
-                held[(size_t) key].clear();
+                auto& sounding = held[(size_t) key];
+                for (; ! sounding.empty(); sounding.popOldest())
+                    close (key, sounding.oldest(), endTick);
             }
             struckKeys.clear();
         }
@@ -388,22 +394,145 @@ namespace
             int velocity = 0;
         };
 
+        // The notes of one key in the order struck: taken from either end.
+        class HeldQueue
+        {
+        public:
+            bool empty() const noexcept { return first == items.size(); }
+            size_t size() const noexcept { return items.size() - first; }
+            const Held& oldest() const { return items[first]; }
+            const Held& newest() const { return items.back(); }
+            void push (Held held) { items.push_back (held); }
+            void popNewest() { items.pop_back(); compactWhenEmpty(); }
+            void popOldest() { ++first; compactWhenEmpty(); }
+
+        private:
+            void compactWhenEmpty()
+            {
+                if (first == items.size())
+                {
+                    items.clear();
+                    first = 0;
+                }
+            }
+
+            std::vector<Held> items;
+            size_t first = 0;
+        };
+
         void close (int key, const Held& note, double end)
         {
             MidiFileNote read;
             read.pitch = key % 128;
+            read.channel = key / 128 + 1;
             read.startTick = note.start;
             read.endTick = end;
+            read.releaseTick = end;
             read.velocity = note.velocity;
             notes.push_back (read);
         }
 
         std::vector<MidiFileNote>& notes;
-        std::vector<std::vector<Held>> held; // per key, in the order struck
+        std::vector<HeldQueue> held;         // per key
         std::vector<int> offsToCome;         // per key, note-offs of the track not yet reached (all 0 between tracks)
-        std::vector<int> offsAtThisTime;
+        std::vector<int> silentOffsNow;      // per key, note-offs at this time that found it silent
+        std::vector<int> keysWithSilentOffs;
         std::vector<int> struckKeys;         // keys struck in this track
     };
+
+    constexpr int sustainController = 64;
+
+    // Where each channel's sustain pedal is down, over all tracks: a note let go inside
+    // such a stretch sounds on to its end, or until its key is struck again.
+    class SustainPedals
+    {
+    public:
+        SustainPedals (const std::vector<std::vector<TimedMessage>>& tracks, double fileEnd)
+        {
+            std::array<std::vector<std::pair<double, bool>>, 16> changes;
+            for (const auto& events : tracks)
+                for (const auto& e : events)
+                {
+                    const auto& m = *e.message;
+                    if (m.getRawDataSize() >= 3 && m.isControllerOfType (sustainController)
+                        && ! isPercussionChannelStatus (m.getRawData()[0]))
+                        changes[(size_t) (m.getChannel() - 1)].push_back ({ e.time, m.getControllerValue() >= 64 });
+                }
+
+            for (size_t channel = 0; channel < changes.size(); ++channel)
+            {
+                auto& list = changes[channel];
+                std::stable_sort (list.begin(), list.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+                std::optional<double> downSince;
+                for (const auto& [time, down] : list)
+                {
+                    if (down && ! downSince)
+                        downSince = time;
+                    else if (! down && downSince)
+                    {
+                        if (time > *downSince)
+                            held[channel].push_back ({ *downSince, time });
+                        downSince.reset();
+                    }
+                }
+                if (downSince && fileEnd > *downSince)
+                    held[channel].push_back ({ *downSince, fileEnd });
+            }
+        }
+
+        bool any() const noexcept
+        {
+            return std::any_of (held.begin(), held.end(), [] (const auto& list) { return ! list.empty(); });
+        }
+
+        // Each note let go while its pedal is down ends where the pedal lifts, or where
+        // the same key of the channel is struck again before that.
+        void apply (std::vector<MidiFileNote>& notes) const
+        {
+            if (! any())
+                return;
+
+            std::vector<std::vector<double>> startsByKey ((size_t) keyCount);
+            for (const auto& note : notes)
+                startsByKey[(size_t) ((note.channel - 1) * 128 + note.pitch)].push_back (note.startTick);
+            for (auto& starts : startsByKey)
+                std::sort (starts.begin(), starts.end());
+
+            for (auto& note : notes)
+            {
+                const auto& stretches = held[(size_t) (note.channel - 1)];
+                const auto after = std::upper_bound (stretches.begin(), stretches.end(), note.releaseTick,
+                                                     [] (double t, const Stretch& s) { return t < s.down; });
+                if (after == stretches.begin())
+                    continue;
+                const auto& pedal = *(after - 1);
+                if (! (note.releaseTick > pedal.down && note.releaseTick < pedal.up))
+                    continue;
+
+                double end = pedal.up;
+                const auto& starts = startsByKey[(size_t) ((note.channel - 1) * 128 + note.pitch)];
+                for (auto next = std::lower_bound (starts.begin(), starts.end(), note.releaseTick);
+                     next != starts.end() && *next < end; ++next)
+                    if (*next > note.startTick)
+                    {
+                        end = *next;
+                        break;
+                    }
+                note.endTick = std::max (note.releaseTick, end);
+            }
+        }
+
+    private:
+        struct Stretch
+        {
+            double down;
+            double up;
+        };
+
+        std::array<std::vector<Stretch>, 16> held;
+    };
+
+    constexpr int keySignatureType = 0x59;
 }
 
 double readTempoSecondsPerQuarterNote (const juce::MidiMessage& message)
@@ -425,11 +554,38 @@ std::optional<MidiMeter> readTimeSignature (const juce::MidiMessage& message)
     return MidiMeter { data->first[0], 1 << std::min<int> (data->first[1], 6) };
 }
 
-std::optional<MidiFileTracks> readMidiFileTracks (juce::InputStream& stream)
+std::optional<KeyInfo> readKeySignature (const juce::MidiMessage& message)
+{
+    const auto data = metaEventData (message, keySignatureType);
+    if (! data || data->second < 2)
+        return std::nullopt;
+
+    const int sharps = (int) (signed char) data->first[0];
+    const int minor = data->first[1];
+    if (sharps < -7 || sharps > 7 || minor > 1)
+        return std::nullopt;
+
+    // The tonic as the signature spells it; seven sharps or flats take the usual name.
+    static const char* const majors[] = { "Gb", "Db", "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#" };
+    static const char* const minors[] = { "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#", "G#", "D#" };
+    const char* const mode = minor == 1 ? "minor" : "major";
+    if (sharps < -6 || sharps > 6)
+    {
+        const int tonic = ((minor == 1 ? 9 : 0) + 7 * sharps + 84) % 12;
+        return KeyInfo (MusicTheory::getUsualTonicName (tonic, mode), mode);
+    }
+    return KeyInfo ((minor == 1 ? minors : majors)[sharps + 6], mode);
+}
+
+std::optional<MidiFileTracks> readMidiFileTracks (juce::InputStream& stream, bool* tooLarge)
 {
     juce::MemoryBlock data;
     if (! readWholeFile (stream, data))
+    {
+        if (tooLarge != nullptr)
+            *tooLarge = true;
         return std::nullopt;
+    }
 
     ByteReader bytes (static_cast<const juce::uint8*> (data.getData()), data.getSize());
 
@@ -448,7 +604,7 @@ std::optional<MidiFileTracks> readMidiFileTracks (juce::InputStream& stream)
     const auto trackCount = bytes.bigEndian (2);
     const auto division = bytes.bigEndian (2);
     bytes.skip (*headerLength - 6);
-    if (*format > 2 || (*format == 0 && *trackCount != 1))
+    if (*format > 2)
         return std::nullopt;
 
     MidiFileTracks file;
@@ -464,6 +620,16 @@ std::optional<MidiFileTracks> readMidiFileTracks (juce::InputStream& stream)
             file.tracks.push_back (readTrackEvents (ByteReader (bytes.position(), length)));
         bytes.skip (length);
     }
+
+    if (*format == 0 && file.tracks.size() > 1)
+    {
+        juce::MidiMessageSequence merged;
+        for (const auto& track : file.tracks)
+            merged.addSequence (track, 0.0);
+        merged.sort();
+        file.tracks.clear();
+        file.tracks.push_back (std::move (merged));
+    }
     return file;
 }
 
@@ -477,8 +643,14 @@ MidiFileNotes readMidiFileNotes (const juce::File& file)
 
 MidiFileNotes readMidiFileNotes (juce::InputStream& stream)
 {
-    const auto file = readMidiFileTracks (stream);
-    return file ? readMidiFileNotes (*file) : MidiFileNotes {};
+    bool tooLarge = false;
+    const auto file = readMidiFileTracks (stream, &tooLarge);
+    if (file)
+        return readMidiFileNotes (*file);
+
+    MidiFileNotes refused;
+    refused.tooLarge = tooLarge;
+    return refused;
 }
 
 MidiFileNotes readMidiFileNotes (const MidiFileTracks& file)
@@ -499,16 +671,42 @@ MidiFileNotes readMidiFileNotes (const MidiFileTracks& file)
     }
 
     bool tempoFound = false;
+    int meterTrack = -1;
     TrackPairing pairing (result.notes);
 
-    for (const auto& events : tracks)
+    for (int trackIndex = 0; trackIndex < (int) tracks.size(); ++trackIndex)
     {
+        const auto& events = tracks[(size_t) trackIndex];
+        bool trackTempoTaken = false;
         pairing.beginTrack (events);
 
         for (size_t i = 0; i < events.size(); ++i)
         {
             const auto& message = *events[i].message;
             const double time = events[i].time;
+
+            if (message.isMetaEvent())
+            {
+                if (! result.keySignature && message.getMetaEventType() == keySignatureType)
+                    result.keySignature = readKeySignature (message);
+                if (meterTrack < 0 || meterTrack == trackIndex)
+                    if (const auto meter = readTimeSignature (message))
+                    {
+                        meterTrack = trackIndex;
+                        if (! result.meters.empty() && result.meters.back().tick == time)
+                            result.meters.back().meter = *meter;
+                        else
+                            result.meters.push_back ({ time, *meter });
+                    }
+            }
+
+            if (! trackTempoTaken && message.getMetaEventType() == setTempoType)
+            {
+                trackTempoTaken = true;
+                const double secondsPerQuarter = readTempoSecondsPerQuarterNote (message);
+                if (secondsPerQuarter > 0.0 && juce::approximatelyEqual (result.trackTempoBpm, 120.0f))
+                    result.trackTempoBpm = (float) juce::jlimit (20.0, 300.0, 60.0 / secondsPerQuarter);
+            }
 
             if (! tempoFound && message.getMetaEventType() == setTempoType)
             {
@@ -534,6 +732,7 @@ MidiFileNotes readMidiFileNotes (const MidiFileTracks& file)
         pairing.endOfTrack (result.endTick);
     }
 
+    SustainPedals (tracks, result.endTick).apply (result.notes);
     return result;
 }
 

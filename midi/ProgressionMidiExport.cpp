@@ -110,8 +110,10 @@ namespace
     // The notes of one key and channel as the file can hold them: one at a time. A note
     // struck while another sounds ends that one at that tick; when the struck one ends
     // and another is meant to go on, the key is struck again for it. Notes struck at one
-    // tick are one attack, for the one that ends first. Every read of the file then
-    // pairs each note-on with its own note-off.
+    // tick are one attack, for the one that ends first. A melody note on a key that a
+    // chord's note holds is no attack at all: the chord's note sounds on through it (and
+    // on to its end, when it outlasts the chord's). Every read of the file then pairs each
+    // note-on with its own note-off.
     std::vector<SoundedNote> oneAtATime (std::vector<const LaidOutNote*> notes)
     {
         std::stable_sort (notes.begin(), notes.end(), [] (const LaidOutNote* a, const LaidOutNote* b)
@@ -119,28 +121,54 @@ namespace
             return a->on != b->on ? a->on < b->on : a->off < b->off;
         });
 
+        const auto isChordNote = [] (const LaidOutNote* n) { return n->track != melodyTrackId; };
+
         std::vector<SoundedNote> sounded;
         std::vector<const LaidOutNote*> meantToSound;
         const LaidOutNote* owner = nullptr;
         juce::int64 ownerSince = 0;
+        juce::int64 ownerUntil = 0;
         size_t next = 0;
 
         while (next < notes.size() || owner != nullptr)
         {
-            const bool attackFirst = next < notes.size() && (owner == nullptr || notes[next]->on < owner->off);
+            const bool attackFirst = next < notes.size() && (owner == nullptr || notes[next]->on < ownerUntil);
             if (attackFirst)
             {
                 const auto tick = notes[next]->on;
+                auto last = next;
+                while (last < notes.size() && notes[last]->on == tick)
+                    ++last;
+                const auto chordAttack = std::find_if (notes.begin() + (long) next, notes.begin() + (long) last, isChordNote);
+                const bool melodyOnly = chordAttack == notes.begin() + (long) last;
+
+                if (owner != nullptr && isChordNote (owner) && melodyOnly)
+                {
+                    // The melody doubles a chord tone already sounding: it passes.
+                    for (; next < last; ++next)
+                    {
+                        meantToSound.push_back (notes[next]);
+                        ownerUntil = std::max (ownerUntil, notes[next]->off);
+                    }
+                    continue;
+                }
+
                 if (owner != nullptr)
                     sounded.push_back ({ owner, ownerSince, tick });
-                owner = notes[next];
+                // Struck together, the chord's note is the one that sounds.
+                owner = melodyOnly ? notes[next] : *chordAttack;
                 ownerSince = tick;
-                for (; next < notes.size() && notes[next]->on == tick; ++next)
+                ownerUntil = owner->off;
+                for (; next < last; ++next)
+                {
                     meantToSound.push_back (notes[next]);
+                    if (isChordNote (owner) && ! isChordNote (notes[next]))
+                        ownerUntil = std::max (ownerUntil, notes[next]->off);
+                }
                 continue;
             }
 
-            const auto tick = owner->off;
+            const auto tick = ownerUntil;
             sounded.push_back ({ owner, ownerSince, tick });
             meantToSound.erase (std::remove_if (meantToSound.begin(), meantToSound.end(),
                                                 [tick] (const LaidOutNote* n) { return n->off <= tick; }),
@@ -153,6 +181,7 @@ namespace
                 owner = *std::max_element (meantToSound.begin(), meantToSound.end(),
                                            [] (const LaidOutNote* a, const LaidOutNote* b) { return a->off < b->off; });
                 ownerSince = tick;
+                ownerUntil = owner->off;
             }
         }
         return sounded;

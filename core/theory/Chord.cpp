@@ -57,6 +57,7 @@ namespace
         if (quality == "augmaj7") return "+(maj7)";
         if (quality == "7b5")     return "7" + TheorySymbols::flat + "5";
         if (quality == "aug7")    return "+7";
+        if (quality == "7sus4")   return "7sus4";
         // Qualities that reach a chord only from stored data, named as musicians write them.
         if (quality == "min9" || quality == "m9") return "m9";
         if (quality == "add9")    return "add9";

@@ -29,14 +29,14 @@ namespace
         bool isDiminishedSeventh = false;
     };
 
-    // The sixteen qualities tried on every root, in the order that breaks ties.
+    // The eighteen qualities tried on every root, in the order that breaks ties.
     const std::vector<IdentificationQuality>& identificationOrder()
     {
         static const std::vector<IdentificationQuality> order = []
         {
             const char* const ids[] = {
                 "maj", "min", "dim", "aug", "7", "maj7", "min7", "m7b5",
-                "7b5", "sus4", "sus2", "dim7", "minmaj7", "augmaj7", "6", "min6",
+                "7b5", "sus4", "sus2", "dim7", "minmaj7", "augmaj7", "6", "min6", "7sus4", "aug7",
             };
 
             std::vector<IdentificationQuality> rows;
@@ -57,7 +57,7 @@ namespace
                 row.third = (row.formulaMask & bitOf (4)) != 0 ? 4 : ((row.formulaMask & bitOf (3)) != 0 ? 3 : -1);
                 row.hasFifth = (row.formulaMask & bitOf (7)) != 0;
                 row.isSixth = row.id == "6" || row.id == "min6";
-                row.isSuspended = row.id == "sus4" || row.id == "sus2";
+                row.isSuspended = row.id == "sus4" || row.id == "sus2" || row.id == "7sus4";
                 row.isDiminishedSeventh = row.id == "dim7";
                 rows.push_back (std::move (row));
             }
@@ -122,6 +122,7 @@ namespace
         candidate.root = root;
         candidate.toneCount = quality.size;
         candidate.qualityIndex = qualityIndex;
+        candidate.suspended = quality.isSuspended;
 
         int matched = juce::countNumberOfBits ((juce::uint32) (transposed & quality.formulaMask));
 
@@ -214,6 +215,14 @@ namespace
 
 bool ChordCandidate::isBetterCompleteMatch (const ChordCandidate& other) const noexcept
 {
+    // A name whose every tone sounds comes before one that takes a missing tone as
+    // heard: C E G D is C(9), not Em7(b13) with an invented B.
+    if (fifthOmitted != other.fifthOmitted)
+        return ! fifthOmitted;
+    // Notes that hold a whole major or minor triad are named from it: G A C D F over G is
+    // Dm7/G and F A C over G is F/G, not G7sus4(9) or Csus4(13).
+    if (suspended != other.suspended)
+        return ! suspended;
     if (foreignBassWithOmission != other.foreignBassWithOmission)
         return ! foreignBassWithOmission;
     if (rootPositionBass && other.omissionOffRoot)
@@ -315,22 +324,39 @@ namespace MusicTheory
 
     Chord applyBassInversion (int bass, Chord chord)
     {
-        if (bass < 0 || chord.bass.isNotEmpty())
+        if (bass < 0 || chord.bass.isNotEmpty() || chord.root.isEmpty())
             return chord;
 
         const int b = wrapPitchClass (bass);
         const int rootPitchClass = noteNameToPitchClass (chord.root);
         const auto formula = getChordIntervals (chord.quality, {});
 
-        for (size_t i = 1; i < formula.size(); ++i)
+        for (size_t i = 0; i < formula.size(); ++i)
         {
             if ((formula[i] + rootPitchClass) % 12 == b)
             {
-                chord.inversion = (int) i;
-                break;
+                if (i > 0)
+                    chord.inversion = (int) i;
+                return chord;
             }
         }
 
+        // A bass outside the formula (an extension, or a pedal) is still the chord's
+        // bass, so that it is played there: F A C over G is F/G, not F(9).
+        if (chord.inversion != 0)
+            return chord;
+
+        juce::StringArray extensions;
+        for (const auto& extension : chord.extensions)
+        {
+            const auto tension = std::find_if (std::begin (tensionRows), std::end (tensionRows),
+                                               [&] (const TensionInterval& row) { return extension == row.id; });
+            if (tension == std::end (tensionRows) || wrapPitchClass (rootPitchClass + tension->semitones) != b)
+                extensions.add (extension);
+        }
+        chord.extensions = extensions;
+        chord.bass = identifiedRootNames()[(size_t) b];
+        chord.display = buildChordSymbol (chord.root, chord.quality, chord.extensions) + "/" + chord.bass;
         return chord;
     }
 
@@ -347,10 +373,15 @@ namespace MusicTheory
             return {};
 
         std::vector<ChordMatch> result;
-        result.push_back ({ applyBassInversion (bassPitchClass, main), score, false });
+        const auto mainOverBass = applyBassInversion (bassPitchClass, main);
+        result.push_back ({ mainOverBass, score, false });
 
         for (const auto& alternative : alternatives)
             result.push_back ({ applyBassInversion (bassPitchClass, alternative), 3, false });
+
+        // The main reading over a bass outside its formula is already that slash chord.
+        if (mainOverBass.bass.isNotEmpty())
+            return result;
 
         if (bassPitchClass < 0)
             return result;

@@ -22,6 +22,7 @@ struct ChordCandidate
     bool foreignBassWithOmission = false;
     bool rootPositionBass = false;
     bool omissionOffRoot = false;
+    bool suspended = false;              // a suspended quality ("sus4", "sus2", "7sus4")
 
     // True when this reading ranks before the other among complete readings.
     bool isBetterCompleteMatch (const ChordCandidate& other) const noexcept;

@@ -6,12 +6,12 @@
 namespace ostinel
 {
 
-// Quality ids are plain strings compared exactly; these are the 23 the system knows.
+// Quality ids are plain strings compared exactly; these are the 24 the system knows.
 namespace ChordQualityId
 {
     inline const char* const all[] = {
         "maj", "min", "7", "maj7", "min7", "sus4", "sus2", "6", "aug", "dim", "m7b5", "dim7",
-        "it6", "fr6", "ger6", "minmaj7", "min6", "augmaj7", "7b5", "aug7", "min9", "m9", "add9"
+        "it6", "fr6", "ger6", "minmaj7", "min6", "augmaj7", "7b5", "aug7", "min9", "m9", "add9", "7sus4"
     };
 }
 

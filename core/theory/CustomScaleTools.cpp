@@ -194,7 +194,7 @@ namespace MusicTheory
     {
         static const std::vector<QualityGroup> groups {
             { 0, { "maj", "min", "dim", "aug" } },
-            { 1, { "sus2", "sus4" } },
+            { 1, { "sus2", "sus4", "7sus4" } },
             { 2, { "maj7", "7", "min7", "minmaj7", "m7b5", "dim7", "augmaj7", "aug7", "7b5" } },
             { 3, { "6", "min6" } },
         };

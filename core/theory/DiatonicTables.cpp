@@ -45,7 +45,7 @@ namespace
         if (quality == "7b5")      return flatFive;
         if (quality == "6")        return "6";
         if (quality == "min6")     return "6";
-        if (quality == "sus2" || quality == "sus4" || quality == "add9") return quality;
+        if (quality == "sus2" || quality == "sus4" || quality == "7sus4" || quality == "add9") return quality;
         if (quality == "m9" || quality == "min9") return "9";
         return {};
     }

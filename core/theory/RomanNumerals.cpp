@@ -65,6 +65,7 @@ namespace
         if (sameText (quality, "dim7"))    return { t.dim, t.diminishedSeventh };
         if (sameText (quality, "min6"))    return { t.min, t.six };
         if (sameText (quality, "6"))       return { t.maj, t.six };
+        if (sameText (quality, "7sus4"))   return { quality, t.seven };
         if (sameText (quality, "7b5") && ! (key.major || key.minor))
             return { t.maj, t.seventhFlatFive };
         return { quality, t.none };

@@ -1,4 +1,5 @@
 #include <midi/ChordDetection.h>
+#include <midi/MeterMap.h>
 #include <midi/MidiFileReading.h>
 
 #include <core/theory/Notes.h>
@@ -33,22 +34,15 @@ namespace
         return settings;
     }
 
-    // The meter of the file's last track that gives one, as the import dialog takes it.
-    void takeMeterFromFile (const std::uint8_t* data, size_t size, std::uint8_t groupingChoice, ChordDetectionSettings& settings)
+    // The meter and the bar lines of the file's map, as the import dialog takes them.
+    void takeMeterFromFile (const MidiFileNotes& read, std::uint8_t groupingChoice, ChordDetectionSettings& settings)
     {
-        juce::MemoryInputStream stream (data, size, false);
-        const auto file = readMidiFileTracks (stream);
-        if (! file)
-            return;
-
-        for (const auto& track : file->tracks)
-            for (const auto* holder : track)
-                if (const auto meter = readTimeSignature (holder->message))
-                {
-                    settings.meterNumerator = meter->numerator;
-                    settings.meterDenominator = meter->denominator;
-                    break;
-                }
+        if (const auto meter = mainMeterOf (read.meters, read.ticksPerQuarterNote))
+        {
+            settings.meterNumerator = meter->numerator;
+            settings.meterDenominator = meter->denominator;
+            settings.meterMap = read.meters;
+        }
 
         const auto choices = getGroupingChoices (settings.meterNumerator, settings.meterDenominator);
         if (groupingChoice % 2 == 1)
@@ -72,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
             std::abort();
 
     auto settings = settingsFrom (data, read);
-    takeMeterFromFile (file, fileSize, data[1] >> 3, settings);
+    takeMeterFromFile (read, data[1] >> 3, settings);
 
     const std::vector<ImportedNote> notes (read.notes.begin(), read.notes.end());
     const auto chords = detectChords (notes, settings);

@@ -60,6 +60,17 @@ namespace
     std::vector<DetectionCell> referenceCells (const DetectionRun& run, const std::vector<ImportedNote>& notes)
     {
         std::vector<DetectionCell> cells (run.cells.size());
+
+        // A note goes on into a cell where another is struck only when it sounds on for
+        // longer than legato after that cell's first strike.
+        std::vector<double> firstStrike (cells.size(), HUGE_VAL);
+        for (const auto& note : notes)
+            if (note.endTick > run.start + run.tolerance && startCellOf (run, note) < (std::int64_t) cells.size())
+            {
+                const auto c = startCellOf (run, note);
+                firstStrike[(size_t) c] = std::min (firstStrike[(size_t) c], std::max (relativeStart (run, note), (double) c * run.cellLength));
+            }
+
         for (const auto& note : notes)
         {
             if (note.endTick <= run.start + run.tolerance)
@@ -76,7 +87,11 @@ namespace
             if (first < (std::int64_t) cells.size())
                 add (first);
             for (auto i = first + 1; i < (std::int64_t) cells.size() && (double) i * run.cellLength + run.tolerance < relativeEnd (run, note); ++i)
+            {
+                if (firstStrike[(size_t) i] != HUGE_VAL && relativeEnd (run, note) - firstStrike[(size_t) i] <= run.legato)
+                    break;
                 add (i);
+            }
         }
         return cells;
     }
@@ -124,10 +139,18 @@ TEST (DetectionRun, CellsWeightsAndKeptNotesAreThoseOfTheNoteByNoteRules)
     for (int trial = 0; trial < 400; ++trial)
     {
         SCOPED_TRACE (trial);
-        const auto clip = randomClip (random);
+        auto clip = randomClip (random);
         const auto run = prepareDetectionRun (clip.notes, clip.settings, false);
         if (run.cells.empty())
             continue;
+
+        // Passing notes are left out before the notes are laid out (their own tests say which).
+        const auto passing = findPassingNotes (clip.notes, clip.settings.ticksPerQuarterNote);
+        std::vector<ImportedNote> laidOut;
+        for (size_t i = 0; i < clip.notes.size(); ++i)
+            if (! passing[i])
+                laidOut.push_back (clip.notes[i]);
+        clip.notes = laidOut;
 
         const auto cells = referenceCells (run, clip.notes);
         for (size_t i = 0; i < cells.size(); ++i)

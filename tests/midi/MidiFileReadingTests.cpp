@@ -9,6 +9,12 @@ using namespace ostinel::testing;
 
 namespace
 {
+    Bytes cutShort (Bytes bytes, size_t count)
+    {
+        bytes.resize (bytes.size() - count);
+        return bytes;
+    }
+
     struct Expected
     {
         int pitch;
@@ -302,7 +308,6 @@ TEST (MidiFileReading, UnreadableInputGivesTheEmptyResult)
         { "nothing", {} },
         { "no header", { 'M', 'T', 'r', 'k', 0, 0, 0, 0 } },
         { "a header cut short", { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1 } },
-        { "type 0 with two tracks", midiFile (0, 480, { track ({ endOfTrack() }), track ({ endOfTrack() }) }) },
         { "type 3", midiFile (3, 480, { track ({ event (0, { 0x90, 60, 100 }), endOfTrack (10) }) }) },
     };
 
@@ -334,6 +339,8 @@ TEST (MidiFileReading, AFileFarLargerThanAnyClipIsRefusedBeforeItIsParsed)
     bytes.resize ((size_t) maximumMidiFileBytes + 1, 0);
 
     EXPECT_TRUE (readBytes (bytes).notes.empty());
+    EXPECT_TRUE (readBytes (bytes).tooLarge);
+    EXPECT_FALSE (readBytes (cutShort (bytes, 2)).tooLarge);
 }
 
 TEST (MidiFileReading, TenThousandNotesFromAFileOnDiskAreAllPaired)
@@ -358,4 +365,125 @@ TEST (MidiFileReading, TenThousandNotesFromAFileOnDiskAreAllPaired)
     EXPECT_EQ (read.endTick, 9999 * 240.0 + 480.0);
     for (const auto& note : read.notes)
         EXPECT_EQ (note.endTick - note.startTick, 480.0);
+}
+
+namespace
+{
+    Bytes on (int channel, int pitch) { return { (std::uint8_t) (0x90 | (channel - 1)), (std::uint8_t) pitch, 80 }; }
+    Bytes off (int channel, int pitch) { return { (std::uint8_t) (0x80 | (channel - 1)), (std::uint8_t) pitch, 0 }; }
+    Bytes pedal (int channel, int value) { return { (std::uint8_t) (0xb0 | (channel - 1)), 64, (std::uint8_t) value }; }
+
+    // A broken C major chord, each note an eighth (240 ticks) after the one before and
+    // let go after an eighth, as a piano part is written under the pedal.
+    std::vector<TimedEvent> brokenChord (int channel, std::uint32_t from)
+    {
+        std::vector<TimedEvent> events;
+        const int pitches[] = { 48, 55, 64, 67 };
+        for (std::uint32_t i = 0; i < 4; ++i)
+        {
+            events.push_back ({ from + i * 240, on (channel, pitches[i]) });
+            events.push_back ({ from + i * 240 + 240, off (channel, pitches[i]) });
+        }
+        return events;
+    }
+
+    std::vector<TimedEvent> joined (std::initializer_list<std::vector<TimedEvent>> parts)
+    {
+        std::vector<TimedEvent> all;
+        for (const auto& part : parts)
+            all.insert (all.end(), part.begin(), part.end());
+        return all;
+    }
+
+    std::vector<double> endsOf (const MidiFileNotes& read)
+    {
+        std::vector<double> ends;
+        for (const auto& note : read.notes)
+            ends.push_back (note.endTick);
+        return ends;
+    }
+}
+
+TEST (MidiFileReading, ANoteLetGoUnderItsChannelsSustainPedalSoundsUntilThePedalLifts)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        std::vector<double> ends; // in reading order: 48, 55, 64, 67 (then whatever follows)
+    };
+
+    const Bytes meta = timedTrack ({ { 0, { 0xff, 0x58, 0x04, 4, 2, 24, 8 } } });
+    const std::vector<Case> cases {
+        { "pedal down after the first note, up at the bar line",
+          midiFile (1, 480, { meta, timedTrack (joined ({ brokenChord (1, 0), { { 10, pedal (1, 127) }, { 1920, pedal (1, 0) } } })) }),
+          { 1920, 1920, 1920, 1920 } },
+        { "no pedal: every note as played",
+          midiFile (1, 480, { meta, timedTrack (brokenChord (1, 0)) }),
+          { 240, 480, 720, 960 } },
+        { "the pedal of another channel holds nothing",
+          midiFile (1, 480, { meta, timedTrack (joined ({ brokenChord (1, 0), { { 10, pedal (2, 127) }, { 1920, pedal (2, 0) } } })) }),
+          { 240, 480, 720, 960 } },
+        { "a pedal written in a track of its own holds the channel's notes",
+          midiFile (1, 480, { meta, timedTrack ({ { 10, pedal (1, 100) }, { 900, pedal (1, 10) } }), timedTrack (brokenChord (1, 0)) }),
+          { 900, 900, 900, 960 } },
+        { "a key struck again under the pedal ends its first note there",
+          midiFile (1, 480, { meta, timedTrack (joined ({ brokenChord (1, 0), { { 10, pedal (1, 127) }, { 1920, pedal (1, 0) } },
+                                                           { { 1440, on (1, 48) }, { 1680, off (1, 48) } } })) }),
+          { 1440, 1920, 1920, 1920, 1920 } },
+        { "a pedal never lifted holds to the end of the file",
+          midiFile (1, 480, { meta, timedTrack (joined ({ brokenChord (1, 0), { { 10, pedal (1, 127) } } }), false, 3840) }),
+          { 3840, 3840, 3840, 3840 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto read = readBytes (c.file);
+        EXPECT_EQ (endsOf (read), c.ends);
+        for (const auto& note : read.notes)
+            EXPECT_LE (note.releaseTick, note.endTick);
+    }
+}
+
+TEST (MidiFileReading, AFormatZeroFileWrittenWithSeveralTracksIsReadAsOne)
+{
+    // A library that writes format 0 with its tempo track first and the notes in a
+    // second track; a note-off in a third track still ends the second's note.
+    const auto bytes = midiFile (0, 960, { timedTrack ({ { 0, { 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 } } }),
+                                           timedTrack ({ { 0, on (1, 60) }, { 0, on (1, 64) }, { 960, off (1, 64) } }),
+                                           timedTrack ({ { 1920, off (1, 60) } }) });
+    const auto read = readBytes (bytes);
+    EXPECT_EQ (read.ticksPerQuarterNote, 960);
+    EXPECT_EQ (read.tempoBpm, 120.0f);
+    expectNotes (read, { { 64, 0, 960, 80 }, { 60, 0, 1920, 80 } });
+}
+
+TEST (MidiFileReading, TheKeySignatureAndTheFirstTracksMeterMapAreRead)
+{
+    const std::vector<std::pair<Bytes, juce::String>> keys {
+        { { 0xff, 0x59, 0x02, 0x06, 0x00 }, "F# major" },
+        { { 0xff, 0x59, 0x02, 0xfd, 0x01 }, "C minor" },
+        { { 0xff, 0x59, 0x02, 0x00, 0x00 }, "C major" },
+        { { 0xff, 0x59, 0x02, 0xfa, 0x00 }, "Gb major" },
+        { { 0xff, 0x59, 0x02, 0x04, 0x01 }, "C# minor" },
+        { { 0xff, 0x59, 0x02, 0x09, 0x00 }, "" },
+        { { 0xff, 0x59, 0x01, 0x02 }, "" },
+    };
+    for (const auto& [event, expected] : keys)
+    {
+        const auto read = readBytes (midiFile (1, 480, { timedTrack ({ { 0, event }, { 0, on (1, 60) }, { 480, off (1, 60) } }) }));
+        EXPECT_EQ (read.keySignature ? read.keySignature->tonic + " " + read.keySignature->mode : juce::String(), expected);
+    }
+
+    // A 1/4 pickup bar, 4/4, one 2/4 bar, 4/4 again; the melody track's own 3/4 at the
+    // start is a stray one the first track's map outranks.
+    const auto read = readBytes (midiFile (1, 480, {
+        timedTrack ({ { 0, { 0xff, 0x58, 0x04, 1, 2, 24, 8 } }, { 480, { 0xff, 0x58, 0x04, 4, 2, 24, 8 } },
+                      { 2400, { 0xff, 0x58, 0x04, 2, 2, 24, 8 } }, { 3360, { 0xff, 0x58, 0x04, 4, 2, 24, 8 } } }),
+        timedTrack ({ { 0, { 0xff, 0x58, 0x04, 3, 2, 24, 8 } }, { 0, on (1, 60) }, { 480, off (1, 60) } }) }));
+    juce::StringArray meters;
+    for (const auto& change : read.meters)
+        meters.add (juce::String (change.tick) + ": " + juce::String (change.meter.numerator) + "/" + juce::String (change.meter.denominator));
+    EXPECT_EQ (meters, juce::StringArray ({ "0: 1/4", "480: 4/4", "2400: 2/4", "3360: 4/4" }));
 }

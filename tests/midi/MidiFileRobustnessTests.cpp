@@ -157,3 +157,31 @@ TEST (MidiFileRobustness, EveryFixtureReadsWholeWithItsNotes)
         expectReadSafely (fixture.bytes);
     }
 }
+
+TEST (MidiFileRobustness, FilesTheFuzzerFoundSlowGiveABoundedResult)
+{
+    // Notes held through a hundred bars or more that name no chord: every bar searched.
+    for (const char* name : { "slow-held-notes.bin", "slow-held-notes-2.bin" })
+    {
+        SCOPED_TRACE (name);
+        juce::MemoryBlock block;
+        ASSERT_TRUE (juce::File (juce::String (OSTINEL_TEST_DATA_DIR) + "/../fuzz/seeds/" + name).loadFileAsData (block));
+        const auto* bytes = static_cast<const std::uint8_t*> (block.getData());
+        const Bytes file (bytes + 4, bytes + block.getSize());
+        const auto read = readBytes (file);
+        ASSERT_FALSE (read.notes.empty());
+
+        for (const int precision : { 0, 1, 2 })
+        {
+            ChordDetectionSettings settings;
+            settings.ticksPerQuarterNote = read.ticksPerQuarterNote;
+            settings.endTick = read.endTick;
+            settings.precision = precision;
+            settings.trimLeadingSilence = false;
+            const auto chords = detectChords (std::vector<ImportedNote> (read.notes.begin(), read.notes.end()), settings);
+            EXPECT_LE (chords.size(), (size_t) maxDetectedChords);
+            for (const auto& chord : chords)
+                EXPECT_TRUE (chord.duration > 0.0f && chord.duration <= 4.0f);
+        }
+    }
+}

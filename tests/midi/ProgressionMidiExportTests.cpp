@@ -313,9 +313,10 @@ TEST (ProgressionMidiExport, TheMelodyGoesOnItsChannelAndALongerMelodyMovesEvery
         }
 }
 
-TEST (ProgressionMidiExport, AKeyIsNeverStruckWhileItSoundsOnItsChannelAndGoesOnAfterTheOtherNote)
+TEST (ProgressionMidiExport, AKeyIsNeverStruckWhileItSoundsOnItsChannelAndAChordToneTheMelodySharesSoundsOn)
 {
-    // The melody doubles the chord's G for three eighths and strikes its E on beat 2.
+    // The melody doubles the chord's G for three eighths and plays its E on beat 2: on
+    // channel 1 the chord's G and E sound on, the melody's pass without a strike.
     const std::vector<Chord> chords { voiced ("C", "maj", 4, { 60, 64, 67 }) };
     const auto melody = melodyOf ({ { 0, 0.75, 67 }, { 1, 2, 64 }, { 2, 3, 72 } });
 
@@ -330,11 +331,12 @@ TEST (ProgressionMidiExport, AKeyIsNeverStruckWhileItSoundsOnItsChannelAndGoesOn
     const std::vector<Case> cases {
         { "melody on channel 1", 1, false,
           { { 60, "0 on1 60 v100, 3832 off1 60" },
-            { 64, "0 on1 64 v100, 960 off1 64, 960 on1 64 v90, 1920 off1 64, 1920 on1 64 v100, 3832 off1 64" },
-            { 67, "0 on1 67 v90, 720 off1 67, 720 on1 67 v100, 3832 off1 67" } } },
+            { 64, "0 on1 64 v100, 3832 off1 64" },
+            { 67, "0 on1 67 v100, 3832 off1 67" },
+            { 72, "1920 on1 72 v90, 2880 off1 72" } } },
         { "melody on channel 1, a track per voice", 1, true,
-          { { 64, "0 on1 64 v100, 960 off1 64, 960 on1 64 v90, 1920 off1 64, 1920 on1 64 v100, 3832 off1 64" },
-            { 67, "0 on1 67 v90, 720 off1 67, 720 on1 67 v100, 3832 off1 67" } } },
+          { { 64, "0 on1 64 v100, 3832 off1 64" },
+            { 67, "0 on1 67 v100, 3832 off1 67" } } },
         { "melody on channel 2", 2, false,
           { { 64, "0 on1 64 v100, 960 on2 64 v90, 1920 off2 64, 3832 off1 64" },
             { 67, "0 on1 67 v100, 0 on2 67 v90, 720 off2 67, 3832 off1 67" } } },
@@ -375,14 +377,23 @@ TEST (ProgressionMidiExport, AKeyIsNeverStruckWhileItSoundsOnItsChannelAndGoesOn
     for (const auto& note : read.notes)
         if (note.pitch == 67 && note.velocity == 100)
             chordG.push_back ({ note.startTick, note.endTick });
-    EXPECT_EQ (chordG, (std::vector<std::pair<double, double>> { { 720.0, 3832.0 } }));
+    EXPECT_EQ (chordG, (std::vector<std::pair<double, double>> { { 0.0, 3832.0 } }));
+
+    // A melody note that outlasts the chord's goes on to its own end, still unstruck.
+    const std::vector<Chord> short_ { voiced ("C", "maj", 1, { 60, 64, 67 }) };
+    const auto held = melodyOf ({ { 0.5, 2, 67 } });
+    const auto longer = readBytes (writtenByJuce (buildProgressionMidiFile (short_, {}, nullptr, &held)));
+    std::vector<std::pair<double, double>> g;
+    for (const auto& note : longer.notes)
+        if (note.pitch == 67)
+            g.push_back ({ note.startTick, note.endTick });
+    EXPECT_EQ (g, (std::vector<std::pair<double, double>> { { 0.0, 1920.0 } }));
 }
 
 TEST (ProgressionMidiExport, AtOneTickTheFileEndsANoteBeforeItStrikesItAgain)
 {
-    // A melody note repeated without a gap, and one that strikes the chord's E: the E is
-    // ended and the melody's struck at beat 1, then the chord's struck again at 1.5 (in
-    // the melody's track and the voice's when the voices are split).
+    // A melody note repeated without a gap is struck again where the first ends; the
+    // melody's E on beat 1 passes under the chord's E, which is not struck again.
     const std::vector<Chord> chords { voiced ("C", "maj", 4, { 60, 64, 67 }) };
     const auto melody = melodyOf ({ { 0, 1, 72 }, { 1, 2, 72 }, { 1, 1.5, 64 } });
 
@@ -420,7 +431,7 @@ TEST (ProgressionMidiExport, AtOneTickTheFileEndsANoteBeforeItStrikesItAgain)
                 }
             }
         }
-        EXPECT_EQ (restrikes, split ? 1 : 3);
+        EXPECT_EQ (restrikes, 1);
     }
 }
 

@@ -11,7 +11,7 @@ namespace
 {
     const char* const identifiedQualities[] {
         "maj", "min", "dim", "aug", "7", "maj7", "min7", "m7b5",
-        "7b5", "sus4", "sus2", "dim7", "minmaj7", "augmaj7", "6", "min6",
+        "7b5", "sus4", "sus2", "dim7", "minmaj7", "augmaj7", "6", "min6", "7sus4", "aug7",
     };
 
     const char* const rootNames[] { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
@@ -78,12 +78,12 @@ TEST (ChordIdentification, NamesTheChordsOfTheWorkedExamples)
         { { 60, 62, 67 },     -1, "G",  "sus4", 3, {},        { "C" } },      // sus4 precedes sus2
         { { 60, 63, 66, 69 }, -1, "C",  "dim7", 3, {},        { "Eb", "F#", "A" } },
         { { 60, 63, 66, 69 },  0, "C",  "dim7", 3, {},        { "F#", "A", "Eb" } },
-        { { 60, 64, 67, 62 }, -1, "E",  "min7", 3, { "b13" }, { "C", "G" } }, // a seventh chord outranks a triad
+        { { 60, 64, 67, 62 }, -1, "C",  "maj",  3, { "9" },   { "G" } },      // never Em7(b13) with a B that is not there
         { { 60, 64, 67, 62 },  0, "C",  "maj",  3, { "9" },   { "G" } },
         // the whole-tone scale reads as a complete 7♭5(9,♭13) on each of its six notes:
         // the best and no more than three others
         { { 60, 62, 64, 66, 68, 70 }, -1, "C", "7b5", 3, { "9", "b13" }, { "D", "E", "F#" } },
-        { { 60, 62, 64, 66, 68, 70 },  4, "E", "7b5", 3, { "9", "b13" }, { "C", "Bb", "D" } },
+        { { 60, 62, 64, 66, 68, 70 },  4, "E", "7b5", 3, { "9", "b13" }, { "C", "Bb", "Ab" } },
     };
 
     for (const auto& c : cases)
@@ -154,7 +154,7 @@ TEST (ChordIdentification, EveryQualityOnEveryRootInFirstInversion)
     const struct { const char* quality; int rootOffset; const char* readAs; int inversion; } cases[] {
         { "maj",     0, "maj",     1 },
         { "min",     0, "min",     1 },
-        { "dim",     3, "dim7",    0 },   // over its third it is a diminished seventh without its fifth
+        { "dim",     0, "dim",     1 },   // over its third, not a diminished seventh with an invented tone
         { "aug",     4, "aug",     0 },   // symmetric: the bass is the root
         { "7",       0, "7",       1 },
         { "maj7",    0, "maj7",    1 },
@@ -168,6 +168,8 @@ TEST (ChordIdentification, EveryQualityOnEveryRootInFirstInversion)
         { "augmaj7", 0, "augmaj7", 1 },
         { "6",       9, "min7",    2 },   // C6/E: Am7 precedes C6
         { "min6",    9, "m7b5",    2 },   // Cm6/Eb: Am7b5 precedes Cm6
+        { "7sus4",   0, "7sus4",   1 },
+        { "aug7",    0, "aug7",    1 },
     };
 
     for (int root = 0; root < 12; ++root)
@@ -237,13 +239,14 @@ TEST (ChordIdentification, SixthChordsNeedTheirFifth)
     EXPECT_EQ (sixth.chord.root, "A");
     EXPECT_EQ (sixth.chord.quality, "min");
 
-    // C, Eb, A over C is a diminished seventh without its fifth, not Cm6.
+    // C, Eb, A over C is A diminished over its third: neither Cm6 nor a diminished
+    // seventh whose Gb is not there.
     const auto overRoot = identify ({ 60, 63, 69 }, 0);
-    EXPECT_EQ (overRoot.chord.root, "C");
-    EXPECT_EQ (overRoot.chord.quality, "dim7");
+    EXPECT_EQ (overRoot.chord.root, "A");
+    EXPECT_EQ (overRoot.chord.quality, "dim");
     EXPECT_EQ (overRoot.score, 3);
 
-    // ... and only over its root: without a bass it is A diminished.
+    // ... and without a bass too.
     const auto noBass = identify ({ 60, 63, 69 });
     EXPECT_EQ (noBass.chord.root, "A");
     EXPECT_EQ (noBass.chord.quality, "dim");
@@ -342,20 +345,22 @@ TEST (ChordCandidates, ListTheMainReadingAlternativesAndASlashReading)
     EXPECT_EQ (dm7[2].chord.inversion, 0);
     EXPECT_TRUE (dm7[2].isSlashChord);     // last: the main reading's root is the bass
 
+    // C over D is C/D, once: the main reading keeps its bass (no Em7 with a B that is not there).
     const auto cOverD = MusicTheory::identifyChordCandidates ({ 62, 60, 64, 67 }, 2);
     ASSERT_FALSE (cOverD.empty());
-    EXPECT_TRUE (cOverD[0].isSlashChord);  // first: the main reading (E) is not on the bass
+    for (size_t i = 1; i < cOverD.size(); ++i)
+    {
+        EXPECT_NE (cOverD[i].chord.display, "C/D") << "once";
+        EXPECT_NE (cOverD[i].chord.quality, "min7");
+    }
     EXPECT_EQ (cOverD[0].chord.root, "C");
     EXPECT_EQ (cOverD[0].chord.quality, "maj");
     EXPECT_EQ (cOverD[0].chord.bass, "D");
+    EXPECT_EQ (cOverD[0].chord.display, "C/D");
     EXPECT_EQ (cOverD[0].score, 3);
-    ASSERT_GE (cOverD.size(), 2u);
-    EXPECT_EQ (cOverD[1].chord.root, "E");
-    EXPECT_EQ (cOverD[1].chord.quality, "min7");
 
     const auto cOverF = MusicTheory::identifyChordCandidates ({ 65, 60, 64, 67 }, 5);
     ASSERT_FALSE (cOverF.empty());
-    EXPECT_TRUE (cOverF[0].isSlashChord);
     EXPECT_EQ (cOverF[0].chord.display, "C/F");
 }
 
@@ -387,7 +392,7 @@ TEST (ChordCandidates, AcceptTheBassAsAMidiNote)
     struct Case { std::vector<int> notes; int midiBass; };
     const Case cases[] {
         { { 57, 60, 64, 67 }, 48 },
-        { { 60, 63, 69 },     36 },   // dim7 without its fifth is only read over its root
+        { { 60, 63, 69 },     36 },
         { { 60, 63, 66, 69 }, 54 },
         { { 62, 65, 69, 72 }, 50 },
         { { 62, 60, 64, 67 }, 38 },
@@ -416,7 +421,8 @@ TEST (ChordCandidates, AcceptTheBassAsAMidiNote)
     EXPECT_EQ (c6[0].chord.root, "C");
     EXPECT_EQ (c6[0].chord.quality, "6");
 
-    const auto dim7 = MusicTheory::identifyChordCandidates ({ 60, 63, 69 }, 36);
-    ASSERT_FALSE (dim7.empty());
-    EXPECT_EQ (dim7[0].chord.quality, "dim7");
+    const auto dim = MusicTheory::identifyChordCandidates ({ 60, 63, 69 }, 36);
+    ASSERT_FALSE (dim.empty());
+    EXPECT_EQ (dim[0].chord.quality, "dim");
+    EXPECT_EQ (dim[0].chord.inversion, 1);
 }

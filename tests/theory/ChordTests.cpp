@@ -24,7 +24,7 @@ TEST (ChordSymbols, SymbolsOnCForEveryQuality)
         { "dim7", utf8 ("C\xc2\xb0" "7") }, { "it6", utf8 ("C\xe2\x81\xba\xe2\x81\xb6") },
         { "min6", "Cm6" }, { "minmaj7", "Cm(maj7)" }, { "augmaj7", "C+(maj7)" },
         { "7b5", utf8 ("C7\xe2\x99\xad" "5") }, { "aug7", "C+7" },
-        { "min9", "Cm9" }, { "m9", "Cm9" }, { "add9", "Cadd9" }, { "unknown", "C" },
+        { "min9", "Cm9" }, { "m9", "Cm9" }, { "add9", "Cadd9" }, { "7sus4", "C7sus4" }, { "unknown", "C" },
     };
 
     for (const auto& c : cases)

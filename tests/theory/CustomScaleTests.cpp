@@ -212,10 +212,11 @@ TEST (CustomScaleChords, ChordsFitWhenEveryToneIsInTheMask)
         EXPECT_EQ (MusicTheory::chordFitsScaleMask (c.mask, c.root, c.quality), c.fits) << c.root << " " << c.quality;
 }
 
-TEST (CustomScaleChords, TheMajorScaleHoldsTwentyEightChords)
+TEST (CustomScaleChords, TheMajorScaleHoldsThirtyTwoChords)
 {
+    // 28, and the four suspended sevenths on D, E, G and A.
     const auto chords = MusicTheory::getChordsInScaleMask (majorMask);
-    ASSERT_EQ (chords.size(), 28u);
+    ASSERT_EQ (chords.size(), 32u);
     const struct { int root; const char* quality; int group; } first[] {
         { 0, "maj", 0 }, { 0, "sus2", 1 }, { 0, "sus4", 1 }, { 0, "maj7", 2 }, { 0, "6", 3 }, { 2, "min", 0 },
     };
@@ -239,7 +240,7 @@ TEST (CustomScaleChords, QualityGroupsAreTriadsSuspendedSeventhsAndSixths)
     for (int g = 0; g < 4; ++g)
         EXPECT_EQ (groups[(size_t) g].group, g);
     EXPECT_EQ (groups[0].qualities.size(), 4u);
-    EXPECT_EQ (groups[1].qualities.size(), 2u);
+    EXPECT_EQ (groups[1].qualities.size(), 3u);
     EXPECT_EQ (groups[2].qualities.size(), 9u);
     EXPECT_EQ (groups[2].qualities.back(), "7b5");
     EXPECT_EQ (groups[3].qualities.size(), 2u);

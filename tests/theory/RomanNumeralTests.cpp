@@ -163,6 +163,7 @@ TEST (RomanNumerals, ChordsOffTheKeyAreNamedByTheirRootAndQuality)
         { "F",  "min",     cMajor,         expected ("iv",      "subdominant", false, true) },
         { "B",  "min",     cMajor,         expected ("vii",     "dominant",    false, true) },
         { "D",  "sus4",    cMajor,         expected ("ii",      "subdominant", true,  false) },
+        { "G",  "7sus4",   cMajor,         expected ("V7",      "dominant",    true,  false) },
         { "B",  "maj",     cMajor,         expected ("VII",     "dominant",    false, true) },
         { "F",  "dim",     cMajor,         expected ("iv",      "subdominant", false, true) },
         { "G",  "dim",     cHarmonicMinor, expected ("v°",      "dominant",    false, true) },

@@ -58,7 +58,7 @@ TEST_P (MidiDialogPictures, DetectChordsInFixedModeWithItsEstimate)
         << image.getPixelAt (at.x, at.y).toDisplayString (false);
 }
 
-TEST_P (MidiDialogPictures, DetectChordsInAutoModeWithAMonophonicWarning)
+TEST_P (MidiDialogPictures, DetectChordsInAutoModeOfAMelodyLineWithoutAWarning)
 {
     auto content = std::make_unique<DetectChordsContent> (melody.file(), KeyInfo ("A", "minor", 1.0), 4, 4);
     content->silenceTrimmed = false;
@@ -66,6 +66,19 @@ TEST_P (MidiDialogPictures, DetectChordsInAutoModeWithAMonophonicWarning)
     EXPECT_TRUE (content->monophonic);
     EXPECT_EQ (content->chordEstimate, chordEstimateAuto);
     showAndSnap (std::move (content), "Detect Chords", { { "Cancel" }, { "Detect", true } }, "detect-chords-auto");
+}
+
+TEST_P (MidiDialogPictures, DetectChordsInAutoModeSaysWhereTheChordLimitEndsALongSong)
+{
+    std::vector<BeatNote> notes;
+    for (int bar = 0; bar < 64; ++bar)
+        append (notes, triads ({ bar % 2 == 0 ? 60 : 65 }, bar * 4.0, 4.0));
+    const FixtureFile song { noteFile (notes) };
+    auto content = std::make_unique<DetectChordsContent> (song.file(), KeyInfo ("C", "major", 1.0), 4, 4);
+    content->updateChordEstimate();
+    ASSERT_TRUE (content->stoppedAtLimit.has_value());
+    EXPECT_EQ (content->stoppedAtLimit->bar, 61);
+    showAndSnap (std::move (content), "Detect Chords", { { "Cancel" }, { "Detect", true } }, "detect-chords-limit");
 }
 
 TEST_P (MidiDialogPictures, DetectChordsOfDrumsAloneSaysNoNotesCouldBeRead)

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <thread>
+
 using namespace ostinel;
 using namespace ostinel::testing;
 
@@ -71,11 +75,19 @@ namespace
             return overlay != nullptr ? dynamic_cast<Content*> (overlay->getContent()) : nullptr;
         }
 
+        // Drops the file on the window and waits for its prompt: the file is read first,
+        // on another thread.
+        void drop (const juce::File& file)
+        {
+            editor->promptProcessImportedMidi (file);
+            ASSERT_TRUE (pumpMessagesUntil ([this] { return dialog ("Import MIDI") != nullptr && ! editor->getMidiImportFlow().isReadingFile(); }, 10000));
+            runPendingMessages (10);
+        }
+
         // The detect-chords dialog of file open, set to one chord per bar.
         DetectChordsContent* openDetectDialog (const juce::File& file)
         {
-            editor->promptProcessImportedMidi (file);
-            runPendingMessages (30);
+            drop (file);
             answer ("Import MIDI", 1);
             auto* detect = content<DetectChordsContent> ("Detect Chords");
             if (detect != nullptr)
@@ -160,8 +172,7 @@ TEST_F (MidiFlow, CancellingAnyStepChangesNothing)
     startWith ({ "D", "A" });
     const float tempo = rig.parameter ("tempo");
 
-    editor->promptProcessImportedMidi (fourChords.file());
-    runPendingMessages (30);
+    drop (fourChords.file());
     answer ("Import MIDI", 2);
     EXPECT_EQ (dialog ("Detect Chords"), nullptr);
 
@@ -173,28 +184,153 @@ TEST_F (MidiFlow, CancellingAnyStepChangesNothing)
     EXPECT_EQ (rig->appState.keyOverride->getDisplayName(), KeyInfo ("E", "major").getDisplayName());
 }
 
-TEST_F (MidiFlow, AnUnreadableOrMonophonicFileCannotBeDetected)
+TEST_F (MidiFlow, AnUnreadableFileCannotBeDetected)
 {
     const FixtureFile garbage { Bytes { 'M', 'T', 'h', 'd', 0, 0 } };
-    const FixtureFile melody { noteFile (melodyLine ({ 60, 62, 64, 65 }, 0.0, 1.0)) };
 
-    for (const auto* file : { &garbage.file(), &melody.file() })
+    startWith ({ "D", "A" });
+    const float tempo = rig.parameter ("tempo");
+    auto* detect = openDetectDialog (garbage.file());
+    ASSERT_NE (detect, nullptr);
+    EXPECT_FALSE (detect->hasNotes());
+    EXPECT_FALSE (buttonEnabled ("Detect Chords", 1));
+
+    dialog ("Detect Chords")->pressButton (1);   // disabled: nothing
+    runPendingMessages (30);
+    ASSERT_NE (dialog ("Detect Chords"), nullptr);
+    answer ("Detect Chords", 0);
+
+    EXPECT_EQ (roots (rig->appState.chords), juce::StringArray ({ "D", "A" }));
+    EXPECT_FLOAT_EQ (rig.parameter ("tempo"), tempo);
+    EXPECT_EQ (rig->appState.keyOverride->getDisplayName(), KeyInfo ("E", "major").getDisplayName());
+}
+
+TEST_F (MidiFlow, ABrokenChordPlayedOneNoteAtATimeIsOfferedBothWithHarmonizeFirst)
+{
+    // An Alberti bass in C then G, one note at a time, no pedal.
+    std::vector<BeatNote> alberti;
+    const int c[] = { 48, 55, 52, 55 }, g[] = { 43, 50, 47, 50 };
+    for (int bar = 0; bar < 2; ++bar)
+        for (int i = 0; i < 8; ++i)
+            alberti.push_back ({ (bar == 0 ? c : g)[i % 4], bar * 4.0 + i * 0.5, bar * 4.0 + i * 0.5 + 0.5 });
+    const FixtureFile line { noteFile (alberti) };
+
+    rig->appState.replaceProgression ({});
+    drop (line.file());
+    auto* prompt = dialog ("Import MIDI");
+    ASSERT_NE (prompt, nullptr);
+    auto* harmonize = dynamic_cast<OstinelDialogOverlay::DialogButton*> (prompt->getButton (0));
+    auto* detectButton = dynamic_cast<OstinelDialogOverlay::DialogButton*> (prompt->getButton (1));
+    ASSERT_TRUE (harmonize != nullptr && detectButton != nullptr);
+    EXPECT_TRUE (harmonize->primary);
+    EXPECT_FALSE (detectButton->primary);
+
+    answer ("Import MIDI", 1);
+    ASSERT_NE (content<DetectChordsContent> ("Detect Chords"), nullptr);
+    EXPECT_TRUE (buttonEnabled ("Detect Chords", 1));
+    answer ("Detect Chords", 1);
+    EXPECT_EQ (roots (rig->appState.chords), juce::StringArray ({ "C", "G" }));
+
+    // Chords struck together keep Detect as the main answer.
+    drop (fourChords.file());
+    harmonize = dynamic_cast<OstinelDialogOverlay::DialogButton*> (dialog ("Import MIDI")->getButton (0));
+    EXPECT_FALSE (harmonize->primary);
+    EXPECT_TRUE (dynamic_cast<OstinelDialogOverlay::DialogButton*> (dialog ("Import MIDI")->getButton (1))->primary);
+}
+
+TEST_F (MidiFlow, TheFilesKeySignatureStartsBothDialogsKeysAndSpellsTheChords)
+{
+    // F# major, as a notation program writes it: six sharps at the start.
+    std::vector<BeatNote> notes;
+    append (notes, block ({ 54, 58, 61 }, 0.0, 4.0));       // F#
+    append (notes, block ({ 51, 54, 58 }, 4.0, 8.0));       // D#m
+    append (notes, block ({ 47, 51, 54 }, 8.0, 12.0));      // B
+    append (notes, block ({ 49, 53, 56, 59 }, 12.0, 16.0)); // C#7
+    auto track = noteTrack (notes, 480);
+    track.addEvent (juce::MidiMessage::keySignatureMetaEvent (6, false), 0.0);
+    track.sort();
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    const FixtureFile file { writtenByJuce (midi) };
+
+    rig->appState.replaceProgression ({});
+    rig->appState.keyOverride = KeyInfo ("C", "major", 1.0);
+    drop (file.file());
+    answer ("Import MIDI", 0);
+    auto* harmonize = content<HarmonizeMelodyContent> ("Harmonize Melody");
+    ASSERT_NE (harmonize, nullptr);
+    EXPECT_EQ (harmonize->key.getDisplayName(), KeyInfo ("F#", "major").getDisplayName());
+    answer ("Harmonize Melody", 0);
+
+    auto* detect = openDetectDialog (file.file());
+    ASSERT_NE (detect, nullptr);
+    EXPECT_EQ (detect->key.getDisplayName(), KeyInfo ("F#", "major").getDisplayName());
+    answer ("Detect Chords", 1);
+
+    juce::StringArray symbols;
+    for (const auto& chord : rig->appState.chords)
+        symbols.add (chord.display);
+    EXPECT_EQ (symbols, juce::StringArray ({ "F#", "D#m", "B", "C#7" }));
+
+    // A file without a key signature opens in the work's key.
+    rig->appState.keyOverride = KeyInfo ("Bb", "major", 1.0);
+    ASSERT_NE (openDetectDialog (fourChords.file()), nullptr);
+    EXPECT_EQ (content<DetectChordsContent> ("Detect Chords")->key.getDisplayName(), KeyInfo ("Bb", "major").getDisplayName());
+    answer ("Detect Chords", 0);
+}
+
+TEST_F (MidiFlow, TheFileIsReadOnceWhenItIsDroppedAndTheImportUsesThatReading)
+{
+    // The file changes on disk after the prompt: what was dropped is what is imported.
+    rig->appState.replaceProgression ({});
+    const FixtureFile file { noteFile (triads ({ 60, 65, 67, 60 }, 0.0, 4.0)) };
+    drop (file.file());
+    ASSERT_TRUE (file.file().replaceWithData ("MThd", 4));
+    answer ("Import MIDI", 1);
+    ASSERT_NE (dialog ("Detect Chords"), nullptr);
+    answer ("Detect Chords", 1);
+    EXPECT_EQ (roots (rig->appState.chords), juce::StringArray ({ "C", "F", "G", "C" }));
+}
+
+TEST_F (MidiFlow, AFileThatTakesAMomentToReadShowsThatItIsReadingAndCanBeCancelled)
+{
+    // A named pipe stands for a slow disk: the reading waits until the test writes it.
+    const auto fifo = platform::getTempFolder().getChildFile ("slow_import_" + juce::String (juce::Time::currentTimeMillis()) + ".mid");
+    const auto bytes = noteFile (triads ({ 60, 65 }, 0.0, 4.0));
+
+    for (const bool cancel : { false, true })
     {
-        startWith ({ "D", "A" });
-        const float tempo = rig.parameter ("tempo");
-        auto* detect = openDetectDialog (*file);
-        ASSERT_NE (detect, nullptr);
-        EXPECT_TRUE (detect->monophonic);
-        EXPECT_FALSE (buttonEnabled ("Detect Chords", 1));
+        SCOPED_TRACE (cancel ? "cancelled" : "read");
+        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-        dialog ("Detect Chords")->pressButton (1);   // disabled: nothing
-        runPendingMessages (30);
-        ASSERT_NE (dialog ("Detect Chords"), nullptr);
-        answer ("Detect Chords", 0);
+        editor->promptProcessImportedMidi (fifo);
+        EXPECT_EQ (dialog ("Import MIDI"), nullptr) << "nothing waits for the file on the message thread";
+        ASSERT_TRUE (pumpMessagesUntil ([this] { auto* d = dialog ("Import MIDI"); return d != nullptr && d->getMessageText().startsWith ("Reading"); }, 10000));
+        EXPECT_TRUE (editor->getMidiImportFlow().isReadingFile());
+        if (cancel)
+            answer ("Import MIDI", 0);
 
-        EXPECT_EQ (roots (rig->appState.chords), juce::StringArray ({ "D", "A" }));
-        EXPECT_FLOAT_EQ (rig.parameter ("tempo"), tempo);
-        EXPECT_EQ (rig->appState.keyOverride->getDisplayName(), KeyInfo ("E", "major").getDisplayName());
+        std::thread writer ([&]
+        {
+            juce::FileOutputStream out (fifo);
+            out.write (bytes.data(), bytes.size());
+        });
+        writer.join();
+
+        if (cancel)
+        {
+            runPendingMessages (200);
+            EXPECT_EQ (dialog ("Import MIDI"), nullptr);
+        }
+        else
+        {
+            ASSERT_TRUE (pumpMessagesUntil ([this] { auto* d = dialog ("Import MIDI"); return d != nullptr && ! d->getMessageText().startsWith ("Reading"); }, 10000));
+            EXPECT_EQ (dialog ("Import MIDI")->getMessageText(), "How would you like to process the imported MIDI?");
+            answer ("Import MIDI", 2);
+        }
+        fifo.deleteFile();
     }
 }
 
@@ -241,8 +377,7 @@ TEST_F (MidiFlow, AMelodyIsHarmonizedAsAppendOverwriteOrLayerWithItsUndo)
     {
         SCOPED_TRACE (c.button);
         startWith ({ "D", "A" });
-        editor->promptProcessImportedMidi (melody.file());
-        runPendingMessages (30);
+        drop (melody.file());
         answer ("Import MIDI", 0);
 
         auto* harmonize = content<HarmonizeMelodyContent> ("Harmonize Melody");
@@ -271,8 +406,7 @@ TEST_F (MidiFlow, ClosingTheHarmonizeDialogStopsItsPreviewAndClick)
 {
     const FixtureFile melody { noteFile (melodyLine ({ 67, 69 }, 0.0, 4.0)) };
     rig->appState.replaceProgression ({});
-    editor->promptProcessImportedMidi (melody.file());
-    runPendingMessages (30);
+    drop (melody.file());
     answer ("Import MIDI", 0);
 
     auto* harmonize = content<HarmonizeMelodyContent> ("Harmonize Melody");
@@ -316,9 +450,7 @@ TEST_F (MidiFlow, ACaptureCountsInAndHandsItsFileToThePromptThenDeletesIt)
     EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
     EXPECT_TRUE (rig->appState.keyboardTriggerEnabled);
     EXPECT_FALSE (rig->isCapturing());
-    runPendingMessages (30);
-
-    ASSERT_NE (dialog ("Import MIDI"), nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return dialog ("Import MIDI") != nullptr && ! editor->getMidiImportFlow().isReadingFile(); }, 10000));
     const auto captured = platform::getTempFolder().findChildFiles (juce::File::findFiles, false, "ostinel_captured_*.mid");
     ASSERT_EQ (captured.size(), 1);
     const auto read = readMidiFileNotes (captured[0]);

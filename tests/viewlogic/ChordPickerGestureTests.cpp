@@ -29,6 +29,8 @@ const GestureCase gestureCases[] = {
     { "quality dim; quality 7",             "C7♭5: C 7b5 () inv 0 oct 0" },
     { "quality 7; quality aug",             "C+7: C aug7 () inv 0 oct 0" },
     { "quality 7; quality aug; quality 7",  "C+: C aug () inv 0 oct 0" },
+    { "quality sus4; quality 7",            "C7sus4: C 7sus4 () inv 0 oct 0" },
+    { "quality 7; quality sus4; quality sus4", "C7: C 7 () inv 0 oct 0" },
     { "quality maj; quality dim",           "C°: C dim () inv 0 oct 0" },
     { "quality 7; quality 7",               "C7: C 7 () inv 0 oct 0" },
 

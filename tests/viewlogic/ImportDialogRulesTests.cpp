@@ -170,14 +170,34 @@ TEST (DetectChordsDialog, TooManyChordsAreCountedAndCannotBeConfirmed)
     choices.harmonicRhythmBeats = 0.5f;
     const auto estimate = estimateDetectedChords (false, clip.notes, makeDetectionSettings (choices, 480, clip.endTick, true));
     EXPECT_EQ (estimate, 320);
-    EXPECT_FALSE (canConfirmDetection (estimate, false));
+    EXPECT_FALSE (canConfirmDetection (estimate, true));
     EXPECT_TRUE (detectionStatusLine (true, false, estimate).warning);
 
-    EXPECT_TRUE (canConfirmDetection (chordEstimateAuto, false));
-    EXPECT_TRUE (canConfirmDetection (60, false));
-    EXPECT_FALSE (canConfirmDetection (4, true));
-    EXPECT_FALSE (canConfirmDetection (0, false));
-    EXPECT_TRUE (detectionStatusLine (true, true, 4).warning);
+    EXPECT_TRUE (canConfirmDetection (chordEstimateAuto, true));
+    EXPECT_TRUE (canConfirmDetection (60, true));
+    EXPECT_FALSE (canConfirmDetection (4, false));   // no notes
+    EXPECT_FALSE (canConfirmDetection (0, true));
+}
+
+TEST (DetectChordsDialog, ALineOfOneNoteAtATimeCanBeDetectedLikeAnyOther)
+{
+    // A broken C chord and a broken G chord, one note after another.
+    std::vector<BeatNote> notes;
+    for (int bar = 0; bar < 2; ++bar)
+        for (int i = 0; i < 4; ++i)
+            notes.push_back ({ (bar == 0 ? std::vector<int> { 48, 52, 55, 60 } : std::vector<int> { 43, 47, 50, 55 })[(size_t) i],
+                               bar * 4.0 + i, bar * 4.0 + i + 1.0 });
+    const FixtureFile file { noteFile (notes) };
+    const auto clip = readDetectionClip (file.file());
+    ASSERT_TRUE (clip.monophonic);
+
+    for (const int estimate : { chordEstimateAuto, 2 })
+    {
+        EXPECT_TRUE (canConfirmDetection (estimate, ! clip.notes.empty()));
+        EXPECT_FALSE (detectionStatusLine (true, false, estimate).warning);
+    }
+    EXPECT_EQ (roots (detectChords (clip.notes, makeDetectionSettings ({}, clip.ticksPerQuarterNote, clip.endTick, true))),
+               juce::StringArray ({ "C", "G" }));
 }
 
 TEST (ImportDialogs, AFileThatGivesNoNotesSaysItCouldNotBeReadNeverThatItIsMonophonic)
@@ -202,10 +222,10 @@ TEST (ImportDialogs, AFileThatGivesNoNotesSaysItCouldNotBeReadNeverThatItIsMonop
         EXPECT_TRUE (clip.notes.empty());
         for (const int estimate : { chordEstimateAuto, chordEstimateUnusable, 0, 2 })
         {
-            const auto line = detectionStatusLine (false, clip.monophonic, estimate);
+            const auto line = detectionStatusLine (false, clip.tooLarge, estimate);
             EXPECT_EQ (line.text, "No notes could be read from this MIDI file.");
             EXPECT_TRUE (line.warning);
-            EXPECT_FALSE (canConfirmDetection (estimate, clip.monophonic));
+            EXPECT_FALSE (canConfirmDetection (estimate, ! clip.notes.empty()));
         }
 
         const auto melody = readMelodyClip (file.file());
@@ -218,9 +238,28 @@ TEST (ImportDialogs, AFileThatGivesNoNotesSaysItCouldNotBeReadNeverThatItIsMonop
     }
 
     // With notes the lines are those of the notes.
-    EXPECT_TRUE (detectionStatusLine (true, true, chordEstimateAuto).text.contains ("monophonic"));
+    EXPECT_TRUE (detectionStatusLine (true, false, chordEstimateAuto).text.startsWith ("Auto"));
     EXPECT_EQ (detectionStatusLine (true, false, 2).text, "Will create 2 chords.");
     EXPECT_EQ (melodyStatusLine (true, false, 3).text, "Will create 3 chords.");
+}
+
+TEST (ImportDialogs, AFileAboveTheSizeLimitIsToldSoWithTheLimit)
+{
+    // A valid file padded past the limit, as a long recording with a big sysex dump is.
+    auto bytes = noteFile (triads ({ 60, 65 }, 0.0, 4.0));
+    bytes.resize ((size_t) maximumMidiFileBytes + 16, 0);
+    const FixtureFile file { bytes };
+
+    const auto clip = readDetectionClip (file.file());
+    EXPECT_TRUE (clip.tooLarge);
+    const auto melody = readMelodyClip (file.file());
+    EXPECT_TRUE (melody.tooLarge);
+    for (const auto& line : { detectionStatusLine (false, clip.tooLarge, chordEstimateAuto),
+                              melodyStatusLine (false, false, 0, melody.tooLarge) })
+    {
+        EXPECT_EQ (line.text, "This MIDI file is too large to import (the limit is 8 MB).");
+        EXPECT_TRUE (line.warning);
+    }
 }
 
 TEST (DetectChordsDialog, ADamagedFileKeepsItsTempoMeterAndNotes)
@@ -268,6 +307,64 @@ namespace
     }
 }
 
+TEST (HarmonizeMelodyDialog, CellsLieOnTheBarLinesAfterAPickup)
+{
+    // A one-beat pickup D, then a note a bar: C, E, G, C.
+    std::vector<MelodyNote> melody { note (62, 0, 1) };
+    for (int bar = 0; bar < 4; ++bar)
+        melody.push_back (note (std::vector<int> { 60, 64, 67, 72 }[(size_t) bar], 1 + bar * 4.0, 5 + bar * 4.0));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<MidiMeterChange> meters;
+        double firstBarLine;      // where the pickup's bar ends, in beats
+    };
+    const std::vector<Case> cases {
+        { "a 1/4 pickup bar before the 4/4, as notation programs write it", { { 0, { 1, 4 } }, { 480, { 4, 4 } } }, 1 },
+        { "the same melody a beat into a bar of rests (no pickup bar)", {}, 4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto shifted = melody;
+        const double shift = c.firstBarLine - 1; // the pickup starts a beat before the bar line
+        for (auto& n : shifted)
+        {
+            n.startTicks += shift * 480;
+            n.endTicks += shift * 480;
+        }
+        auto settings = cells();
+        settings.meters = c.meters;
+        const auto prepared = prepareMelody (shifted, settings);
+        // The pickup's cell, then one cell a bar, each starting on its bar line with its note.
+        EXPECT_EQ (prepared.cellCount, 5);
+        EXPECT_EQ (prepared.slotNotes, (std::vector<int> { 62, 60, 64, 67, 72 }));
+        ASSERT_FALSE (prepared.notes.empty());
+        EXPECT_DOUBLE_EQ (prepared.notes[0].startBeat, 3.0);
+        EXPECT_DOUBLE_EQ (prepared.notes[1].startBeat, 4.0);
+    }
+
+    // The detect dialog takes the meter after the pickup bar as the file's.
+    std::vector<BeatNote> chords;
+    append (chords, block ({ 55, 59, 62 }, 0, 1));
+    append (chords, block ({ 48, 52, 55 }, 1, 5));
+    auto track = noteTrack (chords, 480);
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (1, 4), 0.0);
+    track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 480.0);
+    track.sort();
+    track.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (480);
+    file.addTrack (track);
+    const FixtureFile pickup { writtenByJuce (file) };
+    const auto clip = readDetectionClip (pickup.file());
+    ASSERT_TRUE (clip.meter.has_value());
+    EXPECT_EQ (clip.meter->numerator, 4);
+    EXPECT_EQ (clip.meter->denominator, 4);
+}
+
 TEST (HarmonizeMelodyDialog, EightBarsGiveEightLabelledCells)
 {
     // A note a bar, bar 5 silent: its cell has no note.
@@ -300,7 +397,8 @@ TEST (HarmonizeMelodyDialog, TheCellsEndAtTheBarLineAfterTheLastNoteNeverAtATail
         { "two silent bars after the melody", 32, 40, 4, 8 },
         { "a melody that stops two beats into bar 8, the file a tick later", 30, 30 + 1.0 / 480, 1, 32 },
         { "a file that ends where its melody ends, in the middle of the bar", 30, 30, 1, 32 },
-        { "a last note held a sixteenth into bar 9", 32.25, 32.25, 4, 9 },
+        { "a last note ringing a sixteenth into bar 9", 32.25, 32.25, 4, 8 },
+        { "a last note held an eighth into bar 9", 32.5, 32.5, 4, 9 },
     };
 
     for (const auto& c : cases)
@@ -374,7 +472,10 @@ TEST (HarmonizeMelodyDialog, ANoteTouchingOnlyACellsFirstThirtySecondDoesNotCoun
     const std::vector<MelodyNote> melody { note (60, 0, 4.1), note (62, 6, 8) };
     EXPECT_EQ (prepareMelody (melody, cells()).slotNotes, (std::vector<int> { 60, 62 }));
 
-    const std::vector<MelodyNote> longer { note (60, 0, 4.2) };
+    // A last note ringing on less than a sixteenth opens no cell; longer, it does.
+    const std::vector<MelodyNote> ringing { note (60, 0, 4.2) };
+    EXPECT_EQ (prepareMelody (ringing, cells()).slotNotes, (std::vector<int> { 60 }));
+    const std::vector<MelodyNote> longer { note (60, 0, 4.5) };
     EXPECT_EQ (prepareMelody (longer, cells()).slotNotes, (std::vector<int> { 60, 60 }));
 }
 

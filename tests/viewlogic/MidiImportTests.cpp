@@ -3,6 +3,7 @@
 #include "core/model/AppState.h"
 #include "core/playback/PlaybackEngine.h"
 #include "midi/ChordDetection.h"
+#include "ui/dialogs/logic/DetectChordsRules.h"
 #include "ui/editor/logic/MidiImport.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,9 @@ TEST_F (Import, AFileThatCannotBeUsedChangesNothingButSaysWhy)
     const FixtureFile drumsAlone { midiFile (0, 480, { track ({ event (0, { 0x99, 36, 100 }), event (100, { 0x89, 36, 0 }),
                                                                 endOfTrack() }) }) };
     const FixtureFile silent { noteFile ({}, 480, 8.0) };
+    auto padded = noteFile (triads ({ 60, 65 }, 0.0, 4.0));
+    padded.resize ((size_t) maximumMidiFileBytes + 1, 0);
+    const FixtureFile tooLarge { padded };
     const FixtureFile oneNote { midiFile (0, -(25 << 8 | 40), { track ({ event (0, { 0x90, 60, 100 }), event (100, { 0x80, 60, 0 }),
                                                                          endOfTrack() }) }) };
 
@@ -108,6 +112,7 @@ TEST_F (Import, AFileThatCannotBeUsedChangesNothingButSaysWhy)
         { &drumsAlone.file(), "No notes could be read from this MIDI file." },
         { &silent.file(), "No notes could be read from this MIDI file." },
         { &oneNote.file(), "No chords detected" },
+        { &tooLarge.file(), "This MIDI file is too large to import (the limit is 8 MB)." },
     };
 
     for (const auto& [file, status] : files)
@@ -131,6 +136,41 @@ TEST_F (Import, AFileThatCannotBeUsedChangesNothingButSaysWhy)
     EXPECT_FALSE (importDetectedChords (target, juce::File ("/nonexistent/clip.mid"), fixedChoices(), false));
     EXPECT_EQ (state.statusText, "No notes could be read from this MIDI file.");
     EXPECT_TRUE (tempos.empty());
+}
+
+TEST_F (Import, ALongSongCutShortByTheChordLimitSaysWhereItStopped)
+{
+    // 64 bars of a chord each in "Auto": 60 chords, and the status says bar 61 of 64.
+    std::vector<BeatNote> notes;
+    for (int bar = 0; bar < 64; ++bar)
+        append (notes, triads ({ bar % 2 == 0 ? 60 : 65 }, bar * 4.0, 4.0));
+    const FixtureFile song { noteFile (notes) };
+
+    auto choices = fixedChoices (0.0f);
+    choices.meterNumerator = 4;
+    startWith ({});
+    ASSERT_TRUE (importDetectedChords (target, song.file(), choices, false));
+    EXPECT_EQ (state.chords.size(), 60u);
+    EXPECT_EQ (state.statusText, "Chords detected. The 60-chord limit ends the detection in bar 61 of 64.");
+
+    startWith ({ "D" });
+    ASSERT_TRUE (importDetectedChords (target, song.file(), choices, true));
+    EXPECT_EQ (state.statusText, "60 chords added. The 60-chord limit ends the detection in bar 61 of 64.");
+
+    // The dialog says so before, in "Auto"; a song of 60 bars is not cut.
+    const auto clip = readDetectionClip (song.file());
+    const auto settings = makeDetectionSettings (choices, clip.ticksPerQuarterNote, clip.endTick, true);
+    const auto stop = runChordDetection (clip.notes, settings).stoppedAtLimit;
+    ASSERT_TRUE (stop.has_value());
+    EXPECT_EQ (detectionStatusLine (true, false, chordEstimateAuto, stop).text, "The 60-chord limit ends the detection in bar 61 of 64.");
+
+    notes.resize (60 * 3);
+    const FixtureFile sixtyBars { noteFile (notes) };
+    const auto whole = readDetectionClip (sixtyBars.file());
+    EXPECT_FALSE (runChordDetection (whole.notes, makeDetectionSettings (choices, 480, whole.endTick, true)).stoppedAtLimit);
+    startWith ({});
+    ASSERT_TRUE (importDetectedChords (target, sixtyBars.file(), choices, false));
+    EXPECT_EQ (state.statusText, "Chords detected");
 }
 
 TEST_F (Import, ASmpteTimedFileIsDetectedInBeats)

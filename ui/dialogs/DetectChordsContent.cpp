@@ -13,16 +13,24 @@ namespace L = detectLayout;
 
 DetectChordsContent::DetectChordsContent (const juce::File& midiFile, const KeyInfo& initialKey,
                                           int fallbackNumerator, int fallbackDenominator)
-    : key (initialKey), openingKey (initialKey),
+    : DetectChordsContent (readDetectionClip (midiFile), initialKey, fallbackNumerator, fallbackDenominator)
+{
+}
+
+DetectChordsContent::DetectChordsContent (DetectionClip clip, const KeyInfo& initialKey,
+                                          int fallbackNumerator, int fallbackDenominator)
+    : key (clip.key.value_or (initialKey)), openingKey (key),
       meterNumerator (std::max (1, fallbackNumerator)), meterDenominator (std::max (1, fallbackDenominator))
 {
-    auto clip = readDetectionClip (midiFile);
+    tooLarge = clip.tooLarge;
     ticksPerQuarterNote = clip.ticksPerQuarterNote;
     clipEndTicks = clip.endTick;
     if (clip.meter)
     {
         meterNumerator = clip.meter->numerator;
         meterDenominator = clip.meter->denominator;
+        fileMeter = *clip.meter;
+        fileMeters = clip.meters;
     }
     monophonic = clip.monophonic;
     notes = std::move (clip.notes);
@@ -46,6 +54,9 @@ DetectChordsContent::DetectChordsContent (const ImportedMidi& record, float temp
     else
         harmonicRhythmBeats = s.harmonicRhythmBeats;
     precision = s.precision == 0 || s.precision == 2 ? s.precision : 1;
+    if (clip.meter)
+        fileMeter = *clip.meter;
+    fileMeters = clip.meters;
     monophonic = clip.monophonic;
     notes = std::move (clip.notes);
     setupTempoAndOffset (tempoBpm, s.offsetBeats);
@@ -100,6 +111,9 @@ DetectionChoices DetectChordsContent::choices() const
     c.grouping = grouping;
     c.precision = precision;
     c.minimumNoteCells = minimumNoteCellsFor (minimumNoteBeats);
+    // The file's own bar lines hold while its meter is the one chosen.
+    if (meterNumerator == fileMeter.numerator && meterDenominator == fileMeter.denominator)
+        c.meterMap = fileMeters;
     return c;
 }
 
@@ -110,6 +124,11 @@ void DetectChordsContent::updateChordEstimate()
     fixed.harmonicRhythmBeats = harmonicRhythmBeats;
     chordEstimate = estimateDetectedChords (autoMode, notes,
                                             makeDetectionSettings (fixed, ticksPerQuarterNote, clipEndTicks, silenceTrimmed));
+    // "Auto" names at most 60 chords: the dialog says beforehand where that cuts the clip.
+    stoppedAtLimit.reset();
+    if (autoMode && ticksPerQuarterNote > 0 && ! notes.empty())
+        stoppedAtLimit = runChordDetection (notes, makeDetectionSettings (choices(), ticksPerQuarterNote, clipEndTicks,
+                                                                          silenceTrimmed)).stoppedAtLimit;
     if (onChordEstimateChanged)
         onChordEstimateChanged (chordEstimate);
     repaint();
@@ -321,7 +340,7 @@ void DetectChordsContent::paint (juce::Graphics& g)
 
     // Status line.
     paintStatusLine (g, *this, { 0, L::statusLine.y, w, L::statusLine.height },
-                     detectionStatusLine (! notes.empty(), monophonic, chordEstimate), valueFont);
+                     detectionStatusLine (! notes.empty(), tooLarge, chordEstimate, stoppedAtLimit), valueFont);
 
     // Offset.
     label ("Offset", L::offsetLabel);

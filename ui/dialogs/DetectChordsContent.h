@@ -18,7 +18,9 @@ namespace ostinel
 class DetectChordsContent : public juce::Component
 {
 public:
-    // A file as the import opens it; the meter is the fallback when it has no time signature.
+    // A file as the import read it; the key and the meter are the fallbacks when it has no
+    // key or time signature.
+    DetectChordsContent (DetectionClip clip, const KeyInfo& key, int meterNumerator, int meterDenominator);
     DetectChordsContent (const juce::File& midiFile, const KeyInfo& key, int meterNumerator, int meterDenominator);
     // The stored clip of the last detection, with the settings of that run.
     DetectChordsContent (const ImportedMidi& record, float tempoBpm);
@@ -29,6 +31,7 @@ public:
     std::function<void (int)> onChordEstimateChanged;
 
     void updateChordEstimate();
+    bool hasNotes() const noexcept { return ! notes.empty(); }
     float getOffsetBeats() const;
     // The tempo chip's value: its whole number, 120 below 1, held to 20..300.
     float getTempoBpm() const;
@@ -55,7 +58,9 @@ public:
     int ticksPerQuarterNote = 0;
     double clipEndTicks = 0.0;
     int chordEstimate = 0;
+    std::optional<DetectionStop> stoppedAtLimit; // where "Auto" stops at the chord limit
     bool monophonic = true;
+    bool tooLarge = false;
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -71,6 +76,8 @@ private:
     void openKeyPopup();
 
     std::vector<ImportedNote> notes;   // what the detection will read, for the estimate
+    std::vector<MidiMeterChange> fileMeters; // the file's meter map
+    MidiMeter fileMeter;                     // the meter it gives the work
     juce::String offsetTextBefore;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetectChordsContent)

@@ -11,7 +11,13 @@ namespace L = harmonizeLayout;
 
 HarmonizeMelodyContent::HarmonizeMelodyContent (const juce::File& midiFile, const KeyInfo& initialKey,
                                                 int numerator, int denominator, bool trimmed)
-    : key (initialKey), openingKey (initialKey), silenceTrimmed (trimmed)
+    : HarmonizeMelodyContent (readMelodyClip (midiFile), initialKey, numerator, denominator, trimmed)
+{
+}
+
+HarmonizeMelodyContent::HarmonizeMelodyContent (MelodyClip clip, const KeyInfo& initialKey,
+                                                int numerator, int denominator, bool trimmed)
+    : key (clip.key.value_or (initialKey)), openingKey (key), silenceTrimmed (trimmed)
 {
     if (numerator >= 1 && denominator >= 1)
     {
@@ -19,7 +25,8 @@ HarmonizeMelodyContent::HarmonizeMelodyContent (const juce::File& midiFile, cons
         meterDenominator = denominator;
     }
 
-    auto clip = readMelodyClip (midiFile);
+    tooLarge = clip.tooLarge;
+    fileMeters = clip.meters;
     ticksPerQuarterNote = clip.ticksPerQuarterNote;
     melodyNotes = std::move (clip.notes);
     countChords();
@@ -71,6 +78,7 @@ PreparedMelody HarmonizeMelodyContent::prepareMelody() const
     settings.silenceTrimmed = silenceTrimmed;
     settings.meterNumerator = meterNumerator;
     settings.meterDenominator = meterDenominator;
+    settings.meters = fileMeters;
     return ostinel::prepareMelody (melodyNotes, settings);
 }
 
@@ -216,7 +224,7 @@ void HarmonizeMelodyContent::paint (juce::Graphics& g)
     paintNoteValueBoxes (g, *this, harmonicRhythmBeats, hoveredNoteValue, [w] (int i) { return L::noteValueBox (i, w); },
                          [] (const IntBox&, float beats) { return beats >= 4.0f ? 142.0f : 152.0f; });
 
-    paintStatusLine (g, *this, { 0, L::statusLine.y, w, L::statusLine.height }, melodyStatusLine (! melodyNotes.empty(), overlapFound, chordCount),
+    paintStatusLine (g, *this, { 0, L::statusLine.y, w, L::statusLine.height }, melodyStatusLine (! melodyNotes.empty(), overlapFound, chordCount, tooLarge),
                      textFont);
 
     label ("Offset", L::offsetLabel, labelFont);

@@ -19,6 +19,9 @@ class HarmonizeMelodyContent : public juce::Component,
                                private juce::Timer
 {
 public:
+    // A file as the import read it; the key is the fallback when it has no key signature.
+    HarmonizeMelodyContent (MelodyClip clip, const KeyInfo& key, int meterNumerator, int meterDenominator,
+                            bool silenceTrimmed);
     HarmonizeMelodyContent (const juce::File& midiFile, const KeyInfo& key, int meterNumerator, int meterDenominator,
                             bool silenceTrimmed);
     // Stops a running preview through onPreviewToggled, which must then leave this
@@ -51,6 +54,8 @@ public:
     bool silenceTrimmed = true;
     int ticksPerQuarterNote = 0;
     int chordCount = 0;
+    bool tooLarge = false;
+    std::vector<MidiMeterChange> fileMeters;
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -17,8 +17,8 @@ namespace ostinel
 
 namespace
 {
-        // "Detect" and "Re-analyze" are pressable for a count of 1 to 60 (or "Auto") of a clip
-    // in which notes sound together.
+    // "Detect" and "Re-analyze" are pressable for a count of 1 to 60 (or "Auto") of a clip
+    // with notes.
     void installConfirmRule (OstinelDialogOverlay* overlay, DetectChordsContent& content)
     {
         juce::Component::SafePointer<OstinelDialogOverlay> safeOverlay (overlay);
@@ -26,7 +26,7 @@ namespace
         content.onChordEstimateChanged = [safeOverlay, safeContent] (int estimate)
         {
             if (safeOverlay != nullptr && safeContent != nullptr)
-                safeOverlay->setButtonEnabled (1, canConfirmDetection (estimate, safeContent->monophonic));
+                safeOverlay->setButtonEnabled (1, canConfirmDetection (estimate, safeContent->hasNotes()));
         };
         content.updateChordEstimate();
     }
@@ -102,10 +102,79 @@ void MidiImportFlowController::promptProcessImportedMidi (const juce::File& file
     // A file of our own capture goes when its flow is done with it; a new prompt ends
     // the flow of the one before.
     importFileHold = holdIfCapturedFile (file);
+    const int generation = ++readGeneration;
+    closeReadingDialog();
+    readingFile = true;
 
+    if (readThread == nullptr)
+        readThread = std::make_unique<juce::ThreadPool> (1);
+
+    // The reading can take a while for a long file: it never holds the message thread.
+    readThread->addJob ([file, generation, safeThis = FlowPointer (*this, editor)]
+    {
+        SharedRead read = std::make_shared<const MidiFileNotes> (readMidiFileNotes (file));
+        juce::MessageManager::callAsync ([safeThis, generation, file, read]
+        {
+            if (safeThis != nullptr)
+                safeThis->fileRead (generation, file, read);
+        });
+    });
+
+    // Only a file that takes a moment shows that it is being read.
+    juce::Timer::callAfterDelay (150, [safeThis = FlowPointer (*this, editor), generation, name = file.getFileName()]
+    {
+        if (safeThis != nullptr)
+            safeThis->showReadingDialog (generation, name);
+    });
+}
+
+void MidiImportFlowController::showReadingDialog (int generation, const juce::String& fileName)
+{
+    if (generation != readGeneration || ! readingFile || readingDialog != nullptr)
+        return;
+
+    readingDialog = OstinelDialogOverlay::showMessage (&editor, "Import MIDI",
+                                                       juce::String::fromUTF8 ("Reading \xe2\x80\x9c") + fileName
+                                                           + juce::String::fromUTF8 ("\xe2\x80\x9d\xe2\x80\xa6"),
+                                                       { { "Cancel" } },
+                                                       [safeThis = FlowPointer (*this, editor)] (int)
+    {
+        // Cancelled by the user (a reading that ends closes it with readingDialog cleared first).
+        if (safeThis == nullptr || safeThis->readingDialog == nullptr)
+            return;
+        safeThis->readingDialog = nullptr;
+        safeThis->readingFile = false;
+        ++safeThis->readGeneration;
+        safeThis->importFileHold = nullptr;
+    });
+}
+
+void MidiImportFlowController::closeReadingDialog()
+{
+    if (auto* shown = readingDialog.getComponent())
+    {
+        readingDialog = nullptr;
+        shown->finish (-1);
+    }
+}
+
+void MidiImportFlowController::fileRead (int generation, juce::File file, SharedRead read)
+{
+    if (generation != readGeneration)
+        return;
+
+    readingFile = false;
+    closeReadingDialog();
+    showImportPrompt (std::move (file), std::move (read));
+}
+
+void MidiImportFlowController::showImportPrompt (juce::File file, SharedRead read)
+{
+    // A line of one note at a time is first of all a melody: Harmonize is the main answer.
+    const bool melody = isMelodyLine (*read);
     OstinelDialogOverlay::showMessage (&editor, "Import MIDI", "How would you like to process the imported MIDI?",
-                                       { { "Harmonize Melody", false, true }, { "Detect Chords", true }, { "Cancel" } },
-                                       [safeThis = FlowPointer (*this, editor), file] (int answer)
+                                       { { "Harmonize Melody", melody, ! melody }, { "Detect Chords", ! melody }, { "Cancel" } },
+                                       [safeThis = FlowPointer (*this, editor), file, read] (int answer)
     {
         if (safeThis == nullptr)
             return;
@@ -114,42 +183,42 @@ void MidiImportFlowController::promptProcessImportedMidi (const juce::File& file
             safeThis->importFileHold = nullptr;
             return;
         }
-        juce::MessageManager::callAsync ([safeThis, file, answer]
+        juce::MessageManager::callAsync ([safeThis, file, read, answer]
         {
             if (safeThis == nullptr)
                 return;
             if (answer == 0)
-                safeThis->showHarmonizeMelodyDialog (file);
+                safeThis->showHarmonizeMelodyDialog (file, read);
             else
-                safeThis->showDetectChordsDialog (file);
+                safeThis->showDetectChordsDialog (file, read);
         });
     });
 }
 
-void MidiImportFlowController::showDetectChordsDialog (juce::File file)
+void MidiImportFlowController::showDetectChordsDialog (juce::File file, SharedRead read)
 {
     auto& state = processorRef.appState;
     const int numerator = state.meterNum >= 1 && state.meterDen >= 1 ? state.meterNum : 4;
     const int denominator = state.meterNum >= 1 && state.meterDen >= 1 ? state.meterDen : 4;
 
-    auto content = std::make_unique<DetectChordsContent> (file, state.getEffectiveKey(), numerator, denominator);
+    auto content = std::make_unique<DetectChordsContent> (detectionClipOf (*read), state.getEffectiveKey(), numerator, denominator);
     content->silenceTrimmed = state.autoTrimImportSilence;
     auto& contentRef = *content;
     // The answer is read from the content while the overlay still holds it.
-    juce::Component::SafePointer<DetectChordsContent> read (&contentRef);
+    juce::Component::SafePointer<DetectChordsContent> readContent (&contentRef);
     auto* overlay = OstinelDialogOverlay::showContent (&editor, "Detect Chords", std::move (content),
                                                        { { "Cancel" }, { "Detect", true } },
-                                                       [safeThis = FlowPointer (*this, editor), file, read] (int answer)
+                                                       [safeThis = FlowPointer (*this, editor), file, read, readContent] (int answer)
     {
         if (safeThis == nullptr)
             return;
-        if (answer != 1 || read == nullptr)
+        if (answer != 1 || readContent == nullptr)
         {
             safeThis->importFileHold = nullptr;
             return;
         }
 
-        DetectionRequest request { file, read->choices() };
+        DetectionRequest request { file, readContent->choices(), read };
         if (isEmptyProgression (safeThis->processorRef.appState))
             safeThis->detectChordsInMidiFile (request, false);
         else
@@ -184,7 +253,10 @@ void MidiImportFlowController::showDetectedChordsPrompt (DetectionRequest reques
 void MidiImportFlowController::detectChordsInMidiFile (const DetectionRequest& request, bool append)
 {
     auto target = importTarget();
-    importDetectedChords (target, request.file, request.choices, append);
+    if (request.read != nullptr)
+        importDetectedChords (target, *request.read, request.file.getFileName(), request.choices, append);
+    else
+        importDetectedChords (target, request.file, request.choices, append);
     importFileHold = nullptr;
 }
 
@@ -224,11 +296,11 @@ void MidiImportFlowController::showReanalyzeMidiDialog()
 }
 
 //==============================================================================
-void MidiImportFlowController::showHarmonizeMelodyDialog (juce::File file)
+void MidiImportFlowController::showHarmonizeMelodyDialog (juce::File, SharedRead read)
 {
     auto& state = processorRef.appState;
-    auto content = std::make_unique<HarmonizeMelodyContent> (file, state.getEffectiveKey(), state.meterNum, state.meterDen,
-                                                             state.autoTrimImportSilence);
+    auto content = std::make_unique<HarmonizeMelodyContent> (melodyClipOf (*read), state.getEffectiveKey(), state.meterNum,
+                                                             state.meterDen, state.autoTrimImportSilence);
     // The dialog has read what it needs of a captured file.
     importFileHold = nullptr;
     auto& contentRef = *content;

@@ -26,7 +26,9 @@ public:
     MidiImportFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor);
     ~MidiImportFlowController();
 
-    // A MIDI file dropped or chosen: asks whether to detect its chords or harmonize it.
+    // A MIDI file dropped or chosen: reads it once, off the message thread (a file that
+    // takes a moment shows "Reading..." meanwhile), then asks whether to detect its chords
+    // or harmonize it; the dialogs work from that reading.
     void promptProcessImportedMidi (const juce::File& file);
     // The re-analyze command of the progression view: detect the last clip's chords again.
     void showReanalyzeMidiDialog();
@@ -38,14 +40,22 @@ public:
 
     // The open detect-chords, re-analysis or harmonize dialog.
     OstinelDialogOverlay* getImportDialog() const noexcept { return importDialog.getComponent(); }
+    // A file is being read for the import prompt.
+    bool isReadingFile() const noexcept { return readingFile; }
     // Closes that dialog (the editor is going).
     void closeWindows();
 
 private:
-    void showDetectChordsDialog (juce::File file);
+    using SharedRead = std::shared_ptr<const MidiFileNotes>;
+
+    void showReadingDialog (int generation, const juce::String& fileName);
+    void closeReadingDialog();
+    void fileRead (int generation, juce::File file, SharedRead read);
+    void showImportPrompt (juce::File file, SharedRead read);
+    void showDetectChordsDialog (juce::File file, SharedRead read);
     void showDetectedChordsPrompt (DetectionRequest request);
     void detectChordsInMidiFile (const DetectionRequest& request, bool append);
-    void showHarmonizeMelodyDialog (juce::File file);
+    void showHarmonizeMelodyDialog (juce::File file, SharedRead read);
     void finishHarmonizeDialog (int buttonIndex);
     void showReplaceProgressionPrompt (MelodyImportOptions options);
     void layerImportedMelody (const MelodyImportOptions& options, MelodyImportMode mode);
@@ -55,6 +65,12 @@ private:
     OstinelAudioProcessor& processorRef;
 
     juce::Component::SafePointer<OstinelDialogOverlay> importDialog;
+    juce::Component::SafePointer<OstinelDialogOverlay> readingDialog;
+    int readGeneration = 0;       // the newest file asked for; earlier readings are dropped
+    bool readingFile = false;
+    // The one thread that reads imported files (made on the first import); its
+    // destruction waits for a reading still running.
+    std::unique_ptr<juce::ThreadPool> readThread;
     // A captured file being imported: deleted when its flow lets it go.
     std::shared_ptr<TemporaryImportFile> importFileHold;
 

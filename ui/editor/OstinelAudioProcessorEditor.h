@@ -136,6 +136,7 @@ public:
     void finishMidiCapture();
     void toggleMelodyPreview (bool on);
     OstinelDialogOverlay* getImportDialog() const noexcept { return midiImportFlow.getImportDialog(); }
+    MidiImportFlowController& getMidiImportFlow() noexcept { return midiImportFlow; }
     CaptureOverlay* getCaptureOverlay() const noexcept;
     // (end of the MIDI flows)
 

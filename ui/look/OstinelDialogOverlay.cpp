@@ -70,13 +70,15 @@ juce::Array<OstinelDialogOverlay*>& OstinelDialogOverlay::openOverlays()
     return overlays;
 }
 
-void OstinelDialogOverlay::showMessage (juce::Component* near, const juce::String& title, const juce::String& message,
-                                        std::vector<DialogButtonSpec> buttons, std::function<void (int)> onResult)
+OstinelDialogOverlay* OstinelDialogOverlay::showMessage (juce::Component* near, const juce::String& title, const juce::String& message,
+                                                         std::vector<DialogButtonSpec> buttons, std::function<void (int)> onResult)
 {
     if (near == nullptr)
-        return;
+        return nullptr;
 
-    attachTo (new OstinelDialogOverlay (title, message, nullptr, std::move (buttons), std::move (onResult)), near);
+    auto* overlay = new OstinelDialogOverlay (title, message, nullptr, std::move (buttons), std::move (onResult));
+    attachTo (overlay, near);
+    return overlay;
 }
 
 OstinelDialogOverlay* OstinelDialogOverlay::showContent (juce::Component* near, const juce::String& title,

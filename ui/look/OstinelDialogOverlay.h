@@ -40,8 +40,9 @@ struct DialogButtonSpec
 class OstinelDialogOverlay : public juce::Component
 {
 public:
-    // Opens a message dialog over the window that holds near.
-    static void showMessage (juce::Component* near, const juce::String& title, const juce::String& message,
+    // Opens a message dialog over the window that holds near and returns it (null when
+    // near is null); keep a juce::Component::SafePointer to reach it later.
+    static OstinelDialogOverlay* showMessage (juce::Component* near, const juce::String& title, const juce::String& message,
                              std::vector<DialogButtonSpec> buttons, std::function<void (int)> onResult);
 
     // Opens a dialog showing content (sized unscaled by the caller) and returns it; the

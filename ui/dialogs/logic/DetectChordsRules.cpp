@@ -1,6 +1,7 @@
 #include "DetectChordsRules.h"
 
 #include "midi/ChordDetection.h"
+#include "midi/MeterMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,62 +40,36 @@ namespace
         return spans;
     }
 
-    void readTempoAndMeter (const MidiFileTracks& file, DetectionClip& clip)
-    {
-        double tempo = 120.0;
-        for (const auto& track : file.tracks)
-        {
-            if (juce::approximatelyEqual (tempo, 120.0))
-                for (const auto* holder : track)
-                    if (holder->message.getMetaEventType() == 0x51)
-                    {
-                        const double secondsPerQuarter = readTempoSecondsPerQuarterNote (holder->message);
-                        if (secondsPerQuarter > 0.0)
-                            tempo = juce::jlimit (20.0, 300.0, 60.0 / secondsPerQuarter);
-                        break;
-                    }
+}
 
-            for (const auto* holder : track)
-                if (holder->message.getMetaEventType() == 0x58)
-                {
-                    // Bounded by readTimeSignature: a crafted event can name 2^255 as its denominator.
-                    if (const auto meter = readTimeSignature (holder->message))
-                        clip.meter = meter;
-                    break;
-                }
-        }
-        clip.tempoBpm = (float) tempo;
-    }
+DetectionClip detectionClipOf (const MidiFileNotes& read)
+{
+    DetectionClip clip;
+    clip.tooLarge = read.tooLarge;
+    if (read.ticksPerQuarterNote <= 0)
+        return clip;
+
+    clip.ticksPerQuarterNote = read.ticksPerQuarterNote;
+    clip.endTick = read.endTick;
+    clip.tempoBpm = read.trackTempoBpm;
+    clip.meters = read.meters;
+    clip.meter = mainMeterOf (read.meters, read.ticksPerQuarterNote);
+    clip.key = read.keySignature;
+    clip.notes.reserve (read.notes.size());
+    for (const auto& note : read.notes)
+        clip.notes.push_back (note);
+    clip.monophonic = ! hasOverlappingNotes (spansOf (clip.notes), clip.ticksPerQuarterNote);
+    return clip;
 }
 
 DetectionClip readDetectionClip (const juce::File& file)
 {
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return {};
-    return readDetectionClip (stream);
+    return detectionClipOf (readMidiFileNotes (file));
 }
 
 DetectionClip readDetectionClip (juce::InputStream& stream)
 {
-    const auto file = readMidiFileTracks (stream);
-    if (! file)
-        return {};
-
-    const auto read = readMidiFileNotes (*file);
-    if (read.ticksPerQuarterNote == 0)
-        return {};
-
-    DetectionClip clip;
-    clip.ticksPerQuarterNote = read.ticksPerQuarterNote;
-    clip.endTick = read.endTick;
-    clip.notes.reserve (read.notes.size());
-    for (const auto& note : read.notes)
-        clip.notes.push_back (note);
-
-    readTempoAndMeter (*file, clip);
-    clip.monophonic = ! hasOverlappingNotes (spansOf (clip.notes), clip.ticksPerQuarterNote);
-    return clip;
+    return detectionClipOf (readMidiFileNotes (stream));
 }
 
 DetectionClip detectionClipOf (const ImportedMidi& record)
@@ -103,6 +78,7 @@ DetectionClip detectionClipOf (const ImportedMidi& record)
     clip.ticksPerQuarterNote = record.settings.ticksPerQuarterNote;
     clip.endTick = record.settings.endTick;
     clip.meter = MidiMeter { record.settings.meterNumerator, record.settings.meterDenominator };
+    clip.meters = record.settings.meterMap;
     clip.notes = record.notes;
     clip.monophonic = ! hasOverlappingNotes (spansOf (clip.notes), clip.ticksPerQuarterNote);
     return clip;
@@ -129,6 +105,8 @@ ChordDetectionSettings makeDetectionSettings (const DetectionChoices& choices, i
     settings.ignoreExtensions = choices.ignoreExtensions;
     settings.precision = choices.precision == 0 || choices.precision == 2 ? choices.precision : 1;
     settings.trimLeadingSilence = trimLeadingSilence;
+    settings.tempoBpm = choices.tempoBpm;
+    settings.meterMap = choices.meterMap;
     return settings;
 }
 
@@ -150,18 +128,23 @@ int estimateDetectedChords (bool autoMode, const std::vector<ImportedNote>& note
     return (int) detectChords (notes, settings).size();
 }
 
-bool canConfirmDetection (int estimate, bool monophonic) noexcept
+bool canConfirmDetection (int estimate, bool hasNotes) noexcept
 {
-    return ! monophonic && (estimate == chordEstimateAuto || isConfirmableChordCount (estimate));
+    return hasNotes && (estimate == chordEstimateAuto || isConfirmableChordCount (estimate));
 }
 
-DialogStatusLine detectionStatusLine (bool notesRead, bool monophonic, int estimate)
+juce::String chordLimitText (const DetectionStop& stop)
+{
+    return "The " + juce::String (maxDetectedChords) + "-chord limit ends the detection in bar " + juce::String (stop.bar)
+         + (stop.ofBars > stop.bar ? " of " + juce::String (stop.ofBars) : juce::String()) + ".";
+}
+
+DialogStatusLine detectionStatusLine (bool notesRead, bool tooLarge, int estimate, std::optional<DetectionStop> stoppedAtLimit)
 {
     if (! notesRead)
-        return unreadableMidiStatusLine();
-    if (monophonic)
-        return { juce::String::fromUTF8 ("The MIDI is monophonic \xe2\x80\x94 chord detection needs at least one moment "
-                                         "with two or more notes playing together."), true };
+        return noNotesStatusLine (tooLarge);
+    if (estimate == chordEstimateAuto && stoppedAtLimit)
+        return { chordLimitText (*stoppedAtLimit), true };
     if (estimate == chordEstimateAuto)
         return { juce::String::fromUTF8 ("Auto \xe2\x80\x94 chord count determined by detection."), false };
     return chordCountStatusLine (estimate);

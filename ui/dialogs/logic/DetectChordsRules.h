@@ -2,6 +2,7 @@
 
 #include "DialogFieldRules.h"
 
+#include "midi/ChordDetection.h"
 #include "midi/ImportedMidi.h"
 #include "midi/MidiFileReading.h"
 #include "ui/look/logic/OverlayGeometry.h"
@@ -35,15 +36,18 @@ struct DetectionClip
     int ticksPerQuarterNote = 0;    // the notes' time base (readMidiFileNotes'); 0 unreadable
     double endTick = 0.0;           // the latest last event of any track
     float tempoBpm = 120.0f;
-    std::optional<MidiMeter> meter; // the first time signature of the last track that has one
+    std::optional<MidiMeter> meter; // the file's meter: its first, or the one after a pickup bar
+    std::vector<MidiMeterChange> meters; // the file's meter map (empty without time signatures)
+    std::optional<KeyInfo> key;     // the file's key signature
     std::vector<ImportedNote> notes;
     bool monophonic = true;         // no two notes ever sound together (also for no notes)
+    bool tooLarge = false;          // refused for its size
 };
 
-// A Standard MIDI File as the dialog opens it. The tempo: 120 to start with; while it is
-// still 120, each track's first set-tempo event in turn, when positive, sets it (held to
-// 20..300), so the first track with a tempo other than 120 decides. The notes are
-// readMidiFileNotes'. An unreadable file gives the empty clip.
+// A Standard MIDI File as the dialog opens it, from the file's one reading: its tempo is
+// readMidiFileNotes' trackTempoBpm, its notes the sounding ones. An unreadable file
+// gives the empty clip.
+DetectionClip detectionClipOf (const MidiFileNotes& read);
 DetectionClip readDetectionClip (const juce::File& file);
 DetectionClip readDetectionClip (juce::InputStream& stream);
 
@@ -63,6 +67,7 @@ struct DetectionChoices
     TimeSigGrouping grouping;
     int precision = 1;
     int minimumNoteCells = 1;         // in eighth notes
+    std::vector<MidiMeterChange> meterMap; // the file's bar lines, while its meter is the one chosen
 };
 
 // The shortest chord of "Auto" mode in eighth notes: max(1, round(beats x 2)).
@@ -70,7 +75,7 @@ int minimumNoteCellsFor (float minimumNoteBeats) noexcept;
 
 // The settings of a run: precision 0 and 2 kept, anything else 1; the time base and the
 // clip's end from the file or the stored clip; the leading silence trimmed or not as the
-// work's option says.
+// work's option says; the file's meter map, when the choices carry it.
 ChordDetectionSettings makeDetectionSettings (const DetectionChoices& choices, int ticksPerQuarterNote,
                                               double endTick, bool trimLeadingSilence);
 
@@ -85,13 +90,19 @@ inline constexpr int chordEstimateUnusable = -1;
 int estimateDetectedChords (bool autoMode, const std::vector<ImportedNote>& notes,
                             const ChordDetectionSettings& settings);
 
-// The dialog's "Detect" and "Re-analyze": a count of 1 to 60 or "Auto", and a clip in
-// which notes sound together.
-bool canConfirmDetection (int estimate, bool monophonic) noexcept;
+// The dialog's "Detect" and "Re-analyze": a count of 1 to 60 or "Auto", and a clip with
+// notes (a melody or a broken chord is read too, one note after another).
+bool canConfirmDetection (int estimate, bool hasNotes) noexcept;
 
-// The status line under the note values: a clip without notes says it could not be
-// read, one without two notes together that it is monophonic, else the estimate.
-DialogStatusLine detectionStatusLine (bool notesRead, bool monophonic, int estimate);
+// The status line under the note values: a clip without notes says it is too large or
+// could not be read; one that "Auto" cuts short at the chord limit says where; else the
+// estimate.
+DialogStatusLine detectionStatusLine (bool notesRead, bool tooLarge, int estimate,
+                                      std::optional<DetectionStop> stoppedAtLimit = std::nullopt);
+
+// "The 60-chord limit ends the detection in bar 61 of 90." ("in bar 61." when that is
+// the clip's last bar).
+juce::String chordLimitText (const DetectionStop& stop);
 
 // "(Silence has been trimmed from start of MIDI)" or "(Auto-trim silence from start of
 // MIDI is disabled)".

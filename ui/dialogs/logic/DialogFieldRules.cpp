@@ -1,6 +1,7 @@
 #include "DialogFieldRules.h"
 
 #include "midi/ChordDetection.h"
+#include "midi/MidiFileReading.h"
 
 #include <array>
 #include <cmath>
@@ -58,6 +59,17 @@ DialogStatusLine chordCountStatusLine (int chordCount)
 DialogStatusLine unreadableMidiStatusLine()
 {
     return { "No notes could be read from this MIDI file.", true };
+}
+
+DialogStatusLine tooLargeMidiStatusLine()
+{
+    return { "This MIDI file is too large to import (the limit is "
+             + juce::String (maximumMidiFileBytes / (1024 * 1024)) + " MB).", true };
+}
+
+DialogStatusLine noNotesStatusLine (bool tooLarge)
+{
+    return tooLarge ? tooLargeMidiStatusLine() : unreadableMidiStatusLine();
 }
 
 bool isConfirmableChordCount (int chordCount) noexcept

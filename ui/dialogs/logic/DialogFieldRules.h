@@ -45,6 +45,13 @@ DialogStatusLine chordCountStatusLine (int chordCount);
 // "No notes could be read from this MIDI file.", as a warning.
 DialogStatusLine unreadableMidiStatusLine();
 
+// The line of a file refused for its size: "This MIDI file is too large to import (the
+// limit is 8 MB).", as a warning.
+DialogStatusLine tooLargeMidiStatusLine();
+
+// The line for a file that gave no notes: too large, or unreadable.
+DialogStatusLine noNotesStatusLine (bool tooLarge);
+
 // A count of chords a dialog may confirm.
 bool isConfirmableChordCount (int chordCount) noexcept;
 

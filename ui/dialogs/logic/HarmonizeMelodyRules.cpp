@@ -1,6 +1,7 @@
 #include "HarmonizeMelodyRules.h"
 
 #include "midi/ChordDetection.h"
+#include "midi/MeterMap.h"
 #include "midi/MidiFileReading.h"
 
 #include <algorithm>
@@ -10,26 +11,29 @@
 namespace ostinel
 {
 
-MelodyClip readMelodyClip (const juce::File& file)
+MelodyClip melodyClipOf (const MidiFileNotes& read)
 {
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return {};
-    return readMelodyClip (stream);
-}
-
-MelodyClip readMelodyClip (juce::InputStream& stream)
-{
-    const auto read = readMidiFileNotes (stream);
-
     MelodyClip clip;
     clip.ticksPerQuarterNote = read.ticksPerQuarterNote;
     clip.endTick = read.endTick;
     clip.tempoBpm = read.tempoBpm > 0.0f ? read.tempoBpm : 120.0f;
+    clip.key = read.keySignature;
+    clip.meters = read.meters;
+    clip.tooLarge = read.tooLarge;
     clip.notes.reserve (read.notes.size());
     for (const auto& note : read.notes)
-        clip.notes.push_back ({ note.pitch, note.startTick, note.endTick, note.velocity });
+        clip.notes.push_back ({ note.pitch, note.startTick, note.releaseTick, note.velocity });
     return clip;
+}
+
+MelodyClip readMelodyClip (const juce::File& file)
+{
+    return melodyClipOf (readMidiFileNotes (file));
+}
+
+MelodyClip readMelodyClip (juce::InputStream& stream)
+{
+    return melodyClipOf (readMidiFileNotes (stream));
 }
 
 namespace
@@ -106,20 +110,38 @@ PreparedMelody prepareMelody (const std::vector<MelodyNote>& notes, const Melody
     // In doubles: a bar of 7/8 is 3.5 quarter notes.
     const double bar = (double) std::max (1, settings.meterNumerator) * 4.0
                      / (double) std::max (1, settings.meterDenominator) * q;
-    double first = sorted.empty() ? 0.0 : sorted.front().startTicks;
-    if (! settings.silenceTrimmed)
-        first = std::floor (first / bar) * bar;
+    const MeterMap map (settings.meters, settings.ticksPerQuarterNote);
+    const auto barLineAtOrBefore = [&] (double tick)
+    {
+        return map.isEmpty() ? std::floor (tick / bar) * bar : map.barLineAtOrBefore (tick);
+    };
+    const auto barLineAtOrAfter = [&] (double tick)
+    {
+        const double line = barLineAtOrBefore (tick);
+        return line >= tick ? line : (map.isEmpty() ? line + bar : map.barLineAfter (tick));
+    };
+
+    const double cell = q * h;
+    const double firstNote = sorted.empty() ? 0.0 : sorted.front().startTicks;
+    // The cells lie on the bar lines; after a pickup bar those count from the bar after it.
+    const double anchor = map.pickupEnd() ? *map.pickupEnd() : barLineAtOrBefore (firstNote);
+    const double from = settings.silenceTrimmed ? firstNote : barLineAtOrBefore (firstNote);
+    const double first = std::isfinite (from) && std::isfinite (anchor) ? anchor + std::floor ((from - anchor) / cell + 1.0e-9) * cell : 0.0;
 
     const double offset = std::isfinite (settings.offsetBeats) ? juce::jlimit (0.0, 999.0, settings.offsetBeats) : 0.0;
     const double origin = q * offset + first;
-    const double cell = q * h;
 
     // The cells end at the bar line after the last note's end, not at the file's end of
-    // track, which may lie a few ticks (or bars of silence) later. No notes, no cells.
-    double lastEnd = 0.0;
+    // track, which may lie a few ticks (or bars of silence) later; a note that rings on
+    // just past a bar line (a sixteenth or less) opens no cell there. No notes, no cells.
+    double lastEnd = 0.0, lastStart = 0.0;
     for (const auto& note : sorted)
+    {
         lastEnd = std::max (lastEnd, note.endTicks);
-    const double end = sorted.empty() ? origin : std::ceil (lastEnd / bar) * bar;
+        lastStart = std::max (lastStart, note.startTicks);
+    }
+    const double settled = std::max (lastEnd - q / 4.0, lastStart + 1.0);
+    const double end = sorted.empty() ? origin : barLineAtOrAfter (std::min (lastEnd, settled));
     const double cells = std::ceil (std::max (end - origin, 0.0) / cell);
     prepared.cellCount = std::isfinite (cells) ? (int) std::min (cells, (double) std::numeric_limits<int>::max()) : 0;
 
@@ -149,10 +171,10 @@ bool isHarmonizable (int cellCount, bool overlapFound) noexcept
     return ! overlapFound && isConfirmableChordCount (cellCount);
 }
 
-DialogStatusLine melodyStatusLine (bool notesRead, bool overlapFound, int cellCount)
+DialogStatusLine melodyStatusLine (bool notesRead, bool overlapFound, int cellCount, bool tooLarge)
 {
     if (! notesRead)
-        return unreadableMidiStatusLine();
+        return noNotesStatusLine (tooLarge);
     if (overlapFound)
         return { juce::String::fromUTF8 ("The MIDI must be a monophonic melody. Overlapping notes detected \xe2\x80\x94 "
                                          "tick Trim overlapping notes to fix."), true };

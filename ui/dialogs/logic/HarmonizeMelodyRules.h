@@ -2,6 +2,8 @@
 
 #include "DialogFieldRules.h"
 
+#include "midi/MidiFileReading.h"
+
 #include "ui/look/logic/OverlayGeometry.h"
 
 #include <juce_core/juce_core.h>
@@ -41,16 +43,22 @@ struct PreparedMelody
     bool overlapFound = false;      // two notes of the (trimmed) melody sound together
 };
 
-// A melody file as the dialog opens it: readMidiFileNotes' notes, time base and end, and
-// its tempo (120 without one). An unreadable file has no notes and a time base of 0.
+// A melody file as the dialog opens it: readMidiFileNotes' notes as played (to their
+// note-offs: a pedal holding a note does not make a melody overlap), time base and end,
+// its tempo (120 without one), key signature and meter map. An unreadable file has no
+// notes and a time base of 0.
 struct MelodyClip
 {
     int ticksPerQuarterNote = 0;
     double endTick = 0.0;
     float tempoBpm = 120.0f;
     std::vector<MelodyNote> notes;  // in file order
+    std::optional<KeyInfo> key;
+    std::vector<MidiMeterChange> meters;
+    bool tooLarge = false;
 };
 
+MelodyClip melodyClipOf (const MidiFileNotes& read);
 MelodyClip readMelodyClip (const juce::File& file);
 MelodyClip readMelodyClip (juce::InputStream& stream);
 
@@ -64,20 +72,24 @@ struct MelodyCellSettings
     bool silenceTrimmed = true;     // false: the first cell starts at the bar line before the first note
     int meterNumerator = 4;
     int meterDenominator = 4;
+    std::vector<MidiMeterChange> meters; // the file's meter map: its bar lines, when it has one
 };
 
-// Cuts the melody into cells of the harmonic rhythm from its first note (or the bar line
-// before it), moved on by the offset, to the bar line at or after its last note's end
-// (the file's end of track plays no part). No cells without notes; the empty result
-// without a positive time base or harmonic rhythm.
+// Cuts the melody into cells of the harmonic rhythm laid on the bar lines (the file's
+// meter map's, else the meter's; after a pickup bar they count from the bar after it):
+// from the cell that holds the first note (or, silence kept, from the bar line before
+// it), moved on by the offset, to the bar line at or after its last note's end, a note
+// ringing a sixteenth or less past a bar line taking no cell there (the file's end of
+// track plays no part). No cells without notes; the empty result without a positive
+// time base or harmonic rhythm.
 PreparedMelody prepareMelody (const std::vector<MelodyNote>& notes, const MelodyCellSettings& settings);
 
 // A melody the dialog may harmonize (and preview): 1 to 60 cells and no overlap.
 bool isHarmonizable (int cellCount, bool overlapFound) noexcept;
 
-// The status line under the note values: a clip without notes says it could not be
-// read, then the overlap warning or the count of cells.
-DialogStatusLine melodyStatusLine (bool notesRead, bool overlapFound, int cellCount);
+// The status line under the note values: a clip without notes says it is too large or
+// could not be read, then the overlap warning or the count of cells.
+DialogStatusLine melodyStatusLine (bool notesRead, bool overlapFound, int cellCount, bool tooLarge = false);
 
 //==============================================================================
 // Where the parts lie, in the content's pixels (412 x 336).

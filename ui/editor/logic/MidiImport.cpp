@@ -10,13 +10,30 @@
 namespace ostinel
 {
 
+bool isMelodyLine (const MidiFileNotes& read)
+{
+    if (read.ticksPerQuarterNote <= 0 || read.notes.empty())
+        return false;
+
+    std::vector<NoteSpan> spans;
+    spans.reserve (read.notes.size());
+    for (const auto& note : read.notes)
+        spans.push_back ({ note.startTick, note.endTick });
+    return ! hasOverlappingNotes (spans, read.ticksPerQuarterNote);
+}
+
 bool importDetectedChords (MidiImportTarget& target, const juce::File& file, const DetectionChoices& choices, bool append)
 {
+    return importDetectedChords (target, readMidiFileNotes (file), file.getFileName(), choices, append);
+}
+
+bool importDetectedChords (MidiImportTarget& target, const MidiFileNotes& read, const juce::String& sourceName,
+                           const DetectionChoices& choices, bool append)
+{
     auto& state = target.appState;
-    const auto read = readMidiFileNotes (file);
     if (read.ticksPerQuarterNote <= 0 || read.notes.empty())
     {
-        state.postStatus (unreadableMidiStatusLine().text);
+        state.postStatus (noNotesStatusLine (read.tooLarge).text);
         return false;
     }
 
@@ -26,7 +43,8 @@ bool importDetectedChords (MidiImportTarget& target, const juce::File& file, con
         notes.push_back (note);
 
     const auto settings = makeDetectionSettings (choices, read.ticksPerQuarterNote, read.endTick, state.autoTrimImportSilence);
-    auto chords = detectChords (notes, settings);
+    auto detected = runChordDetection (notes, settings);
+    auto& chords = detected.chords;
     if (chords.empty())
     {
         state.postStatus ("No chords detected");
@@ -46,6 +64,9 @@ bool importDetectedChords (MidiImportTarget& target, const juce::File& file, con
         target.engine.setMelodyEvents ({});
     }
 
+    if (detected.stoppedAtLimit)
+        state.postStatus (state.statusText + ". " + chordLimitText (*detected.stoppedAtLimit));
+
     state.setKeyOverrideNoUndo (choices.key);
     if (target.setTempo)
         target.setTempo (choices.tempoBpm);
@@ -53,7 +74,7 @@ bool importDetectedChords (MidiImportTarget& target, const juce::File& file, con
 
     target.importedMidi.notes = std::move (notes);
     target.importedMidi.settings = settings;
-    target.importedMidi.sourceName = file.getFileName();
+    target.importedMidi.sourceName = sourceName;
     target.importedMidi.anchorChordId = first < state.chords.size() ? state.chords[first].id : newRandomId();
     return true;
 }
@@ -67,7 +88,8 @@ bool reanalyseImportedMidi (MidiImportTarget& target, const DetectionChoices& ch
 
     const auto settings = makeDetectionSettings (choices, clip.settings.ticksPerQuarterNote, clip.settings.endTick,
                                                  state.autoTrimImportSilence);
-    auto chords = detectChords (clip.notes, settings);
+    auto detected = runChordDetection (clip.notes, settings);
+    auto& chords = detected.chords;
     if (chords.empty())
     {
         state.postStatus ("No chords detected");
@@ -75,6 +97,8 @@ bool reanalyseImportedMidi (MidiImportTarget& target, const DetectionChoices& ch
     }
 
     const auto newAnchor = state.replaceChordsFrom (clip.anchorChordId, chords);
+    if (detected.stoppedAtLimit)
+        state.postStatus ((state.statusText.isNotEmpty() ? state.statusText + ". " : juce::String()) + chordLimitText (*detected.stoppedAtLimit));
     state.setKeyOverrideNoUndo (settings.key);
     state.setMeter (settings.meterNumerator, settings.meterDenominator);
     clip.settings = settings;

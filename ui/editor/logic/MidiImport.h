@@ -3,12 +3,14 @@
 #include "core/model/AppState.h"
 #include "core/playback/PlaybackEngine.h"
 #include "midi/ImportedMidi.h"
+#include "midi/MidiFileReading.h"
 #include "ui/dialogs/logic/DetectChordsRules.h"
 #include "ui/dialogs/logic/HarmonizeMelodyRules.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // What an imported MIDI file does to the open work once the user has answered the
@@ -28,24 +30,33 @@ struct MidiImportTarget
     std::function<void (float)> setTempo;    // the "tempo" parameter, notifying the host
 };
 
+// A file read whose notes sound one at a time (none together for longer than a
+// thirty-second note): the import prompt offers Harmonize Melody first.
+bool isMelodyLine (const MidiFileNotes& read);
+
 // What the detect-chords dialog answered for a file, carried by value into the steps
 // that follow it (the replace prompt, then the import).
 struct DetectionRequest
 {
     juce::File file;
     DetectionChoices choices;
+    std::shared_ptr<const MidiFileNotes> read; // the file's one reading; null: read it then
 };
 
 // Reads the file and detects its chords with the dialog's choices. When the file gives
 // no notes (it cannot be read, has no usable time base or holds drums alone) or no
 // chord, nothing changes but the status: "No notes could be read from this MIDI file."
-// or "No chords detected". Otherwise the
+// (for a file refused for its size, that it is too large and the limit) or "No chords
+// detected". Otherwise the
 // chords are appended (status "N chords added") or replace the progression (status
 // "Chords detected", the engine's melody cleared) in one undo step that also holds the key
 // override as it was; then the key override becomes the dialog's key, the tempo and the
 // meter the dialog's, and the clip is stored for re-analysis, anchored at its first chord.
 // True when chords were added.
 bool importDetectedChords (MidiImportTarget& target, const juce::File& file, const DetectionChoices& choices, bool append);
+// The same for a file already read (sourceName: its file name).
+bool importDetectedChords (MidiImportTarget& target, const MidiFileNotes& read, const juce::String& sourceName,
+                           const DetectionChoices& choices, bool append);
 
 // Detects the stored clip's chords again with new choices and puts them in place of the
 // chords from the clip's first one to the end, in one undo step with the key. "No chords

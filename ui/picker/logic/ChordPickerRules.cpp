@@ -39,6 +39,7 @@ namespace
         { "augmaj7", "aug", "maj7" },
         { "7b5",     "7",   "dim" },
         { "aug7",    "aug", "7" },
+        { "7sus4",   "7",   "sus4" },
     };
 
     int extensionSortKey (const juce::String& extension)
