@@ -60,6 +60,16 @@ juce::String spellPitchClassOnLetter (int letter, int pitchClass)
     return name;
 }
 
+juce::String spellRootOnLetter (int letter, int pitchClass)
+{
+    const int onLetter = ((letter % 7) + 7) % 7;
+    const int alteration = wrapPitchClass (pitchClass - letterSemitones[onLetter]);
+
+    if (alteration <= 1 || alteration >= 11)
+        return spellPitchClassOnLetter (onLetter, pitchClass);
+    return pitchClassToNoteName (pitchClass, alteration > 6);
+}
+
 int noteNameToPitchClass (const juce::String& name) noexcept
 {
     // Read as UTF-8 bytes: the letter and "#", "b", "x" are single bytes, and only

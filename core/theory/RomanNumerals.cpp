@@ -329,6 +329,10 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
 
     if (sameText (type, "related_ii7") || sameText (type, "sub_related_ii7"))
     {
+        // Named for the dominant it leads to ("ii7/V"), it keeps that name.
+        if (stored.containsChar ('/'))
+            return { stored, t.subdominant, false, false };
+
         const auto [analysis, onDegreeTriad] = analyseInKey (chord, key);
         if (onDegreeTriad)
             return { analysis.numeral, analysis.functionLabel, true, false };
@@ -361,6 +365,32 @@ int numeralDegreeIndex (const juce::String& numeral)
         if (letters == degrees[degree])
             return degree;
     return -1;
+}
+
+juce::String spellRootOnDegree (const juce::String& tonic, int degree, int pitchClass, int fallbackSign)
+{
+    const int tonicLetter = tonic.isEmpty() ? -1 : letterIndexOf (tonic[0]);
+    if (tonicLetter < 0 || degree < 0 || degree > 6)
+        return noteNameForSign (pitchClass, fallbackSign);
+    return spellRootOnLetter (tonicLetter + degree, pitchClass);
+}
+
+juce::String spellRootForNumeral (const juce::String& tonic, const juce::String& numeral, int pitchClass, int fallbackSign)
+{
+    return spellRootOnDegree (tonic, numeralDegreeIndex (numeral), pitchClass, fallbackSign);
+}
+
+juce::String spellPitchClassInKey (const KeyInfo& key, int pitchClass)
+{
+    const int interval = wrapPitchClass (pitchClass - noteNameToPitchClass (key.tonic));
+    return spellRootForNumeral (key.tonic, getScaleNumeral (interval, key.mode), pitchClass,
+                                key.getSignatureDirection() < 0 ? -1 : 1);
+}
+
+juce::String spellPitchClassInKey (const ResolvedKey& key, int pitchClass)
+{
+    const auto& numeral = key.scale->numerals[(size_t) key.intervalOf (pitchClass)];
+    return spellRootForNumeral (key.tonic(), numeral, pitchClass, key.signatureDirection < 0 ? -1 : 1);
 }
 
 RelativeLabel makeRelativeLabel (const juce::String& noteName, const juce::String& label, const KeyInfo& key)

@@ -67,6 +67,13 @@ namespace
         return key.getSignatureDirection() < 0 ? flatNames : sharpNames;
     }
 
+    // The root that many semitones above the tonic, on the letter its numeral names.
+    juce::String rootAbove (const KeyInfo& key, int semitones, const juce::String& numeral, int fallbackSign)
+    {
+        return MusicTheory::spellRootForNumeral (key.tonic, numeral, MusicTheory::noteNameToPitchClass (key.tonic) + semitones,
+                                                 fallbackSign);
+    }
+
     ChordSuggestion makeChromaticEntry (const juce::String& root, const juce::String& quality,
                                         const juce::String& numeral, const juce::String& category, double score,
                                         const std::vector<ChordVariant>& variants = {}, const juce::String& bass = {})
@@ -154,8 +161,8 @@ std::vector<ChordSuggestion> getTonicChromaticMediants (const KeyInfo& key)
     std::vector<ChordSuggestion> list;
     for (const auto& row : rows)
     {
-        const auto root = noteNameAbove (key.tonic, row.offset, row.spelling);
         const auto& numeral = minorTonic ? row.minorTonicNumeral : row.majorTonicNumeral;
+        const auto root = rootAbove (key, row.offset, numeral, row.spelling);
         list.push_back (makeChromaticEntry (root, triad, numeral, "chromatic_mediant", 0.45,
                                             { triadAndSeventhVariant (root, triad, numeral),
                                               triadAndSeventhVariant (root, seventh, numeral + seventhSuffix) }));
@@ -188,9 +195,10 @@ std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, cons
     list.reserve (rows.size());
     for (const auto& row : rows)
     {
-        const auto root = noteNameAbove (current.root, row.offset, row.spelling);
-        const auto interval = (size_t) MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (root) - tonicPitchClass);
+        const int pitchClass = MusicTheory::noteNameToPitchClass (current.root) + row.offset;
+        const auto interval = (size_t) MusicTheory::wrapPitchClass (pitchClass - tonicPitchClass);
         const auto& numerals = keyChords.mediantNumerals[interval][major ? 0 : 1];
+        const auto root = MusicTheory::spellRootForNumeral (key.tonic, numerals.triad, pitchClass, row.spelling);
 
         list.push_back (makeChromaticEntry (root, triad, numerals.triad, ids.chromaticMediantCurrent, 0.55,
                                             { triadAndSeventhVariant (root, triad, numerals.triad),
@@ -218,7 +226,7 @@ std::vector<ChordSuggestion> getAscendingDiminishedChords (const KeyInfo& key)
 
     std::vector<ChordSuggestion> list;
     for (const auto& row : rows)
-        list.push_back (makeDiminishedSeventh (noteNameAbove (key.tonic, row.offset, sharpNames), row.numeral,
+        list.push_back (makeDiminishedSeventh (rootAbove (key, row.offset, row.numeral, sharpNames), row.numeral,
                                                "diminished_ascending"));
     return list;
 }
@@ -226,7 +234,7 @@ std::vector<ChordSuggestion> getAscendingDiminishedChords (const KeyInfo& key)
 std::vector<ChordSuggestion> getDescendingDiminishedChord (const KeyInfo& key)
 {
     static const juce::String numeral = TheorySymbols::flat + "iii" + TheorySymbols::diminished + "7";
-    return { makeDiminishedSeventh (noteNameAbove (key.tonic, 3, flatNames), numeral, "diminished_descending") };
+    return { makeDiminishedSeventh (rootAbove (key, 3, numeral, flatNames), numeral, "diminished_descending") };
 }
 
 std::vector<ChordSuggestion> getEmbellishingDiminishedChords (const KeyInfo& key)
@@ -235,8 +243,8 @@ std::vector<ChordSuggestion> getEmbellishingDiminishedChords (const KeyInfo& key
     static const juce::String dominantNumeral = "v" + TheorySymbols::diminished + "7";
 
     const auto spelling = keySpelling (key);
-    return { makeDiminishedSeventh (noteNameAbove (key.tonic, 0, spelling), tonicNumeral, "diminished_embellishing"),
-             makeDiminishedSeventh (noteNameAbove (key.tonic, 7, spelling), dominantNumeral, "diminished_embellishing") };
+    return { makeDiminishedSeventh (rootAbove (key, 0, tonicNumeral, spelling), tonicNumeral, "diminished_embellishing"),
+             makeDiminishedSeventh (rootAbove (key, 7, dominantNumeral, spelling), dominantNumeral, "diminished_embellishing") };
 }
 
 std::vector<ChordSuggestion> getPlaningChords (const Chord& current, const KeyInfo& key)
@@ -270,13 +278,14 @@ ChromaticKeyChords getChromaticKeyChords (const KeyInfo& key)
 {
     ChromaticKeyChords chords;
 
-    auto neapolitan = makeChromaticEntry (noteNameAbove (key.tonic, 1, flatNames), "maj", "N", "neapolitan",
+    auto neapolitan = makeChromaticEntry (rootAbove (key, 1, "N", flatNames), "maj", "N", "neapolitan",
                                           key.isMinorFamily() ? 0.75 : 0.5);
     neapolitan.inversion = 1;
     chords.neapolitanAndSixths.push_back (std::move (neapolitan));
 
     const auto augmentedSixthScore = key.isMinorFamily() ? 0.7 : 0.45;
-    const auto augmentedSixthRoot = noteNameAbove (key.tonic, 8, flatNames);
+    // Each augmented sixth stands on the lowered sixth degree, whatever its numeral says.
+    const auto augmentedSixthRoot = rootAbove (key, 8, TheorySymbols::flat + "VI", flatNames);
     const auto& augmentedSuffix = TheorySymbols::augmentedSixth;
     for (const auto& [quality, name] : { std::pair<const char*, const char*> { "it6", "It" },
                                          std::pair<const char*, const char*> { "fr6", "Fr" },

@@ -240,7 +240,7 @@ namespace MusicTheory
     ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const ResolvedKey& key)
     {
         const auto target = contextChord.numeral.substring (3);
-        return makeRelatedIiEntry (contextChord.root, isMinorDominantTarget (target, key), "related_ii7");
+        return makeRelatedIiEntry (contextChord.root, isMinorDominantTarget (target, key), "related_ii7", target);
     }
 }
 
@@ -280,16 +280,18 @@ bool isMinorDominantTarget (const juce::String& targetNumeral, const ResolvedKey
     return false;
 }
 
-ChordSuggestion makeRelatedIiEntry (const juce::String& dominantRoot, bool minorTarget, const juce::String& categoryAndType)
+ChordSuggestion makeRelatedIiEntry (const juce::String& dominantRoot, bool minorTarget, const juce::String& categoryAndType,
+                                    const juce::String& targetNumeral)
 {
-    // The ii of a dominant lies a fifth above it; a flat-spelled dominant keeps flat spelling.
+    // The ii of a dominant lies a fifth above it; a dominant without a letter keeps its accidental.
     const int rootPitchClass = MusicTheory::noteNameToPitchClass (dominantRoot) + 7;
-    const auto root = MusicTheory::noteNameForSign (rootPitchClass, dominantRoot.containsChar ('b') ? -1 : 1);
+    const auto root = MusicTheory::spellRootOnDegree (dominantRoot, 4, rootPitchClass, dominantRoot.containsChar ('b') ? -1 : 1);
 
+    const auto ofTarget = targetNumeral.isEmpty() ? juce::String() : "/" + targetNumeral;
     const juce::String seventhQuality = minorTarget ? "m7b5" : "min7";
-    const juce::String seventhNumeral = minorTarget ? "ii" + TheorySymbols::halfDiminished + "7" : juce::String ("ii7");
+    const juce::String seventhNumeral = (minorTarget ? "ii" + TheorySymbols::halfDiminished + "7" : juce::String ("ii7")) + ofTarget;
     const juce::String triadQuality = minorTarget ? "dim" : "min";
-    const juce::String triadNumeral = minorTarget ? "ii" + TheorySymbols::diminished : juce::String ("ii");
+    const juce::String triadNumeral = (minorTarget ? "ii" + TheorySymbols::diminished : juce::String ("ii")) + ofTarget;
 
     auto entry = MusicTheory::makeSuggestion (root, seventhQuality, seventhNumeral, categoryAndType, categoryAndType,
                                               0.8, false, {}, {}, {}, {}, {});

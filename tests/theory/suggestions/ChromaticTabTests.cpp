@@ -324,9 +324,9 @@ TEST (ChromaticTab, SpellingFollowsEachEntryKind)
     // descending diminished sevenths, the two embellishing ones, and the two hybrid basses.
     struct Case { KeyInfo key; std::vector<const char*> roots; const char* dominantBass; const char* subdominantBass; };
     for (const auto& c : {
-             Case { { "Bb", "major" }, { "B", "Gb", "Db", "D", "Gb", "G", "B", "C#", "E", "F#", "Db", "Bb", "F" }, "F", "Eb" },
-             Case { { "E", "major" },  { "F", "C", "G", "G#", "C", "C#", "F", "G", "A#", "C", "G", "E", "B" }, "B", "A" },
-             Case { { "F#", "major" }, { "G", "D", "A", "A#", "D", "D#", "G", "A", "C", "D", "A", "F#", "C#" }, "C#", "B" },
+             Case { { "Bb", "major" }, { "Cb", "Gb", "Db", "D", "Gb", "G", "B", "C#", "E", "F#", "Db", "Bb", "F" }, "F", "Eb" },
+             Case { { "E", "major" },  { "F", "C", "G", "G#", "C", "C#", "E#", "G", "A#", "B#", "G", "E", "B" }, "B", "A" },
+             Case { { "F#", "major" }, { "G", "D", "A", "A#", "D", "D#", "G", "A", "B#", "D", "A", "F#", "C#" }, "C#", "B" },
          })
     {
         SCOPED_TRACE (c.key.tonic);
