@@ -22,16 +22,19 @@ namespace
         int spelling;
     };
 
-    // Upper chord of a hybrid, measured from the hybrid's bass.
+    // Upper chord of a hybrid, measured from the hybrid's bass in semitones and in
+    // letters (a fifth above the bass is four letters up).
     struct HybridRow
     {
         int offset;
+        int letters;
         const char* quality;
     };
 
     struct HybridGroup
     {
         int bassOffset;
+        int bassDegree; // the degree the bass stands on, 0 = I
         const char* numeral;
         const char* category;
         const std::vector<HybridRow>& rows;
@@ -41,11 +44,11 @@ namespace
     const std::vector<HybridRow>& hybridDominantRows()
     {
         static const std::vector<HybridRow> rows {
-            { 2,  "min"  },
-            { 7,  "min"  },
-            { 7,  "min7" },
-            { 10, "maj"  },
-            { 10, "maj7" },
+            { 2,  1, "min"  },
+            { 7,  4, "min"  },
+            { 7,  4, "min7" },
+            { 10, 6, "maj"  },
+            { 10, 6, "maj7" },
         };
         return rows;
     }
@@ -53,11 +56,11 @@ namespace
     const std::vector<HybridRow>& hybridSubdominantRows()
     {
         static const std::vector<HybridRow> rows {
-            { 7,  "maj"  },
-            { 11, "min"  },
-            { 2,  "maj"  },
-            { 7,  "maj7" },
-            { 11, "min7" },
+            { 7,  4, "maj"  },
+            { 11, 6, "min"  },
+            { 2,  1, "maj"  },
+            { 7,  4, "maj7" },
+            { 11, 6, "min7" },
         };
         return rows;
     }
@@ -102,14 +105,19 @@ namespace
 
     void addHybridChords (std::vector<ChordSuggestion>& list, const KeyInfo& key, const HybridGroup& group)
     {
-        const auto bass = noteNameAbove (key.tonic, group.bassOffset, keySpelling (key));
+        // The bass on its degree's letter, each upper chord on the letter its interval
+        // reaches from the bass; the name tables serve a tonic without a letter.
+        const int tonicPitchClass = MusicTheory::noteNameToPitchClass (key.tonic);
+        const auto bass = MusicTheory::spellRootOnDegree (key.tonic, group.bassDegree, tonicPitchClass + group.bassOffset,
+                                                          keySpelling (key));
+        const int bassPitchClass = MusicTheory::noteNameToPitchClass (bass);
         const auto upperSpelling = keySpelling (KeyInfo (bass, "major"));
 
         for (const auto& row : group.rows)
         {
             const auto spelling = group.flatSeventhOverBass && row.offset == 10 ? flatNames : upperSpelling;
-            list.push_back (makeChromaticEntry (noteNameAbove (bass, row.offset, spelling), row.quality,
-                                                group.numeral, group.category, 0.55, {}, bass));
+            const auto upper = MusicTheory::spellRootOnDegree (bass, row.letters, bassPitchClass + row.offset, spelling);
+            list.push_back (makeChromaticEntry (upper, row.quality, group.numeral, group.category, 0.55, {}, bass));
         }
     }
 }
@@ -249,20 +257,23 @@ std::vector<ChordSuggestion> getEmbellishingDiminishedChords (const KeyInfo& key
 
 std::vector<ChordSuggestion> getPlaningChords (const Chord& current, const KeyInfo& key)
 {
-    const auto spelling = keySpelling (key);
+    // Named as the key writes those pitches, as every other chord of the tab is.
+    const int rootPitchClass = MusicTheory::noteNameToPitchClass (current.root);
     const auto& planing = suggestionIds().planing;
     std::vector<ChordSuggestion> list;
     list.reserve (2);
-    list.push_back (makeChromaticEntry (noteNameAbove (current.root, 1, spelling), current.quality, {}, planing, 0.5));
-    list.push_back (makeChromaticEntry (noteNameAbove (current.root, 11, spelling), current.quality, {}, planing, 0.5));
+    list.push_back (makeChromaticEntry (MusicTheory::spellPitchClassInKey (key, rootPitchClass + 1), current.quality, {},
+                                        planing, 0.5));
+    list.push_back (makeChromaticEntry (MusicTheory::spellPitchClassInKey (key, rootPitchClass + 11), current.quality, {},
+                                        planing, 0.5));
     return list;
 }
 
 std::vector<ChordSuggestion> getHybridChords (const KeyInfo& key)
 {
     std::vector<ChordSuggestion> list;
-    addHybridChords (list, key, { 7, "Hyb V7", "hybrid_v7", hybridDominantRows(), true });
-    addHybridChords (list, key, { 5, "Hyb IV", "hybrid_iv", hybridSubdominantRows(), false });
+    addHybridChords (list, key, { 7, 4, "Hyb V7", "hybrid_v7", hybridDominantRows(), true });
+    addHybridChords (list, key, { 5, 3, "Hyb IV", "hybrid_iv", hybridSubdominantRows(), false });
     return list;
 }
 

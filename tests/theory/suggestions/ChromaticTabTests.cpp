@@ -256,11 +256,12 @@ TEST (ChromaticTab, AfterG7InCMajorMediantsOfGAndPlaningFollow)
     EXPECT_EQ (bFlat.variants[1].display, symbol ("Bb", "maj7"));
     EXPECT_EQ (bFlat.variants[1].numeral, utf8 ("♭VIImaj7"));
 
+    // Planing a semitone either way, named as C major writes those pitches (♭VI, ♯IV).
     expectEntries ({ list.begin() + 19, list.begin() + 21 }, {
-        { "G#", "7", "", "planing", 0.5 },
+        { "Ab", "7", "", "planing", 0.5 },
         { "F#", "7", "", "planing", 0.5 },
     });
-    EXPECT_EQ (list[19].display, symbol ("G#", "7"));
+    EXPECT_EQ (list[19].display, symbol ("Ab", "7"));
     EXPECT_EQ (list[21].category, "hybrid_v7");
 }
 

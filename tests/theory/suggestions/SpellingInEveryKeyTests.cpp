@@ -1,5 +1,6 @@
 #include <core/theory/suggestions/SuggestionDriver.h>
 #include <core/theory/suggestions/SuggestionTabs.h>
+#include <core/theory/DiatonicTables.h>
 #include <core/theory/Notes.h>
 #include <core/theory/TheorySymbols.h>
 
@@ -32,7 +33,8 @@ namespace
     struct OfferedForm
     {
         juce::String where; // key, progression, tab and row, for the failure message
-        juce::String root, quality, display, numeral, type, upperRoot, upperQuality, bass;
+        KeyInfo key;
+        juce::String root, quality, display, numeral, type, category, upperRoot, upperQuality, bass;
         juce::StringArray extensions;
         juce::String rowRoot; // the root its row names (its own for a row)
     };
@@ -103,13 +105,13 @@ namespace
 
                     for (const auto& s : offered (progression, key, tab.id.toRawUTF8()))
                     {
-                        forms.push_back ({ where, s.root, s.quality, s.display, s.numeral, s.type, s.upperRoot,
-                                           s.upperQuality, s.bass, s.extensions, s.root });
+                        forms.push_back ({ where, key, s.root, s.quality, s.display, s.numeral, s.type, s.category,
+                                           s.upperRoot, s.upperQuality, s.bass, s.extensions, s.root });
 
                         for (const auto& v : s.variants)
-                            forms.push_back ({ where + " (variant of " + s.display + ")", s.root, v.quality, v.display,
-                                               v.numeral, s.type, s.upperRoot, s.upperQuality, s.bass, v.extensions,
-                                               s.root });
+                            forms.push_back ({ where + " (variant of " + s.display + ")", key, s.root, v.quality,
+                                               v.display, v.numeral, s.type, s.category, s.upperRoot, s.upperQuality,
+                                               s.bass, v.extensions, s.root });
                     }
                 }
             }
@@ -131,8 +133,32 @@ TEST (OfferedChordSpelling, EveryRootStandsOnTheLetterItsNumeralNamesInEveryKeyA
 
     for (const auto& form : offeredForms())
     {
-        const auto tonic = form.where.upToFirstOccurrenceOf (" ", false, false);
-        const int tonicLetter = letterOf (tonic);
+        const int tonicLetter = letterOf (form.key.tonic);
+        const auto what = form.where + ": " + form.display + " as " + form.numeral;
+
+        // A hybrid's bass on the dominant or the subdominant, its upper chord on the
+        // letter its interval reaches from there.
+        if (form.category == "hybrid_v7" || form.category == "hybrid_iv")
+        {
+            const int bassLetter = (tonicLetter + (form.category == "hybrid_v7" ? 4 : 3)) % 7;
+            const int interval = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (form.root)
+                                                              - MusicTheory::noteNameToPitchClass (form.bass));
+            const int letters = interval == 2 ? 1 : interval == 7 ? 4 : 6;
+            roots.check (standsOnLetter (form.bass, bassLetter) && standsOnLetter (form.root, (bassLetter + letters) % 7), what);
+            continue;
+        }
+
+        // A chord without a numeral is named as the key writes its pitch: on the
+        // degree of the scale's numeral there.
+        if (form.numeral.isEmpty())
+        {
+            const int interval = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (form.root)
+                                                              - MusicTheory::noteNameToPitchClass (form.key.tonic));
+            const int letter = letterNamedBy (MusicTheory::getScaleNumeral (interval, form.key.mode), tonicLetter);
+            if (letter >= 0)
+                roots.check (standsOnLetter (form.root, letter), what);
+            continue;
+        }
 
         if (form.upperRoot.isNotEmpty() && form.numeral.containsChar ('|'))
         {
@@ -141,7 +167,7 @@ TEST (OfferedChordSpelling, EveryRootStandsOnTheLetterItsNumeralNamesInEveryKeyA
             const int upperDegree = degreeNamedBy (form.numeral.upToFirstOccurrenceOf ("|", false, false));
             if (lowerLetter >= 0 && upperDegree >= 0)
                 roots.check (standsOnLetter (form.upperRoot, (letterOf (form.root) + upperDegree) % 7),
-                             form.where + ": upper " + form.upperRoot + " of " + form.display + " as " + form.numeral);
+                             what + " (upper " + form.upperRoot + ")");
             continue;
         }
 
@@ -154,7 +180,7 @@ TEST (OfferedChordSpelling, EveryRootStandsOnTheLetterItsNumeralNamesInEveryKeyA
         if (letter < 0)
             continue;
 
-        roots.check (standsOnLetter (form.root, letter), form.where + ": " + form.display + " as " + form.numeral);
+        roots.check (standsOnLetter (form.root, letter), what);
     }
 
     EXPECT_EQ (roots.wrong, 0) << roots.report();
