@@ -341,19 +341,20 @@ TEST (ChromaticTab, SpellingFollowsEachEntryKind)
     }
 }
 
-TEST (ChromaticTab, HybridUpperChordsAreSpelledByTheMajorKeyOfTheirBass)
+TEST (ChromaticTab, HybridUpperChordsStandOnTheLetterTheirIntervalReachesFromTheBass)
 {
+    // Over the dominant a second, a fifth and a seventh up; over the subdominant a
+    // fifth, a seventh and a second.
     struct Case { KeyInfo key; std::vector<const char*> upperRoots; };
     for (const auto& c : {
-             // F major: the bass C reads its upper chords in C major (sharps), except the flat seventh.
              Case { { "F", "major" },  { "D", "G", "G", "Bb", "Bb",   "F", "A", "C", "F", "A" } },
              Case { { "Bb", "major" }, { "G", "C", "C", "Eb", "Eb",   "Bb", "D", "F", "Bb", "D" } },
-             // E major: over B the flat seventh is still A, and over A the leading tone is G#.
+             // E major: over B the flat seventh is A, and over A the leading tone is G#.
              Case { { "E", "major" },  { "C#", "F#", "F#", "A", "A",  "E", "G#", "B", "E", "G#" } },
-             // G minor: bass D (D major, sharps) and bass C (C major, no signs).
              Case { { "G", "minor" },  { "E", "A", "A", "C", "C",     "G", "B", "D", "G", "B" } },
-             // A mixolydian: bass E (sharps) whose flat seventh takes the flat name D.
              Case { { "A", "mixolydian" }, { "F#", "B", "B", "D", "D", "A", "C#", "E", "A", "C#" } },
+             // G flat major: over D flat and C flat, never over C sharp and B.
+             Case { { "Gb", "major" }, { "Eb", "Ab", "Ab", "Cb", "Cb", "Gb", "Bb", "Db", "Gb", "Bb" } },
          })
     {
         SCOPED_TRACE (c.key.tonic + " " + c.key.mode);
