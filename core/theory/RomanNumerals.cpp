@@ -8,6 +8,7 @@
 #include "TheorySymbols.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ostinel
 {
@@ -351,18 +352,33 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
 
 int numeralDegreeIndex (const juce::String& numeral)
 {
-    const auto rest = splitLeadingNumeralSigns (numeral).second;
-    if (sameText (rest, "N"))
-        return 1;
+    // Read in place: the engine asks this of every root it names.
+    auto p = numeral.getCharPointer();
+    while (*p == TheorySymbols::flat[0] || *p == TheorySymbols::sharp[0])
+        ++p;
 
-    int length = 0;
-    while (length < rest.length() && juce::String ("IViv").containsChar (rest[length]))
-        ++length;
+    if (*p == 'N')
+    {
+        auto next = p;
+        ++next;
+        if (next.isEmpty())
+            return 1;
+    }
+
+    char letters[8] {};
+    for (int length = 0;; ++length, ++p)
+    {
+        const auto c = *p;
+        if (c != 'I' && c != 'V' && c != 'i' && c != 'v')
+            break;
+        if (length == 7)
+            return -1;
+        letters[length] = (char) AsciiCase::toUpper (c);
+    }
 
     static const char* const degrees[] = { "I", "II", "III", "IV", "V", "VI", "VII" };
-    const auto letters = AsciiCase::toUpper (rest.substring (0, length));
     for (int degree = 0; degree < 7; ++degree)
-        if (letters == degrees[degree])
+        if (std::strcmp (letters, degrees[degree]) == 0)
             return degree;
     return -1;
 }
@@ -385,12 +401,6 @@ juce::String spellPitchClassInKey (const KeyInfo& key, int pitchClass)
     const int interval = wrapPitchClass (pitchClass - noteNameToPitchClass (key.tonic));
     return spellRootForNumeral (key.tonic, getScaleNumeral (interval, key.mode), pitchClass,
                                 key.getSignatureDirection() < 0 ? -1 : 1);
-}
-
-juce::String spellPitchClassInKey (const ResolvedKey& key, int pitchClass)
-{
-    const auto& numeral = key.scale->numerals[(size_t) key.intervalOf (pitchClass)];
-    return spellRootForNumeral (key.tonic(), numeral, pitchClass, key.signatureDirection < 0 ? -1 : 1);
 }
 
 RelativeLabel makeRelativeLabel (const juce::String& noteName, const juce::String& label, const KeyInfo& key)

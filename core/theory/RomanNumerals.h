@@ -90,7 +90,6 @@ namespace MusicTheory
     // gives that distance above the tonic ("♭II" in A minor: B♭; "♯IV" in B major:
     // E♯); where the scale gives none, by the key's signature direction.
     juce::String spellPitchClassInKey (const KeyInfo& key, int pitchClass);
-    juce::String spellPitchClassInKey (const ResolvedKey& key, int pitchClass);
 
     RelativeLabel makeRelativeLabel (const juce::String& noteName, const juce::String& label, const KeyInfo& key);
     RelativeLabel makeRelativeChordLabel (const Chord& chord, const KeyInfo& key);

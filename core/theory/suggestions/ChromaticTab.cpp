@@ -70,6 +70,14 @@ namespace
         return key.getSignatureDirection() < 0 ? flatNames : sharpNames;
     }
 
+    std::array<juce::String, 12> pitchNamesOf (const KeyInfo& key)
+    {
+        std::array<juce::String, 12> names;
+        for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
+            names[(size_t) pitchClass] = MusicTheory::spellPitchClassInKey (key, pitchClass);
+        return names;
+    }
+
     // The root that many semitones above the tonic, on the letter its numeral names.
     juce::String rootAbove (const KeyInfo& key, int semitones, const juce::String& numeral, int fallbackSign)
     {
@@ -257,15 +265,18 @@ std::vector<ChordSuggestion> getEmbellishingDiminishedChords (const KeyInfo& key
 
 std::vector<ChordSuggestion> getPlaningChords (const Chord& current, const KeyInfo& key)
 {
-    // Named as the key writes those pitches, as every other chord of the tab is.
+    return getPlaningChords (current, pitchNamesOf (key));
+}
+
+std::vector<ChordSuggestion> getPlaningChords (const Chord& current, const std::array<juce::String, 12>& pitchNames)
+{
     const int rootPitchClass = MusicTheory::noteNameToPitchClass (current.root);
     const auto& planing = suggestionIds().planing;
     std::vector<ChordSuggestion> list;
     list.reserve (2);
-    list.push_back (makeChromaticEntry (MusicTheory::spellPitchClassInKey (key, rootPitchClass + 1), current.quality, {},
-                                        planing, 0.5));
-    list.push_back (makeChromaticEntry (MusicTheory::spellPitchClassInKey (key, rootPitchClass + 11), current.quality, {},
-                                        planing, 0.5));
+    for (const int step : { 1, 11 })
+        list.push_back (makeChromaticEntry (pitchNames[(size_t) MusicTheory::wrapPitchClass (rootPitchClass + step)],
+                                            current.quality, {}, planing, 0.5));
     return list;
 }
 
@@ -312,6 +323,7 @@ ChromaticKeyChords getChromaticKeyChords (const KeyInfo& key)
 
     chords.hybrids = getHybridChords (key);
     chords.tonicTriad = keyHasMinorTonic (key) ? "min" : "maj";
+    chords.pitchNames = pitchNamesOf (key);
 
     // A mediant of the current chord is named by its function in the key, which
     // only its root's distance above the tonic and its triad decide.
@@ -364,7 +376,7 @@ std::vector<ChordSuggestion> assembleChromaticSuggestions (const ChromaticKeyCho
     MusicTheory::appendCopiesWithNewIds (list, keyChords.diminished);
 
     if (current != nullptr)
-        append (list, getPlaningChords (*current, key));
+        append (list, getPlaningChords (*current, keyChords.pitchNames));
 
     MusicTheory::appendCopiesWithNewIds (list, keyChords.hybrids);
     return list;

@@ -89,7 +89,8 @@ namespace
     void addUpperStructure (std::vector<ChordSuggestion>& suggestions, const Chord& lower, const UpperStructure& row)
     {
         const int upperPitchClass = MusicTheory::noteNameToPitchClass (lower.root) + row.semitonesAboveRoot;
-        const auto upperDegree = MusicTheory::numeralDegreeIndex (row.numeral.upToFirstOccurrenceOf ("|", false, false));
+        // The numeral's Roman letters before the bar are the upper triad's.
+        const auto upperDegree = MusicTheory::numeralDegreeIndex (row.numeral);
         const auto upperRoot = MusicTheory::spellRootOnDegree (lower.root, upperDegree, upperPitchClass, row.flatNames ? -1 : 1);
         addPolychord (suggestions, lower.root, row.lowerQuality, upperRoot, row.upperQuality, row.numeral);
     }

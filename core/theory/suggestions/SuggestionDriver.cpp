@@ -221,7 +221,8 @@ namespace
     // letter a fifth above its target's.
     juce::String dominantRootName (const ResolvedKey& key, const juce::String& dominantNumeral, int pitchClass)
     {
-        const auto target = dominantNumeral.startsWith ("V7/") ? dominantNumeral.substring (3) : juce::String ("I");
+        static const juce::String tonic ("I");
+        const auto target = dominantNumeral.startsWith ("V7/") ? dominantNumeral.substring (3) : tonic;
         const auto name = spellSecondaryRoot (key.key, target, MusicTheory::wrapPitchClass (pitchClass - 7 - key.tonicPitchClass),
                                               SecondaryChord::dominant);
         return name.isNotEmpty() ? name : MusicTheory::noteNameForSign (pitchClass, key.signatureDirection);
