@@ -123,10 +123,10 @@ bool eitherKeyIsCustomScale (const KeyInfo& a, const KeyInfo& b)
 
 int degreeOfNumeralSide (const juce::String& numeralSide)
 {
-    const auto numeral = numeralSide.upToFirstOccurrenceOf (" (", false, false).trim();
-    if (numeral.contains (TheorySymbols::augmentedSixth))
+    // The Roman letters come first; a mode's name in brackets follows them.
+    if (numeralSide.contains (TheorySymbols::augmentedSixth))
         return 5;
-    return MusicTheory::numeralDegreeIndex (numeral);
+    return MusicTheory::numeralDegreeIndex (numeralSide);
 }
 
 ChordSuggestion makeChromaticPivotSuggestion (const juce::String& sourceTonic, int pitchClass, const juce::String& quality,
