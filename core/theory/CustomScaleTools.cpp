@@ -25,25 +25,6 @@ namespace
     {
         return tonic.isEmpty() ? -1 : MusicTheory::letterIndexOf (tonic[0]);
     }
-
-    // Name of `target` written with `letter`, or the plain pitch-class name
-    // where that would take a double accidental.
-    juce::String spellWithLetter (int letter, int target)
-    {
-        static const char* const letterNames[7] = { "C", "D", "E", "F", "G", "A", "B" };
-
-        int alteration = MusicTheory::wrapPitchClass (target - MusicTheory::letterSemitones[letter]);
-        if (alteration > 6)
-            alteration -= 12;
-
-        switch (alteration)
-        {
-            case -1: return juce::String (letterNames[letter]) + "b";
-            case 0:  return juce::String (letterNames[letter]);
-            case 1:  return juce::String (letterNames[letter]) + "#";
-            default: return MusicTheory::pitchClassToNoteName (target, alteration < 0);
-        }
-    }
 }
 
 namespace MusicTheory
@@ -295,7 +276,7 @@ namespace MusicTheory
         if (tonicLetter < 0)
             return pitchClassToNoteName (target, true);
 
-        return spellWithLetter ((tonicLetter + letterStepBySemitone[step]) % 7, target);
+        return spellRootOnLetter ((tonicLetter + letterStepBySemitone[step]) % 7, target);
     }
 
     juce::String spellNoteForNumeral (const juce::String& tonic, int semitones, const juce::String& numeral)
@@ -307,7 +288,7 @@ namespace MusicTheory
             return spellNoteAboveTonic (tonic, semitones);
 
         const int target = wrapPitchClass (noteNameToPitchClass (tonic) + semitones);
-        return spellWithLetter ((tonicLetter + degree) % 7, target);
+        return spellRootOnLetter ((tonicLetter + degree) % 7, target);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Notes.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ostinel
 {
@@ -49,18 +50,44 @@ namespace
         const juce::String* triadBase;
     };
 
-    double scoreKey (const std::vector<ChordReading>& chords, int tonicPitchClass, bool isMajor)
+    const juce::String& majorTriad() { static const juce::String maj ("maj"); return maj; }
+    const juce::String& minorTriad() { static const juce::String min ("min"); return min; }
+
+    const std::vector<DiatonicChord>& tableOf (bool isMajor)
     {
-        static const juce::String maj ("maj"), min ("min");
-        const auto& table = isMajor ? getMajorDiatonicChords() : getMinorDiatonicChords();
+        return isMajor ? getMajorDiatonicChords() : getMinorDiatonicChords();
+    }
+
+    // The row of the key's table a chord's root stands on, or null.
+    const DiatonicChord* rowOf (const ChordReading& chord, int tonicPitchClass, bool isMajor)
+    {
+        const int interval = wrapPitchClass (chord.rootPitchClass - tonicPitchClass);
+        const auto& table = tableOf (isMajor);
+        const auto row = std::find_if (table.begin(), table.end(),
+                                       [interval] (const DiatonicChord& r) { return r.semitones == interval; });
+        return row == table.end() ? nullptr : &*row;
+    }
+
+    bool isTonicChordOf (const ChordReading& chord, int tonicPitchClass, bool isMajor)
+    {
+        return chord.rootPitchClass == tonicPitchClass && *chord.triadBase == (isMajor ? majorTriad() : minorTriad());
+    }
+
+    // A major chord on the key's dominant: V or V7, in minor keys too.
+    bool isDominantOf (const ChordReading& chord, int tonicPitchClass)
+    {
+        return chord.rootPitchClass == wrapPitchClass (tonicPitchClass + 7) && *chord.triadBase == majorTriad();
+    }
+
+    // The chords' own weights in a key, with the opening tonic, before any cadence.
+    double scoreChords (const std::vector<ChordReading>& chords, int tonicPitchClass, bool isMajor)
+    {
         double score = 0.0;
 
         for (size_t i = 0; i < chords.size(); ++i)
         {
-            const int interval = wrapPitchClass (chords[i].rootPitchClass - tonicPitchClass);
-            const auto row = std::find_if (table.begin(), table.end(),
-                                           [interval] (const DiatonicChord& r) { return r.semitones == interval; });
-            if (row == table.end())
+            const auto* row = rowOf (chords[i], tonicPitchClass, isMajor);
+            if (row == nullptr)
                 continue;
 
             if (*chords[i].triadBase == row->quality)
@@ -69,27 +96,70 @@ namespace
                 score += 0.3;
         }
 
-        const auto& tonicTriad = isMajor ? maj : min;
-        const auto isTonicChord = [&] (const ChordReading& chord)
-        {
-            return chord.rootPitchClass == tonicPitchClass && *chord.triadBase == tonicTriad;
-        };
-
         // The opening chord on the tonic with the key's own tonic triad.
-        if (isTonicChord (chords.front()))
+        if (isTonicChordOf (chords.front(), tonicPitchClass, isMajor))
             score += 1.5;
 
-        // Each authentic cadence, a major chord on the dominant (V or V7, in minor
-        // keys too) straight into the tonic chord. Without it a ii that opens a
-        // ii–V–I, or the V of a V7–I, outvotes the chord the progression lands on.
-        // The weight lies where every common progression finds its key in all
-        // twelve transpositions: above 1.5 (V7–I) and below 2.2 (the blues would
-        // go to the key of IV).
+        return score;
+    }
+
+    struct KeyScores
+    {
+        std::array<double, 24> byKey {}; // index: tonic * 2, + 1 for minor
+        static size_t indexOf (int tonic, bool isMajor) { return (size_t) (tonic * 2 + (isMajor ? 0 : 1)); }
+    };
+
+    // Whether a chord is one of the key's own on another degree than the tonic: a
+    // dominant that leads to it there is a secondary dominant.
+    bool isOtherDegreeOf (const ChordReading& chord, int tonicPitchClass, bool isMajor)
+    {
+        const auto* row = rowOf (chord, tonicPitchClass, isMajor);
+        return row != nullptr && row->semitones != 0 && *chord.triadBase == row->quality;
+    }
+
+    // A dominant that resolves to a chord inside the progression is better read as
+    // a secondary dominant when a key that scores more on the chords alone holds
+    // that chord on one of its other degrees (G7–Cm7 is V/ii of B♭ major in rhythm
+    // changes, not a cadence in C minor).
+    bool isSecondaryResolutionOfAStrongerKey (const ChordReading& target, const KeyScores& chordScores,
+                                              int tonicPitchClass, bool isMajor)
+    {
+        const double own = chordScores.byKey[KeyScores::indexOf (tonicPitchClass, isMajor)];
+        for (int tonic = 0; tonic < 12; ++tonic)
+            for (const bool major : { true, false })
+                if (chordScores.byKey[KeyScores::indexOf (tonic, major)] > own && isOtherDegreeOf (target, tonic, major))
+                    return true;
+        return false;
+    }
+
+    double scoreKey (const std::vector<ChordReading>& chords, const KeyScores& chordScores, int tonicPitchClass, bool isMajor)
+    {
+        double score = chordScores.byKey[KeyScores::indexOf (tonicPitchClass, isMajor)];
+
+        // Each authentic cadence, the dominant straight into the tonic chord. Without
+        // it a ii that opens a ii–V–I, or the V of a V7–I, outvotes the chord the
+        // progression lands on. The weight lies where every common progression finds
+        // its key in all twelve transpositions: above 1.5 (V7–I) and below 2.2 (the
+        // blues would go to the key of IV). The last pair always counts: the chord a
+        // progression ends on is where it goes; one inside it counts unless it is a
+        // stronger key's secondary resolution.
         constexpr double cadenceWeight = 2.0;
-        const int dominantPitchClass = wrapPitchClass (tonicPitchClass + 7);
+        const size_t last = chords.size() - 1;
         for (size_t i = 1; i < chords.size(); ++i)
-            if (chords[i - 1].rootPitchClass == dominantPitchClass && *chords[i - 1].triadBase == maj && isTonicChord (chords[i]))
+            if (isDominantOf (chords[i - 1], tonicPitchClass) && isTonicChordOf (chords[i], tonicPitchClass, isMajor)
+                && (i == last || ! isSecondaryResolutionOfAStrongerKey (chords[i], chordScores, tonicPitchClass, isMajor)))
                 score += cadenceWeight;
+
+        // A progression that ends in the deceptive cadence, V into vi (♭VI in a minor
+        // key), is in the key of that V: IV–I–V–vi is in the key of I, not of IV.
+        constexpr double deceptiveCadenceWeight = 1.0;
+        if (chords.size() > 1 && isDominantOf (chords[last - 1], tonicPitchClass))
+        {
+            const auto& submediant = chords[last];
+            const int sixth = wrapPitchClass (tonicPitchClass + (isMajor ? 9 : 8));
+            if (submediant.rootPitchClass == sixth && *submediant.triadBase == (isMajor ? minorTriad() : majorTriad()))
+                score += deceptiveCadenceWeight;
+        }
 
         return score;
     }
@@ -112,13 +182,18 @@ KeyInfo estimateKey (const std::vector<Chord>& progression)
     double bestScore = 0.0;
     bool haveBest = false;
 
+    KeyScores chordScores;
+    for (int tonic = 0; tonic < 12; ++tonic)
+        for (const bool isMajor : { true, false })
+            chordScores.byKey[KeyScores::indexOf (tonic, isMajor)] = scoreChords (chords, tonic, isMajor);
+
     // Candidates in order C major, C minor, C# major …; only a strictly higher score
     // replaces the best, so ties go to the earlier key.
     for (int tonic = 0; tonic < 12; ++tonic)
     {
         for (const bool isMajor : { true, false })
         {
-            const double score = scoreKey (chords, tonic, isMajor);
+            const double score = scoreKey (chords, chordScores, tonic, isMajor);
             if (! haveBest || score > bestScore)
             {
                 bestTonic = tonic;

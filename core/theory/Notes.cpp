@@ -1,6 +1,8 @@
 #include "Notes.h"
 #include "TheorySymbols.h"
 
+#include <array>
+
 namespace ostinel
 {
 namespace MusicTheory
@@ -45,19 +47,54 @@ int letterIndexOf (juce::juce_wchar letter) noexcept
     }
 }
 
+namespace
+{
+    // Every pitch class on every letter, as spellPitchClassOnLetter and
+    // spellRootOnLetter name it, made once: the suggestion engine names a few
+    // hundred roots per request and shares these texts instead of building them.
+    struct NamesOnLetters
+    {
+        std::array<std::array<juce::String, 12>, 7> exact, root;
+    };
+
+    const NamesOnLetters& namesOnLetters()
+    {
+        static const NamesOnLetters names = []
+        {
+            static constexpr const char* letters = "CDEFGAB";
+            NamesOnLetters made;
+            for (int letter = 0; letter < 7; ++letter)
+            {
+                for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
+                {
+                    const int alteration = wrapPitchClass (pitchClass - letterSemitones[letter]);
+
+                    auto name = juce::String::charToString ((juce::juce_wchar) letters[letter]);
+                    if (alteration <= 6)
+                        name << juce::String::repeatedString ("#", alteration);
+                    else
+                        name << juce::String::repeatedString ("b", 12 - alteration);
+
+                    made.exact[(size_t) letter][(size_t) pitchClass] = name;
+                    made.root[(size_t) letter][(size_t) pitchClass] = alteration <= 1 || alteration >= 11
+                                                                          ? name
+                                                                          : pitchClassToNoteName (pitchClass, alteration > 6);
+                }
+            }
+            return made;
+        }();
+        return names;
+    }
+}
+
 juce::String spellPitchClassOnLetter (int letter, int pitchClass)
 {
-    static constexpr const char* letters = "CDEFGAB";
+    return namesOnLetters().exact[(size_t) (((letter % 7) + 7) % 7)][(size_t) wrapPitchClass (pitchClass)];
+}
 
-    const int onLetter = ((letter % 7) + 7) % 7;
-    const int alteration = wrapPitchClass (pitchClass - letterSemitones[onLetter]);
-
-    juce::String name = juce::String::charToString ((juce::juce_wchar) letters[onLetter]);
-    if (alteration <= 6)
-        name << juce::String::repeatedString ("#", alteration);
-    else
-        name << juce::String::repeatedString ("b", 12 - alteration);
-    return name;
+juce::String spellRootOnLetter (int letter, int pitchClass)
+{
+    return namesOnLetters().root[(size_t) (((letter % 7) + 7) % 7)][(size_t) wrapPitchClass (pitchClass)];
 }
 
 int noteNameToPitchClass (const juce::String& name) noexcept

@@ -34,6 +34,15 @@ namespace MusicTheory
     // A pitch class written on a letter (C = 0 … B = 6) with as many "#" or "b" as it
     // takes: pitch class 5 on E is "E#", 7 on F is "F##", 11 on C is "Cb".
     juce::String spellPitchClassOnLetter (int letter, int pitchClass);
+
+    // A chord root written on a letter: with the one accidental it takes, or none.
+    // Where the letter would need two (B𝄫, the ♭VI of D♭ major) the root takes its
+    // plain name instead, a flat one for a double flat (A), a sharp one for a double
+    // sharp. This is the one place where the suggested chords make that choice; only
+    // secondary and leading-tone chords keep the letter whatever it costs
+    // (spellPitchClassOnLetter), since it shows the note they lead to (F𝄪°7 to G♯m).
+    juce::String spellRootOnLetter (int letter, int pitchClass);
+
     juce::String getEnharmonicName (const juce::String& name, bool preferFlats, bool keepFSharp);
 }
 

@@ -8,6 +8,7 @@
 #include "TheorySymbols.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ostinel
 {
@@ -335,6 +336,10 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
 
     if (sameText (type, "related_ii7") || sameText (type, "sub_related_ii7"))
     {
+        // Named for the dominant it leads to ("ii7/V"), it keeps that name.
+        if (stored.containsChar ('/'))
+            return { stored, t.subdominant, false, false };
+
         const auto [analysis, onDegreeTriad] = analyseInKey (chord, key);
         if (onDegreeTriad)
             return { analysis.numeral, analysis.functionLabel, true, false };
@@ -353,20 +358,55 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
 
 int numeralDegreeIndex (const juce::String& numeral)
 {
-    const auto rest = splitLeadingNumeralSigns (numeral).second;
-    if (sameText (rest, "N"))
-        return 1;
+    // Read in place: the engine asks this of every root it names.
+    auto p = numeral.getCharPointer();
+    while (*p == TheorySymbols::flat[0] || *p == TheorySymbols::sharp[0])
+        ++p;
 
-    int length = 0;
-    while (length < rest.length() && juce::String ("IViv").containsChar (rest[length]))
-        ++length;
+    if (*p == 'N')
+    {
+        auto next = p;
+        ++next;
+        if (next.isEmpty())
+            return 1;
+    }
+
+    char letters[8] {};
+    for (int length = 0;; ++length, ++p)
+    {
+        const auto c = *p;
+        if (c != 'I' && c != 'V' && c != 'i' && c != 'v')
+            break;
+        if (length == 7)
+            return -1;
+        letters[length] = (char) AsciiCase::toUpper (c);
+    }
 
     static const char* const degrees[] = { "I", "II", "III", "IV", "V", "VI", "VII" };
-    const auto letters = AsciiCase::toUpper (rest.substring (0, length));
     for (int degree = 0; degree < 7; ++degree)
-        if (letters == degrees[degree])
+        if (std::strcmp (letters, degrees[degree]) == 0)
             return degree;
     return -1;
+}
+
+juce::String spellRootOnDegree (const juce::String& tonic, int degree, int pitchClass, int fallbackSign)
+{
+    const int tonicLetter = tonic.isEmpty() ? -1 : letterIndexOf (tonic[0]);
+    if (tonicLetter < 0 || degree < 0 || degree > 6)
+        return noteNameForSign (pitchClass, fallbackSign);
+    return spellRootOnLetter (tonicLetter + degree, pitchClass);
+}
+
+juce::String spellRootForNumeral (const juce::String& tonic, const juce::String& numeral, int pitchClass, int fallbackSign)
+{
+    return spellRootOnDegree (tonic, numeralDegreeIndex (numeral), pitchClass, fallbackSign);
+}
+
+juce::String spellPitchClassInKey (const KeyInfo& key, int pitchClass)
+{
+    const int interval = wrapPitchClass (pitchClass - noteNameToPitchClass (key.tonic));
+    return spellRootForNumeral (key.tonic, getScaleNumeral (interval, key.mode), pitchClass,
+                                key.getSignatureDirection() < 0 ? -1 : 1);
 }
 
 RelativeLabel makeRelativeLabel (const juce::String& noteName, const juce::String& label, const KeyInfo& key)

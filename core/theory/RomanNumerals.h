@@ -76,6 +76,21 @@ namespace MusicTheory
     // -1 when the numeral names no degree.
     int numeralDegreeIndex (const juce::String& numeral);
 
+    // The root of a chord on a degree (0 = I … 6 = VII) of the key on this tonic: on
+    // the tonic's letter plus the degree, with the accidental its pitch takes
+    // (spellRootOnLetter). A tonic without a letter, or a degree outside 0..6, leaves
+    // the name to the sign (noteNameForSign).
+    juce::String spellRootOnDegree (const juce::String& tonic, int degree, int pitchClass, int fallbackSign);
+
+    // The same on the degree a numeral names (numeralDegreeIndex): "♭VI" in D major is B♭.
+    juce::String spellRootForNumeral (const juce::String& tonic, const juce::String& numeral, int pitchClass,
+                                      int fallbackSign);
+
+    // A pitch class as the key writes it: on the degree of the numeral its scale
+    // gives that distance above the tonic ("♭II" in A minor: B♭; "♯IV" in B major:
+    // E♯); where the scale gives none, by the key's signature direction.
+    juce::String spellPitchClassInKey (const KeyInfo& key, int pitchClass);
+
     RelativeLabel makeRelativeLabel (const juce::String& noteName, const juce::String& label, const KeyInfo& key);
     RelativeLabel makeRelativeChordLabel (const Chord& chord, const KeyInfo& key);
 }

@@ -50,6 +50,14 @@ TEST (KeyEstimation, EveryCommonProgressionIsInItsOwnKeyInAllTwelveKeys)
         { "I7-IV7-I7-V7",   { { 0, "7" }, { 5, "7" }, { 0, "7" }, { 7, "7" } },             "major" },
         { "i-iv-v-i",       { { 0, "min" }, { 5, "min" }, { 7, "min" }, { 0, "min" } },     "minor" },
         { "i-iv-V7-i",      { { 0, "min" }, { 5, "min" }, { 7, "7" }, { 0, "min" } },       "minor" },
+        // Secondary dominants inside a key tonicize its degrees without moving the key.
+        { "rhythm changes, A section", { { 0, "maj7" }, { 9, "7" }, { 2, "min7" }, { 7, "7" },
+                                         { 4, "min7" }, { 9, "7" }, { 2, "min7" }, { 7, "7" } },        "major" },
+        { "quick-change blues", { { 0, "7" }, { 5, "7" }, { 0, "7" }, { 0, "7" }, { 5, "7" }, { 5, "7" },
+                                  { 0, "7" }, { 0, "7" }, { 7, "7" }, { 5, "7" }, { 0, "7" }, { 7, "7" } }, "major" },
+        { "Imaj7-I7-IVmaj7-iv6-Imaj7", { { 0, "maj7" }, { 0, "7" }, { 5, "maj7" }, { 5, "min6" }, { 0, "maj7" } }, "major" },
+        // A progression that ends V–vi has its key in the deceptive cadence.
+        { "IV-I-V-vi",      { { 5, "maj" }, { 0, "maj" }, { 7, "maj" }, { 9, "min" } },     "major" },
     };
 
     for (const auto& c : cases)

@@ -377,6 +377,9 @@ TEST (ChordFunction, StoredTypesNameSecondaryDominantsSubstitutesAndTheCadential
         { chordOf ("B",  "m7b5", "related_ii7"),        cMajor, expected ("viiø7",    "dominant",    true,  false) },
         { chordOf ("F#", "min7", "related_ii7"),        cMajor, expected ("",         "subdominant", false, false) },
         { chordOf ("F#", "min7", "sub_related_ii7"),    cMajor, expected ("",         "subdominant", false, false) },
+        // a related ii named for its dominant's target keeps that name on the card
+        { chordOf ("A",  "min7", "related_ii7", "ii7/V"),   cMajor, expected ("ii7/V",   "subdominant", false, false) },
+        { chordOf ("E",  "m7b5", "related_ii7", "iiø7/ii"), cMajor, expected ("iiø7/ii", "subdominant", false, false) },
         { chordOf ("Db", "7",    "tritone_sub", "SubV7"),  cMajor, expected ("SubV7", "dominant",  false, false) },
         { chordOf ("Ab", "ger6", "chromatic",   "Ger⁺⁶"),  cMajor, expected ("Ger⁺⁶", "chromatic", false, false) },
         { chordOf ("C",  "maj",  "polychord",   "I/II"),   cMajor, expected ("I/II",  "polychord", false, false) },

@@ -2,6 +2,9 @@
 // card or a suggestion, saving back, and following what other views do to the card.
 
 #include "ChordPickerTestSupport.h"
+#include "support/NumeralLetters.h"
+
+#include <core/theory/RomanNumerals.h>
 
 using namespace ostinel;
 using namespace ostinel::testing;
@@ -55,9 +58,11 @@ const GestureCase gestureCases[] = {
     { "up; root G; quality 7",              "G7: G 7 () inv 0 oct 1" },
 
     // Enharmonic spelling of the root, and the spelling flat roots bring to the keyboard.
-    { "root C#; spell",                     "Db: Db maj () inv 0 oct 0" },
+    // A button's pitch takes the key's name (C major writes D♭ and F♯); "♭/#" gives the other.
+    { "root C#",                            "Db: Db maj () inv 0 oct 0" },
+    { "root C#; spell",                     "C#: C# maj () inv 0 oct 0" },
     { "root E; spell",                      "E: E maj () inv 0 oct 0" },
-    { "root Db; key 54",                    "Gb: Gb maj () inv 0 oct -1" },
+    { "root Db; key 54",                    "F#: F# maj () inv 0 oct -1" },
     { "root Db; root C; key 70",            "Bb: Bb maj () inv 0 oct 0" },
 
     // A keyboard click sets the root in the octave where the root sounds (D sounds at 62).
@@ -77,6 +82,32 @@ TEST_F (ChordPickerTest, EveryGestureBuildsTheChordTheButtonsShow)
         perform (fresh, c.gestures);
         EXPECT_EQ (describe (fresh.buildChord()), utf8 (c.expected)) << c.gestures;
     }
+}
+
+TEST_F (ChordPickerTest, APickedRootStandsOnTheLetterOfTheNumeralItsCardShowsInEveryKey)
+{
+    Checked roots;
+    for (const auto& key : keysOfTheCircle())
+    {
+        state.keyOverride = key;
+        for (const auto& button : MusicTheory::getSharpNoteNames())
+        {
+            ChordPickerModel fresh (state, {}, {});
+            perform (fresh, "root " + button + "; quality 7");
+            const auto chord = fresh.buildChord();
+            const auto numeral = MusicTheory::analyzeChordFunction (chord, key).numeral;
+            roots.check (standsOnLetter (chord.root, letterNamedBy (numeral, letterOf (key.tonic))),
+                         key.getDisplayName() + ": " + button + " gives " + chord.display + " as " + numeral);
+        }
+    }
+    EXPECT_EQ (roots.wrong, 0) << roots.report();
+
+    // A♯ and 7 in A minor: B♭7, the ♭II7 of the card.
+    state.keyOverride = KeyInfo ("A", "minor");
+    ChordPickerModel picker (state, {}, {});
+    perform (picker, "root A#; quality 7");
+    EXPECT_EQ (picker.buildChord().display, "Bb7");
+    EXPECT_EQ (MusicTheory::analyzeChordFunction (picker.buildChord(), *state.keyOverride).numeral, utf8 ("♭II7"));
 }
 
 TEST_F (ChordPickerTest, GesturesAuditionTheirChordButLoadsAndStillButtonsDoNot)

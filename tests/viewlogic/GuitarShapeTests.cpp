@@ -226,6 +226,70 @@ TEST (GuitarShapes, TheCommonOpenShapesAreTheCheapestOfTheirChords)
     }
 }
 
+TEST (GuitarShapes, TheShapesGuitaristsReachForAreOfferedBesideTheOpenShapes)
+{
+    // Each is offered in hand-position order, beside the cheaper shape at its position,
+    // before the barre shapes further up.
+    struct Row
+    {
+        const char* name;
+        Chord chord;
+        const char* shape;
+    };
+    const Row rows[] = {
+        { "G",      Chord ("G", "maj"),              "3-2-0-0-3-3" },
+        { "G",      Chord ("G", "maj"),              "3-x-0-0-0-3" },
+        { "Cadd9",  Chord ("C", "add9"),             "x-3-2-0-3-3" },
+        { "Cadd9",  Chord ("C", "add9"),             "x-3-2-0-3-0" },
+        { "Em7",    Chord ("E", "min7"),             "0-2-2-0-3-0" },
+        { "E7",     Chord ("E", "7"),                "0-2-2-1-3-0" },
+        { "A7",     Chord ("A", "7"),                "x-0-2-2-2-3" },
+        { "A6",     Chord ("A", "6"),                "x-0-2-2-2-2" },
+        { "D/F#",   slashChord ("D", "maj", "F#"),   "2-x-0-2-3-2" },
+        { "G/B",    slashChord ("G", "maj", "B"),    "x-2-0-0-3-3" },
+        { "Fmaj7",  Chord ("F", "maj7"),             "1-x-2-2-1-x" },
+        { "F",      Chord ("F", "maj"),              "x-x-3-2-1-1" },
+        { "Cmaj7",  Chord ("C", "maj7"),             "x-3-5-4-5-x" },
+        { "C9",     Chord ("C", "7", { "9" }),       "x-3-2-3-3-x" },
+        { "G7",     Chord ("G", "7"),                "3-2-0-0-3-1" },
+        { "Gmaj7",  Chord ("G", "maj7"),             "3-x-0-0-0-2" },
+        { "Am/G",   slashChord ("A", "min", "G"),    "3-x-2-2-1-0" },
+        { "A/C#",   slashChord ("A", "maj", "C#"),   "x-4-2-2-2-0" },
+        { "E/G#",   slashChord ("E", "maj", "G#"),   "4-x-2-1-0-0" },
+        { "Dm/F",   slashChord ("D", "min", "F"),    "1-x-0-2-3-1" },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto candidates = candidatesOf (row.chord);
+        const auto found = std::find_if (candidates.begin(), candidates.end(),
+                                         [&] (const GuitarShape& s) { return guitarShapeText (s) == row.shape; });
+        if (found == candidates.end())
+        {
+            ADD_FAILURE() << row.name << " " << row.shape << " is not among " << textsOf (candidates);
+            continue;
+        }
+
+        for (size_t i = 1; i < candidates.size(); ++i)
+            EXPECT_LE (shapeBaseFret (candidates[i - 1]), shapeBaseFret (candidates[i])) << row.name << ": " << textsOf (candidates);
+        EXPECT_NE (found, candidates.begin()) << row.name << ": the search's own shape at that position comes first";
+    }
+
+    // G: the open shape, then its two variants, then the barre.
+    const auto g = candidatesOf (Chord ("G", "maj"));
+    ASSERT_GE (g.size(), 4u);
+    EXPECT_EQ (guitarShapeText (g[0]), "3-2-0-0-0-3");
+    EXPECT_EQ (guitarShapeText (g[1]), "3-2-0-0-3-3");
+    EXPECT_EQ (guitarShapeText (g[2]), "3-x-0-0-0-3");
+    EXPECT_EQ (guitarShapeText (g[3]), "3-5-5-4-3-3");
+
+    // A shape is offered only where it spells the chord: none of the G shapes for G minor or G6.
+    for (const auto& chord : { Chord ("G", "min"), Chord ("G", "6"), Chord ("E", "min") })
+        for (const auto& shape : candidatesOf (chord))
+            for (const auto* gShape : { "3-2-0-0-3-3", "3-x-0-0-0-3" })
+                EXPECT_NE (guitarShapeText (shape), gShape) << chord.root << chord.quality;
+}
+
 TEST (GuitarShapes, EveryShapeOfEveryChordIsPlayableAsDrawn)
 {
     // Every chord kind in all twelve roots: no shape lays its barre over a string that
@@ -310,6 +374,9 @@ TEST (GuitarShapes, ShapesGuitaristsPlayAreFingeredAsTheyPlayThem)
         { "Cadd9", Chord ("C", "add9"),             "x-3-2-0-3-3", { 0, 2, 1, 0, 3, 4 } },
         { "Em7",   Chord ("E", "min7"),             "0-2-2-0-3-0", { 0, 1, 2, 0, 3, 0 } },
         { "A7",    Chord ("A", "7"),                "x-0-2-2-2-3", { 0, 0, 1, 2, 3, 4 } },
+        // The index and middle fingers on their own strings, the ring finger flat
+        // across the top two beside the open G.
+        { "Em6/9", Chord ("E", "min6", { "9" }),    "0-2-2-0-2-2", { 0, 1, 2, 0, 3, 3 } },
     };
 
     for (const auto& row : rows)

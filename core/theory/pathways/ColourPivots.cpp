@@ -59,8 +59,10 @@ namespace
 
             candidate.numeral = right + arrow + targetSide;
 
+            // Spelled in the source key, where the pivot is played: on its numeral's letter there.
             const int root = MusicTheory::noteNameToPitchClass (candidate.root);
-            candidate.root = MusicTheory::noteNameForSign (root, from.getSignatureDirection());
+            candidate.root = MusicTheory::spellRootOnDegree (from.tonic, degreeOfNumeralSide (right), root,
+                                                             from.getSignatureDirection());
             candidate.display = MusicTheory::buildChordSymbol (candidate.root, candidate.quality, {});
 
             const OfferedChordKey key { root, chordPitchClassMask (root, candidate.quality) };

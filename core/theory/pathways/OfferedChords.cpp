@@ -1,7 +1,10 @@
 #include "OfferedChords.h"
+#include "PivotGroups.h"
 
 #include "core/theory/ChordQualities.h"
+#include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
+#include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
 #include "core/theory/suggestions/SuggestionDriver.h"
@@ -329,11 +332,13 @@ void respellRootForKey (ChordSuggestion& suggestion, const KeyInfo& key)
     else
         direction = key.getSignatureDirection();
 
-    if (direction == 0)
+    const int pitchClass = MusicTheory::noteNameToPitchClass (suggestion.root);
+    const int degree = degreeOfNumeralSide (newKeySide);
+    if (degree < 0 && direction == 0)
         return;
 
-    const auto& names = direction < 0 ? MusicTheory::getFlatNoteNames() : MusicTheory::getSharpNoteNames();
-    const auto& name = names[(size_t) MusicTheory::noteNameToPitchClass (suggestion.root)];
+    const auto name = degree >= 0 ? MusicTheory::spellRootOnDegree (key.tonic, degree, pitchClass, direction)
+                                  : MusicTheory::noteNameForSign (pitchClass, direction);
 
     if (name != suggestion.root)
     {

@@ -134,10 +134,11 @@ int chordPitchClassMask (int rootPitchClass, const juce::String& quality);
 // built on, by which the pathway engine compares chords.
 juce::String triadFamily (const juce::String& quality);
 
-// Spells a suggestion's root for the key it is played in: the new-key side of a
-// pivot numeral decides first (a flat or "N" or an augmented sixth: flats; a
-// sharp: sharps), then the key's signature. Leaves it alone when neither decides,
-// and leaves a secondary chord ("V7/x", "vii°7/x") as its target spelled it.
+// Spells a suggestion's root for the key it is played in: on the letter the
+// new-key side of its numeral names there (degreeOfNumeralSide). A side that
+// names no degree leaves it to the sign (a flat: flats; a sharp: sharps), then to
+// the key's signature; it is left alone when neither decides. A secondary chord
+// ("V7/x", "vii°7/x") keeps the name its target gave it.
 void respellRootForKey (ChordSuggestion& suggestion, const KeyInfo& key);
 
 // The text after the last " → " of a numeral, the whole numeral without one.

@@ -121,11 +121,20 @@ bool eitherKeyIsCustomScale (const KeyInfo& a, const KeyInfo& b)
     return MusicTheory::parseCustomScaleId (a.mode).has_value() || MusicTheory::parseCustomScaleId (b.mode).has_value();
 }
 
-ChordSuggestion makeChromaticPivotSuggestion (int pitchClass, const juce::String& quality, int sign,
-                                              const juce::String& numeral, const juce::String& categoryId)
+int degreeOfNumeralSide (const juce::String& numeralSide)
 {
-    return MusicTheory::makeSuggestion (MusicTheory::noteNameForSign (pitchClass, sign), quality, numeral, categoryId,
-                                        "chromatic", 0.6, false, {}, {}, {}, {}, {});
+    // The Roman letters come first; a mode's name in brackets follows them.
+    if (numeralSide.contains (TheorySymbols::augmentedSixth))
+        return 5;
+    return MusicTheory::numeralDegreeIndex (numeralSide);
+}
+
+ChordSuggestion makeChromaticPivotSuggestion (const juce::String& sourceTonic, int pitchClass, const juce::String& quality,
+                                              int sign, const juce::String& numeral, const juce::String& categoryId)
+{
+    const auto sourceSide = numeral.upToFirstOccurrenceOf (TheorySymbols::arrow, false, false);
+    const auto root = MusicTheory::spellRootOnDegree (sourceTonic, degreeOfNumeralSide (sourceSide), pitchClass, sign);
+    return MusicTheory::makeSuggestion (root, quality, numeral, categoryId, "chromatic", 0.6, false, {}, {}, {}, {}, {});
 }
 
 namespace MusicTheory
@@ -140,7 +149,7 @@ namespace MusicTheory
         {
             const int pitchClass = wrapPitchClass (keys.sourceTonic + row.semitones);
             if (const auto* target = keys.findDiatonicChordAt (pitchClass, row.quality))
-                pivots.push_back (makePivot (noteNameForSign (pitchClass, sign), row.quality,
+                pivots.push_back (makePivot (spellRootForNumeral (from.tonic, row.numeral, pitchClass, sign), row.quality,
                                              row.numeral + TheorySymbols::arrow + target->numeral,
                                              "pivot_chord", "diatonic", 0.8, true));
         }
@@ -183,13 +192,14 @@ std::vector<ChordSuggestion> getModalPivotChords (const KeyInfo& from, const Key
             if (target == nullptr)
                 continue;
 
-            // A degree a semitone below its major-scale step is written with a flat.
+            // On the degree's letter; for a tonic without one, a degree a semitone below
+            // its major-scale step is written with a flat.
             const bool lowered = MusicTheory::wrapPitchClass (m - majorSteps[degree]) == 11;
             const auto numeral = romanNumeralForDegree ((int) degree, m, quality) + " (" + mode.displayName + ")"
                                + TheorySymbols::arrow + target->numeral;
 
-            pivots.push_back (makePivot (MusicTheory::pitchClassToNoteName (pitchClass, lowered), quality, numeral,
-                                         "modal_pivot", "modal", 0.65, false));
+            pivots.push_back (makePivot (MusicTheory::spellRootOnDegree (from.tonic, (int) degree, pitchClass, lowered ? -1 : 1),
+                                         quality, numeral, "modal_pivot", "modal", 0.65, false));
             emitted.emplace_back (pitchClass, quality);
         }
     }
@@ -218,7 +228,7 @@ std::vector<SuggestionGroup> getChromaticPivotGroups (const KeyInfo& from, const
         const int p = MusicTheory::wrapPitchClass (F + 1);
         if (! keys.isDiatonicChordOfKey (p, "maj"))
             if (const auto* target = keys.findDiatonicChordAt (p, "maj"))
-                chords.push_back (makeChromaticPivotSuggestion (p, "maj", -1, "N" + arrow + target->numeral, "neapolitan"));
+                chords.push_back (makeChromaticPivotSuggestion (from.tonic, p, "maj", -1, "N" + arrow + target->numeral, "neapolitan"));
         addGroupIfAny (groups, "Neapolitan", std::move (chords));
     }
 
@@ -229,7 +239,7 @@ std::vector<SuggestionGroup> getChromaticPivotGroups (const KeyInfo& from, const
         const int p = MusicTheory::wrapPitchClass (F + 8);
         if (! keys.isDiatonicChordOfKey (p, "7") && to.mode == "major" && p == MusicTheory::wrapPitchClass (T + 7))
             chords.push_back (makeChromaticPivotSuggestion (
-                p, "7", -1, "Ger" + TheorySymbols::augmentedSixth + arrow + "V7",
+                from.tonic, p, "7", -1, "Ger" + TheorySymbols::augmentedSixth + arrow + "V7",
                 "augmented_sixth"));
         addGroupIfAny (groups, "Ger+6", std::move (chords));
     }
@@ -252,7 +262,7 @@ std::vector<SuggestionGroup> getChromaticPivotGroups (const KeyInfo& from, const
                 continue;
             if (const auto* target = keys.findDiatonicChordAt (p, quality))
                 chords.push_back (makeChromaticPivotSuggestion (
-                    p, quality, row.sign, (sourceIsMajor ? row.majorNumeral : row.otherNumeral) + arrow + target->numeral,
+                    from.tonic, p, quality, row.sign, (sourceIsMajor ? row.majorNumeral : row.otherNumeral) + arrow + target->numeral,
                     "chromatic_mediant"));
         }
         addGroupIfAny (groups, "Chromatic Mediant", std::move (chords));
@@ -273,7 +283,7 @@ std::vector<SuggestionGroup> getChromaticPivotGroups (const KeyInfo& from, const
         {
             const int p = MusicTheory::wrapPitchClass (F + row.semitones);
             if (const auto* target = keys.findDiatonicChordAt (p, "dim"))
-                chords.push_back (makeChromaticPivotSuggestion (p, "dim", +1, row.numeral + arrow + target->numeral,
+                chords.push_back (makeChromaticPivotSuggestion (from.tonic, p, "dim", +1, row.numeral + arrow + target->numeral,
                                                                 "diminished_ascending"));
         }
         addGroupIfAny (groups, "Ascending Dim", std::move (chords));
@@ -284,7 +294,7 @@ std::vector<SuggestionGroup> getChromaticPivotGroups (const KeyInfo& from, const
         std::vector<ChordSuggestion> chords;
         const int p = MusicTheory::wrapPitchClass (F + 3);
         if (const auto* target = keys.findDiatonicChordAt (p, "dim"))
-            chords.push_back (makeChromaticPivotSuggestion (p, "dim", -1, flat + "iii" + dim + arrow + target->numeral,
+            chords.push_back (makeChromaticPivotSuggestion (from.tonic, p, "dim", -1, flat + "iii" + dim + arrow + target->numeral,
                                                             "diminished_descending"));
         addGroupIfAny (groups, "Descending Dim", std::move (chords));
     }

@@ -47,9 +47,16 @@ std::vector<SuggestionGroup> collectPivotGroups (const KeyInfo& from, const KeyI
 
 bool eitherKeyIsCustomScale (const KeyInfo& a, const KeyInfo& b);
 
-// A chromatic pivot: root from the flat names for a negative sign, else the
-// sharp names; type "chromatic", score 0.6.
-ChordSuggestion makeChromaticPivotSuggestion (int pitchClass, const juce::String& quality, int sign,
-                                              const juce::String& numeral, const juce::String& categoryId);
+// The degree (0 = I … 6 = VII) one side of a pathway chord's numeral names
+// ("♭VI (Phrygian)", "N", "V7"): an augmented sixth stands on the sixth; -1 for a
+// text that names none.
+int degreeOfNumeralSide (const juce::String& numeralSide);
+
+// A chromatic pivot of the key on the source tonic: its root on the letter the
+// numeral's source side (before " → ") names, or from the flat names for a
+// negative sign and the sharp names otherwise where it names none; type
+// "chromatic", score 0.6.
+ChordSuggestion makeChromaticPivotSuggestion (const juce::String& sourceTonic, int pitchClass, const juce::String& quality,
+                                              int sign, const juce::String& numeral, const juce::String& categoryId);
 
 } // namespace ostinel

@@ -22,16 +22,19 @@ namespace
         int spelling;
     };
 
-    // Upper chord of a hybrid, measured from the hybrid's bass.
+    // Upper chord of a hybrid, measured from the hybrid's bass in semitones and in
+    // letters (a fifth above the bass is four letters up).
     struct HybridRow
     {
         int offset;
+        int letters;
         const char* quality;
     };
 
     struct HybridGroup
     {
         int bassOffset;
+        int bassDegree; // the degree the bass stands on, 0 = I
         const char* numeral;
         const char* category;
         const std::vector<HybridRow>& rows;
@@ -41,11 +44,11 @@ namespace
     const std::vector<HybridRow>& hybridDominantRows()
     {
         static const std::vector<HybridRow> rows {
-            { 2,  "min"  },
-            { 7,  "min"  },
-            { 7,  "min7" },
-            { 10, "maj"  },
-            { 10, "maj7" },
+            { 2,  1, "min"  },
+            { 7,  4, "min"  },
+            { 7,  4, "min7" },
+            { 10, 6, "maj"  },
+            { 10, 6, "maj7" },
         };
         return rows;
     }
@@ -53,11 +56,11 @@ namespace
     const std::vector<HybridRow>& hybridSubdominantRows()
     {
         static const std::vector<HybridRow> rows {
-            { 7,  "maj"  },
-            { 11, "min"  },
-            { 2,  "maj"  },
-            { 7,  "maj7" },
-            { 11, "min7" },
+            { 7,  4, "maj"  },
+            { 11, 6, "min"  },
+            { 2,  1, "maj"  },
+            { 7,  4, "maj7" },
+            { 11, 6, "min7" },
         };
         return rows;
     }
@@ -65,6 +68,21 @@ namespace
     int keySpelling (const KeyInfo& key)
     {
         return key.getSignatureDirection() < 0 ? flatNames : sharpNames;
+    }
+
+    std::array<juce::String, 12> pitchNamesOf (const KeyInfo& key)
+    {
+        std::array<juce::String, 12> names;
+        for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
+            names[(size_t) pitchClass] = MusicTheory::spellPitchClassInKey (key, pitchClass);
+        return names;
+    }
+
+    // The root that many semitones above the tonic, on the letter its numeral names.
+    juce::String rootAbove (const KeyInfo& key, int semitones, const juce::String& numeral, int fallbackSign)
+    {
+        return MusicTheory::spellRootForNumeral (key.tonic, numeral, MusicTheory::noteNameToPitchClass (key.tonic) + semitones,
+                                                 fallbackSign);
     }
 
     ChordSuggestion makeChromaticEntry (const juce::String& root, const juce::String& quality,
@@ -95,14 +113,19 @@ namespace
 
     void addHybridChords (std::vector<ChordSuggestion>& list, const KeyInfo& key, const HybridGroup& group)
     {
-        const auto bass = noteNameAbove (key.tonic, group.bassOffset, keySpelling (key));
+        // The bass on its degree's letter, each upper chord on the letter its interval
+        // reaches from the bass; the name tables serve a tonic without a letter.
+        const int tonicPitchClass = MusicTheory::noteNameToPitchClass (key.tonic);
+        const auto bass = MusicTheory::spellRootOnDegree (key.tonic, group.bassDegree, tonicPitchClass + group.bassOffset,
+                                                          keySpelling (key));
+        const int bassPitchClass = MusicTheory::noteNameToPitchClass (bass);
         const auto upperSpelling = keySpelling (KeyInfo (bass, "major"));
 
         for (const auto& row : group.rows)
         {
             const auto spelling = group.flatSeventhOverBass && row.offset == 10 ? flatNames : upperSpelling;
-            list.push_back (makeChromaticEntry (noteNameAbove (bass, row.offset, spelling), row.quality,
-                                                group.numeral, group.category, 0.55, {}, bass));
+            const auto upper = MusicTheory::spellRootOnDegree (bass, row.letters, bassPitchClass + row.offset, spelling);
+            list.push_back (makeChromaticEntry (upper, row.quality, group.numeral, group.category, 0.55, {}, bass));
         }
     }
 }
@@ -154,8 +177,8 @@ std::vector<ChordSuggestion> getTonicChromaticMediants (const KeyInfo& key)
     std::vector<ChordSuggestion> list;
     for (const auto& row : rows)
     {
-        const auto root = noteNameAbove (key.tonic, row.offset, row.spelling);
         const auto& numeral = minorTonic ? row.minorTonicNumeral : row.majorTonicNumeral;
+        const auto root = rootAbove (key, row.offset, numeral, row.spelling);
         list.push_back (makeChromaticEntry (root, triad, numeral, "chromatic_mediant", 0.45,
                                             { triadAndSeventhVariant (root, triad, numeral),
                                               triadAndSeventhVariant (root, seventh, numeral + seventhSuffix) }));
@@ -188,9 +211,10 @@ std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, cons
     list.reserve (rows.size());
     for (const auto& row : rows)
     {
-        const auto root = noteNameAbove (current.root, row.offset, row.spelling);
-        const auto interval = (size_t) MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (root) - tonicPitchClass);
+        const int pitchClass = MusicTheory::noteNameToPitchClass (current.root) + row.offset;
+        const auto interval = (size_t) MusicTheory::wrapPitchClass (pitchClass - tonicPitchClass);
         const auto& numerals = keyChords.mediantNumerals[interval][major ? 0 : 1];
+        const auto root = MusicTheory::spellRootForNumeral (key.tonic, numerals.triad, pitchClass, row.spelling);
 
         list.push_back (makeChromaticEntry (root, triad, numerals.triad, ids.chromaticMediantCurrent, 0.55,
                                             { triadAndSeventhVariant (root, triad, numerals.triad),
@@ -218,7 +242,7 @@ std::vector<ChordSuggestion> getAscendingDiminishedChords (const KeyInfo& key)
 
     std::vector<ChordSuggestion> list;
     for (const auto& row : rows)
-        list.push_back (makeDiminishedSeventh (noteNameAbove (key.tonic, row.offset, sharpNames), row.numeral,
+        list.push_back (makeDiminishedSeventh (rootAbove (key, row.offset, row.numeral, sharpNames), row.numeral,
                                                "diminished_ascending"));
     return list;
 }
@@ -226,7 +250,7 @@ std::vector<ChordSuggestion> getAscendingDiminishedChords (const KeyInfo& key)
 std::vector<ChordSuggestion> getDescendingDiminishedChord (const KeyInfo& key)
 {
     static const juce::String numeral = TheorySymbols::flat + "iii" + TheorySymbols::diminished + "7";
-    return { makeDiminishedSeventh (noteNameAbove (key.tonic, 3, flatNames), numeral, "diminished_descending") };
+    return { makeDiminishedSeventh (rootAbove (key, 3, numeral, flatNames), numeral, "diminished_descending") };
 }
 
 std::vector<ChordSuggestion> getEmbellishingDiminishedChords (const KeyInfo& key)
@@ -235,26 +259,32 @@ std::vector<ChordSuggestion> getEmbellishingDiminishedChords (const KeyInfo& key
     static const juce::String dominantNumeral = "v" + TheorySymbols::diminished + "7";
 
     const auto spelling = keySpelling (key);
-    return { makeDiminishedSeventh (noteNameAbove (key.tonic, 0, spelling), tonicNumeral, "diminished_embellishing"),
-             makeDiminishedSeventh (noteNameAbove (key.tonic, 7, spelling), dominantNumeral, "diminished_embellishing") };
+    return { makeDiminishedSeventh (rootAbove (key, 0, tonicNumeral, spelling), tonicNumeral, "diminished_embellishing"),
+             makeDiminishedSeventh (rootAbove (key, 7, dominantNumeral, spelling), dominantNumeral, "diminished_embellishing") };
 }
 
 std::vector<ChordSuggestion> getPlaningChords (const Chord& current, const KeyInfo& key)
 {
-    const auto spelling = keySpelling (key);
+    return getPlaningChords (current, pitchNamesOf (key));
+}
+
+std::vector<ChordSuggestion> getPlaningChords (const Chord& current, const std::array<juce::String, 12>& pitchNames)
+{
+    const int rootPitchClass = MusicTheory::noteNameToPitchClass (current.root);
     const auto& planing = suggestionIds().planing;
     std::vector<ChordSuggestion> list;
     list.reserve (2);
-    list.push_back (makeChromaticEntry (noteNameAbove (current.root, 1, spelling), current.quality, {}, planing, 0.5));
-    list.push_back (makeChromaticEntry (noteNameAbove (current.root, 11, spelling), current.quality, {}, planing, 0.5));
+    for (const int step : { 1, 11 })
+        list.push_back (makeChromaticEntry (pitchNames[(size_t) MusicTheory::wrapPitchClass (rootPitchClass + step)],
+                                            current.quality, {}, planing, 0.5));
     return list;
 }
 
 std::vector<ChordSuggestion> getHybridChords (const KeyInfo& key)
 {
     std::vector<ChordSuggestion> list;
-    addHybridChords (list, key, { 7, "Hyb V7", "hybrid_v7", hybridDominantRows(), true });
-    addHybridChords (list, key, { 5, "Hyb IV", "hybrid_iv", hybridSubdominantRows(), false });
+    addHybridChords (list, key, { 7, 4, "Hyb V7", "hybrid_v7", hybridDominantRows(), true });
+    addHybridChords (list, key, { 5, 3, "Hyb IV", "hybrid_iv", hybridSubdominantRows(), false });
     return list;
 }
 
@@ -270,13 +300,14 @@ ChromaticKeyChords getChromaticKeyChords (const KeyInfo& key)
 {
     ChromaticKeyChords chords;
 
-    auto neapolitan = makeChromaticEntry (noteNameAbove (key.tonic, 1, flatNames), "maj", "N", "neapolitan",
+    auto neapolitan = makeChromaticEntry (rootAbove (key, 1, "N", flatNames), "maj", "N", "neapolitan",
                                           key.isMinorFamily() ? 0.75 : 0.5);
     neapolitan.inversion = 1;
     chords.neapolitanAndSixths.push_back (std::move (neapolitan));
 
     const auto augmentedSixthScore = key.isMinorFamily() ? 0.7 : 0.45;
-    const auto augmentedSixthRoot = noteNameAbove (key.tonic, 8, flatNames);
+    // Each augmented sixth stands on the lowered sixth degree, whatever its numeral says.
+    const auto augmentedSixthRoot = rootAbove (key, 8, TheorySymbols::flat + "VI", flatNames);
     const auto& augmentedSuffix = TheorySymbols::augmentedSixth;
     for (const auto& [quality, name] : { std::pair<const char*, const char*> { "it6", "It" },
                                          std::pair<const char*, const char*> { "fr6", "Fr" },
@@ -292,6 +323,7 @@ ChromaticKeyChords getChromaticKeyChords (const KeyInfo& key)
 
     chords.hybrids = getHybridChords (key);
     chords.tonicTriad = keyHasMinorTonic (key) ? "min" : "maj";
+    chords.pitchNames = pitchNamesOf (key);
 
     // A mediant of the current chord is named by its function in the key, which
     // only its root's distance above the tonic and its triad decide.
@@ -344,7 +376,7 @@ std::vector<ChordSuggestion> assembleChromaticSuggestions (const ChromaticKeyCho
     MusicTheory::appendCopiesWithNewIds (list, keyChords.diminished);
 
     if (current != nullptr)
-        append (list, getPlaningChords (*current, key));
+        append (list, getPlaningChords (*current, keyChords.pitchNames));
 
     MusicTheory::appendCopiesWithNewIds (list, keyChords.hybrids);
     return list;

@@ -31,6 +31,9 @@ struct ChromaticKeyChords
     std::vector<ChordSuggestion> hybrids;
     juce::String tonicTriad;
 
+    // Every pitch class as the key writes it (MusicTheory::spellPitchClassInKey), by pitch class.
+    std::array<juce::String, 12> pitchNames;
+
     // The numerals of a mediant of the current chord by its root's distance above
     // the tonic, major [0] or minor [1]: the triad's and its seventh form's.
     struct MediantNumerals
@@ -71,8 +74,10 @@ std::vector<ChordSuggestion> getAscendingDiminishedChords (const KeyInfo& key);
 std::vector<ChordSuggestion> getDescendingDiminishedChord (const KeyInfo& key);
 std::vector<ChordSuggestion> getEmbellishingDiminishedChords (const KeyInfo& key);
 
-// The current chord a semitone up, then a semitone down, in its own quality.
+// The current chord a semitone up, then a semitone down, in its own quality,
+// named as the key writes those pitches.
 std::vector<ChordSuggestion> getPlaningChords (const Chord& current, const KeyInfo& key);
+std::vector<ChordSuggestion> getPlaningChords (const Chord& current, const std::array<juce::String, 12>& pitchNames);
 
 // Triads and sevenths over the dominant ("Hyb V7"), then over the subdominant ("Hyb IV").
 std::vector<ChordSuggestion> getHybridChords (const KeyInfo& key);

@@ -47,7 +47,7 @@ namespace
     class DeceptiveResolutionList
     {
     public:
-        explicit DeceptiveResolutionList (const ResolvedKey& key) : tonicPitchClass (key.tonicPitchClass)
+        explicit DeceptiveResolutionList (const ResolvedKey& key) : tonic (key.tonic()), tonicPitchClass (key.tonicPitchClass)
         {
             entries.reserve (16);
             offered.reserve (16);
@@ -56,8 +56,8 @@ namespace
         void addDeceptiveResolution (int semitones, const juce::String& quality, const juce::String& numeral,
                                      int sign, const juce::String& type, int inversion)
         {
-            addDeceptiveResolution (MusicTheory::noteNameForSign (tonicPitchClass + semitones, sign), quality, numeral,
-                                    type, inversion);
+            addDeceptiveResolution (MusicTheory::spellRootForNumeral (tonic, numeral, tonicPitchClass + semitones, sign),
+                                    quality, numeral, type, inversion);
         }
 
         void addDeceptiveResolution (const juce::String& root, const juce::String& quality, const juce::String& numeral,
@@ -102,6 +102,7 @@ namespace
         std::vector<ChordSuggestion> entries;
 
     private:
+        juce::String tonic;
         int tonicPitchClass;
         std::vector<DeceptiveKey> offered;
     };

@@ -6,6 +6,7 @@
 #include "core/theory/IdMatching.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
+#include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
 
@@ -127,7 +128,8 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
     const bool targetIsMinor = row->quality == ids.min || row->quality == ids.dim;
     const int tonicPc = key.tonicPitchClass;
     const int targetRootPc = (tonicPc + semitones) % 12;
-    const auto targetRoot = MusicTheory::noteNameForSign (targetRootPc, target.startsWith (TheorySymbols::flat) ? -1 : 1);
+    const auto targetRoot = MusicTheory::spellRootForNumeral (key.tonic(), target, targetRootPc,
+                                                              target.startsWith (TheorySymbols::flat) ? -1 : 1);
 
     const auto& successor = key.scale->numerals[(size_t) ((semitones + 5) % 12)];
     const bool successorIsTonic = sameText (successor, "I") || sameText (successor, "i");
@@ -144,7 +146,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
 
     if (successorIsTonic)
     {
-        const auto root = MusicTheory::noteNameForSign (targetRootPc, key.signatureDirection);
+        const auto root = MusicTheory::spellRootForNumeral (key.tonic(), target, targetRootPc, key.signatureDirection);
         const auto dominant = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
                                             { return sameText (s.root, root) && sameText (s.quality, ids.seven) && sameText (s.type, ids.diatonic); });
 
@@ -225,7 +227,7 @@ void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
         else if (numeral.startsWith (TheorySymbols::flat))
             sign = -1;
 
-        const auto root = MusicTheory::noteNameForSign (pitchClass, sign);
+        const auto root = MusicTheory::spellRootForNumeral (key.tonic(), numeral, pitchClass, sign);
 
         for (const bool dominant : { true, false })
         {

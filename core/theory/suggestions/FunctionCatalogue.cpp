@@ -4,6 +4,7 @@
 #include "core/theory/CustomScales.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
+#include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
 #include "core/theory/TheorySymbols.h"
 
@@ -15,9 +16,10 @@ namespace ostinel
 
 namespace
 {
-    // One chord of a fixed list. The hint decides the root's accidental only when
-    // the key gives no direction: -1 on lowered degrees spells with flats, 0 and
-    // +1 with sharps. Extensions are space-separated extension ids.
+    // One chord of a fixed list. Its root stands on the letter its numeral names;
+    // the hint decides the accidental only for a tonic without a letter when the
+    // key gives no direction: -1 on lowered degrees spells with flats, 0 and +1
+    // with sharps. Extensions are space-separated extension ids.
     struct FixedRow
     {
         int semitones;
@@ -264,7 +266,8 @@ namespace
         { "mixolydian_b6",    "I7(♭13)",          "7",       "b13" },
     };
 
-    // Where a fixed list takes the direction of its roots from.
+    // Where a fixed list takes the direction of its roots from, for a tonic without
+    // a letter; the whole-tone list spells by parity whatever the tonic.
     enum class RootSpelling
     {
         keySignature,     // the minor family: the key's signature direction
@@ -409,7 +412,10 @@ namespace
             if (list.spelling == RootSpelling::pitchClassParity)
                 sign = (pc % 2 != 0) ? -1 : +1;
 
-            auto entry = makeEntry (MusicTheory::noteNameForSign (pc, sign), row.quality, row.numeral, row.function);
+            const auto root = list.spelling == RootSpelling::pitchClassParity
+                                  ? MusicTheory::noteNameForSign (pc, sign)
+                                  : MusicTheory::spellRootForNumeral (key.tonic, row.numeral, pc, sign);
+            auto entry = makeEntry (root, row.quality, row.numeral, row.function);
             entry.extensions = row.extensions;
             catalog.push_back (std::move (entry));
         }
@@ -483,14 +489,15 @@ namespace
         return catalog;
     }
 
-    // Root of a derived row: the key's direction, else the row's offset from the
-    // major-scale step of its index.
-    juce::String derivedRowRoot (const DiatonicChord& row, int rowIndex, int tonicPc, int direction)
+    // Root of a derived row: on the letter its numeral names; where the tonic has
+    // no letter, the key's direction, else the row's offset from the major-scale
+    // step of its index.
+    juce::String derivedRowRoot (const KeyInfo& key, const DiatonicChord& row, int rowIndex, int tonicPc, int direction)
     {
         const int pc = MusicTheory::wrapPitchClass (row.semitones + tonicPc);
         const int sign = direction != 0 ? direction
                                         : accidentalFromOffset (semitoneOffsetFromMajorDegree (rowIndex, row.semitones));
-        return MusicTheory::noteNameForSign (pc, sign);
+        return MusicTheory::spellRootForNumeral (key.tonic, row.numeral, pc, sign);
     }
 
     std::vector<FunctionCatalogEntry> buildModalCatalog (const KeyInfo& key, int tonicPc, int direction)
@@ -506,7 +513,7 @@ namespace
             if (degree == nullptr)
                 continue;
 
-            auto entry = makeEntry (derivedRowRoot (row, (int) i, tonicPc, direction), row.quality, row.numeral, row.function);
+            auto entry = makeEntry (derivedRowRoot (key, row, (int) i, tonicPc, direction), row.quality, row.numeral, row.function);
 
             const auto& sixthDegrees = scale.sixthChordDegrees;
             if (degree->sixthQuality.isNotEmpty()
@@ -535,7 +542,7 @@ namespace
         for (size_t i = 0; i < table.size(); ++i)
         {
             const auto& row = table[i];
-            const auto root = derivedRowRoot (row, (int) i, tonicPc, direction);
+            const auto root = derivedRowRoot (key, row, (int) i, tonicPc, direction);
             catalog.push_back (makeEntry (root, row.quality, row.numeral, row.function));
 
             const auto* degree = scale.findDegree (row.semitones);

@@ -128,7 +128,8 @@ namespace
     struct BorrowedDegreeForm
     {
         int semitones = 0;
-        bool lowered = false; // spelled with flats: lowered against the major scale
+        int degree = 0;       // its position in the mode: the letter above the tonic
+        bool lowered = false; // lowered against the major scale: flat names for a tonic without a letter
         juce::String quality;
         juce::String numeral;
         double majorLikeScore = 0.0;
@@ -146,6 +147,7 @@ namespace
     {
         BorrowedDegreeForm form;
         form.semitones = degree.semitones;
+        form.degree = position;
         form.lowered = MusicTheory::wrapPitchClass (degree.semitones - majorScaleSteps[position]) == 11;
         form.quality = degree.seventhQuality.isNotEmpty() ? degree.seventhQuality : degree.triadQuality;
         form.numeral = romanNumeralForDegree (position, degree.semitones, form.quality);
@@ -238,7 +240,8 @@ std::vector<ChordSuggestion> getModalKeyChords (const KeyInfo& key)
 
         for (const auto& form : mode.degrees)
         {
-            const auto root = MusicTheory::noteNameForSign (tonic + form.semitones, form.lowered ? -1 : 1);
+            const auto root = MusicTheory::spellRootOnDegree (key.tonic, form.degree, tonic + form.semitones,
+                                                              form.lowered ? -1 : 1);
             suggestions.push_back (makeBorrowedChord (root, form, mode.modeId, majorLike));
         }
     }

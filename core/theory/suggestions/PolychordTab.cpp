@@ -14,8 +14,9 @@ namespace ostinel
 
 namespace
 {
-    // A triad written above the last chord's root, spelled from its own name
-    // table (not the key's), over the last root in the lower quality.
+    // A triad written above the last chord's root, over the last root in the lower
+    // quality. Its numeral before the bar counts from the lower root ("V|Imaj7" over
+    // A♭ is E♭), so its letter does; the name table is for a root without a letter.
     struct UpperStructure
     {
         juce::String numeral;
@@ -88,7 +89,9 @@ namespace
     void addUpperStructure (std::vector<ChordSuggestion>& suggestions, const Chord& lower, const UpperStructure& row)
     {
         const int upperPitchClass = MusicTheory::noteNameToPitchClass (lower.root) + row.semitonesAboveRoot;
-        const auto upperRoot = MusicTheory::noteNameForSign (upperPitchClass, row.flatNames ? -1 : 1);
+        // The numeral's Roman letters before the bar are the upper triad's.
+        const auto upperDegree = MusicTheory::numeralDegreeIndex (row.numeral);
+        const auto upperRoot = MusicTheory::spellRootOnDegree (lower.root, upperDegree, upperPitchClass, row.flatNames ? -1 : 1);
         addPolychord (suggestions, lower.root, row.lowerQuality, upperRoot, row.upperQuality, row.numeral);
     }
 

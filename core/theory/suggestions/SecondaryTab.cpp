@@ -240,7 +240,7 @@ namespace MusicTheory
     ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const ResolvedKey& key)
     {
         const auto target = contextChord.numeral.substring (3);
-        return makeRelatedIiEntry (contextChord.root, isMinorDominantTarget (target, key), "related_ii7");
+        return makeRelatedIiEntry (contextChord.root, isMinorDominantTarget (target, key), "related_ii7", target);
     }
 }
 
@@ -280,16 +280,30 @@ bool isMinorDominantTarget (const juce::String& targetNumeral, const ResolvedKey
     return false;
 }
 
-ChordSuggestion makeRelatedIiEntry (const juce::String& dominantRoot, bool minorTarget, const juce::String& categoryAndType)
+ChordSuggestion makeRelatedIiEntry (const juce::String& dominantRoot, bool minorTarget, const juce::String& categoryAndType,
+                                    const juce::String& targetNumeral)
 {
-    // The ii of a dominant lies a fifth above it; a flat-spelled dominant keeps flat spelling.
+    // The ii of a dominant lies a fifth above it; a dominant without a letter keeps its accidental.
     const int rootPitchClass = MusicTheory::noteNameToPitchClass (dominantRoot) + 7;
-    const auto root = MusicTheory::noteNameForSign (rootPitchClass, dominantRoot.containsChar ('b') ? -1 : 1);
+    const auto root = MusicTheory::spellRootOnDegree (dominantRoot, 4, rootPitchClass, dominantRoot.containsChar ('b') ? -1 : 1);
 
-    const juce::String seventhQuality = minorTarget ? "m7b5" : "min7";
-    const juce::String seventhNumeral = minorTarget ? "ii" + TheorySymbols::halfDiminished + "7" : juce::String ("ii7");
-    const juce::String triadQuality = minorTarget ? "dim" : "min";
-    const juce::String triadNumeral = minorTarget ? "ii" + TheorySymbols::diminished : juce::String ("ii");
+    struct Texts
+    {
+        juce::String m7b5 { "m7b5" }, min7 { "min7" }, dim { "dim" }, min { "min" };
+        juce::String halfDiminishedSeventh { "ii" + TheorySymbols::halfDiminished + "7" }, minorSeventh { "ii7" };
+        juce::String diminishedTriad { "ii" + TheorySymbols::diminished }, minorTriad { "ii" };
+    };
+    static const Texts texts;
+
+    const auto ofTarget = [&targetNumeral] (const juce::String& numeral)
+    {
+        return targetNumeral.isEmpty() ? numeral : numeral + "/" + targetNumeral;
+    };
+
+    const auto& seventhQuality = minorTarget ? texts.m7b5 : texts.min7;
+    const auto seventhNumeral = ofTarget (minorTarget ? texts.halfDiminishedSeventh : texts.minorSeventh);
+    const auto& triadQuality = minorTarget ? texts.dim : texts.min;
+    const auto triadNumeral = ofTarget (minorTarget ? texts.diminishedTriad : texts.minorTriad);
 
     auto entry = MusicTheory::makeSuggestion (root, seventhQuality, seventhNumeral, categoryAndType, categoryAndType,
                                               0.8, false, {}, {}, {}, {}, {});

@@ -19,9 +19,9 @@ namespace MusicTheory
     // the dominant of the Neapolitan ("V7/N"). Reads no progression.
     std::vector<ChordSuggestion> getSecondarySuggestions (const KeyInfo& key);
 
-    // The ii chord that goes before a secondary dominant (insertBefore set):
-    // "iiø7" when the dominant's target is minor, else "ii7". The context chord's
-    // numeral must begin with "V7/".
+    // The ii chord that goes before a secondary dominant (insertBefore set), named
+    // for the dominant's target: "iiø7/x" when the target x is minor, else "ii7/x".
+    // The context chord's numeral must begin with "V7/".
     ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const KeyInfo& key);
     ChordSuggestion getRelatedIiSuggestion (const Chord& contextChord, const ResolvedKey& key);
 }
@@ -45,9 +45,11 @@ juce::String spellSecondaryRoot (const KeyInfo& key, const juce::String& targetN
 bool isMinorDominantTarget (const juce::String& targetNumeral, const KeyInfo& key);
 bool isMinorDominantTarget (const juce::String& targetNumeral, const ResolvedKey& key);
 
-// The ii seventh a fifth above a dominant's root, offered to go before it
-// (score 0.8): "iiø7" (m7b5) for a minor target, else "ii7" (min7), with its
-// triad and seventh forms as variants. Flat names when the root is spelled with "b".
-ChordSuggestion makeRelatedIiEntry (const juce::String& dominantRoot, bool minorTarget, const juce::String& categoryAndType);
+// The ii seventh a fifth above a dominant's root, on the letter a fifth above its
+// letter, offered to go before it (score 0.8): "iiø7" (m7b5) for a minor target,
+// else "ii7" (min7), with its triad and seventh forms as variants. A target numeral
+// names the ii for it ("ii7/V"); without one it is the ii of the dominant itself.
+ChordSuggestion makeRelatedIiEntry (const juce::String& dominantRoot, bool minorTarget, const juce::String& categoryAndType,
+                                    const juce::String& targetNumeral = {});
 
 } // namespace ostinel

@@ -35,6 +35,22 @@ namespace
 {
     using Tab = SuggestionTabId;
 
+    // The score rules know a related ii by its plain numeral ("ii7"), not by the
+    // one that names its dominant's target ("ii7/V").
+    bool isNamedForItsTarget (const Chord& chord)
+    {
+        return (sameText (chord.type, "related_ii7") || sameText (chord.type, "sub_related_ii7"))
+            && chord.numeral.containsChar ('/');
+    }
+
+    Chord readAsPlainRelatedIi (const Chord& chord)
+    {
+        Chord read = chord;
+        if (isNamedForItsTarget (chord))
+            read.numeral = chord.numeral.upToFirstOccurrenceOf ("/", false, false);
+        return read;
+    }
+
     // The numeral the transition tables are read from, for the last chord.
     juce::String transitionNumeralOf (const Chord& last, const ResolvedKey& key)
     {
@@ -47,7 +63,7 @@ namespace
         else if (sameText (last.numeral, "Hyb IV"))
             numeral = (key.major || sameText (key.mode(), "melodic_minor")) ? "IV" : "iv";
         else
-            numeral = MusicTheory::analyzeChordFunction (last, key).numeral;
+            numeral = MusicTheory::analyzeChordFunction (isNamedForItsTarget (last) ? readAsPlainRelatedIi (last) : last, key).numeral;
 
         // The minor table knows the major dominant by its own rows.
         if (key.minor && sameText (numeral, "v"))
@@ -201,12 +217,22 @@ namespace
         return row == table.end() ? nullptr : &*row;
     }
 
+    // The root of the dominant seventh "V7" or "V7/x" on a pitch class: on the
+    // letter a fifth above its target's.
+    juce::String dominantRootName (const ResolvedKey& key, const juce::String& dominantNumeral, int pitchClass)
+    {
+        static const juce::String tonic ("I");
+        const auto target = dominantNumeral.startsWith ("V7/") ? dominantNumeral.substring (3) : tonic;
+        const auto name = spellSecondaryRoot (key.key, target, MusicTheory::wrapPitchClass (pitchClass - 7 - key.tonicPitchClass),
+                                              SecondaryChord::dominant);
+        return name.isNotEmpty() ? name : MusicTheory::noteNameForSign (pitchClass, key.signatureDirection);
+    }
+
     // The last chord restated as the dominant seventh it stands for, for the
     // follow-up passes and the progression rules.
     Chord prepareContextChord (const Chord& last, const ResolvedKey& key)
     {
-        Chord context = last;
-        const int direction = key.signatureDirection;
+        Chord context = readAsPlainRelatedIi (last);
         const int tonicPc = key.tonicPitchClass;
 
         if (isSecondaryDominantAwayFromTonic (last, key) && ! last.numeral.startsWith ("V7/") && last.numeral.contains ("/"))
@@ -232,9 +258,9 @@ namespace
 
             if (row != nullptr)
             {
-                context.root = MusicTheory::noteNameForSign ((tonicPc + row->semitones + 7) % 12, direction);
-                context.quality = "7";
                 context.numeral = "V7/" + row->numeral;
+                context.root = dominantRootName (key, context.numeral, tonicPc + row->semitones + 7);
+                context.quality = "7";
                 context.type = "secondary_dominant";
             }
         }
@@ -256,7 +282,7 @@ namespace
         else if (sameText (last.type, "tritone_sub"))
         {
             context.numeral = last.numeral.startsWith ("Sub") ? last.numeral.substring (3) : last.numeral;
-            context.root = MusicTheory::noteNameForSign ((MusicTheory::noteNameToPitchClass (last.root) + 6) % 12, direction);
+            context.root = dominantRootName (key, context.numeral, MusicTheory::noteNameToPitchClass (last.root) + 6);
             context.quality = "7";
             context.type = context.numeral.startsWith ("V7/") ? "secondary_dominant" : "diatonic";
         }
@@ -303,7 +329,8 @@ namespace
     }
 
     // Leading-tone diminished chords are spelled on the letter below the tonic,
-    // whatever table their generator took the root from.
+    // whatever table their generator took the root from, and so are the forms
+    // behind them.
     void respellLeadingToneChords (std::vector<ChordSuggestion>& tabList, const SuggestionKeyMaterial& material)
     {
         const auto& name = material.leadingToneName;
@@ -319,6 +346,8 @@ namespace
             {
                 suggestion.root = name;
                 suggestion.display = MusicTheory::buildChordSymbol (name, suggestion.quality, {});
+                for (auto& variant : suggestion.variants)
+                    variant.display = MusicTheory::buildChordSymbol (name, variant.quality, variant.extensions);
             }
         }
     }
@@ -522,6 +551,11 @@ namespace MusicTheory
 
         const Chord context = progression.empty() ? last : prepareContextChord (last, key);
 
+        std::optional<Chord> plainLast;
+        if (isNamedForItsTarget (last))
+            plainLast = readAsPlainRelatedIi (last);
+        const Chord& ruleLast = plainLast.has_value() ? *plainLast : last;
+
         if (sameText (context.type, "secondary_dominant") && context.numeral.startsWith ("V7/") && tab == Tab::secondary)
             tabList.push_back (getRelatedIiSuggestion (context, key));
 
@@ -529,13 +563,13 @@ namespace MusicTheory
 
         if (progression.empty())
         {
-            applyContextScoreRules (tabList, last, key.major);
+            applyContextScoreRules (tabList, ruleLast, key.major);
         }
         else
         {
             addChromaticNeighbors (tabList, context, material, tab);
             raiseDominantPartners (tabList, context);
-            applyContextScoreRules (tabList, last, key.major);
+            applyContextScoreRules (tabList, ruleLast, key.major);
             applyLastChordFloors (tabList, last, key, material.tonicNumeral);
         }
 

@@ -176,9 +176,10 @@ namespace
         addTabPermissions (*material);
         material->leadingToneName = leadingToneNameOf (keyInfo.tonic);
 
+        // A degree's mark ("vii°") belongs to its own triad, not to these dominant and minor sevenths.
         for (size_t degree = 0; degree < 12; ++degree)
         {
-            const auto& numeral = material->key.scale->numerals[degree];
+            const auto numeral = material->key.scale->numerals[degree].removeCharacters (TheorySymbols::diminished + TheorySymbols::halfDiminished);
             material->neighbourNumerals[degree] = { AsciiCase::toUpper (numeral) + "7", AsciiCase::toLower (numeral) + "7" };
         }
         return material;

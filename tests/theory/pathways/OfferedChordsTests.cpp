@@ -66,15 +66,21 @@ TEST (OfferedChords, RootsAreRespelledByTheNewKeySideOfThePivotNumeral)
 {
     struct Case { const char* root; const char* numeral; const char* tonic; const char* mode; const char* respelled; };
     const Case cases[] = {
-        { "G#", "IV → ♭VI",  "C",  "major", "Ab" }, // the new-key side starts with a flat
-        { "G#", "♭VI → IV",  "C",  "major", "G#" }, // C major has no preference: left alone
-        { "G#", "♭VI → IV",  "F",  "major", "Ab" }, // the key's flats decide
-        { "Ab", "♭VI → IV",  "E",  "major", "G#" }, // the key's sharps decide
-        { "C#", "N",         "C",  "major", "Db" }, // a Neapolitan is spelled with flats
-        { "G#", "V7 → Ger⁺⁶", "C", "major", "Ab" }, // so is an augmented sixth
-        { "Gb", "♯iv°",      "Bb", "major", "F#" }, // a raised degree is spelled with sharps
+        // On the letter the new-key side names in the key the chord is played in.
+        { "G#", "IV → ♭VI",  "C",  "major", "Ab" },
+        { "G#", "♭VI → IV",  "Eb", "major", "Ab" },
+        { "A#", "♭VI → IV",  "F",  "major", "Bb" },
+        { "Ab", "iii",       "E",  "major", "G#" },
+        { "C#", "N",         "C",  "major", "Db" }, // the Neapolitan stands on the second degree
+        { "G#", "V7 → Ger⁺⁶", "C", "major", "Ab" }, // an augmented sixth on the sixth
+        { "F",  "♯iv°",      "B",  "major", "E#" },
         { "D#", "V → ii",    "C",  "major", "D#" },
-        { "D#", "ii → V → ♭VII", "C", "major", "Eb" }, // only the text after the last arrow counts
+        { "A#", "ii → V → ♭VII", "C", "major", "Bb" }, // only the text after the last arrow counts
+        { "Cb", "♭VI (Phrygian) → V", "E", "major", "B" },
+        // A numeral that names no degree leaves it to the key's flats or sharps, or alone.
+        { "G#", "",          "F",  "major", "Ab" },
+        { "Ab", "",          "E",  "major", "G#" },
+        { "G#", "",          "C",  "major", "G#" },
     };
 
     for (const auto& c : cases)

@@ -195,8 +195,9 @@ TEST (PivotGroups, PanelGroupsAddTheColourChordsAfterTheBasicChordsOfTheirTitle)
 
 TEST (PivotGroups, AChromaticPivotIsSpelledByItsSign)
 {
-    const auto flat = makeChromaticPivotSuggestion (8, "7", -1, "x", "augmented_sixth");
-    const auto sharp = makeChromaticPivotSuggestion (8, "dim", +1, "y", "diminished_ascending");
+    // Numerals that name no degree leave the name to the sign.
+    const auto flat = makeChromaticPivotSuggestion ("C", 8, "7", -1, "x", "augmented_sixth");
+    const auto sharp = makeChromaticPivotSuggestion ("C", 8, "dim", +1, "y", "diminished_ascending");
     EXPECT_EQ (flat.root, "Ab");
     EXPECT_EQ (flat.display, "Ab7");
     EXPECT_EQ (sharp.root, "G#");

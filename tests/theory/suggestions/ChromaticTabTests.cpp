@@ -256,11 +256,12 @@ TEST (ChromaticTab, AfterG7InCMajorMediantsOfGAndPlaningFollow)
     EXPECT_EQ (bFlat.variants[1].display, symbol ("Bb", "maj7"));
     EXPECT_EQ (bFlat.variants[1].numeral, utf8 ("♭VIImaj7"));
 
+    // Planing a semitone either way, named as C major writes those pitches (♭VI, ♯IV).
     expectEntries ({ list.begin() + 19, list.begin() + 21 }, {
-        { "G#", "7", "", "planing", 0.5 },
+        { "Ab", "7", "", "planing", 0.5 },
         { "F#", "7", "", "planing", 0.5 },
     });
-    EXPECT_EQ (list[19].display, symbol ("G#", "7"));
+    EXPECT_EQ (list[19].display, symbol ("Ab", "7"));
     EXPECT_EQ (list[21].category, "hybrid_v7");
 }
 
@@ -324,9 +325,9 @@ TEST (ChromaticTab, SpellingFollowsEachEntryKind)
     // descending diminished sevenths, the two embellishing ones, and the two hybrid basses.
     struct Case { KeyInfo key; std::vector<const char*> roots; const char* dominantBass; const char* subdominantBass; };
     for (const auto& c : {
-             Case { { "Bb", "major" }, { "B", "Gb", "Db", "D", "Gb", "G", "B", "C#", "E", "F#", "Db", "Bb", "F" }, "F", "Eb" },
-             Case { { "E", "major" },  { "F", "C", "G", "G#", "C", "C#", "F", "G", "A#", "C", "G", "E", "B" }, "B", "A" },
-             Case { { "F#", "major" }, { "G", "D", "A", "A#", "D", "D#", "G", "A", "C", "D", "A", "F#", "C#" }, "C#", "B" },
+             Case { { "Bb", "major" }, { "Cb", "Gb", "Db", "D", "Gb", "G", "B", "C#", "E", "F#", "Db", "Bb", "F" }, "F", "Eb" },
+             Case { { "E", "major" },  { "F", "C", "G", "G#", "C", "C#", "E#", "G", "A#", "B#", "G", "E", "B" }, "B", "A" },
+             Case { { "F#", "major" }, { "G", "D", "A", "A#", "D", "D#", "G", "A", "B#", "D", "A", "F#", "C#" }, "C#", "B" },
          })
     {
         SCOPED_TRACE (c.key.tonic);
@@ -340,19 +341,20 @@ TEST (ChromaticTab, SpellingFollowsEachEntryKind)
     }
 }
 
-TEST (ChromaticTab, HybridUpperChordsAreSpelledByTheMajorKeyOfTheirBass)
+TEST (ChromaticTab, HybridUpperChordsStandOnTheLetterTheirIntervalReachesFromTheBass)
 {
+    // Over the dominant a second, a fifth and a seventh up; over the subdominant a
+    // fifth, a seventh and a second.
     struct Case { KeyInfo key; std::vector<const char*> upperRoots; };
     for (const auto& c : {
-             // F major: the bass C reads its upper chords in C major (sharps), except the flat seventh.
              Case { { "F", "major" },  { "D", "G", "G", "Bb", "Bb",   "F", "A", "C", "F", "A" } },
              Case { { "Bb", "major" }, { "G", "C", "C", "Eb", "Eb",   "Bb", "D", "F", "Bb", "D" } },
-             // E major: over B the flat seventh is still A, and over A the leading tone is G#.
+             // E major: over B the flat seventh is A, and over A the leading tone is G#.
              Case { { "E", "major" },  { "C#", "F#", "F#", "A", "A",  "E", "G#", "B", "E", "G#" } },
-             // G minor: bass D (D major, sharps) and bass C (C major, no signs).
              Case { { "G", "minor" },  { "E", "A", "A", "C", "C",     "G", "B", "D", "G", "B" } },
-             // A mixolydian: bass E (sharps) whose flat seventh takes the flat name D.
              Case { { "A", "mixolydian" }, { "F#", "B", "B", "D", "D", "A", "C#", "E", "A", "C#" } },
+             // G flat major: over D flat and C flat, never over C sharp and B.
+             Case { { "Gb", "major" }, { "Eb", "Ab", "Ab", "Cb", "Cb", "Gb", "Bb", "Db", "Gb", "Bb" } },
          })
     {
         SCOPED_TRACE (c.key.tonic + " " + c.key.mode);

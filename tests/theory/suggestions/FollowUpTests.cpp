@@ -213,7 +213,7 @@ TEST (FollowUps, TheNeighboursOfG7RaiseListedChordsAndAreListedInTheChromaticTab
     }
 }
 
-TEST (FollowUps, ANeighbourOnTheLeadingToneKeepsItsDegreeSign)
+TEST (FollowUps, ANeighbourTakesTheLetterAndSignOfItsDegreeButNotTheMarkOfItsTriad)
 {
     std::vector<ChordSuggestion> list;
     addChromaticNeighbors (list, chordOf ("C", "7"), cMajor, "chromatic");
@@ -222,8 +222,8 @@ TEST (FollowUps, ANeighbourOnTheLeadingToneKeepsItsDegreeSign)
     EXPECT_EQ (list[0].root, "Bb");
     EXPECT_EQ (list[0].numeral, utf8 ("♭VII7"));
     EXPECT_EQ (list[4].root, "B");
-    EXPECT_EQ (list[4].numeral, utf8 ("VII°7"));
-    EXPECT_EQ (list[5].numeral, utf8 ("vii°7"));
+    EXPECT_EQ (list[4].numeral, utf8 ("VII7")); // B7 and Bm7 are not diminished
+    EXPECT_EQ (list[5].numeral, utf8 ("vii7"));
     EXPECT_EQ (list[6].root, "Db"); // the scale's flat numeral wins over the neighbour's sharp preference
     EXPECT_EQ (list[6].numeral, utf8 ("♭II7"));
 }

@@ -344,25 +344,27 @@ TEST (FunctionCatalogue, aMinorOpensOnItsTonicAndSpellsByTheHints)
     EXPECT_EQ (catalog.back().function, "modal dominant");
 }
 
-TEST (FunctionCatalogue, theKeysDirectionWinsOverTheRowHint)
+TEST (FunctionCatalogue, aRowsRootStandsOnTheLetterItsNumeralNames)
 {
     struct Case { const char* tonic; const char* mode; const char* numeral; const char* root; };
     const Case cases[] = {
-        // No direction in A minor: the hints decide.
         { "A", "minor", "♭IImaj7", "Bb" }, { "A", "minor", "viø7", "F#" }, { "A", "minor", "vii°7", "G#" },
-        // D minor has flats, even for the leading tone.
-        { "D", "minor", "vii°7", "Db" }, { "D", "minor", "♭IImaj7", "Eb" },
+        // Flats in D minor, but its leading tone is C#.
+        { "D", "minor", "vii°7", "C#" }, { "D", "minor", "♭IImaj7", "Eb" },
+        { "Eb", "minor", "♭VI", "Cb" }, { "Eb", "minor", "♭IImaj7", "Fb" }, { "Bb", "minor", "♭IImaj7", "Cb" },
+        { "G#", "minor", "viø7", "E#" }, { "Ab", "minor", "♭III", "Cb" },
         { "E", "harmonic_minor", "♭VI", "C" }, { "E", "harmonic_minor", "vii°", "D#" },
         { "A", "melodic_minor", "vi°", "F#" }, { "A", "melodic_minor", "♭III+", "C" },
-        // Colour scales read the tonic text: "b" gives flats, "#" sharps.
         { "Bb", "phrygian_dominant", "♭III", "Db" }, { "Bb", "phrygian_dominant", "♭VI", "Gb" },
-        { "Bb", "phrygian_dominant", "♭II", "B" },
+        { "Bb", "phrygian_dominant", "♭II", "Cb" },
         { "F#", "lydian_dominant", "II", "G#" }, { "F#", "lydian_dominant", "♭VII+", "E" },
         { "C", "lydian_augmented", "♯iv°", "F#" }, { "C", "lydian_augmented", "♯v°", "G#" },
         { "C", "altered_dominant", "♭ii", "Db" }, { "C", "altered_dominant", "♭V7", "Gb" },
         { "B", "double_harmonic_major", "♭II", "C" }, { "E", "double_harmonic_major", "♭VI+", "C" },
         { "D", "mixolydian_b6", "♭VII", "C" }, { "D", "harmonic_major", "♭VI+", "Bb" },
-        { "Bb", "lydian_augmented", "♯v°", "Gb" }, { "G#", "altered_dominant", "♭vii°", "F#" },
+        { "Bb", "lydian_augmented", "♯v°", "F#" }, { "G#", "altered_dominant", "♭vii°", "F#" },
+        // The same in major keys, the key circle's twins included.
+        { "Gb", "major", "IV", "Cb" }, { "C#", "major", "iii", "E#" }, { "Db", "major", "vii°", "C" },
     };
 
     for (const auto& c : cases)

@@ -258,14 +258,14 @@ TEST (ModalTab, InAChurchModeKeyBorrowedChordsThatTheModeAlsoHoldsScoreAtLeastSi
 
 TEST (ModalTab, RootNamesFollowTheDegreeNotTheKeySignature)
 {
-    // In F major the dorian IV7 sits on B flat but is not lowered against the
-    // major step, so it takes the sharp name; the lowered ♭III takes flats.
+    // In F major the dorian IV7 sits on the fourth letter, B flat, whatever its
+    // accidental; the lowered ♭III on the third, A flat.
     const auto list = MusicTheory::getModalSuggestions ({}, KeyInfo ("F", "major"));
 
     const auto* four = findEntry (list, "dorian", "IV7");
     ASSERT_NE (four, nullptr);
-    EXPECT_EQ (four->root, "A#");
-    EXPECT_EQ (four->display, "A#7");
+    EXPECT_EQ (four->root, "Bb");
+    EXPECT_EQ (four->display, "Bb7");
 
     const auto* flatThree = findEntry (list, "dorian", "♭IIImaj7");
     ASSERT_NE (flatThree, nullptr);

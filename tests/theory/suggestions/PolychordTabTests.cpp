@@ -115,9 +115,10 @@ TEST (PolychordTab, OverNonDominantChordsTheRowsFollowTheAnalysedNumeral)
             { "A", "min7", "G | Am7",  "♭VII|i7",   "polychord", 0.85 } } },
         { "A", "minor", chordOf ("D", "min7"), {
             { "D", "min7", "Em | Dm7", "ii|iv7", "polychord", 0.85 } } },
-        // The upper roots take each row's own names, not the key's: E flat minor keeps D#.
+        // The upper root stands on the letter its numeral counts from the lower root:
+        // v of E flat is B flat.
         { "Eb", "minor", chordOf ("Eb", "min"), {
-            { "Eb", "min7", "A#m | Ebm7", "v|i7",    "polychord", 0.85 },
+            { "Eb", "min7", "Bbm | Ebm7", "v|i7",    "polychord", 0.85 },
             { "Eb", "min7", "Db | Ebm7",  "♭VII|i7", "polychord", 0.85 } } },
         { "D", "dorian", chordOf ("D", "min7"), {
             { "D", "min7", "Am | Dm7", "v|i7",    "polychord", 0.85 },
@@ -150,13 +151,13 @@ TEST (PolychordTab, TheNeapolitansDominantCountsAsHavingAMajorTarget)
     const auto list = MusicTheory::getPolychordSuggestions ({ chordOf ("Ab", "7", "secondary_dominant", "V7/N") }, KeyInfo ("C", "major"));
 
     expectSuggestions (list, {
-        { "Ab", "7", "Am | Ab7",  "♭ii|V7", "polychord", 0.85 },
+        { "Ab", "7", "Am | Ab7",  "♭ii|V7", "polychord", 0.85 }, // B𝄫 minor is written A minor
         { "Ab", "7", "Fm | Ab7",  "vi|V7",  "polychord", 0.85 },
         { "Ab", "7", "F | Ab7",   "VI|V7",  "polychord", 0.85 },
-        { "Ab", "7", "E | Ab7",   "♭VI|V7", "polychord", 0.85 },
-        { "Ab", "7", "D | Ab7",   "♭V|V7",  "polychord", 0.85 },
-        { "Ab", "7", "D#m | Ab7", "v|V7",   "polychord", 0.85 },
-        { "Ab", "7", "A# | Ab7",  "II|V7",  "polychord", 0.85 },
+        { "Ab", "7", "Fb | Ab7",  "♭VI|V7", "polychord", 0.85 },
+        { "Ab", "7", "D | Ab7",   "♭V|V7",  "polychord", 0.85 }, // E𝄫 is written D
+        { "Ab", "7", "Ebm | Ab7", "v|V7",   "polychord", 0.85 },
+        { "Ab", "7", "Bb | Ab7",  "II|V7",  "polychord", 0.85 },
     }, "C major after Ab7 V7/N");
 }
 

@@ -226,7 +226,7 @@ TEST (SecondaryTab, TheNeapolitansDominantClosesTheListOnlyInScalesWithoutTheirO
     }
 }
 
-TEST (SecondaryTab, TheRelatedIiGoesBeforeTheDominantAsIi7OrIiHalfDiminishedByItsTarget)
+TEST (SecondaryTab, TheRelatedIiGoesBeforeTheDominantAsTheIi7OrIiHalfDiminishedOfItsTarget)
 {
     struct Case
     {
@@ -239,32 +239,35 @@ TEST (SecondaryTab, TheRelatedIiGoesBeforeTheDominantAsIi7OrIiHalfDiminishedByIt
     };
     const Case cases[] = {
         { "C", "major", "D", "V7/V",
-          { "A", "min7", "Am7", "ii7", "related_ii7", 0.8 },
-          { { "min", "Am", "ii" }, { "min7", "Am7", "ii7" } } },
+          { "A", "min7", "Am7", "ii7/V", "related_ii7", 0.8 },
+          { { "min", "Am", "ii/V" }, { "min7", "Am7", "ii7/V" } } },
         { "C", "major", "E", "V7/vi",
-          { "B", "m7b5", "Bm7♭5", "iiø7", "related_ii7", 0.8 },
-          { { "dim", "B°", "ii°" }, { "m7b5", "Bm7♭5", "iiø7" } } },
-        // "Ab" contains "b", so the ii is spelled Eb.
+          { "B", "m7b5", "Bm7♭5", "iiø7/vi", "related_ii7", 0.8 },
+          { { "dim", "B°", "ii°/vi" }, { "m7b5", "Bm7♭5", "iiø7/vi" } } },
+        // The ii stands a fifth above the dominant, letter and all: B♯ above E♯, E♭ above A♭.
+        { "C#", "major", "E#", "V7/vi",
+          { "B#", "m7b5", "B#m7♭5", "iiø7/vi", "related_ii7", 0.8 },
+          { { "dim", "B#°", "ii°/vi" }, { "m7b5", "B#m7♭5", "iiø7/vi" } } },
         { "C", "major", "Ab", "V7/N",
-          { "Eb", "min7", "Ebm7", "ii7", "related_ii7", 0.8 },
-          { { "min", "Ebm", "ii" }, { "min7", "Ebm7", "ii7" } } },
+          { "Eb", "min7", "Ebm7", "ii7/N", "related_ii7", 0.8 },
+          { { "min", "Ebm", "ii/N" }, { "min7", "Ebm7", "ii7/N" } } },
         // "♭VI" stripped is "VI", which is not the table's "vi": a major target.
         { "C", "major", "Eb", "V7/♭VI",
-          { "Bb", "min7", "Bbm7", "ii7", "related_ii7", 0.8 },
-          { { "min", "Bbm", "ii" }, { "min7", "Bbm7", "ii7" } } },
+          { "Bb", "min7", "Bbm7", "ii7/♭VI", "related_ii7", 0.8 },
+          { { "min", "Bbm", "ii/♭VI" }, { "min7", "Bbm7", "ii7/♭VI" } } },
         // The capital B is not a flat sign.
         { "A", "minor", "B", "V7/v",
-          { "F#", "m7b5", "F#m7♭5", "iiø7", "related_ii7", 0.8 },
-          { { "dim", "F#°", "ii°" }, { "m7b5", "F#m7♭5", "iiø7" } } },
+          { "F#", "m7b5", "F#m7♭5", "iiø7/v", "related_ii7", 0.8 },
+          { { "dim", "F#°", "ii°/v" }, { "m7b5", "F#m7♭5", "iiø7/v" } } },
         { "A", "minor", "G", "V7/♭III",
-          { "D", "min7", "Dm7", "ii7", "related_ii7", 0.8 },
-          { { "min", "Dm", "ii" }, { "min7", "Dm7", "ii7" } } },
+          { "D", "min7", "Dm7", "ii7/♭III", "related_ii7", 0.8 },
+          { { "min", "Dm", "ii/♭III" }, { "min7", "Dm7", "ii7/♭III" } } },
         { "D", "dorian", "E", "V7/v",
-          { "B", "m7b5", "Bm7♭5", "iiø7", "related_ii7", 0.8 },
-          { { "dim", "B°", "ii°" }, { "m7b5", "Bm7♭5", "iiø7" } } },
+          { "B", "m7b5", "Bm7♭5", "iiø7/v", "related_ii7", 0.8 },
+          { { "dim", "B°", "ii°/v" }, { "m7b5", "Bm7♭5", "iiø7/v" } } },
         { "D", "dorian", "D", "V7/IV",
-          { "A", "min7", "Am7", "ii7", "related_ii7", 0.8 },
-          { { "min", "Am", "ii" }, { "min7", "Am7", "ii7" } } },
+          { "A", "min7", "Am7", "ii7/IV", "related_ii7", 0.8 },
+          { { "min", "Am", "ii/IV" }, { "min7", "Am7", "ii7/IV" } } },
     };
 
     for (const auto& c : cases)

@@ -189,7 +189,7 @@ TEST (SuggestionDriver, ASecondaryDominantWrittenAnotherWayIsFollowedAsItsDomina
     EXPECT_EQ (list.front().numeral, "V7/V");
     EXPECT_DOUBLE_EQ (list.front().score, 0.92);
 
-    const auto* related = find (list, "iiø7", "related_ii7");
+    const auto* related = find (list, "iiø7/ii", "related_ii7");
     ASSERT_NE (related, nullptr);
     EXPECT_EQ (related->root, "E");
     EXPECT_EQ (related->quality, "m7b5");
@@ -197,7 +197,7 @@ TEST (SuggestionDriver, ASecondaryDominantWrittenAnotherWayIsFollowedAsItsDomina
     EXPECT_LE (scoreOf (list, "vii°7/ii"), 0.45);
 
     // Without the secondary tab no related ii is added.
-    EXPECT_EQ (find (suggest ({ chordOf ("E", "7", "secondary_dominant", "V7/vi") }, cMajor, "diatonic"), "iiø7",
+    EXPECT_EQ (find (suggest ({ chordOf ("E", "7", "secondary_dominant", "V7/vi") }, cMajor, "diatonic"), "iiø7/vi",
                      "related_ii7"), nullptr);
 }
 

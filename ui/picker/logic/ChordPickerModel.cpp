@@ -5,6 +5,7 @@
 
 #include "core/theory/ChordQualities.h"
 #include "core/theory/Notes.h"
+#include "core/theory/RomanNumerals.h"
 #include "core/theory/Tensions.h"
 #include "core/theory/TheorySymbols.h"
 #include "core/theory/VoicingDescription.h"
@@ -48,7 +49,9 @@ void ChordPickerModel::clearForGesture (Gesture gesture)
 
 void ChordPickerModel::setRoot (const juce::String& name)
 {
-    state.root = name;
+    // A button or key names a pitch; the chord takes the name the key gives it
+    // (B♭ in A minor, where the button reads A♯), and "♭/#" can still change it.
+    state.root = MusicTheory::spellPitchClassInKey (keyWhereTheChordGoes(), MusicTheory::noteNameToPitchClass (name));
     updateSpellingPreference();
     clearForGesture (Gesture::root);
 }
@@ -644,6 +647,14 @@ void ChordPickerModel::pushInversionOctaveToEditedChord()
     state.lastSeenOctave = state.octaveShift;
     appState.setChordInversion (index, state.inversion);
     appState.setChordOctave (index, state.octaveShift);
+}
+
+KeyInfo ChordPickerModel::keyWhereTheChordGoes() const
+{
+    int index = 0;
+    if (findEditedChord (&index) != nullptr)
+        return appState.getKeyAfterChord (index - 1);
+    return appState.getKeyAfterChord ((int) appState.chords.size() - 1);
 }
 
 const Chord* ChordPickerModel::findEditedChord (int* index) const

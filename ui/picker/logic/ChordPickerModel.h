@@ -152,6 +152,8 @@ private:
     void applyMatch (const ChordMatch& match);
     void followHeldNotes();
     const Chord* findEditedChord (int* index = nullptr) const;
+    // The key in force where the chord will stand: at the chord being edited, else after the last.
+    KeyInfo keyWhereTheChordGoes() const;
 
     AppState& appState;
     PreviewFunction onPreviewChord;

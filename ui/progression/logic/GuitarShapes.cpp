@@ -84,7 +84,10 @@ namespace
 
     constexpr int noExcludedFret = -1;
 
-    FingerGroups groupFingeredStrings (const StringList& strings, const GuitarFrets& frets, bool merging, int excludedFret)
+    // With firstAlone, the first string in fret order (the index finger's) joins no
+    // other while the later fingers may lie across neighbours.
+    FingerGroups groupFingeredStrings (const StringList& strings, const GuitarFrets& frets, bool merging, int excludedFret,
+                                       bool firstAlone = false)
     {
         StringList sorted = strings;
         std::stable_sort (sorted.strings, sorted.strings + sorted.count,
@@ -96,7 +99,7 @@ namespace
             const int s = sorted.strings[i];
             const int fret = frets[(size_t) s];
 
-            if (merging && result.count > 0)
+            if (merging && result.count > (firstAlone ? 1 : 0))
             {
                 auto& last = result.groups[result.count - 1];
                 if (s == last.strings[last.count - 1] + 1 && fret == last.fret && fret != excludedFret && last.count < 3)
@@ -167,9 +170,10 @@ namespace
     // One finger per group of strings; fails when the groups need more fingers than
     // the hand has or more than three on one fret. The index finger lies across
     // strings only as a barre, so its group is a single string here.
-    bool fingerWithoutBarre (GuitarShape& shape, const StringList& fretted, const FretSpan& span, bool merging, int excludedFret)
+    bool fingerWithoutBarre (GuitarShape& shape, const StringList& fretted, const FretSpan& span, bool merging, int excludedFret,
+                             bool indexAlone = false)
     {
-        const auto groups = groupFingeredStrings (fretted, shape.frets, merging, excludedFret);
+        const auto groups = groupFingeredStrings (fretted, shape.frets, merging, excludedFret, indexAlone);
         if (tooManyGroupsOnOneFret (groups) || (groups.count > 0 && groups.groups[0].count > 1))
             return false;
 
@@ -280,8 +284,11 @@ namespace
             return true;
 
         // Last, a finger other than the index laid over neighbouring strings on the
-        // lowest fret, as for the A shape of A/F♯ 2-0-2-2-2-0.
-        return fingerWithoutBarre (shape, fretted, span, true, noExcludedFret);
+        // lowest fret, as for the A shape of A/F♯ 2-0-2-2-2-0, the index keeping a
+        // string of its own where its neighbour is on that fret too, as in Em6/9
+        // 0-2-2-0-2-2.
+        return fingerWithoutBarre (shape, fretted, span, true, noExcludedFret)
+            || fingerWithoutBarre (shape, fretted, span, true, noExcludedFret, true);
     }
 
     //==============================================================================
@@ -556,6 +563,40 @@ namespace
         return found;
     }
 
+    // Shapes guitarists reach for in the open position that the cost ranks below
+    // another shape at their hand position, so the search alone never offers them.
+    // Each is offered for every chord it spells, beside the search's shape there.
+    constexpr GuitarFrets commonShapes[] = {
+        {  3,  2,  0,  0,  3,  3 },   // G
+        {  3, -1,  0,  0,  0,  3 },   // G
+        { -1,  3,  2,  0,  3,  3 },   // Cadd9
+        { -1,  3,  2,  0,  3,  0 },   // Cadd9
+        {  0,  2,  2,  0,  3,  0 },   // Em7
+        {  0,  2,  2,  1,  3,  0 },   // E7
+        { -1,  0,  2,  2,  2,  3 },   // A7
+        { -1,  0,  2,  2,  2,  2 },   // A6
+        {  2, -1,  0,  2,  3,  2 },   // D/F#
+        { -1,  2,  0,  0,  3,  3 },   // G/B
+        {  1, -1,  2,  2,  1, -1 },   // Fmaj7
+        { -1, -1,  3,  2,  1,  1 },   // F
+        { -1,  3,  5,  4,  5, -1 },   // Cmaj7
+        { -1,  3,  2,  3,  3, -1 },   // C9
+        {  3,  2,  0,  0,  3,  1 },   // G7
+        {  3, -1,  0,  0,  0,  2 },   // Gmaj7
+        {  3, -1,  2,  2,  1,  0 },   // Am/G
+        { -1,  4,  2,  2,  2,  0 },   // A/C#
+        {  4, -1,  2,  1,  0,  0 },   // E/G#
+        {  1, -1,  0,  2,  3,  1 },   // Dm/F
+    };
+
+    // The shapes of the first omission level that has any, cheapest first, and the
+    // tones that level requires.
+    struct ShapesAtLevel
+    {
+        std::vector<GuitarShape> shapes;
+        PitchClassMask required = 0;
+    };
+
     bool cheaperShape (const GuitarShape& a, const GuitarShape& b)
     {
         if (a.cost != b.cost)
@@ -566,6 +607,37 @@ namespace
     bool hasOpenString (const GuitarFrets& frets)
     {
         return std::find (frets.begin(), frets.end(), 0) != frets.end();
+    }
+
+    ShapesAtLevel findShapesAtFirstLevel (const GuitarChordSpec& request, const GuitarTuning& tuning)
+    {
+        if (request.tones.empty())
+            return {};
+
+        // Fifths and elevenths may be left out from the start, the root only when
+        // nothing can be played with it.
+        size_t level = 0;
+        for (size_t g = 1; g < request.omitGroups.size(); ++g)
+            if (! request.omitGroups[g].empty() && request.omitGroups[g].front().label != "R")
+                level = g;
+
+        for (; level < request.omitGroups.size(); ++level)
+        {
+            const auto required = requiredShapeTones (request, level);
+
+            std::vector<GuitarShape> valid;
+            for (const auto& frets : generateGuitarShapes (request, tuning, required))
+                if (auto shape = evaluateGuitarShape (frets, request, tuning, required))
+                    valid.push_back (std::move (*shape));
+
+            if (! valid.empty())
+            {
+                std::sort (valid.begin(), valid.end(), cheaperShape);
+                return { std::move (valid), required };
+            }
+        }
+
+        return {};
     }
 }
 
@@ -628,38 +700,12 @@ GuitarChordSpec buildGuitarChordSpec (const Chord& chord)
 
 std::vector<GuitarShape> findGuitarShapes (const GuitarChordSpec& request, const GuitarTuning& tuning)
 {
-    if (request.tones.empty())
-        return {};
-
-    // Fifths and elevenths may be left out from the start, the root only when
-    // nothing can be played with it.
-    size_t level = 0;
-    for (size_t g = 1; g < request.omitGroups.size(); ++g)
-        if (! request.omitGroups[g].empty() && request.omitGroups[g].front().label != "R")
-            level = g;
-
-    for (; level < request.omitGroups.size(); ++level)
-    {
-        const auto required = requiredShapeTones (request, level);
-
-        std::vector<GuitarShape> valid;
-        for (const auto& frets : generateGuitarShapes (request, tuning, required))
-            if (auto shape = evaluateGuitarShape (frets, request, tuning, required))
-                valid.push_back (std::move (*shape));
-
-        if (! valid.empty())
-        {
-            std::sort (valid.begin(), valid.end(), cheaperShape);
-            return valid;
-        }
-    }
-
-    return {};
+    return findShapesAtFirstLevel (request, tuning).shapes;
 }
 
 std::vector<GuitarShape> selectGuitarCandidates (const GuitarChordSpec& request, const GuitarTuning& tuning)
 {
-    auto all = findGuitarShapes (request, tuning);
+    auto [all, required] = findShapesAtFirstLevel (request, tuning);
     if (all.empty())
         return {};
 
@@ -691,6 +737,23 @@ std::vector<GuitarShape> selectGuitarCandidates (const GuitarChordSpec& request,
 
     std::stable_sort (taken.begin(), taken.end(),
                       [] (const GuitarShape& a, const GuitarShape& b) { return shapeBaseFret (a) < shapeBaseFret (b); });
+
+    // The common shapes the chord's tones allow, checked as the search checks its
+    // own, cheapest first after every shape at their hand position or lower.
+    std::vector<GuitarShape> common;
+    for (const auto& frets : commonShapes)
+        if (std::none_of (taken.begin(), taken.end(), [&] (const GuitarShape& s) { return s.frets == frets; }))
+            if (auto shape = evaluateGuitarShape (frets, request, tuning, required))
+                common.push_back (std::move (*shape));
+
+    std::stable_sort (common.begin(), common.end(), cheaperShape);
+    for (auto& shape : common)
+    {
+        const int position = shapeBaseFret (shape);
+        const auto at = std::find_if (taken.begin(), taken.end(),
+                                      [position] (const GuitarShape& s) { return shapeBaseFret (s) > position; });
+        taken.insert (at, std::move (shape));
+    }
     return taken;
 }
 

@@ -60,7 +60,9 @@ GuitarChordSpec buildGuitarChordSpec (const Chord& chord);
 // Every valid shape at the first omission level that has any, cheapest first.
 std::vector<GuitarShape> findGuitarShapes (const GuitarChordSpec& request, const GuitarTuning& tuning);
 
-// At most six shapes, each at its own hand position, ordered by hand position.
+// At most six shapes of the search, each at its own hand position, ordered by hand
+// position; then every common open shape the chord's tones allow (G 3-2-0-0-3-3
+// beside 3-2-0-0-0-3), after the shapes at its hand position or lower.
 std::vector<GuitarShape> selectGuitarCandidates (const GuitarChordSpec& request, const GuitarTuning& tuning);
 
 // The shape stored on a chord as text ("x-3-2-0-1-0"), with its fingering and
