@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include "midi/ChordDetection.h"
+#include "midi/MeterMap.h"
 #include "midi/MidiFileReading.h"
 #include "platform/PlatformPaths.h"
 
@@ -189,6 +190,39 @@ namespace
     }
 }
 
+namespace
+{
+    // The bar lines both import dialogs take from a file as large as any the reader
+    // accepts: a quarter-note pickup at tick 0, then a chord a bar in one track and a
+    // quarter-note melody in another, 1,000,000 notes in all.
+    void findAPickupBeforeAMillionNotes (benchmark::State& state)
+    {
+        MidiFileNotes read;
+        read.ticksPerQuarterNote = tpq;
+        read.meters = { { 0.0, { 4, 4 } } };
+        const auto add = [&read] (int pitch, double startBeat, double endBeat)
+        {
+            MidiFileNote note;
+            note.pitch = pitch;
+            note.startTick = startBeat * tpq;
+            note.endTick = endBeat * tpq;
+            read.notes.push_back (note);
+        };
+        add (67, 0, 1);
+        const int bars = 1000000 / 7;
+        for (int bar = 0; bar < bars; ++bar)
+            for (int pitch : { 48, 52, 55 })
+                add (pitch, 1 + bar * 4, 5 + bar * 4);
+        for (int beat = 0; beat < bars * 4; ++beat)
+            add (72 + beat % 5, 1 + beat, 2 + beat);
+
+        for (auto _ : state)
+            benchmark::DoNotOptimize (meterMapOf (read).data());
+        state.counters["notes"] = (double) read.notes.size();
+    }
+}
+
+BENCHMARK (findAPickupBeforeAMillionNotes)->Name ("meterMapOf/a pickup before 1,000,000 notes")->Unit (benchmark::kMillisecond);
 BENCHMARK (detectFuzzerFileOfHeldNotes)->Name ("detectChords/a fuzzer's file of two notes held through 144 bars")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (readHostileFile, oneKey, false)->Name ("readMidiFileNotes/100,000 strikes of one key, then their note-offs")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (readHostileFile, oneTick, true)->Name ("readMidiFileNotes/200,000 note events at one tick")->Unit (benchmark::kMillisecond);

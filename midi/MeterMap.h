@@ -42,4 +42,18 @@ private:
 // The meter a file's map gives the work: its first meter, or the one after a pickup bar.
 std::optional<MidiMeter> mainMeterOf (const std::vector<MidiMeterChange>& meters, int ticksPerQuarterNote);
 
+struct MidiFileNotes;
+
+// The meter map a file's notes are read with: its own, or, when the music begins with a
+// pickup that the map does not mark, the map with its first meter written again where the
+// pickup ends (so that the pickup is a bar of its own). Notation programs write a partial
+// first bar that way: its notes from tick 0 under the score's one time signature.
+// Conservative: the pickup is thin (one note at a time from tick 0, no chord struck),
+// shorter than a bar and a whole number of eighths, the map's later time signatures lie on
+// the bar lines counted from its end, and the music fits those bar lines far better than
+// the ones from tick 0: the notes struck together (a line alone: every note) held across a
+// bar line at least twice from tick 0 and at most a quarter as often from the pickup's end
+// (a line alone: never), more of the bar lines struck on, and a line alone ends on one.
+std::vector<MidiMeterChange> meterMapOf (const MidiFileNotes& read);
+
 } // namespace ostinel

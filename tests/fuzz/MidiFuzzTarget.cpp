@@ -37,11 +37,12 @@ namespace
     // The meter and the bar lines of the file's map, as the import dialog takes them.
     void takeMeterFromFile (const MidiFileNotes& read, std::uint8_t groupingChoice, ChordDetectionSettings& settings)
     {
-        if (const auto meter = mainMeterOf (read.meters, read.ticksPerQuarterNote))
+        const auto meters = meterMapOf (read);
+        if (const auto meter = mainMeterOf (meters, read.ticksPerQuarterNote))
         {
             settings.meterNumerator = meter->numerator;
             settings.meterDenominator = meter->denominator;
-            settings.meterMap = read.meters;
+            settings.meterMap = meters;
         }
 
         const auto choices = getGroupingChoices (settings.meterNumerator, settings.meterDenominator);

@@ -71,12 +71,12 @@ namespace
         settings.endTick = read.endTick;
         settings.tempoBpm = read.tempoBpm;
         // The meter the import gives the work, and the file's own bar lines.
-        if (const auto meter = mainMeterOf (read.meters, read.ticksPerQuarterNote))
+        settings.meterMap = meterMapOf (read);
+        if (const auto meter = mainMeterOf (settings.meterMap, read.ticksPerQuarterNote))
         {
             settings.meterNumerator = meter->numerator;
             settings.meterDenominator = meter->denominator;
         }
-        settings.meterMap = read.meters;
         const std::vector<ImportedNote> notes (read.notes.begin(), read.notes.end());
 
         juce::StringArray chords;

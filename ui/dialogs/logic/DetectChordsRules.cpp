@@ -52,8 +52,8 @@ DetectionClip detectionClipOf (const MidiFileNotes& read)
     clip.ticksPerQuarterNote = read.ticksPerQuarterNote;
     clip.endTick = read.endTick;
     clip.tempoBpm = read.trackTempoBpm;
-    clip.meters = read.meters;
-    clip.meter = mainMeterOf (read.meters, read.ticksPerQuarterNote);
+    clip.meters = meterMapOf (read);
+    clip.meter = mainMeterOf (clip.meters, read.ticksPerQuarterNote);
     clip.key = read.keySignature;
     clip.notes.reserve (read.notes.size());
     for (const auto& note : read.notes)

@@ -37,7 +37,8 @@ struct DetectionClip
     double endTick = 0.0;           // the latest last event of any track
     float tempoBpm = 120.0f;
     std::optional<MidiMeter> meter; // the file's meter: its first, or the one after a pickup bar
-    std::vector<MidiMeterChange> meters; // the file's meter map (empty without time signatures)
+    std::vector<MidiMeterChange> meters; // the file's meter map, with a pickup it leaves unmarked
+                                         // (meterMapOf); empty without time signatures
     std::optional<KeyInfo> key;     // the file's key signature
     std::vector<ImportedNote> notes;
     bool monophonic = true;         // no two notes ever sound together (also for no notes)

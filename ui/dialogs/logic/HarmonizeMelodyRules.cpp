@@ -18,7 +18,7 @@ MelodyClip melodyClipOf (const MidiFileNotes& read)
     clip.endTick = read.endTick;
     clip.tempoBpm = read.tempoBpm > 0.0f ? read.tempoBpm : 120.0f;
     clip.key = read.keySignature;
-    clip.meters = read.meters;
+    clip.meters = meterMapOf (read);
     clip.tooLarge = read.tooLarge;
     clip.notes.reserve (read.notes.size());
     for (const auto& note : read.notes)

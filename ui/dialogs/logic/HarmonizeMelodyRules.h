@@ -45,8 +45,8 @@ struct PreparedMelody
 
 // A melody file as the dialog opens it: readMidiFileNotes' notes as played (to their
 // note-offs: a pedal holding a note does not make a melody overlap), time base and end,
-// its tempo (120 without one), key signature and meter map. An unreadable file has no
-// notes and a time base of 0.
+// its tempo (120 without one), key signature and meter map (meterMapOf: with a pickup the
+// file leaves unmarked). An unreadable file has no notes and a time base of 0.
 struct MelodyClip
 {
     int ticksPerQuarterNote = 0;
