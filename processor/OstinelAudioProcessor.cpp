@@ -15,6 +15,9 @@ namespace
     constexpr int chordVoices = 16;
     constexpr int melodyVoices = 8;
     constexpr int timerIntervalMs = 33;
+    // A parameter's default is the same on every machine and at every moment: a host
+    // compares states and resets parameters against it.
+    constexpr bool hostSyncDefault = false;
 
     juce::PropertiesFile openSettingsFile()
     {
@@ -89,8 +92,6 @@ OstinelAudioProcessor::~OstinelAudioProcessor()
 
 juce::AudioProcessorValueTreeState::ParameterLayout OstinelAudioProcessor::createParameterLayout()
 {
-    const bool hostSyncDefault = openSettingsFile().getBoolValue ("hostSync", false);
-
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "tempo", 1 }, "Tempo",
                                                              juce::NormalisableRange<float> (tempoRange.lowest, tempoRange.highest, 1.0f, 1.0f), 96.0f,

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ostinel
@@ -97,10 +98,20 @@ public:
     // audio block. Message thread.
     void syncEngineSettings();
 
-    // Message thread: sets "tempo" to the host's tempo (40..240) and stops following
-    // the host's tempo from then on unless "hostSync" is on. False, with nothing
-    // changed, when the host reported no tempo.
+    // Message thread: sets "tempo" to the host's tempo (40..240), as one gesture, and
+    // stops taking the host's tempo from then on. False, with nothing changed, when the
+    // host reported no tempo.
     bool adoptHostTempo();
+
+    // Message thread: "tempo" set to bpm (40..240) as one complete gesture, which a host
+    // records as an edit of the user's.
+    void setTempoAsGesture (float bpm);
+
+    // The host's tempo, as playback plays it, while "hostSync" is on and the host gives
+    // one; "tempo" itself stays the instance's own. Any thread.
+    std::optional<double> getHostTempoInForce() const noexcept;
+    // The tempo playback plays at: the host's in force, else "tempo". Any thread.
+    double getTempoInForce() const noexcept;
 
     // Forgets the last imported MIDI (after AppState loads or clears the work).
     void resetImportedMidi();
@@ -165,6 +176,8 @@ public:
     // The editors' update checks run here, so no check's thread outlives the processor.
     UpdateCheckThreads updateCheckThreads;
     std::function<void (bool)> onPlayStateChanged;
+    // The timer's, when the host's tempo in force (whole beats a minute) changes or ends.
+    std::function<void (std::optional<double>)> onHostTempoInForceChanged;
     std::function<void()> onCaptureStarted;
     std::function<void()> onCaptureFinished;
     std::function<void()> onCaptureAborted;
@@ -195,6 +208,8 @@ public:
     std::atomic<float> hostTempo { 0.0f };     // 0: none seen
     std::atomic<int> lastTriggeredChord { -1 };
 
+    // A new instance takes the host's tempo once with "hostSync" off, unless a state was
+    // restored first.
     std::atomic<bool> hostTempoAdopted { false };
     std::atomic<bool> stateRestored { false };
     std::atomic<int> stateRestoreCount { 0 };  // the editor polls it to rebuild its views
@@ -205,6 +220,7 @@ private:
     void readSoundAndVelocitySettings();
     void installHooks();
     void followHost();
+    void publishHostTempoInForce();
     void handOverProgression();
     void publishPlayingChord();
     void publishHeldInputNotes();
@@ -272,6 +288,7 @@ private:
     int shownTriggeredChord = -1;
     int triggerDisplayTicks = 0;
     int libraryCheckTicks = 0;
+    std::optional<int> hostTempoShown;        // message thread: as onHostTempoInForceChanged last told it
 
     MidiCapture capture;
     PreviewPlayer preview;
@@ -281,7 +298,7 @@ private:
     // 1 started, -1 stopped, 0 nothing new.
     std::atomic<int> hostPlayStateNews { 0 };
 
-    // A "hostSync" change made on another thread, to be saved by the timer.
+    // A "hostSync" change, saved in the settings file by the timer: never by the listener.
     std::atomic<bool> hostSyncSettingPending { false };
 
     // A restore from a host thread waits here for the timer; its tree, with the

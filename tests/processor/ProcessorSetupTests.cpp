@@ -130,7 +130,8 @@ TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
         { "loopRestEnabled", "0", [] (auto& p) { return ! p.appState.loopRestEnabled; }, "loop rest \"0\" is off" },
         { "loopRestEnabled", "yes", [] (auto& p) { return ! p.appState.loopRestEnabled; }, "a non-numeric loop rest is off" },
         { "sendMelodyOnChannel2", "1", [] (auto& p) { return p.appState.sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load(); }, "melody on channel 2" },
-        { "hostSync", true, [] (auto& p) { return p.hostSync.load() && p.parameters.getRawParameterValue ("hostSync")->load() == 1.0f; }, "host sync from the settings" },
+        { "hostSync", true, [] (auto& p) { return ! p.hostSync.load() && p.parameters.getParameter ("hostSync")->getDefaultValue() == 0.0f; },
+          "a parameter's default is the same everywhere: a stored host sync is none" },
         { "uiOther_sidebarCollapsed", true, [] (auto& p) { return p.sidebarCollapsed; }, "a collapsed sidebar" },
     };
 

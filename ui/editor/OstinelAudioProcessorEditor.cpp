@@ -261,6 +261,7 @@ void OstinelAudioProcessorEditor::closeCallOutBoxes()
 void OstinelAudioProcessorEditor::clearHooks()
 {
     processorRef.onPlayStateChanged = nullptr;
+    processorRef.onHostTempoInForceChanged = nullptr;
 
     auto& appState = processorRef.appState;
     appState.getTempoHook = nullptr;
