@@ -39,6 +39,7 @@ namespace
 OstinelAudioProcessor::OstinelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Ostinel", createParameterLayout()),
+      appState (AppState::LibraryStart::later),
       hostedInstrument (*this)
 {
     // The audio thread must never build the preset table.
@@ -51,15 +52,7 @@ OstinelAudioProcessor::OstinelAudioProcessor()
     outputMode.store ((int) parameters.getRawParameterValue ("outputMode")->load());
     hostSync.store (parameters.getRawParameterValue ("hostSync")->load() != 0.0f);
     engine.setHostSync (hostSync.load());
-
-    const bool loopRest = readIntegerFlag (loadAppSetting ("loopRestEnabled"), true);
-    appState.loopRestEnabled = loopRest;
-    engine.setLoopRestEnabled (loopRest);
-
-    const bool melodyOnChannel2 = readIntegerFlag (loadAppSetting ("sendMelodyOnChannel2"), false);
-    appState.sendMelodyOnChannel2 = melodyOnChannel2;
-    sendMelodyOnChannel2.store (melodyOnChannel2);
-    sendMelodyOnChannel2Seen = melodyOnChannel2;
+    engine.setLoopRestEnabled (appState.loopRestEnabled);
 
     chordSynth.addVoices (chordVoices, { &chordSoundIndex, &melodySoundIndex, &engine.getCurrentChordBeats() });
     melodySynth.addVoices (melodyVoices, { &chordSoundIndex, &melodySoundIndex, &engine.getCurrentChordBeats() });
@@ -69,14 +62,40 @@ OstinelAudioProcessor::OstinelAudioProcessor()
 
     hostedInstrument.onLoadFinished = [this] (bool ok, const juce::String& text) { onHostedInstrumentLoaded (ok, text); };
 
-    readLayoutSettings();
     installHooks();
     handOverProgression();
     engine.setTriggerChords (resolvePatternSlots (appState.chords));
-    readSoundAndVelocitySettings();
+
+    // JUCE's VST3 wrapper on Linux builds the processor on the host's thread while the
+    // plug-in's message thread runs: what reads files or broadcasts waits for that thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        startOnMessageThread();
+    sendMelodyOnChannel2Seen = sendMelodyOnChannel2.load();
 
     refreshStateSnapshot();
+
     startTimer (timerIntervalMs);
+}
+
+void OstinelAudioProcessor::startOnMessageThread()
+{
+    if (startedOnMessageThread)
+        return;
+
+    startedOnMessageThread = true;
+    appState.startLibrary();
+
+    const bool loopRest = readIntegerFlag (loadAppSetting ("loopRestEnabled"), true);
+    appState.loopRestEnabled = loopRest;
+    engine.setLoopRestEnabled (loopRest);
+
+    const bool melodyOnChannel2 = readIntegerFlag (loadAppSetting ("sendMelodyOnChannel2"), false);
+    appState.sendMelodyOnChannel2 = melodyOnChannel2;
+    sendMelodyOnChannel2.store (melodyOnChannel2);
+
+    readLayoutSettings();
+    readSoundAndVelocitySettings();
+    snapshotOutOfDate = true;
 }
 
 OstinelAudioProcessor::~OstinelAudioProcessor()

@@ -214,6 +214,10 @@ public:
     std::atomic<bool> stateRestored { false };
     std::atomic<int> stateRestoreCount { 0 };  // the editor polls it to rebuild its views
 
+    // The start's file reads and first broadcasts, once, on the first message-thread call
+    // (the timer, the editor, a state call there); at construction when it runs there.
+    void startOnMessageThread();
+
 private:
     //==============================================================================
     void readLayoutSettings();
@@ -276,7 +280,8 @@ private:
     BuiltInSynth chordSynth;
     BuiltInSynth melodySynth;
 
-    bool sendMelodyOnChannel2Seen = false;
+    bool startedOnMessageThread = false;      // message thread
+    bool sendMelodyOnChannel2Seen = false;    // audio thread
     NoteMergeState hostOutputMergeState;
 
     std::atomic<bool> listenToInput { false };

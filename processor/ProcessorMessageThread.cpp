@@ -88,6 +88,7 @@ void OstinelAudioProcessor::saveHostSyncSetting()
 
 void OstinelAudioProcessor::timerCallback()
 {
+    startOnMessageThread();
     applyPendingRestore();
 
     if (++libraryCheckTicks >= libraryCheckEveryTicks)

@@ -160,6 +160,7 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (isMessageThread())
     {
+        startOnMessageThread();
         applyPendingRestore();
         performPendingHostedRequest();
         refreshStateSnapshot();
@@ -236,6 +237,7 @@ void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInByt
             pendingRestore = {};
             restoreAnswer = {};
         }
+        startOnMessageThread();
         applyState (root);
         refreshStateSnapshot();
         return;

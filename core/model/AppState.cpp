@@ -18,11 +18,21 @@ namespace
     }
 }
 
-AppState::AppState()
+AppState::AppState (LibraryStart libraryStart)
 {
     chords.push_back (Chord ("C", "maj", {}, {}));
     chords.push_back (Chord ("A", "min", {}, {}));
 
+    if (libraryStart == LibraryStart::atConstruction)
+        startLibrary();
+}
+
+void AppState::startLibrary()
+{
+    if (libraryStarted)
+        return;
+
+    libraryStarted = true;
     loadLibraryAtStart();
     installDefaultLibraryIfEmpty();
     mergeRecoveredLibraryChanges();

@@ -63,8 +63,18 @@ class AppState : public juce::ChangeBroadcaster,
                  public VoicingSettings
 {
 public:
-    AppState();
+    // When the saved library is first read: at construction, or at startLibrary, so that
+    // a model built on a host's thread touches no file and broadcasts nothing there.
+    enum class LibraryStart { atConstruction, later };
+
+    explicit AppState (LibraryStart libraryStart = LibraryStart::atConstruction);
     ~AppState() override;
+
+    // Message thread: reads the library, installs the default one when there is none
+    // and merges what earlier instances left in recovery files, once; a model that never
+    // started its library leaves every file alone, also when it goes.
+    void startLibrary();
+    bool hasStartedLibrary() const noexcept { return libraryStarted; }
 
     //==============================================================================
     // Hooks, installed by the editor (1 to 6) and the processor (7, 8).
@@ -342,6 +352,7 @@ public:
     bool hasUnsavedLibraryChanges() const noexcept { return ! librarySync.pendingEdits.empty(); }
 
 private:
+    bool libraryStarted = false;
     juce::uint64 modelRevision = 1;
     juce::uint64 libraryRevision = 1;
 

@@ -394,6 +394,7 @@ void OstinelAudioProcessorEditor::updateWindowBackground()
 // Defined here, with the editor: the processor knows nothing of the window.
 juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
 {
+    startOnMessageThread();
     return new OstinelAudioProcessorEditor (*this);
 }
 
