@@ -203,6 +203,8 @@ void HostedInstrument::installInstance (PreparedInstance prepared, const LoadReq
 
     pendingState.reset();
 
+    prepared.instance->addListener (&changeReporter);
+
     bool preparedForNow;
     {
         const juce::ScopedLock lock (processor.getCallbackLock());
@@ -218,6 +220,7 @@ void HostedInstrument::installInstance (PreparedInstance prepared, const LoadReq
     // The old instance is out of the audio thread's reach now.
     if (prepared.instance != nullptr)
     {
+        prepared.instance->removeListener (&changeReporter);
         prepared.instance->releaseResources();
         prepared.instance.reset();
     }
@@ -243,6 +246,7 @@ void HostedInstrument::destroyInstance()
 
     if (old != nullptr)
     {
+        old->removeListener (&changeReporter);
         old->releaseResources();
         old.reset();
     }

@@ -121,7 +121,7 @@ public:
 
     // Message thread: the hosted instrument was chosen or unloaded outside a restore; the
     // state a host thread reads is brought up to date at the next tick.
-    void hostedInstrumentChanged() noexcept { snapshotOutOfDate = true; }
+    void hostedInstrumentChanged() noexcept { hostedSnapshotOutOfDate = true; }
 
     // The prefix of the editor layout keys for this wrapper: "uiStandalone_",
     // "uiVST3_", "uiAU_" or "uiOther_".
@@ -323,6 +323,13 @@ private:
     bool snapshotOutOfDate = true;            // message thread
     RevisionSeen modelHandedOver;             // message thread
     int snapshotRefreshTicks = 0;             // message thread
+    // The hosted instrument's state is serialised only when the host asks on the message
+    // thread, after a load, unload or restore, or (at most once a second) after the
+    // instrument reported a change or a host thread asked: never on a clock.
+    bool hostedSnapshotOutOfDate = true;      // message thread
+    bool hostedChangeWaiting = false;         // message thread
+    int ticksSinceHostedSnapshot = 0;         // message thread
+    std::atomic<bool> hostThreadAskedForState { false };
 
     // The block's MIDI, sized in prepareToPlay so that adding events never allocates.
     juce::MidiBuffer generatedMidi, stopControllers, chordMidi, melodyMidi, hostedMidi, mergedMidi, inputMidi;

@@ -114,7 +114,13 @@ void OstinelAudioProcessor::timerCallback()
     if (hostSyncSettingPending.load())
         saveHostSyncSetting();
 
-    if (snapshotOutOfDate || ++snapshotRefreshTicks >= snapshotRefreshEveryTicks)
+    ++ticksSinceHostedSnapshot;
+    if (hostedInstrument.takeReportedStateChange() || hostThreadAskedForState.exchange (false))
+        hostedChangeWaiting = true;
+    if (hostedChangeWaiting && ticksSinceHostedSnapshot >= snapshotRefreshEveryTicks)
+        hostedSnapshotOutOfDate = true;
+
+    if (snapshotOutOfDate || hostedSnapshotOutOfDate || ++snapshotRefreshTicks >= snapshotRefreshEveryTicks)
         refreshStateSnapshot();
 }
 
@@ -149,7 +155,7 @@ void OstinelAudioProcessor::performPendingHostedRequest()
         hostedInstrument.unload();
     }
 
-    snapshotOutOfDate = true;
+    hostedSnapshotOutOfDate = true;
 }
 
 void OstinelAudioProcessor::publishPlayingChord()
@@ -342,7 +348,7 @@ void OstinelAudioProcessor::onHostedInstrumentLoaded (bool ok, const juce::Strin
     }
 
     openHostedEditorOnLoad = false;
-    snapshotOutOfDate = true;
+    hostedSnapshotOutOfDate = true;
 }
 
 } // namespace ostinel

@@ -163,10 +163,14 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         startOnMessageThread();
         applyPendingRestore();
         performPendingHostedRequest();
+        hostedSnapshotOutOfDate = true;
         refreshStateSnapshot();
     }
     else
     {
+        // Answered from the snapshot; the next ones carry the instrument's state as it is.
+        hostThreadAskedForState.store (true);
+
         juce::ValueTree waiting;
         {
             const juce::ScopedLock lock (pendingRestoreLock);
@@ -221,8 +225,9 @@ void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
+    // Damage, or more than the model takes, refuses the whole state, parameters too.
     auto root = readBoundedValueTree (data, (size_t) sizeInBytes);
-    if (! root.hasType (rootType))
+    if (! root.hasType (rootType) || ! AppState::isRestorableTree (root.getChildWithName (modelType)))
         return;
 
     // The parameters are atomics, restored here on whatever thread the host calls from,
@@ -349,7 +354,12 @@ void OstinelAudioProcessor::refreshStateSnapshot()
 {
     auto model = appState.toValueTreeWithoutLibraryCopy();
     auto editor = makeEditorTree();
-    auto hosted = makeHostedTree();
+
+    // The instrument's state may be megabytes: taken only when it may have changed.
+    const bool hostedChanged = hostedSnapshotOutOfDate;
+    juce::ValueTree hosted;
+    if (hostedChanged)
+        hosted = makeHostedTree();
 
     // The library's copy is as large as the library: made again only when it changed.
     juce::ValueTree library;
@@ -363,11 +373,18 @@ void OstinelAudioProcessor::refreshStateSnapshot()
         if (libraryChanged)
             std::swap (librarySnapshot, library);
         std::swap (editorSnapshot, editor);
-        std::swap (hostedSnapshot, hosted);
+        if (hostedChanged)
+            std::swap (hostedSnapshot, hosted);
     }
 
     snapshotOutOfDate = false;
     snapshotRefreshTicks = 0;
+    if (hostedChanged)
+    {
+        hostedSnapshotOutOfDate = false;
+        hostedChangeWaiting = false;
+        ticksSinceHostedSnapshot = 0;
+    }
 }
 
 } // namespace ostinel

@@ -309,12 +309,18 @@ public:
     //==============================================================================
     // State tree "OstinelState" (AppStateTree.cpp). Reading replaces the options, the
     // key override, the meter, the progression and the key changes all at once, or
-    // changes nothing when the tree is not an "OstinelState" or was cut short (it has
+    // changes nothing when the tree is not an "OstinelState", was cut short (it has
     // the writer's first property or some of its children, but not all three
-    // children); the undo history
+    // children) or holds more than maxRestoredChords chords; the undo history
     // starts afresh, since its steps belong to the work the restore replaced.
     juce::ValueTree toValueTree() const;
     void fromValueTree (const juce::ValueTree& tree);
+
+    // The most chords a restored tree may hold: far more than any song needs (at four
+    // beats a chord, over two hours at 120 BPM), far fewer than a damaged or hostile
+    // state could ask for. A tree with more is refused whole (isRestorableTree).
+    static constexpr int maxRestoredChords = 4096;
+    static bool isRestorableTree (const juce::ValueTree& tree);
 
     // The same tree in two parts, for a snapshot that keeps the library's reduced copy
     // (thousands of entries) while the library revision stays: the tree without its

@@ -153,10 +153,15 @@ juce::ValueTree AppState::toValueTreeWithoutLibraryCopy() const
     return tree;
 }
 
+bool AppState::isRestorableTree (const juce::ValueTree& tree)
+{
+    return tree.getChildWithName (StateIds::progressionElement).getNumChildren() <= maxRestoredChords;
+}
+
 void AppState::fromValueTree (const juce::ValueTree& tree)
 {
     noteEdit();
-    if (! tree.isValid() || ! tree.hasType (StateIds::ostinelStateElement) || lostItsEnd (tree))
+    if (! tree.isValid() || ! tree.hasType (StateIds::ostinelStateElement) || lostItsEnd (tree) || ! isRestorableTree (tree))
         return;
 
     auto contents = readContents (tree, chordVelocity, melodyVelocity);

@@ -195,6 +195,40 @@ TEST_F (ProcessorState, BytesThatAreNoOstinelStateChangeNothing)
     EXPECT_EQ (stateOf (*rig), before);
 }
 
+// A state holding more chords than any work needs is damage: refused whole, as a cut
+// one is, before it could stall the message thread.
+TEST_F (ProcessorState, AStateWithMoreChordsThanAnyWorkNeedsIsRefusedWhole)
+{
+    const auto stateWithChords = [] (int count)
+    {
+        ProcessorRig source;
+        source.setParameter ("tempo", 150.0f);
+        source->appState.replaceProgression (std::vector<Chord> ((size_t) count, Chord ("C", "maj", {}, {})));
+        return stateOf (*source);
+    };
+
+    struct Case
+    {
+        int chords;
+        bool taken;
+    };
+    for (const auto c : { Case { AppState::maxRestoredChords, true }, Case { AppState::maxRestoredChords + 1, false } })
+    {
+        SCOPED_TRACE (c.chords);
+        ProcessorRig rig;
+        const auto before = stateOf (*rig);
+        restore (*rig, stateWithChords (c.chords));
+
+        EXPECT_EQ (rig->stateRestored.load(), c.taken);
+        EXPECT_EQ (rig.parameter ("tempo"), c.taken ? 150.0f : 96.0f);
+        EXPECT_EQ (rig->appState.chords.size(), c.taken ? (size_t) c.chords : 2u);
+        if (! c.taken)
+        {
+            EXPECT_EQ (stateOf (*rig), before);
+        }
+    }
+}
+
 TEST_F (ProcessorState, ARestoreFromAHostThreadWaitsForTheTimerAndAnswersMeanwhile)
 {
     ProcessorRig source;
