@@ -154,16 +154,17 @@ void OstinelAudioProcessor::readSoundAndVelocitySettings()
 
     editorScale = EditorLayoutBounds::boundedScale (settings.getDoubleValue ("editorScale", editorScale));
 
-    const int chordVelocity = readBoundedInt (settings, "chordVelocity", appState.chordVelocity, quietestEngineVelocity, 127);
+    // The model keeps the volume's 0 as the user left it; only the engine plays louder.
+    const int chordVelocity = readBoundedInt (settings, "chordVelocity", appState.chordVelocity, 0, 127);
     if (chordVelocity != appState.chordVelocity)
         appState.setChordVelocity (chordVelocity);
 
-    const int melodyVelocity = readBoundedInt (settings, "melodyVelocity", appState.melodyVelocity, quietestEngineVelocity, 127);
+    const int melodyVelocity = readBoundedInt (settings, "melodyVelocity", appState.melodyVelocity, 0, 127);
     if (melodyVelocity != appState.melodyVelocity)
         appState.setMelodyVelocity (melodyVelocity);
 
-    engine.setChordVelocity (appState.chordVelocity);
-    engine.setMelodyVelocity (appState.melodyVelocity);
+    engine.setChordVelocity (engineVelocity (appState.chordVelocity));
+    engine.setMelodyVelocity (engineVelocity (appState.melodyVelocity));
 
     const int lastPreset = (int) getSynthPresets().size() - 1;
     chordSoundIndex.store (readBoundedInt (settings, "chordSoundV2", chordSoundIndex.load(), 0, lastPreset));
