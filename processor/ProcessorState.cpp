@@ -312,13 +312,13 @@ void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
         using namespace EditorLayoutBounds;
         const double scale = editor.hasProperty ("scale") ? (double) editor["scale"] : (double) editorScale;
         editorScale = boundedScale (scale);
-        progressionHeight = boundedPanelHeight (intProperty (editor, "progressionHeight", 160));
-        pickerHeight = boundedPanelHeight (intProperty (editor, "pickerHeight", 266));
-        pickerHeightSaved = boundedPanelHeight (intProperty (editor, "pickerHeightSaved", 266));
+        progressionHeight = boundedPanelHeight (intProperty (editor, "progressionHeight", defaultProgressionHeight));
+        pickerHeight = boundedPanelHeight (intProperty (editor, "pickerHeight", defaultPickerHeight));
+        pickerHeightSaved = boundedPanelHeight (intProperty (editor, "pickerHeightSaved", defaultPickerHeight));
         suggestionsCollapsed = flagProperty (editor, "suggestionsCollapsed");
         pickerCollapsed = flagProperty (editor, "pickerCollapsed");
         sidebarCollapsed = flagProperty (editor, "sidebarCollapsed");
-        sidebarWidth = boundedSidebarWidth (intProperty (editor, "sidebarWidth", 208));
+        sidebarWidth = boundedSidebarWidth (intProperty (editor, "sidebarWidth", defaultSidebarWidth));
         logicalHeight = boundedLogicalHeight (intProperty (editor, "logicalHeight", 0));
     }
 

@@ -137,9 +137,21 @@ TEST_F (ProcessorState, TheEditorLayoutComesBackWithItsOwnDefaults)
     editor.setProperty ("pickerCollapsed", 7, nullptr);
     ProcessorRig b;
     restore (*b, bytesOf (partial));
-    EXPECT_EQ (b->progressionHeight, 160);
+    EXPECT_EQ (b->progressionHeight, 180) << "a first start's height";
     EXPECT_EQ (b->sidebarWidth, 400);
     EXPECT_TRUE (b->pickerCollapsed);
+
+    // A layout without any of its keys is a first start's.
+    auto bare = root.createCopy();
+    bare.getChildWithName ("EditorUI").removeAllProperties (nullptr);
+    ProcessorRig c;
+    c->sidebarWidth = 300;
+    c->pickerHeight = 400;
+    restore (*c, bytesOf (bare));
+    EXPECT_EQ (c->progressionHeight, 180);
+    EXPECT_EQ (c->pickerHeight, 266);
+    EXPECT_EQ (c->pickerHeightSaved, 266);
+    EXPECT_EQ (c->sidebarWidth, 208);
 }
 
 TEST_F (ProcessorState, AHostsEditorLayoutIsBroughtWithinTheWindowsLimits)
