@@ -100,7 +100,14 @@ void OstinelAudioProcessor::startOnMessageThread()
 
 OstinelAudioProcessor::~OstinelAudioProcessor()
 {
+    // JUCE's VST3 controller may drop the last reference on a host's thread while the
+    // message thread is inside timerCallback, and stopTimer does not wait for that.
+    ending.store (true);
     stopTimer();
+    {
+        const juce::ScopedLock waitForTheRunningCallback (timerCallbackLock);
+    }
+
     appState.removeChangeListener (this);
     parameters.removeParameterListener ("tempo", this);
     parameters.removeParameterListener ("outputMode", this);

@@ -281,6 +281,10 @@ private:
     BuiltInSynth melodySynth;
 
     bool startedOnMessageThread = false;      // message thread
+    // Held through every timer callback: a destructor on another thread waits for the
+    // one running, and none starts once it has begun.
+    juce::CriticalSection timerCallbackLock;
+    std::atomic<bool> ending { false };
     bool sendMelodyOnChannel2Seen = false;    // audio thread
     NoteMergeState hostOutputMergeState;
 

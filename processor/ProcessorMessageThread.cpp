@@ -88,6 +88,10 @@ void OstinelAudioProcessor::saveHostSyncSetting()
 
 void OstinelAudioProcessor::timerCallback()
 {
+    const juce::ScopedLock running (timerCallbackLock);
+    if (ending.load())
+        return;
+
     startOnMessageThread();
     applyPendingRestore();
 

@@ -121,4 +121,51 @@ TEST_F (ProcessorHostThreads, InstancesMadeOnHostThreadsWhileTheMessageThreadRun
     }
 }
 
+// JUCE's VST3 controller may drop the last reference on a host's thread while the
+// message thread is inside the processor's timer callback (the thread sanitizer build
+// runs this too): the processor goes only once the callback has returned.
+TEST_F (ProcessorHostThreads, AnInstanceDroppedOnAHostThreadWaitsForItsRunningTimerCallback)
+{
+    auto* instance = makeVst3Instance().release();
+    instance->stopTimer();
+    instance->setPlayConfigDetails (0, 2, 48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
+    instance->parameters.getParameter ("hostSync")->setValueNotifyingHost (1.0f);
+    TestPlayHead playHead;
+    playHead.set (120.0, true);
+    instance->setPlayHead (&playHead);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    instance->processBlock (audio, midi);
+
+    // The callback tells the editor that the host's transport started, and the host
+    // drops the instance meanwhile.
+    std::atomic<bool> inCallback { false }, dropping { false }, dropped { false };
+    bool droppedDuringCallback = false;
+    instance->onPlayStateChanged = [&] (bool)
+    {
+        inCallback.store (true);
+        while (! dropping.load())
+            std::this_thread::yield();
+        const auto giveUp = juce::Time::getMillisecondCounter() + 200;
+        while (! dropped.load() && juce::Time::getMillisecondCounter() < giveUp)
+            std::this_thread::yield();
+        droppedDuringCallback = dropped.load();
+    };
+
+    std::thread host ([&]
+    {
+        while (! inCallback.load())
+            std::this_thread::yield();
+        dropping.store (true);
+        instance->releaseResources();
+        delete instance;
+        dropped.store (true);
+    });
+
+    instance->timerCallback();
+    host.join();
+    EXPECT_FALSE (droppedDuringCallback);
+}
+
 } // namespace
