@@ -182,14 +182,25 @@ HostedInstrument::PreparedInstance HostedInstrument::prepareNewInstance (std::un
         blockSize = preparedBlockSize;
     }
 
+    // Made first, so that nothing of ours can fail after the instance was prepared.
+    PreparedInstance prepared;
+    prepared.renderBuffer = makeRenderBuffer (*created, blockSize);
+
     if (rate > 0.0)
     {
         created->setRateAndBufferSizeDetails (rate, blockSize);
-        created->prepareToPlay (rate, blockSize);
+        try
+        {
+            created->prepareToPlay (rate, blockSize);
+        }
+        catch (...)
+        {
+            // Whatever it prepared before it threw is released before it goes.
+            created->releaseResources();
+            throw;
+        }
     }
 
-    PreparedInstance prepared;
-    prepared.renderBuffer = makeRenderBuffer (*created, blockSize);
     prepared.instance = std::move (created);
     prepared.sampleRate = rate;
     prepared.blockSize = blockSize;
