@@ -69,10 +69,17 @@ OstinelAudioProcessor::OstinelAudioProcessor()
     // JUCE's VST3 wrapper on Linux builds the processor on the host's thread while the
     // plug-in's message thread runs: what reads files or broadcasts waits for that thread.
     if (juce::MessageManager::existsAndIsCurrentThread())
+    {
         startOnMessageThread();
+        refreshStateSnapshot();
+    }
+    else
+    {
+        // The model is the message thread's: until its first tick a host thread's save
+        // holds everything but the model.
+        editorSnapshot = makeEditorTree();
+    }
     sendMelodyOnChannel2Seen = sendMelodyOnChannel2.load();
-
-    refreshStateSnapshot();
 
     startTimer (timerIntervalMs);
 }

@@ -208,7 +208,8 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     std::vector<juce::ValueTree> children;
     children.push_back (parameters.copyState());
-    children.push_back (model);
+    if (model.isValid())
+        children.push_back (model);
     children.push_back (melodyToTree (toSavedMelodyEvents (engine.getMelodyEvents())));
     children.push_back (patterns);
     children.push_back (editor);

@@ -62,7 +62,7 @@ void AppState::dispatchPendingMessages()
 
 void AppState::callListenersNow()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     const bool outer = broadcasting;
     broadcasting = true;
     listenerEditedThisBroadcast = false;
@@ -72,7 +72,7 @@ void AppState::callListenersNow()
 
 void AppState::noteEdit()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     if (! broadcasting || listenerEditedThisBroadcast)
         return;
 
@@ -91,14 +91,14 @@ void AppState::noteLibraryChanged()
 
 void AppState::postStatus (const juce::String& text)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     statusText = text;
     broadcastLater();
 }
 
 juce::String AppState::takeStatusText()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     juce::String text;
     text.swapWith (statusText);
     return text;

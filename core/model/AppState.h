@@ -6,6 +6,7 @@
 #include "Records.h"
 #include "VoicingSettings.h"
 #include "CardDisplay.h"
+#include "MessageThreadContract.h"
 
 #include "core/theory/Chord.h"
 #include "core/theory/ChordSuggestion.h"

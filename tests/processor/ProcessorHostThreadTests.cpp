@@ -69,12 +69,19 @@ struct ProcessorHostThreads : ProcessorTest
 TEST_F (ProcessorHostThreads, AnInstanceAHostMakesAndDropsOnItsThreadLeavesTheUsersFilesAlone)
 {
     int velocityAtConstruction = 0;
+    juce::ValueTree stateWhileScanning;
     std::thread scan ([&]
     {
         auto instance = makeVst3Instance();
         velocityAtConstruction = instance->appState.chordVelocity;
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        stateWhileScanning = juce::ValueTree::readFromData (state.getData(), state.getSize());
     });
     scan.join();
+
+    EXPECT_TRUE (stateWhileScanning.getChildWithName ("Ostinel").isValid()) << "its parameters";
+    EXPECT_FALSE (stateWhileScanning.getChildWithName ("OstinelState").isValid()) << "the model belongs to the message thread";
 
     EXPECT_TRUE (recovery.existsAsFile()) << "the recovery file waits for an instance that really starts";
     EXPECT_FALSE (getLibraryFile().exists()) << "no library written";
