@@ -127,8 +127,9 @@ TEST (MidiCaptureThreads, ACaptureArmedForTheNextBarHasItsRoomWhileTheOneBeforeI
     std::atomic<bool> rendering { true }, barLines { false };
     std::thread audio ([&]
     {
-        // Blocks inside a bar, then, once allowed, blocks that each start on a bar line,
-        // the first few of them with a note (never enough to fill the list).
+        // Silent blocks inside a bar, then, once allowed, blocks that each start on a bar
+        // line, the first few of them with a note: never enough to fill the list, however
+        // long a loaded machine leaves the test's thread waiting.
         juce::MidiBuffer note, none;
         note.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
         int notesLeft = 0;
@@ -136,7 +137,7 @@ TEST (MidiCaptureThreads, ACaptureArmedForTheNextBarHasItsRoomWhileTheOneBeforeI
         {
             const bool onBarLines = barLines.load();
             notesLeft = onBarLines ? notesLeft - 1 : 16;
-            renderBlock (capture, notesLeft > 0 ? note : none, hostAt (onBarLines ? bar : bar + 1.0), 64);
+            renderBlock (capture, onBarLines && notesLeft > 0 ? note : none, hostAt (onBarLines ? bar : bar + 1.0), 64);
         }
     });
 
