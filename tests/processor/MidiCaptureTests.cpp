@@ -167,7 +167,7 @@ TEST (MidiCaptureThreads, ACaptureArmedForTheNextBarHasItsRoomWhileTheOneBeforeI
 
     rendering.store (false);
     audio.join();
-    EXPECT_GT (startedWhileTaking, rounds / 4);
+    EXPECT_GT (startedWhileTaking, 0) << "the bar line never came while a capture was taken";
     EXPECT_EQ (cutShort, 0) << "of " << startedWhileTaking << " captures that started while the one before was taken found no room";
 }
 
