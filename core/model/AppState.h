@@ -75,7 +75,6 @@ public:
     // and merges what earlier instances left in recovery files, once; a model that never
     // started its library leaves every file alone, also when it goes.
     void startLibrary();
-    bool hasStartedLibrary() const noexcept { return libraryStarted; }
 
     //==============================================================================
     // Hooks, installed by the editor (1 to 6) and the processor (7, 8).
