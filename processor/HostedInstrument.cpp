@@ -221,14 +221,25 @@ HostedInstrument::PreparedInstance HostedInstrument::prepareNewInstance (std::un
         blockSize = preparedBlockSize;
     }
 
+    // Made first, so that nothing of ours can fail after the instance was prepared.
+    PreparedInstance prepared;
+    prepared.renderBuffer = makeRenderBuffer (*created, blockSize);
+
     if (rate > 0.0)
     {
         created->setRateAndBufferSizeDetails (rate, blockSize);
-        created->prepareToPlay (rate, blockSize);
+        try
+        {
+            created->prepareToPlay (rate, blockSize);
+        }
+        catch (...)
+        {
+            // Whatever it prepared before it threw is released before it goes.
+            created->releaseResources();
+            throw;
+        }
     }
 
-    PreparedInstance prepared;
-    prepared.renderBuffer = makeRenderBuffer (*created, blockSize);
     prepared.instance = std::move (created);
     prepared.sampleRate = rate;
     prepared.blockSize = blockSize;
@@ -241,6 +252,8 @@ void HostedInstrument::installInstance (PreparedInstance prepared, const LoadReq
     window.reset();
 
     pendingState.reset();
+
+    prepared.instance->addListener (&changeReporter);
 
     bool preparedForNow;
     {
@@ -257,6 +270,7 @@ void HostedInstrument::installInstance (PreparedInstance prepared, const LoadReq
     // The old instance is out of the audio thread's reach now.
     if (prepared.instance != nullptr)
     {
+        prepared.instance->removeListener (&changeReporter);
         prepared.instance->releaseResources();
         prepared.instance.reset();
     }
@@ -282,6 +296,7 @@ void HostedInstrument::destroyInstance()
 
     if (old != nullptr)
     {
+        old->removeListener (&changeReporter);
         old->releaseResources();
         old.reset();
     }

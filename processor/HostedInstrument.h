@@ -95,6 +95,10 @@ public:
     // installed or a load is under way.
     juce::MemoryBlock getState() const;
 
+    // True once after the installed instance reported a change of its state (a parameter
+    // of its own, or state it marks as changed). Message thread.
+    bool takeReportedStateChange() noexcept { return changeReporter.reported.exchange (false); }
+
     // Audio thread, only while `ready`: renders the instance with midi and adds its audio
     // to output (a mono instance to every channel, channels past output's unused). A block
     // longer than the prepared size is rendered in pieces of that size, each with its
@@ -144,8 +148,17 @@ private:
     void renderPiece (juce::AudioBuffer<float>& output, int start, int length, juce::MidiBuffer& midi,
                       const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
+    // Listens to the installed instance, on whatever thread it reports from.
+    struct ChangeReporter final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { reported.store (true); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { reported.store (true); }
+        std::atomic<bool> reported { false };
+    };
+
     int loadGeneration = 0;
     juce::AudioProcessor& processor;
+    ChangeReporter changeReporter;
     juce::AudioPluginFormatManager formatManager;
     HostedPlayHead playHead;
     std::unique_ptr<juce::AudioPluginInstance> instance;

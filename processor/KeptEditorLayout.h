@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/EditorLayoutBounds.h"
+
 namespace ostinel
 {
 
@@ -9,13 +11,13 @@ namespace ostinel
 struct KeptEditorLayout
 {
     float editorScale = 1.0f;
-    int progressionHeight = 180;
-    int pickerHeight = 266;
-    int pickerHeightSaved = 266;
+    int progressionHeight = EditorLayoutBounds::defaultProgressionHeight;
+    int pickerHeight = EditorLayoutBounds::defaultPickerHeight;
+    int pickerHeightSaved = EditorLayoutBounds::defaultPickerHeight;
     bool suggestionsCollapsed = false;
     bool pickerCollapsed = false;
     bool sidebarCollapsed = false;
-    int sidebarWidth = 208;
+    int sidebarWidth = EditorLayoutBounds::defaultSidebarWidth;
     int logicalHeight = 0;
 };
 

@@ -75,17 +75,18 @@ void MidiCapture::begin()
 
 std::vector<CapturedMidiEvent> MidiCapture::take()
 {
-    capturing.store (false);
+    // A capture armed for the next bar may start in any block, also while this runs:
+    // its room is made first and goes in as the taken list comes out.
+    std::vector<CapturedMidiEvent> taken, room;
+    if (armed.load())
+        room.reserve ((size_t) maxEvents);
 
-    std::vector<CapturedMidiEvent> taken;
+    capturing.store (false);
     {
         const CaptureLock held (lock);
         std::swap (taken, events);
+        std::swap (events, room);
     }
-
-    // A capture armed for the next bar still needs its room.
-    if (armed.load())
-        makeRoom();
 
     return taken;
 }

@@ -15,6 +15,9 @@ namespace
     constexpr int chordVoices = 16;
     constexpr int melodyVoices = 8;
     constexpr int timerIntervalMs = 33;
+    // A parameter's default is the same on every machine and at every moment: a host
+    // compares states and resets parameters against it.
+    constexpr bool hostSyncDefault = false;
 
     juce::PropertySet openSettingsFile()
     {
@@ -47,6 +50,7 @@ namespace
 OstinelAudioProcessor::OstinelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Ostinel", createParameterLayout()),
+      appState (AppState::LibraryStart::later),
       hostedInstrument (*this)
 {
     // The audio thread must never build the preset table.
@@ -59,15 +63,7 @@ OstinelAudioProcessor::OstinelAudioProcessor()
     outputMode.store ((int) parameters.getRawParameterValue ("outputMode")->load());
     hostSync.store (parameters.getRawParameterValue ("hostSync")->load() != 0.0f);
     engine.setHostSync (hostSync.load());
-
-    const bool loopRest = readIntegerFlag (loadAppSetting ("loopRestEnabled"), true);
-    appState.loopRestEnabled = loopRest;
-    engine.setLoopRestEnabled (loopRest);
-
-    const bool melodyOnChannel2 = readIntegerFlag (loadAppSetting ("sendMelodyOnChannel2"), false);
-    appState.sendMelodyOnChannel2 = melodyOnChannel2;
-    sendMelodyOnChannel2.store (melodyOnChannel2);
-    sendMelodyOnChannel2Seen = melodyOnChannel2;
+    engine.setLoopRestEnabled (appState.loopRestEnabled);
 
     chordSynth.addVoices (chordVoices, { &chordSoundIndex, &melodySoundIndex, &engine.getCurrentChordBeats() });
     melodySynth.addVoices (melodyVoices, { &chordSoundIndex, &melodySoundIndex, &engine.getCurrentChordBeats() });
@@ -77,19 +73,59 @@ OstinelAudioProcessor::OstinelAudioProcessor()
 
     hostedInstrument.onLoadFinished = [this] (bool ok, const juce::String& text) { onHostedInstrumentLoaded (ok, text); };
 
-    readLayoutSettings();
     installHooks();
     handOverProgression();
     engine.setTriggerChords (resolvePatternSlots (appState.chords));
-    readSoundAndVelocitySettings();
 
-    refreshStateSnapshot();
+    // JUCE's VST3 wrapper on Linux builds the processor on the host's thread while the
+    // plug-in's message thread runs: what reads files or broadcasts waits for that thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        startOnMessageThread();
+        refreshStateSnapshot();
+    }
+    else
+    {
+        // The model is the message thread's: until its first tick a host thread's save
+        // holds everything but the model.
+        editorSnapshot = makeEditorTree();
+    }
+    sendMelodyOnChannel2Seen = sendMelodyOnChannel2.load();
+
     startTimer (timerIntervalMs);
+}
+
+void OstinelAudioProcessor::startOnMessageThread()
+{
+    if (startedOnMessageThread)
+        return;
+
+    startedOnMessageThread = true;
+    appState.startLibrary();
+
+    const bool loopRest = readIntegerFlag (loadAppSetting ("loopRestEnabled"), true);
+    appState.loopRestEnabled = loopRest;
+    engine.setLoopRestEnabled (loopRest);
+
+    const bool melodyOnChannel2 = readIntegerFlag (loadAppSetting ("sendMelodyOnChannel2"), false);
+    appState.sendMelodyOnChannel2 = melodyOnChannel2;
+    sendMelodyOnChannel2.store (melodyOnChannel2);
+
+    readLayoutSettings();
+    readSoundAndVelocitySettings();
+    snapshotOutOfDate = true;
 }
 
 OstinelAudioProcessor::~OstinelAudioProcessor()
 {
+    // JUCE's VST3 controller may drop the last reference on a host's thread while the
+    // message thread is inside timerCallback, and stopTimer does not wait for that.
+    ending.store (true);
     stopTimer();
+    {
+        const juce::ScopedLock waitForTheRunningCallback (timerCallbackLock);
+    }
+
     appState.removeChangeListener (this);
     parameters.removeParameterListener ("tempo", this);
     parameters.removeParameterListener ("outputMode", this);
@@ -100,8 +136,6 @@ OstinelAudioProcessor::~OstinelAudioProcessor()
 
 juce::AudioProcessorValueTreeState::ParameterLayout OstinelAudioProcessor::createParameterLayout()
 {
-    const bool hostSyncDefault = openSettingsFile().getBoolValue ("hostSync", false);
-
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<WholeBeatsPerMinute> (juce::ParameterID { "tempo", 1 }, "Tempo",
                                                              juce::NormalisableRange<float> (tempoRange.lowest, tempoRange.highest, 1.0f, 1.0f), 96.0f,
@@ -145,16 +179,17 @@ void OstinelAudioProcessor::readSoundAndVelocitySettings()
 
     editorScale = EditorLayoutBounds::boundedScale (settings.getDoubleValue ("editorScale", editorScale));
 
-    const int chordVelocity = readBoundedInt (settings, "chordVelocity", appState.chordVelocity, quietestEngineVelocity, 127);
+    // The model keeps the volume's 0 as the user left it; only the engine plays louder.
+    const int chordVelocity = readBoundedInt (settings, "chordVelocity", appState.chordVelocity, 0, 127);
     if (chordVelocity != appState.chordVelocity)
         appState.setChordVelocity (chordVelocity);
 
-    const int melodyVelocity = readBoundedInt (settings, "melodyVelocity", appState.melodyVelocity, quietestEngineVelocity, 127);
+    const int melodyVelocity = readBoundedInt (settings, "melodyVelocity", appState.melodyVelocity, 0, 127);
     if (melodyVelocity != appState.melodyVelocity)
         appState.setMelodyVelocity (melodyVelocity);
 
-    engine.setChordVelocity (appState.chordVelocity);
-    engine.setMelodyVelocity (appState.melodyVelocity);
+    engine.setChordVelocity (engineVelocity (appState.chordVelocity));
+    engine.setMelodyVelocity (engineVelocity (appState.melodyVelocity));
 
     const int lastPreset = (int) getSynthPresets().size() - 1;
     chordSoundIndex.store (readBoundedInt (settings, "chordSoundV2", chordSoundIndex.load(), 0, lastPreset));

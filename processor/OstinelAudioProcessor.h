@@ -26,6 +26,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ostinel
@@ -97,10 +98,20 @@ public:
     // audio block. Message thread.
     void syncEngineSettings();
 
-    // Message thread: sets "tempo" to the host's tempo (40..240) and stops following
-    // the host's tempo from then on unless "hostSync" is on. False, with nothing
-    // changed, when the host reported no tempo.
+    // Message thread: sets "tempo" to the host's tempo (40..240), as one gesture, and
+    // stops taking the host's tempo from then on. False, with nothing changed, when the
+    // host reported no tempo.
     bool adoptHostTempo();
+
+    // Message thread: "tempo" set to bpm (40..240) as one complete gesture, which a host
+    // records as an edit of the user's.
+    void setTempoAsGesture (float bpm);
+
+    // The host's tempo, as playback plays it, while "hostSync" is on and the host gives
+    // one; "tempo" itself stays the instance's own. Any thread.
+    std::optional<double> getHostTempoInForce() const noexcept;
+    // The tempo playback plays at: the host's in force, else "tempo". Any thread.
+    double getTempoInForce() const noexcept;
 
     // Forgets the last imported MIDI (after AppState loads or clears the work).
     void resetImportedMidi();
@@ -110,7 +121,7 @@ public:
 
     // Message thread: the hosted instrument was chosen or unloaded outside a restore; the
     // state a host thread reads is brought up to date at the next tick.
-    void hostedInstrumentChanged() noexcept { snapshotOutOfDate = true; }
+    void hostedInstrumentChanged() noexcept { hostedSnapshotOutOfDate = true; }
 
     // The prefix of the editor layout keys for this wrapper: "uiStandalone_",
     // "uiVST3_", "uiAU_" or "uiOther_".
@@ -165,6 +176,8 @@ public:
     // The editors' update checks run here, so no check's thread outlives the processor.
     UpdateCheckThreads updateCheckThreads;
     std::function<void (bool)> onPlayStateChanged;
+    // The timer's, when the host's tempo in force (whole beats a minute) changes or ends.
+    std::function<void (std::optional<double>)> onHostTempoInForceChanged;
     std::function<void()> onCaptureStarted;
     std::function<void()> onCaptureFinished;
     std::function<void()> onCaptureAborted;
@@ -195,9 +208,15 @@ public:
     std::atomic<float> hostTempo { 0.0f };     // 0: none seen
     std::atomic<int> lastTriggeredChord { -1 };
 
+    // A new instance takes the host's tempo once with "hostSync" off, unless a state was
+    // restored first.
     std::atomic<bool> hostTempoAdopted { false };
     std::atomic<bool> stateRestored { false };
     std::atomic<int> stateRestoreCount { 0 };  // the editor polls it to rebuild its views
+
+    // The start's file reads and first broadcasts, once, on the first message-thread call
+    // (the timer, the editor, a state call there); at construction when it runs there.
+    void startOnMessageThread();
 
 private:
     //==============================================================================
@@ -205,6 +224,7 @@ private:
     void readSoundAndVelocitySettings();
     void installHooks();
     void followHost();
+    void publishHostTempoInForce();
     void handOverProgression();
     void publishPlayingChord();
     void publishHeldInputNotes();
@@ -272,7 +292,12 @@ private:
     BuiltInSynth chordSynth;
     BuiltInSynth melodySynth;
 
-    bool sendMelodyOnChannel2Seen = false;
+    bool startedOnMessageThread = false;      // message thread
+    // Held through every timer callback: a destructor on another thread waits for the
+    // one running, and none starts once it has begun.
+    juce::CriticalSection timerCallbackLock;
+    std::atomic<bool> ending { false };
+    bool sendMelodyOnChannel2Seen = false;    // audio thread
     NoteMergeState hostOutputMergeState;
 
     // The two sides of "outputMode" as the blocks last played them (audio thread): a side
@@ -293,6 +318,7 @@ private:
     int shownTriggeredChord = -1;
     int triggerDisplayTicks = 0;
     int libraryCheckTicks = 0;
+    std::optional<int> hostTempoShown;        // message thread: as onHostTempoInForceChanged last told it
 
     MidiCapture capture;
     PreviewPlayer preview;
@@ -302,7 +328,7 @@ private:
     // 1 started, -1 stopped, 0 nothing new.
     std::atomic<int> hostPlayStateNews { 0 };
 
-    // A "hostSync" change made on another thread, to be saved by the timer.
+    // A "hostSync" change, saved in the settings file by the timer: never by the listener.
     std::atomic<bool> hostSyncSettingPending { false };
 
     // A restore from a host thread waits here for the timer; its tree, with the
@@ -322,6 +348,13 @@ private:
     bool snapshotOutOfDate = true;            // message thread
     RevisionSeen modelHandedOver;             // message thread
     int snapshotRefreshTicks = 0;             // message thread
+    // The hosted instrument's state is serialised only when the host asks on the message
+    // thread, after a load, unload or restore, or (at most once a second) after the
+    // instrument reported a change or a host thread asked: never on a clock.
+    bool hostedSnapshotOutOfDate = true;      // message thread
+    bool hostedChangeWaiting = false;         // message thread
+    int ticksSinceHostedSnapshot = 0;         // message thread
+    std::atomic<bool> hostThreadAskedForState { false };
 
     // The block's MIDI, sized in prepareToPlay so that adding events never allocates.
     juce::MidiBuffer generatedMidi, stopControllers, chordMidi, melodyMidi, hostedMidi, mergedMidi, inputMidi;

@@ -4,6 +4,7 @@
 
 #include "core/model/Patterns.h"
 #include "core/model/TempoAndVelocityLimits.h"
+#include "core/playback/PlaybackBounds.h"
 #include "core/voicing/ChordVoicing.h"
 
 namespace ostinel
@@ -14,11 +15,6 @@ namespace
     constexpr int libraryCheckEveryTicks = 30;
     constexpr int triggerDisplayTickCount = 15;
     constexpr int snapshotRefreshEveryTicks = 30;
-
-    bool isMessageThread()
-    {
-        return juce::MessageManager::existsAndIsCurrentThread();
-    }
 }
 
 void OstinelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -78,11 +74,9 @@ void OstinelAudioProcessor::parameterChanged (const juce::String& parameterID, f
         hostSync.store (on);
         engine.setHostSync (on);
 
-        // Automation arrives on the audio thread, which must never write a file.
-        if (isMessageThread())
-            saveHostSyncSetting();
-        else
-            hostSyncSettingPending.store (true);
+        // Never written here: JUCE holds its parameter lock around this call (a host's
+        // getState waits on it) and the audio thread calls it for automation.
+        hostSyncSettingPending.store (true);
     }
 }
 
@@ -94,6 +88,11 @@ void OstinelAudioProcessor::saveHostSyncSetting()
 
 void OstinelAudioProcessor::timerCallback()
 {
+    const juce::ScopedLock running (timerCallbackLock);
+    if (ending.load())
+        return;
+
+    startOnMessageThread();
     applyPendingRestore();
 
     if (++libraryCheckTicks >= libraryCheckEveryTicks)
@@ -119,7 +118,13 @@ void OstinelAudioProcessor::timerCallback()
     if (hostSyncSettingPending.load())
         saveHostSyncSetting();
 
-    if (snapshotOutOfDate || ++snapshotRefreshTicks >= snapshotRefreshEveryTicks)
+    ++ticksSinceHostedSnapshot;
+    if (hostedInstrument.takeReportedStateChange() || hostThreadAskedForState.exchange (false))
+        hostedChangeWaiting = true;
+    if (hostedChangeWaiting && ticksSinceHostedSnapshot >= snapshotRefreshEveryTicks)
+        hostedSnapshotOutOfDate = true;
+
+    if (snapshotOutOfDate || hostedSnapshotOutOfDate || ++snapshotRefreshTicks >= snapshotRefreshEveryTicks)
         refreshStateSnapshot();
 }
 
@@ -154,7 +159,7 @@ void OstinelAudioProcessor::performPendingHostedRequest()
         hostedInstrument.unload();
     }
 
-    snapshotOutOfDate = true;
+    hostedSnapshotOutOfDate = true;
 }
 
 void OstinelAudioProcessor::publishPlayingChord()
@@ -241,24 +246,60 @@ void OstinelAudioProcessor::followHost()
     if (const int news = hostPlayStateNews.exchange (0); news != 0 && onPlayStateChanged)
         onPlayStateChanged (news > 0);
 
-    // A new instance takes the host's tempo once even with "hostSync" off; a restored
-    // one keeps its own.
-    const bool follows = hostSync.load() || ! (hostTempoAdopted.load() || stateRestored.load());
-    if (! follows)
+    // With "hostSync" on the engine plays the host's tempo itself: "tempo" is never
+    // written for it, so a restore on a host thread cannot meet a write of the timer's.
+    publishHostTempoInForce();
+
+    // A new instance takes the first host tempo it sees as its own, unless "hostSync"
+    // has it in force then; a restored one keeps its own.
+    if (hostTempoAdopted.load() || stateRestored.load())
         return;
 
     const float tempo = hostTempo.load();
-    if (std::isfinite (tempo) && tempo > 0.0f)
-    {
-        const float bounded = boundedTempo (tempo);
-        auto* parameter = parameters.getParameter ("tempo");
-        const float current = parameters.getRawParameterValue ("tempo")->load();
+    if (! (std::isfinite (tempo) && tempo > 0.0f))
+        return;
 
-        if (std::abs (current - bounded) >= 0.5f)
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (std::round (bounded)));
+    hostTempoAdopted.store (true);
+    if (hostSync.load())
+        return;
 
-        hostTempoAdopted.store (true);
-    }
+    const float bpm = std::round (boundedTempo (tempo));
+    if (std::abs (parameters.getRawParameterValue ("tempo")->load() - boundedTempo (tempo)) < 0.5f)
+        return;
+
+    auto* parameter = parameters.getParameter ("tempo");
+    parameter->beginChangeGesture();
+    // Checked again just before the write: a restore that began since keeps its tempo.
+    if (! stateRestored.load())
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (bpm));
+    parameter->endChangeGesture();
+}
+
+void OstinelAudioProcessor::publishHostTempoInForce()
+{
+    const auto inForce = getHostTempoInForce();
+    const auto shown = inForce.has_value() ? std::optional<int> (juce::roundToInt (*inForce)) : std::nullopt;
+    if (shown == hostTempoShown)
+        return;
+
+    hostTempoShown = shown;
+    if (onHostTempoInForceChanged)
+        onHostTempoInForceChanged (inForce);
+}
+
+std::optional<double> OstinelAudioProcessor::getHostTempoInForce() const noexcept
+{
+    const float tempo = hostTempo.load();
+    if (! hostSync.load() || ! (std::isfinite (tempo) && tempo > 0.0f))
+        return std::nullopt;
+    return PlaybackBounds::tempo ((double) tempo, (double) tempoBpm.load());
+}
+
+double OstinelAudioProcessor::getTempoInForce() const noexcept
+{
+    if (const auto host = getHostTempoInForce())
+        return *host;
+    return PlaybackBounds::tempo (0.0, (double) tempoBpm.load());
 }
 
 void OstinelAudioProcessor::consumeCaptureEvents()
@@ -280,10 +321,17 @@ bool OstinelAudioProcessor::adoptHostTempo()
     if (! (std::isfinite (tempo) && tempo > 0.0f))
         return false;
 
-    auto* parameter = parameters.getParameter ("tempo");
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (boundedTempo (tempo)));
     hostTempoAdopted.store (true);
+    setTempoAsGesture (tempo);
     return true;
+}
+
+void OstinelAudioProcessor::setTempoAsGesture (float bpm)
+{
+    auto* parameter = parameters.getParameter ("tempo");
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (boundedTempo (bpm)));
+    parameter->endChangeGesture();
 }
 
 void OstinelAudioProcessor::onHostedInstrumentLoaded (bool ok, const juce::String& text)
@@ -304,7 +352,7 @@ void OstinelAudioProcessor::onHostedInstrumentLoaded (bool ok, const juce::Strin
     }
 
     openHostedEditorOnLoad = false;
-    snapshotOutOfDate = true;
+    hostedSnapshotOutOfDate = true;
 }
 
 } // namespace ostinel

@@ -168,12 +168,17 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (isMessageThread())
     {
+        startOnMessageThread();
         applyPendingRestore();
         performPendingHostedRequest();
+        hostedSnapshotOutOfDate = true;
         refreshStateSnapshot();
     }
     else
     {
+        // Answered from the snapshot; the next ones carry the instrument's state as it is.
+        hostThreadAskedForState.store (true);
+
         juce::ValueTree waiting;
         {
             const juce::ScopedLock lock (pendingRestoreLock);
@@ -211,7 +216,8 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     std::vector<juce::ValueTree> children;
     children.push_back (parameters.copyState());
-    children.push_back (model);
+    if (model.isValid())
+        children.push_back (model);
     children.push_back (melodyToTree (toSavedMelodyEvents (engine.getMelodyEvents())));
     children.push_back (patterns);
     children.push_back (editor);
@@ -229,8 +235,9 @@ void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
+    // Damage, or more than the model takes, refuses the whole state, parameters too.
     auto root = readBoundedValueTree (data, (size_t) sizeInBytes);
-    if (! root.hasType (rootType))
+    if (! root.hasType (rootType) || ! AppState::isRestorableTree (root.getChildWithName (modelType)))
         return;
 
     // The parameters are atomics, restored here on whatever thread the host calls from,
@@ -245,6 +252,7 @@ void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInByt
             pendingRestore = {};
             restoreAnswer = {};
         }
+        startOnMessageThread();
         applyState (root);
         refreshStateSnapshot();
         return;
@@ -314,13 +322,13 @@ void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
         using namespace EditorLayoutBounds;
         const double scale = editor.hasProperty ("scale") ? (double) editor["scale"] : (double) editorScale;
         editorScale = boundedScale (scale);
-        progressionHeight = boundedPanelHeight (intProperty (editor, "progressionHeight", 160));
-        pickerHeight = boundedPanelHeight (intProperty (editor, "pickerHeight", 266));
-        pickerHeightSaved = boundedPanelHeight (intProperty (editor, "pickerHeightSaved", 266));
+        progressionHeight = boundedPanelHeight (intProperty (editor, "progressionHeight", defaultProgressionHeight));
+        pickerHeight = boundedPanelHeight (intProperty (editor, "pickerHeight", defaultPickerHeight));
+        pickerHeightSaved = boundedPanelHeight (intProperty (editor, "pickerHeightSaved", defaultPickerHeight));
         suggestionsCollapsed = flagProperty (editor, "suggestionsCollapsed");
         pickerCollapsed = flagProperty (editor, "pickerCollapsed");
         sidebarCollapsed = flagProperty (editor, "sidebarCollapsed");
-        sidebarWidth = boundedSidebarWidth (intProperty (editor, "sidebarWidth", 208));
+        sidebarWidth = boundedSidebarWidth (intProperty (editor, "sidebarWidth", defaultSidebarWidth));
         logicalHeight = boundedLogicalHeight (intProperty (editor, "logicalHeight", 0));
     }
 
@@ -356,7 +364,12 @@ void OstinelAudioProcessor::refreshStateSnapshot()
 {
     auto model = appState.toValueTreeWithoutLibraryCopy();
     auto editor = makeEditorTree();
-    auto hosted = makeHostedTree();
+
+    // The instrument's state may be megabytes: taken only when it may have changed.
+    const bool hostedChanged = hostedSnapshotOutOfDate;
+    juce::ValueTree hosted;
+    if (hostedChanged)
+        hosted = makeHostedTree();
 
     // The library's copy is as large as the library: made again only when it changed.
     juce::ValueTree library;
@@ -370,11 +383,18 @@ void OstinelAudioProcessor::refreshStateSnapshot()
         if (libraryChanged)
             std::swap (librarySnapshot, library);
         std::swap (editorSnapshot, editor);
-        std::swap (hostedSnapshot, hosted);
+        if (hostedChanged)
+            std::swap (hostedSnapshot, hosted);
     }
 
     snapshotOutOfDate = false;
     snapshotRefreshTicks = 0;
+    if (hostedChanged)
+    {
+        hostedSnapshotOutOfDate = false;
+        hostedChangeWaiting = false;
+        ticksSinceHostedSnapshot = 0;
+    }
 }
 
 } // namespace ostinel

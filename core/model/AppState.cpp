@@ -18,11 +18,21 @@ namespace
     }
 }
 
-AppState::AppState()
+AppState::AppState (LibraryStart libraryStart)
 {
     chords.push_back (Chord ("C", "maj", {}, {}));
     chords.push_back (Chord ("A", "min", {}, {}));
 
+    if (libraryStart == LibraryStart::atConstruction)
+        startLibrary();
+}
+
+void AppState::startLibrary()
+{
+    if (libraryStarted)
+        return;
+
+    libraryStarted = true;
     loadLibraryAtStart();
     installDefaultLibraryIfEmpty();
     mergeRecoveredLibraryChanges();
@@ -52,7 +62,7 @@ void AppState::dispatchPendingMessages()
 
 void AppState::callListenersNow()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     const bool outer = broadcasting;
     broadcasting = true;
     listenerEditedThisBroadcast = false;
@@ -62,7 +72,7 @@ void AppState::callListenersNow()
 
 void AppState::noteEdit()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     if (! broadcasting || listenerEditedThisBroadcast)
         return;
 
@@ -81,14 +91,14 @@ void AppState::noteLibraryChanged()
 
 void AppState::postStatus (const juce::String& text)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     statusText = text;
     broadcastLater();
 }
 
 juce::String AppState::takeStatusText()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     juce::String text;
     text.swapWith (statusText);
     return text;

@@ -6,6 +6,7 @@
 #include "Records.h"
 #include "VoicingSettings.h"
 #include "CardDisplay.h"
+#include "MessageThreadContract.h"
 
 #include "core/theory/Chord.h"
 #include "core/theory/ChordSuggestion.h"
@@ -63,8 +64,17 @@ class AppState : public juce::ChangeBroadcaster,
                  public VoicingSettings
 {
 public:
-    AppState();
+    // When the saved library is first read: at construction, or at startLibrary, so that
+    // a model built on a host's thread touches no file and broadcasts nothing there.
+    enum class LibraryStart { atConstruction, later };
+
+    explicit AppState (LibraryStart libraryStart = LibraryStart::atConstruction);
     ~AppState() override;
+
+    // Message thread: reads the library, installs the default one when there is none
+    // and merges what earlier instances left in recovery files, once; a model that never
+    // started its library leaves every file alone, also when it goes.
+    void startLibrary();
 
     //==============================================================================
     // Hooks, installed by the editor (1 to 6) and the processor (7, 8).
@@ -299,12 +309,18 @@ public:
     //==============================================================================
     // State tree "OstinelState" (AppStateTree.cpp). Reading replaces the options, the
     // key override, the meter, the progression and the key changes all at once, or
-    // changes nothing when the tree is not an "OstinelState" or was cut short (it has
+    // changes nothing when the tree is not an "OstinelState", was cut short (it has
     // the writer's first property or some of its children, but not all three
-    // children); the undo history
+    // children) or holds more than maxRestoredChords chords; the undo history
     // starts afresh, since its steps belong to the work the restore replaced.
     juce::ValueTree toValueTree() const;
     void fromValueTree (const juce::ValueTree& tree);
+
+    // The most chords a restored tree may hold: far more than any song needs (at four
+    // beats a chord, over two hours at 120 BPM), far fewer than a damaged or hostile
+    // state could ask for. A tree with more is refused whole (isRestorableTree).
+    static constexpr int maxRestoredChords = 4096;
+    static bool isRestorableTree (const juce::ValueTree& tree);
 
     // The same tree in two parts, for a snapshot that keeps the library's reduced copy
     // (thousands of entries) while the library revision stays: the tree without its
@@ -342,6 +358,7 @@ public:
     bool hasUnsavedLibraryChanges() const noexcept { return ! librarySync.pendingEdits.empty(); }
 
 private:
+    bool libraryStarted = false;
     juce::uint64 modelRevision = 1;
     juce::uint64 libraryRevision = 1;
 

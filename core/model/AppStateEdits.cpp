@@ -395,13 +395,15 @@ void AppState::clearAllPatternSlots()
 void AppState::normalisePatternSlots()
 {
     noteEdit();
+    // Making an explicit slot that equals the inherited one inherit changes no slot in force.
+    const auto inForce = patternSlotsInForce (chords);
     for (int i = 0; i < chordCount (chords); ++i)
     {
         auto& chord = chords[(size_t) i];
         if (chord.patternSlot.isInherited())
             continue;
 
-        const int inherited = i == 0 ? 0 : effectivePatternSlot (chords, i - 1).toStored();
+        const int inherited = i == 0 ? 0 : inForce[(size_t) i - 1].toStored();
         if (chord.patternSlot == inherited)
             chord.patternSlot = PatternSlot::inherit();
     }

@@ -95,7 +95,7 @@ namespace
 //==============================================================================
 KeyInfo AppState::getEffectiveKey() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     if (keyOverride.has_value())
         return *keyOverride;
     if (chords.empty())
@@ -111,7 +111,7 @@ KeyInfo AppState::getEffectiveKey() const
 
 const KeyChange* AppState::findKeyChange (const juce::String& chordIdText) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     for (auto& change : keyChanges)
         if (change.afterChordId == chordIdText)
             return &change;
@@ -120,7 +120,7 @@ const KeyChange* AppState::findKeyChange (const juce::String& chordIdText) const
 
 KeyInfo AppState::getKeyAfterChord (int index) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     auto key = getEffectiveKey();
     for (int j = 0; j <= index && j < (int) chords.size(); ++j)
         if (const auto* change = findKeyChange (chordIdText (chords[(size_t) j])))
@@ -130,7 +130,7 @@ KeyInfo AppState::getKeyAfterChord (int index) const
 
 std::vector<KeyInfo> AppState::keysInForceAtChords() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     // The key in force at chord i is the key after chord i - 1.
     std::vector<KeyInfo> keys;
     keys.reserve (chords.size());
@@ -355,7 +355,7 @@ SuggestionContext AppState::buildSuggestionContext (const juce::String& tabId) c
 
 SuggestionContext AppState::buildSuggestionContext (std::optional<SuggestionTabId> tab) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     std::vector<int> indices; // positions in `chords` of the chords the next one follows
     const int count = (int) chords.size();
 
@@ -393,13 +393,13 @@ SuggestionContext AppState::buildSuggestionContext (std::optional<SuggestionTabI
 
 bool AppState::isCustomScaleActive() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     return MusicTheory::parseCustomScaleId (buildSuggestionContext (SuggestionTabId::diatonic).key.mode).has_value();
 }
 
 std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     const auto context = buildSuggestionContext (filter);
 
     std::vector<ChordSuggestion> suggestions;

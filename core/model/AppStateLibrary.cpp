@@ -720,21 +720,21 @@ void AppState::setFolderCollapsed (const juce::String& folderName, bool collapse
 
 juce::String AppState::getActiveFolder() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     const auto* entry = activeId.isNotEmpty() ? findEntry (savedProgressions, activeId) : nullptr;
     return entry != nullptr ? entry->folder : juce::String();
 }
 
 juce::String AppState::getActiveName() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     const auto* entry = activeId.isNotEmpty() ? findEntry (savedProgressions, activeId) : nullptr;
     return entry != nullptr ? entry->name : juce::String();
 }
 
 bool AppState::hasActiveSaved() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     return activeId.isNotEmpty() && findEntry (savedProgressions, activeId) != nullptr;
 }
 

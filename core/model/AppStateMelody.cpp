@@ -136,7 +136,7 @@ void AppState::removeMelody()
 
 bool AppState::hasAnyMelodyNote() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     return std::any_of (chords.begin(), chords.end(), [] (const Chord& c) { return c.melodyNote.isNotEmpty(); });
 }
 

@@ -99,7 +99,7 @@ namespace
 
 juce::ValueTree AppState::toValueTree() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     auto tree = toValueTreeWithoutLibraryCopy();
     tree.addChild (libraryCopyToTree(), libraryCopyIndex, nullptr);
     return tree;
@@ -107,13 +107,13 @@ juce::ValueTree AppState::toValueTree() const
 
 juce::ValueTree AppState::libraryCopyToTree() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     return savedCopyToTree (savedProgressions);
 }
 
 juce::ValueTree AppState::toValueTreeWithoutLibraryCopy() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     juce::ValueTree tree (StateIds::ostinelStateElement);
     tree.setProperty (StateIds::filter, filter, nullptr);
     tree.setProperty (StateIds::viewMode, viewMode, nullptr);
@@ -153,10 +153,15 @@ juce::ValueTree AppState::toValueTreeWithoutLibraryCopy() const
     return tree;
 }
 
+bool AppState::isRestorableTree (const juce::ValueTree& tree)
+{
+    return tree.getChildWithName (StateIds::progressionElement).getNumChildren() <= maxRestoredChords;
+}
+
 void AppState::fromValueTree (const juce::ValueTree& tree)
 {
     noteEdit();
-    if (! tree.isValid() || ! tree.hasType (StateIds::ostinelStateElement) || lostItsEnd (tree))
+    if (! tree.isValid() || ! tree.hasType (StateIds::ostinelStateElement) || lostItsEnd (tree) || ! isRestorableTree (tree))
         return;
 
     auto contents = readContents (tree, chordVelocity, melodyVelocity);

@@ -5,7 +5,7 @@ namespace ostinel
 
 EditSnapshot AppState::makeSnapshot (bool includeMelody) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     SnapshotParts parts;
     parts.melody = includeMelody;
     return makeSnapshot (parts);

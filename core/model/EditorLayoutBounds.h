@@ -15,9 +15,14 @@ namespace ostinel::EditorLayoutBounds
     constexpr float minScale = 0.5f;
     constexpr float maxScale = 1.5f;
 
+    // The layout of a first start, and what a stored layout without the key gets.
+    constexpr int defaultProgressionHeight = 180;
+    constexpr int defaultPickerHeight = 266;
+    constexpr int defaultSidebarWidth = 208;
+
     constexpr int minPanelHeight = 60;
     constexpr int maxPanelHeight = 2000;
-    // The sidebar's own limits, so that a stored width is one it keeps.
+    // The sidebar's own limits (SidebarLayout), so that a stored width is one it keeps.
     constexpr int minSidebarWidth = 140;
     constexpr int maxSidebarWidth = 400;
     constexpr int maxLogicalHeight = 4000;

@@ -166,11 +166,27 @@ PatternSlot effectivePatternSlot (const std::vector<Chord>& chords, int index)
     }
 }
 
+std::vector<PatternSlot> patternSlotsInForce (const std::vector<Chord>& chords)
+{
+    std::vector<PatternSlot> slots;
+    slots.reserve (chords.size());
+    for (size_t i = 0; i < chords.size(); ++i)
+    {
+        // A tied repeat has its run's slot; an inheriting chord the one before it.
+        const auto own = chords[i].patternSlot;
+        if (i > 0 && chords[i].isTiedToPrevious (chords[i - 1]))
+            slots.push_back (slots.back());
+        else if (own.isInherited())
+            slots.push_back (i > 0 ? slots.back() : PatternSlot (0));
+        else
+            slots.push_back (own);
+    }
+    return slots;
+}
+
 std::vector<Chord> resolvePatternSlots (std::vector<Chord> chords)
 {
-    std::vector<PatternSlot> slots (chords.size());
-    for (size_t i = 0; i < chords.size(); ++i)
-        slots[i] = effectivePatternSlot (chords, (int) i);
+    const auto slots = patternSlotsInForce (chords);
     for (size_t i = 0; i < chords.size(); ++i)
         chords[i].patternSlot = slots[i];
     return chords;

@@ -102,6 +102,9 @@ struct PatternBank
 // index) give slot A. Never PatternSlot::inherit().
 PatternSlot effectivePatternSlot (const std::vector<Chord>& chords, int index);
 
+// effectivePatternSlot of every chord, in one pass that carries the slot in force.
+std::vector<PatternSlot> patternSlotsInForce (const std::vector<Chord>& chords);
+
 // The chords with every pattern slot replaced by the slot in force there, each
 // resolved from the list as it came in.
 std::vector<Chord> resolvePatternSlots (std::vector<Chord> chords);

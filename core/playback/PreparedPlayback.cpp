@@ -9,10 +9,10 @@ namespace ostinel
 
 namespace
 {
-    // The pattern that plays for the chord at index, or null.
-    const Pattern* patternFor (const std::vector<Chord>& chords, int index, const PatternBank& bank)
+    // The pattern that plays for a chord with this slot in force, or null.
+    const Pattern* patternFor (PatternSlot slotInForce, const PatternBank& bank)
     {
-        const int slot = bank.resolveSlot (effectivePatternSlot (chords, index));
+        const int slot = bank.resolveSlot (slotInForce);
         return slot >= 0 ? &bank.slots[(size_t) slot] : nullptr;
     }
 
@@ -65,10 +65,11 @@ Arrangement buildArrangement (const std::vector<Chord>& chords, const PatternBan
         prepared[k].runBeats = prepared[k].durationBeats + (continued ? prepared[k + 1].runBeats : 0.0);
     }
 
+    const auto slots = patternSlotsInForce (chords);
     for (size_t k = 0; k < chords.size(); ++k)
     {
         prepared[k].blockNotes = PlaybackBounds::playableNotes (getVoicedNotes (chords[k], true, options));
-        if (const auto* pattern = patternFor (chords, (int) k, bank))
+        if (const auto* pattern = patternFor (slots[k], bank))
             prepared[k].patternEvents = renderedPattern (*pattern, chords[k], prepared[k].runBeats, options);
     }
 
@@ -80,13 +81,14 @@ TriggerSet buildTriggerSet (const std::vector<Chord>& chords, const PatternBank&
     TriggerSet set;
     set.chords.resize (chords.size());
 
+    const auto slots = patternSlotsInForce (chords);
     for (size_t k = 0; k < chords.size(); ++k)
     {
         auto& request = set.chords[k];
         request.notes = PlaybackBounds::playableNotes (getVoicedNotes (chords[k], true, options));
 
         // A triggered pattern plays one cycle.
-        if (const auto* pattern = patternFor (chords, (int) k, bank))
+        if (const auto* pattern = patternFor (slots[k], bank))
         {
             request.events = renderedPattern (*pattern, chords[k], pattern->totalBeats, options);
             if (! request.events.empty())

@@ -383,4 +383,20 @@ TEST (PatternSlots, TiedRepeatsShareTheSlotOfTheChordTheyContinue)
     for (const auto& chord : resolvePatternSlots (chords))
         resolved.push_back (chord.patternSlot);
     EXPECT_EQ (resolved, (std::vector<int> { 2, 2, 2, -1 }));
+
+    // The one pass over a whole progression gives every chord the slot in force there,
+    // also after a rest and a tie that follows a rest.
+    std::vector<Chord> withRest { Chord ("G", "7"), Chord(), Chord ("C", "maj"), Chord ("C", "maj") };
+    withRest[0].patternSlot = 1;
+    withRest[2].tied = true;
+    withRest[3].tied = true;
+    withRest[3].patternSlot = 0;
+    for (const auto* progression : { &chords, &different, &withRest })
+    {
+        const auto inForce = patternSlotsInForce (*progression);
+        ASSERT_EQ (inForce.size(), progression->size());
+        for (size_t i = 0; i < inForce.size(); ++i)
+            EXPECT_EQ (inForce[i], effectivePatternSlot (*progression, (int) i)) << "chord " << i;
+    }
+    EXPECT_EQ (patternSlotsInForce (withRest), (std::vector<PatternSlot> { 1, 1, 1, 1 }));
 }

@@ -107,6 +107,21 @@ juce::MemoryBlock mutated (const juce::MemoryBlock& component, size_t at, juce::
     return copy;
 }
 
+// A new instance reads its library at its first tick on the plug-in's message thread,
+// never on the host's thread that made it; the states a DAW keeps hold it from then on.
+bool waitUntilStarted (juce::AudioPluginInstance& instance)
+{
+    const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+    while (juce::Time::getMillisecondCounter() < giveUp)
+    {
+        const auto model = processorTreeOf (componentStateOf (instance)).getChildWithName ("OstinelState");
+        if (model.getChildWithName ("Saved").getNumChildren() > 0)
+            return true;
+        juce::Thread::sleep (5);
+    }
+    return false;
+}
+
 using OstinelVst3State = OstinelVst3;
 
 TEST_F (OstinelVst3State, DamagedStatesAreRefusedWithoutTakingTheHostDownAndThePlugInPlaysOn)
@@ -114,6 +129,7 @@ TEST_F (OstinelVst3State, DamagedStatesAreRefusedWithoutTakingTheHostDownAndTheP
     HostTransport transport;
     auto instance = instantiatePlaying (transport);
     ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (waitUntilStarted (*instance)) << "the default library is read";
     HostRender render (*instance, transport, blockSize);
 
     // Before: the instance's state, on its own tempo. Saved: the same state, following the

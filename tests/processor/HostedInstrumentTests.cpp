@@ -3,6 +3,7 @@
 #include "support/AllocationCounting.h"
 
 #include <future>
+#include <thread>
 
 namespace
 {
@@ -477,6 +478,59 @@ TEST_F (HostedInstrumentTest, AnInstrumentKeepsItsOwnLevelAndOnlyItsPeaksAboveTh
             EXPECT_GT (outputPeak, 0.65f);
         }
     }
+}
+
+// A sampler's state can run to megabytes: an idle instance never serialises it, the
+// host's save on the message thread takes it then, a change the instrument reports
+// (a knob turned in its window) is taken once within a second, and a save on a host's
+// thread reads the last one taken.
+TEST_F (HostedInstrumentTest, TheInstrumentsStateIsTakenWhenTheHostAsksOrItReportsAChangeNeverOnAClock)
+{
+    const auto log = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("fixture-log", ".txt");
+    ScopedEnvironment logging ("OSTINEL_FIXTURE_SYNTH_LOG", log.getFullPathName().toRawUTF8());
+    const auto statesTaken = [&]
+    {
+        auto lines = juce::StringArray::fromLines (log.loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines.size();
+    };
+
+    writeKnownPlugins ({ describePlugin() });
+    ProcessorRig rig (vst3);
+    ASSERT_TRUE (chooseAndWait (*rig));
+    rig.tick (2);
+    const int afterLoad = statesTaken();
+    EXPECT_GE (afterLoad, 1) << "the loaded instrument's state is in the snapshot";
+
+    rig.tick (300);
+    EXPECT_EQ (statesTaken(), afterLoad) << "ten seconds at rest";
+
+    stateOf (*rig);
+    EXPECT_EQ (statesTaken(), afterLoad + 1) << "the host saves on the message thread";
+
+    rig->hostedInstrument.showEditorWindow();
+    auto* window = rig->hostedInstrument.getEditorWindow();
+    ASSERT_NE (window, nullptr);
+    auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (window->getContentComponent());
+    ASSERT_NE (editor, nullptr);
+    auto* gain = editor->processor.getParameters()[0];
+    for (const float value : { 0.2f, 0.3f, 0.4f })
+    {
+        gain->setValueNotifyingHost (value);
+        rig.tick();
+    }
+    rig.tick (30);
+    EXPECT_EQ (statesTaken(), afterLoad + 2) << "a change is taken once";
+
+    juce::MemoryBlock savedOnHostThread;
+    std::thread host ([&] { rig->getStateInformation (savedOnHostThread); });
+    host.join();
+    EXPECT_EQ (statesTaken(), afterLoad + 2) << "a host thread never reaches the instrument";
+    const auto hosted = treeOfState (savedOnHostThread).getChildWithName ("HostedVst3");
+    EXPECT_NEAR (gainInHostedFixtureState (instrumentStateIn (hosted)), 0.4, 1.0e-6) << "the state the knob left";
+
+    rig->hostedInstrument.closeEditorWindow();
+    log.deleteFile();
 }
 
 TEST_F (HostedInstrumentTest, PlayingThroughTheInstrumentNeverTouchesTheHeapOnTheRenderingThread)

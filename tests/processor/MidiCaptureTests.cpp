@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using namespace ostinel;
@@ -112,6 +115,60 @@ TEST (MidiCapture, AHostThatStopsDuringABarSynchronisedCaptureAbortsIt)
     EXPECT_TRUE (capture.takeAborted());
     EXPECT_FALSE (capture.isCapturing());
     EXPECT_TRUE (capture.take().empty()) << "nothing of it is kept";
+}
+
+// The free capture is taken while one armed for the next bar waits, and the host's bar
+// line comes on the audio thread right then (the thread sanitizer build runs this too):
+// the armed capture records into room made before, never into none ("MIDI capture full"
+// with nothing kept).
+TEST (MidiCaptureThreads, ACaptureArmedForTheNextBarHasItsRoomWhileTheOneBeforeIsTaken)
+{
+    MidiCapture capture;
+    std::atomic<bool> rendering { true }, barLines { false };
+    std::thread audio ([&]
+    {
+        // Silent blocks inside a bar, then, once allowed, blocks that each start on a bar
+        // line, the first few of them with a note: never enough to fill the list, however
+        // long a loaded machine leaves the test's thread waiting.
+        juce::MidiBuffer note, none;
+        note.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        int notesLeft = 0;
+        for (double bar = 0.0; rendering.load(); bar += 4.0)
+        {
+            const bool onBarLines = barLines.load();
+            notesLeft = onBarLines ? notesLeft - 1 : 16;
+            renderBlock (capture, onBarLines && notesLeft > 0 ? note : none, hostAt (onBarLines ? bar : bar + 1.0), 64);
+        }
+    });
+
+    constexpr int rounds = 200;
+    int startedWhileTaking = 0, cutShort = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        barLines.store (false);
+        capture.begin();
+        capture.armAtNextBar (1);
+        barLines.store (true);
+        capture.take();
+        while (! capture.takeStarted())
+            std::this_thread::yield();
+
+        // A start before take() was taken with the free capture: only the others count.
+        if (! capture.isCapturing())
+            continue;
+
+        ++startedWhileTaking;
+        while (! capture.takeFinished())
+            std::this_thread::yield();
+        if (capture.takeLimitReached())
+            ++cutShort;
+        capture.take();
+    }
+
+    rendering.store (false);
+    audio.join();
+    EXPECT_GT (startedWhileTaking, 0) << "the bar line never came while a capture was taken";
+    EXPECT_EQ (cutShort, 0) << "of " << startedWhileTaking << " captures that started while the one before was taken found no room";
 }
 
 // The audio thread's part of every kind of capture, up to a full list: recording,

@@ -120,7 +120,8 @@ TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
         { "editorScale", 4.0, [] (auto& p) { return p.editorScale == 1.5f; }, "scale 4 reads as 1.5, the largest window" },
         { "editorScale", 2.0, [] (auto& p) { return p.editorScale == 1.5f; }, "scale 2 reads as 1.5" },
         { "editorScale", 1.25, [] (auto& p) { return p.editorScale == 1.25f; }, "scale 1.25 stays" },
-        { "chordVelocity", 0, [] (auto& p) { return p.appState.chordVelocity == 1; }, "velocity 0 reads as 1" },
+        { "chordVelocity", 0, [] (auto& p) { return p.appState.chordVelocity == 0; }, "velocity 0 stays 0: the volume's quietest step, kept over a restart" },
+        { "melodyVelocity", -5, [] (auto& p) { return p.appState.melodyVelocity == 0; }, "velocity -5 reads as 0" },
         { "chordVelocity", 200, [] (auto& p) { return p.appState.chordVelocity == 127; }, "velocity 200 reads as 127" },
         { "melodyVelocity", 64, [] (auto& p) { return p.appState.melodyVelocity == 64; }, "velocity 64 stays" },
         { "chordSoundV2", 7, [=] (auto& p) { return p.chordSoundIndex.load() == lastPreset; }, "sound 7 reads as the last" },
@@ -130,7 +131,8 @@ TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
         { "loopRestEnabled", "0", [] (auto& p) { return ! p.appState.loopRestEnabled; }, "loop rest \"0\" is off" },
         { "loopRestEnabled", "yes", [] (auto& p) { return ! p.appState.loopRestEnabled; }, "a non-numeric loop rest is off" },
         { "sendMelodyOnChannel2", "1", [] (auto& p) { return p.appState.sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load(); }, "melody on channel 2" },
-        { "hostSync", true, [] (auto& p) { return p.hostSync.load() && p.parameters.getRawParameterValue ("hostSync")->load() == 1.0f; }, "host sync from the settings" },
+        { "hostSync", true, [] (auto& p) { return ! p.hostSync.load() && p.parameters.getParameter ("hostSync")->getDefaultValue() == 0.0f; },
+          "a parameter's default is the same everywhere: a stored host sync is none" },
         { "uiOther_sidebarCollapsed", true, [] (auto& p) { return p.sidebarCollapsed; }, "a collapsed sidebar" },
     };
 

@@ -137,9 +137,21 @@ TEST_F (ProcessorState, TheEditorLayoutComesBackWithItsOwnDefaults)
     editor.setProperty ("pickerCollapsed", 7, nullptr);
     ProcessorRig b;
     restore (*b, bytesOf (partial));
-    EXPECT_EQ (b->progressionHeight, 160);
+    EXPECT_EQ (b->progressionHeight, 180) << "a first start's height";
     EXPECT_EQ (b->sidebarWidth, 400);
     EXPECT_TRUE (b->pickerCollapsed);
+
+    // A layout without any of its keys is a first start's.
+    auto bare = root.createCopy();
+    bare.getChildWithName ("EditorUI").removeAllProperties (nullptr);
+    ProcessorRig c;
+    c->sidebarWidth = 300;
+    c->pickerHeight = 400;
+    restore (*c, bytesOf (bare));
+    EXPECT_EQ (c->progressionHeight, 180);
+    EXPECT_EQ (c->pickerHeight, 266);
+    EXPECT_EQ (c->pickerHeightSaved, 266);
+    EXPECT_EQ (c->sidebarWidth, 208);
 }
 
 TEST_F (ProcessorState, AHostsEditorLayoutIsBroughtWithinTheWindowsLimits)
@@ -193,6 +205,40 @@ TEST_F (ProcessorState, BytesThatAreNoOstinelStateChangeNothing)
 
     EXPECT_FALSE (rig->stateRestored.load());
     EXPECT_EQ (stateOf (*rig), before);
+}
+
+// A state holding more chords than any work needs is damage: refused whole, as a cut
+// one is, before it could stall the message thread.
+TEST_F (ProcessorState, AStateWithMoreChordsThanAnyWorkNeedsIsRefusedWhole)
+{
+    const auto stateWithChords = [] (int count)
+    {
+        ProcessorRig source;
+        source.setParameter ("tempo", 150.0f);
+        source->appState.replaceProgression (std::vector<Chord> ((size_t) count, Chord ("C", "maj", {}, {})));
+        return stateOf (*source);
+    };
+
+    struct Case
+    {
+        int chords;
+        bool taken;
+    };
+    for (const auto c : { Case { AppState::maxRestoredChords, true }, Case { AppState::maxRestoredChords + 1, false } })
+    {
+        SCOPED_TRACE (c.chords);
+        ProcessorRig rig;
+        const auto before = stateOf (*rig);
+        restore (*rig, stateWithChords (c.chords));
+
+        EXPECT_EQ (rig->stateRestored.load(), c.taken);
+        EXPECT_EQ (rig.parameter ("tempo"), c.taken ? 150.0f : 96.0f);
+        EXPECT_EQ (rig->appState.chords.size(), c.taken ? (size_t) c.chords : 2u);
+        if (! c.taken)
+        {
+            EXPECT_EQ (stateOf (*rig), before);
+        }
+    }
 }
 
 TEST_F (ProcessorState, ARestoreFromAHostThreadWaitsForTheTimerAndAnswersMeanwhile)
@@ -322,6 +368,81 @@ TEST_F (ProcessorStateThreads, RestoresAndParametersFromAHostThreadMeetTheTimerA
 
     EXPECT_EQ (rig.parameter ("tempo"), 60.0f + (float) (rounds - 1));
     EXPECT_EQ (rig->appState.chords.size(), 3u);
+}
+
+// The host listens to the parameters, as a DAW's plug-in wrapper does, and takes a
+// moment over each change it hears of on its own thread.
+struct UnhurriedHostListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            return;
+        const auto until = juce::Time::getHighResolutionTicks() + juce::Time::secondsToHighResolutionTicks (50.0e-6);
+        while (juce::Time::getHighResolutionTicks() < until) {}
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+// A host switching between two saved states on its own thread while the timer ticks,
+// one following the host at its tempo and one on a tempo of its own: each restore
+// lands whole, never Sync off with the host's tempo in place of the restored one. A
+// state may list its parameters in any order; these list "tempo" first.
+TEST_F (ProcessorStateThreads, ARestoreFromAHostThreadIsNeverMixedWithTheHostsTempo)
+{
+    const auto stateWith = [] (float hostSync, float tempo)
+    {
+        ProcessorRig source;
+        source.setParameter ("hostSync", hostSync);
+        source.setParameter ("tempo", tempo);
+        auto root = treeOf (stateOf (*source));
+        auto parameters = root.getChildWithName ("Ostinel");
+        parameters.moveChild (parameters.indexOf (parameters.getChildWithProperty ("id", "tempo")), 0, nullptr);
+        return bytesOf (root);
+    };
+    const auto synced = stateWith (1.0f, 120.0f);
+    const auto ownTempo = stateWith (0.0f, 96.0f);
+
+    ProcessorRig rig;
+    UnhurriedHostListener hostListener;
+    rig->addListener (&hostListener);
+    rig.playHead.set (120.0, false);
+    rig.block();
+    ASSERT_EQ (rig->hostTempo.load(), 120.0f);
+
+    constexpr int rounds = 40;
+    std::atomic<int> ticks { 0 }, mixed { 0 };
+    std::atomic<bool> hostDone { false };
+    std::thread host ([&]
+    {
+        const auto waitForTicks = [&] (int count)
+        {
+            const int until = ticks.load() + count;
+            while (ticks.load() < until)
+                std::this_thread::yield();
+        };
+
+        for (int round = 0; round < rounds; ++round)
+        {
+            restore (*rig, synced);
+            waitForTicks (2);
+            restore (*rig, ownTempo);
+            waitForTicks (2);
+            if (rig.parameter ("tempo") != 96.0f || rig.parameter ("hostSync") != 0.0f)
+                ++mixed;
+        }
+        hostDone.store (true);
+    });
+
+    while (! hostDone.load())
+    {
+        rig.tick();
+        ++ticks;
+    }
+    host.join();
+    rig->removeListener (&hostListener);
+
+    EXPECT_EQ (mixed.load(), 0) << "of " << rounds << " restores of a state with its own tempo";
 }
 
 // The project reopened later: the host restores from its own thread, then the user's

@@ -2,6 +2,7 @@
 
 #include "model/AppStateTestSupport.h"
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -171,21 +172,45 @@ TEST_F (ProcessorTimer, AMinuteOfTicksAtRestChangesAndBroadcastsNothing)
     EXPECT_EQ (rig.parameter ("tempo"), tempo);
 }
 
-TEST_F (ProcessorTimer, AHostSyncChangeOffTheMessageThreadIsSavedByTheTimerNotThere)
+// JUCE holds its parameter lock around the listeners, and a host's getState waits on
+// it: a "hostSync" change, from automation, the toolbar or a restore, writes no file
+// there. The timer saves it.
+TEST_F (ProcessorTimer, AHostSyncChangeIsSavedByTheTimerNeverByTheParameterListener)
 {
-    ProcessorRig rig;
-    std::thread automation ([&] { rig.setParameter ("hostSync", 1.0f); });
-    automation.join();
+    ProcessorRig synced;
+    synced.setParameter ("hostSync", 1.0f);
+    const auto syncedState = stateOf (*synced);
+    platform::getSettingsFile().deleteFile();
 
-    EXPECT_TRUE (rig->hostSync.load()) << "the audio block sees it at once";
-    EXPECT_TRUE (settingOnDisk ("hostSync").isEmpty()) << "no file written on the host's thread";
+    struct Case
+    {
+        const char* what;
+        std::function<void (ProcessorRig&)> change;
+    };
+    const Case cases[] = {
+        { "automation on a host thread", [] (ProcessorRig& rig) { std::thread host ([&] { rig.setParameter ("hostSync", 1.0f); }); host.join(); } },
+        { "the toolbar on the message thread", [] (ProcessorRig& rig) { rig.setParameter ("hostSync", 1.0f); } },
+        { "a restore on the message thread", [&] (ProcessorRig& rig) { rig->setStateInformation (syncedState.getData(), (int) syncedState.getSize()); } },
+    };
 
-    rig.tick();
-    EXPECT_EQ (settingOnDisk ("hostSync"), "1");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        platform::getSettingsFile().deleteFile();
+        ProcessorRig rig;
+        c.change (rig);
+        EXPECT_TRUE (rig->hostSync.load()) << "the audio block sees it at once";
+        EXPECT_TRUE (settingOnDisk ("hostSync").isEmpty()) << "no file written by the listener";
 
-    rig.setParameter ("hostSync", 0.5f);
-    rig.setParameter ("hostSync", 0.0f);
-    EXPECT_EQ (settingOnDisk ("hostSync"), "0") << "on the message thread it is written at once";
+        rig.tick();
+        EXPECT_EQ (settingOnDisk ("hostSync"), "1");
+
+        rig.setParameter ("hostSync", 0.5f);
+        rig.setParameter ("hostSync", 0.0f);
+        EXPECT_EQ (settingOnDisk ("hostSync"), "1");
+        rig.tick();
+        EXPECT_EQ (settingOnDisk ("hostSync"), "0") << "the last change is saved";
+    }
 }
 
 TEST_F (ProcessorTimer, EditsWhileStoppedReachTheKeyboardTriggerAtOnceAndPlaybackOnlyOnStart)

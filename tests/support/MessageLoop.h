@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 
 namespace juce
 {
@@ -17,9 +18,22 @@ namespace juce
 namespace ostinel::testing
 {
 
-// Runs the message loop for milliseconds: posted calls, timers, window events.
+// Delivers every message queued so far (a call posted now comes after them all), so a
+// test thread descheduled meanwhile still sees what was posted before it asked.
+inline void deliverQueuedMessages()
+{
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    while (! *delivered)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::yield();
+}
+
+// Delivers what is queued, then runs the message loop for milliseconds more: posted
+// calls, timers, window events.
 inline void runPendingMessages (int milliseconds = 50)
 {
+    deliverQueuedMessages();
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))

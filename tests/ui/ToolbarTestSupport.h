@@ -33,6 +33,7 @@ struct ToolbarOnScreen
         editor.addAndMakeVisible (*toolbar);
         toolbar->applyTheme();
         rig->onPlayStateChanged = [this] (bool playing) { toolbar->setPlaying (playing); };
+        rig->onHostTempoInForceChanged = [this] (std::optional<double> bpm) { toolbar->showHostTempo (bpm); };
 
         if (desktop == Desktop::on)
         {
@@ -49,6 +50,7 @@ struct ToolbarOnScreen
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         runPendingMessages (20);
         rig->onPlayStateChanged = nullptr;
+        rig->onHostTempoInForceChanged = nullptr;
         toolbar = nullptr;
         runPendingMessages (10);
     }

@@ -617,12 +617,21 @@ TEST_F (Toolbar, PlayStartsAndStopsTheEngineAndTheHostsTransportShowsOnTheButton
     s.rig.tick();
     runPendingMessages (20);
     EXPECT_EQ (play.getButtonText(), "Playing");
-    EXPECT_EQ (s.control<BpmChip> ("tempo").editor.getText(), "133");
+    auto& tempoField = s.control<BpmChip> ("tempo").editor;
+    EXPECT_EQ (tempoField.getText(), "133") << "the tempo that plays";
+    EXPECT_TRUE (tempoField.isReadOnly());
+    EXPECT_EQ (s.rig.parameter ("tempo"), 96.0f) << "the instance's own tempo is never written for it";
 
     s.rig.playHead.set (133.0, false);
     s.rig.block();
     s.rig.tick();
     EXPECT_EQ (play.getButtonText(), "Play");
+
+    // Sync off: the instance's own tempo plays and shows again, and can be typed.
+    s.clickButton ("hostSync");
+    s.rig.tick();
+    EXPECT_EQ (tempoField.getText(), "96");
+    EXPECT_FALSE (tempoField.isReadOnly());
 }
 
 //==============================================================================

@@ -49,6 +49,12 @@ ServerRoute newerVersionSent (std::function<void (ServerRoute&)> how)
     return route;
 }
 
+ServerRoute lateBy (double seconds, ServerRoute route)
+{
+    route.delaySeconds = seconds;
+    return route;
+}
+
 // Far more than a reply may hold and than the sockets between the server and us buffer.
 constexpr int oversizedPad = 16 * 1024 * 1024;
 
@@ -78,6 +84,8 @@ public:
             { "/redirect-loop",     redirectTo ("{origin}/redirect-loop") },
             { "/slow",              newerVersionSent ([] (auto& r) { r.delaySeconds = 4.0; }) },
             { "/trickle",           newerVersionSent ([] (auto& r) { r.trickleBytesPerSecond = 20; }) },
+            { "/late-hop",          lateBy (0.7, redirectTo ("/late-newer")) },
+            { "/late-newer",        lateBy (0.7, answer (linuxRelease ("2.0.0", "{origin}/download"))) },
         };
 
         secure = std::make_unique<LocalUpdateServer> (folder, routes, certificates->signedCertificate, certificates->signedKey);
@@ -182,6 +190,14 @@ TEST_F (UpdateServers, AReplyThatDoesNotArriveWithinTheTimeOutIsAFailure)
     EXPECT_FALSE (fetchUpdateInfo (at (*secure, "/slow", 1000)).ok);
 }
 
+// Each hop of /late-hop answers in 0.7 s, within a time-out of a second; the two
+// together do not: the time-out is the whole request's.
+TEST_F (UpdateServers, TheTimeOutCoversTheWholeRequestRedirectsIncluded)
+{
+    EXPECT_FALSE (fetchUpdateInfo (at (*secure, "/late-hop", 1000)).ok);
+    EXPECT_TRUE (fetchUpdateInfo (at (*secure, "/late-hop", 5000)).ok) << "the same request, given the time";
+}
+
 TEST_F (UpdateServers, DestroyingTheThreadsEndsARequestInFlightBeforeTheyAreGone)
 {
     // /trickle sends its reply at 20 bytes a second: complete, it would be a newer version.
@@ -270,6 +286,20 @@ TEST_F (UpdateDialogs, AManualCheckAlwaysAnswersASilentOneOnlyWithANewerVersion)
             runPendingMessages (20);
         }
     }
+}
+
+// What the user sees is answered within the time-out, whatever holds the request.
+TEST_F (UpdateDialogs, AnAnswerLaterThanTheTimeOutIsAFailure)
+{
+    UpdateCheck check (editor, threads, at (*secure, "/late-hop", 1000));
+    check.startUpdateCheck (true);
+    waitForAnswer (check);
+
+    const auto dialogs = openDialogs();
+    ASSERT_EQ (dialogs.size(), 1u);
+    EXPECT_EQ (dialogs[0]->getMessageText(), "Could not retrieve update information. Try again later.");
+    dialogs[0]->pressButton (0);
+    runPendingMessages (20);
 }
 
 TEST_F (UpdateDialogs, TheNewVersionDialogLinksOnlyToAPageOnTheMakersHost)

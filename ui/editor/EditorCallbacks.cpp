@@ -24,8 +24,6 @@ namespace ostinel
 
 namespace
 {
-    constexpr float defaultViewTempo = 96.0f;     // the progression view's tempo without a "tempo" parameter
-
     // The standalone program's blocks come from its audio device: with none open, or one
     // without outputs, nothing plays, sounds or sends MIDI. A host always runs the blocks.
     bool standaloneHasNoAudioOutput()
@@ -93,7 +91,8 @@ void OstinelAudioProcessorEditor::installViewHooks()
     };
     processorRef.engine.setMelodyVelocity (engineVelocity (appState.melodyVelocity));
 
-    progressionView.getTempo = [this] { return currentTempo (defaultViewTempo); };
+    // A file made of the progression plays at the tempo it is heard at.
+    progressionView.getTempo = [this] { return (float) processorRef.getTempoInForce(); };
     progressionView.getPatternBank = [this]() -> const PatternBank*
     {
         return patternFlow.isPatternModeActive() ? &patternFlow.getPatternBank() : nullptr;
@@ -191,13 +190,15 @@ void OstinelAudioProcessorEditor::installSettingHooks()
     };
 }
 
-// The processor's play-state hook and the model's six: installed last, once the views
+// The processor's play-state and host tempo hooks and the model's six: installed last, once the views
 // show the model and the restored layout.
 void OstinelAudioProcessorEditor::installModelHooks()
 {
     auto& appState = processorRef.appState;
 
     processorRef.onPlayStateChanged = [this] (bool playing) { toolbar.setPlaying (playing); };
+    processorRef.onHostTempoInForceChanged = [this] (std::optional<double> bpm) { toolbar.showHostTempo (bpm); };
+    toolbar.showHostTempo (processorRef.getHostTempoInForce());
     appState.getTempoHook = [this] { return currentTempo (0.0f); };
     appState.setTempoHook = [this] (float bpm) { setTempoFromModel (bpm); };
     appState.getPatternsHook = [this] { return processorRef.engine.getPatternBank(); };
@@ -423,8 +424,7 @@ float OstinelAudioProcessorEditor::currentTempo (float fallback) const
 
 void OstinelAudioProcessorEditor::setTempoFromModel (float bpm)
 {
-    if (auto* tempo = processorRef.parameters.getParameter ("tempo"))
-        tempo->setValueNotifyingHost (tempo->convertTo0to1 (boundedTempo (bpm)));
+    processorRef.setTempoAsGesture (bpm);
 }
 
 std::vector<SavedMelodyEvent> OstinelAudioProcessorEditor::melodyForModel() const

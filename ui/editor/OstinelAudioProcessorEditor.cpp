@@ -261,6 +261,7 @@ void OstinelAudioProcessorEditor::closeCallOutBoxes()
 void OstinelAudioProcessorEditor::clearHooks()
 {
     processorRef.onPlayStateChanged = nullptr;
+    processorRef.onHostTempoInForceChanged = nullptr;
 
     auto& appState = processorRef.appState;
     appState.getTempoHook = nullptr;
@@ -393,6 +394,7 @@ void OstinelAudioProcessorEditor::updateWindowBackground()
 // Defined here, with the editor: the processor knows nothing of the window.
 juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
 {
+    startOnMessageThread();
     return new OstinelAudioProcessorEditor (*this);
 }
 

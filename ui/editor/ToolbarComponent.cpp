@@ -146,8 +146,9 @@ void ToolbarComponent::createAttachments()
     {
         tempoAttachment = std::make_unique<juce::ParameterAttachment> (*tempo, [this] (float value)
         {
-            // Never over what the user is typing.
-            if (! tempoChip.editor.hasKeyboardFocus (true))
+            tempoParameterShown = value;
+            // Never over what the user is typing, nor over the host's tempo in force.
+            if (! tempoChip.editor.hasKeyboardFocus (true) && ! hostTempoShown)
                 tempoChip.editor.setText (juce::String (juce::roundToInt (value)), false);
         });
         tempoAttachment->sendInitialUpdate();
@@ -208,6 +209,20 @@ void ToolbarComponent::setPlaying (bool isPlayingNow)
 
     playing = isPlayingNow;
     playButton.setButtonText (playing ? "Playing" : "Play");
+}
+
+void ToolbarComponent::showHostTempo (std::optional<double> bpm)
+{
+    // What the user was typing is committed first, as the instance's own tempo.
+    auto& field = tempoChip.editor;
+    if (bpm.has_value() && field.hasKeyboardFocus (true))
+        field.giveAwayKeyboardFocus();
+
+    hostTempoShown = bpm.has_value();
+    field.setReadOnly (hostTempoShown);
+
+    const int shown = hostTempoShown ? juce::roundToInt (*bpm) : juce::roundToInt (tempoParameterShown);
+    field.setText (juce::String (shown), false);
 }
 
 void ToolbarComponent::setPatternModeActive (bool active)
@@ -298,6 +313,10 @@ void ToolbarComponent::updateTriggerTextColour (TriggerFieldChip& chip)
 
 void ToolbarComponent::commitTempoField()
 {
+    // The host's tempo on show is not the user's to commit.
+    if (hostTempoShown)
+        return;
+
     const int bpm = committedTempo (tempoChip.editor.getText());
     tempoChip.editor.setText (juce::String (bpm), false);
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ostinel
 {
@@ -93,6 +94,9 @@ public:
     void applyTheme();
     void setPlaying (bool isPlaying);
     void setPatternModeActive (bool active);
+    // While the host's tempo is in force (Sync on, a host tempo given) the tempo chip shows
+    // it and takes no typing; "tempo" is shown again when none is.
+    void showHostTempo (std::optional<double> bpm);
 
     // What the title, the chips, the volume button and the menu button open; the menu's
     // "Trigger Note…", while the TRIGGER field is folded into it, opens the field beside
@@ -206,6 +210,8 @@ private:
     std::unique_ptr<juce::ParameterAttachment> tempoAttachment, outputModeAttachment, hostSyncAttachment;
 
     bool playing = false;
+    bool hostTempoShown = false;
+    float tempoParameterShown = 0.0f;
     std::array<bool, toolbarFoldCount> folded {};
     juce::ComponentDragger windowDragger;
     juce::Array<juce::Component::SafePointer<juce::Component>> windowOverlays;   // the about panels

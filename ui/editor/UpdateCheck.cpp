@@ -5,6 +5,10 @@
 
 #include "processor/AppSettings.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace ostinel
@@ -13,6 +17,7 @@ namespace ostinel
 namespace
 {
     constexpr int maxRedirects = 5;
+    constexpr int answerGraceMs = 500;   // after the request's own deadline
     constexpr const char* dialogTitle = "Check for Updates";
 
     struct Reply
@@ -27,15 +32,56 @@ namespace
         return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
     }
 
-    // One GET without following redirects: JUCE would let curl follow them to any scheme
-    // curl knows, plain http among them, so each hop is checked here instead.
-    Reply requestOnce (const juce::String& address, int timeOutMs, RequestCancel* cancel)
+    double millisecondsLeft (double deadline)
     {
-        if (! isHttpsAddress (address))
+        return deadline - juce::Time::getMillisecondCounterHiRes();
+    }
+
+    // Runs abort at the deadline, from a thread of its own, unless it went first: curl's
+    // own time-outs are per stage (connection, then a stalled transfer) and in whole seconds.
+    class DeadlineWatch
+    {
+    public:
+        DeadlineWatch (double deadline, std::function<void()> abort)
+            : watcher ([this, deadline, abort = std::move (abort)]
+              {
+                  std::unique_lock<std::mutex> held (lock);
+                  const auto wait = std::chrono::duration<double, std::milli> (juce::jmax (0.0, millisecondsLeft (deadline)));
+                  if (! woken.wait_for (held, wait, [this] { return done; }))
+                      abort();
+              })
+        {
+        }
+
+        ~DeadlineWatch()
+        {
+            {
+                const std::lock_guard<std::mutex> held (lock);
+                done = true;
+            }
+            woken.notify_all();
+            watcher.join();
+        }
+
+    private:
+        std::mutex lock;
+        std::condition_variable woken;
+        bool done = false;
+        std::thread watcher;
+    };
+
+    // One GET without following redirects: JUCE would let curl follow them to any scheme
+    // curl knows, plain http among them, so each hop is checked here instead. Whatever is
+    // not done by the deadline (the whole request's, redirects included) is no reply.
+    Reply requestOnce (const juce::String& address, double deadline, RequestCancel* cancel)
+    {
+        const int timeOutMs = (int) millisecondsLeft (deadline);
+        if (! isHttpsAddress (address) || timeOutMs <= 0)
             return {};
 
         juce::WebInputStream stream (juce::URL (address), false);
         stream.withConnectionTimeout (timeOutMs).withNumRedirectsToFollow (0);
+        const DeadlineWatch watch (deadline, [&stream] { stream.cancel(); });
 
         if (cancel != nullptr && ! cancel->beginAbortable ([&stream] { stream.cancel(); }))
             return {};
@@ -58,13 +104,12 @@ namespace
             return {};
 
         // Small reads, so that a reply trickling in is given up at the deadline.
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeOutMs;
         juce::MemoryOutputStream body;
         char buffer[512];
 
         while (! stream.isExhausted())
         {
-            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            if (millisecondsLeft (deadline) < 0.0)
                 return {};
 
             const int bytesRead = stream.read (buffer, (int) sizeof (buffer));
@@ -94,13 +139,14 @@ juce::String builtInVersion()
 UpdateCheckResult fetchUpdateInfo (const UpdateServer& server, RequestCancel* cancel)
 {
     auto address = server.host + server.path;
+    const double deadline = juce::Time::getMillisecondCounterHiRes() + server.timeOutMs;
 
     for (int hop = 0; hop <= maxRedirects; ++hop)
     {
         if (cancel != nullptr && cancel->isCancelled())
             return {};
 
-        const auto reply = requestOnce (address, server.timeOutMs, cancel);
+        const auto reply = requestOnce (address, deadline, cancel);
 
         if (reply.status == 200)
             return readUpdateReply (reply.body, builtInVersion(), server.host);
@@ -183,7 +229,9 @@ void UpdateCheck::startUpdateCheck (bool manual)
     }
 
     checkRunning = true;
-    threads.launch ([self = juce::WeakReference<UpdateCheck> (this), serverToAsk = server, manual] (RequestCancel& cancel)
+    const int check = ++checkNumber;
+    const juce::WeakReference<UpdateCheck> self (this);
+    threads.launch ([self, serverToAsk = server, manual, check] (RequestCancel& cancel)
     {
         const auto result = fetchUpdateInfo (serverToAsk, &cancel);
 
@@ -191,11 +239,19 @@ void UpdateCheck::startUpdateCheck (bool manual)
         if (cancel.isCancelled())
             return;
 
-        juce::MessageManager::callAsync ([self, result, manual]
+        juce::MessageManager::callAsync ([self, result, manual, check]
         {
-            if (auto* check = self.get())
-                check->showUpdateResult (result, manual);
+            if (auto* updateCheck = self.get(); updateCheck != nullptr && updateCheck->awaits (check))
+                updateCheck->showUpdateResult (result, manual);
         });
+    });
+
+    // A resolver that never answers holds curl past its own time-out: the user is answered
+    // at the time-out all the same, and the late result is dropped.
+    juce::Timer::callAfterDelay (server.timeOutMs + answerGraceMs, [self, manual, check]
+    {
+        if (auto* updateCheck = self.get(); updateCheck != nullptr && updateCheck->awaits (check))
+            updateCheck->showUpdateResult ({}, manual);
     });
 }
 

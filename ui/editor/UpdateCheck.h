@@ -38,8 +38,8 @@ juce::String builtInVersion();
 // Asks server for the latest version and reads the reply (readUpdateReply). Any
 // failure (no connection, a time-out, a status other than 200, a reply over
 // maxUpdateReplyBytes, an address or a redirect that is not https, more than 5
-// redirects) gives ok false. The whole reply must arrive within the time-out after the
-// connection is made. cancel, when given, ends the request from another thread, with
+// redirects) gives ok false. The whole request, redirects included, must be done within
+// the time-out. cancel, when given, ends the request from another thread, with
 // ok false. Any thread but the message thread: it blocks.
 UpdateCheckResult fetchUpdateInfo (const UpdateServer& server = {}, RequestCancel* cancel = nullptr);
 
@@ -85,11 +85,14 @@ public:
     bool isCheckRunning() const noexcept { return checkRunning; }
 
 private:
+    bool awaits (int check) const noexcept { return checkRunning && check == checkNumber; }
+
     juce::Component& editor;
     UpdateCheckThreads& threads;
     const UpdateServer server;
     bool checkRunning = false;
     bool answerWanted = false; // a manual request came while a silent check was running
+    int checkNumber = 0;       // of the check running, whose answer is awaited
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (UpdateCheck)
     JUCE_DECLARE_NON_COPYABLE (UpdateCheck)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/AppState.h"
+#include "core/model/EditorLayoutBounds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -132,7 +133,7 @@ private:
 
     AppState& appState;
     bool collapsed = false;
-    int sidebarWidth = 208;
+    int sidebarWidth = EditorLayoutBounds::defaultSidebarWidth;
     std::unique_ptr<VerticalSplitter> splitter;
     juce::TextButton newButton;
     juce::Label titleLabel;

@@ -4,6 +4,8 @@
 #include "FallbackTypeface.h"
 #include "OstinelLookAndFeel.h"
 
+#include "core/model/MessageThreadContract.h"
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -305,7 +307,7 @@ namespace
 
 void drawEmbeddedIcon (const char* fileName, juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     // Keyed by file name: a handful of icons, each parsed on its first use.
     static std::map<std::string, RecolouredDrawable> icons;
 

@@ -18,10 +18,6 @@ namespace
         return isSlotIndex (slot) ? &bank.slots[(size_t) slot] : nullptr;
     }
 
-    int resolvedSlotAt (const PatternBank& bank, const std::vector<Chord>& chords, size_t index)
-    {
-        return bank.resolveSlot (effectivePatternSlot (chords, (int) index));
-    }
 
     juce::int64 samplePosition (double samplesPerBeat, double beat)
     {
@@ -63,10 +59,11 @@ Chord findChordForPattern (const PatternBank& bank, const std::vector<Chord>& ch
             if (! chord.isRest() && chord.id.toString() == pattern->refId)
                 return chord;
 
+    const auto slots = patternSlotsInForce (chords);
     for (size_t i = 0; i < chords.size(); ++i)
     {
         const bool tiedRepeat = i > 0 && chords[i].isTiedToPrevious (chords[i - 1]);
-        if (! chords[i].isRest() && ! tiedRepeat && resolvedSlotAt (bank, chords, i) == slot)
+        if (! chords[i].isRest() && ! tiedRepeat && bank.resolveSlot (slots[i]) == slot)
             return chords[i];
     }
 
@@ -76,8 +73,9 @@ Chord findChordForPattern (const PatternBank& bank, const std::vector<Chord>& ch
 int countChordsUsingSlot (const PatternBank& bank, const std::vector<Chord>& chords, int slot)
 {
     int count = 0;
+    const auto slots = patternSlotsInForce (chords);
     for (size_t i = 0; i < chords.size(); ++i)
-        if (! chords[i].isRest() && resolvedSlotAt (bank, chords, i) == slot)
+        if (! chords[i].isRest() && bank.resolveSlot (slots[i]) == slot)
             ++count;
     return count;
 }

@@ -39,10 +39,10 @@ namespace EditorSizes
 // diagrams and the chord keyboard change them.
 struct EditorLayoutState
 {
-    int progressionHeight = 180;        // wanted heights
+    int progressionHeight = EditorLayoutBounds::defaultProgressionHeight;   // wanted heights
     int progressionExtraHeight = 0;     // part of progressionHeight while cards show notation or diagrams
-    int pickerHeight = 266;
-    int pickerHeightSaved = 266;        // the picker's height for when it is expanded again
+    int pickerHeight = EditorLayoutBounds::defaultPickerHeight;
+    int pickerHeightSaved = EditorLayoutBounds::defaultPickerHeight;        // the picker's height for when it is expanded again
     bool suggestionsCollapsed = false;
     bool pickerCollapsed = false;
     float editorScale = 1.0f;

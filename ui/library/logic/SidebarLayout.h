@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/EditorLayoutBounds.h"
 #include "ui/look/logic/OverlayGeometry.h"
 
 // The saved-library sidebar's geometry and the pointer zones of its parts, in logical
@@ -9,9 +10,8 @@ namespace ostinel
 
 struct SidebarLayout
 {
-    static constexpr int minWidth = 140;
-    static constexpr int maxWidth = 400;
-    static constexpr int defaultWidth = 208;
+    static constexpr int minWidth = EditorLayoutBounds::minSidebarWidth;
+    static constexpr int maxWidth = EditorLayoutBounds::maxSidebarWidth;
     static constexpr int splitterWidth = 8;         // also the whole sidebar's width while collapsed
 
     IntBox splitter;

@@ -1,5 +1,7 @@
 #include "PathwaySearchPool.h"
 
+#include "core/model/MessageThreadContract.h"
+
 namespace ostinel
 {
 
@@ -62,7 +64,7 @@ PathwaySearchPool::~PathwaySearchPool()
 PathwayCancelFlag PathwaySearchPool::start (std::vector<Chord> progression, const KeyInfo& from, const KeyInfo& to,
                                             PathwaysCallback onResult)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     auto flag = std::make_shared<std::atomic<bool>> (false);
 
     cancelFlags.erase (std::remove_if (cancelFlags.begin(), cancelFlags.end(),
@@ -96,7 +98,7 @@ PathwaySearchStarter PathwaySearchPool::makeStarter (std::vector<Chord> progress
 
 void PathwaySearchPool::cancelAllAndWait()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    OSTINEL_ASSERT_MESSAGE_THREAD
     for (auto& weak : cancelFlags)
         if (auto flag = weak.lock())
             flag->store (true);

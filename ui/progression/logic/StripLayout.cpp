@@ -245,19 +245,9 @@ std::vector<StripPatternRun> layoutPatternRuns (const std::vector<int>& badgeSlo
 
 std::vector<int> resolveBadgeSlots (const std::vector<Chord>& chords, const PatternBank& bank)
 {
-    // The slot in force, in one pass: a tied chord follows the chord it continues, an
-    // inheriting one the chord before it, the first chord inherits slot A.
-    std::vector<int> inForce (chords.size(), 0);
-    for (size_t i = 0; i < chords.size(); ++i)
-    {
-        const bool tied = i > 0 && chords[i].isTiedToPrevious (chords[i - 1]);
-        const auto own = chords[i].patternSlot;
-        inForce[i] = tied ? inForce[i - 1] : ! own.isInherited() ? own.toStored() : i == 0 ? 0 : inForce[i - 1];
-    }
-
     std::vector<int> shown;
     shown.reserve (chords.size());
-    for (const int slot : inForce)
+    for (const auto slot : patternSlotsInForce (chords))
         shown.push_back (bank.resolveSlot (slot));
     return shown;
 }
