@@ -41,6 +41,9 @@ OstinelAudioProcessor::OstinelAudioProcessor()
     // The audio thread must never build the preset table.
     getSynthPresets();
 
+    // A library change must not hold the window while the disk writes and syncs.
+    appState.writeLibraryInBackground();
+
     parameters.addParameterListener ("tempo", this);
     parameters.addParameterListener ("outputMode", this);
     parameters.addParameterListener ("hostSync", this);

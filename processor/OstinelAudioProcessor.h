@@ -294,9 +294,11 @@ private:
     // them, for getStateInformation on a host thread. Each tree is replaced whole,
     // never changed once published.
     juce::CriticalSection snapshotLock;
-    // The model's tree without the library's copy, which is kept apart and made again
-    // only when the library revision moves on; the state writer puts it in its place.
-    juce::ValueTree modelSnapshot, librarySnapshot, editorSnapshot, hostedSnapshot;
+    // The model's tree without the library's copy, which is kept apart (AppState keeps it
+    // entry by entry) and taken again only when the library revision moves on; the state
+    // writer puts it in its place.
+    juce::ValueTree modelSnapshot, editorSnapshot, hostedSnapshot;
+    std::shared_ptr<const LibraryStateCopy::Entries> librarySnapshot = std::make_shared<LibraryStateCopy::Entries>();
     RevisionSeen librarySnapshotShown;        // message thread
     bool snapshotOutOfDate = true;            // message thread
     RevisionSeen modelHandedOver;             // message thread

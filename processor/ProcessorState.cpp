@@ -72,10 +72,10 @@ namespace
         return tree;
     }
 
-    // A tree as ValueTree::writeToStream writes it, with one more child (when valid)
-    // written at insertedIndex among its own.
+    // A tree as ValueTree::writeToStream writes it, with the library's copy (when given)
+    // written as one more child at insertedIndex among its own.
     void writeWithChildAt (juce::OutputStream& out, const juce::ValueTree& tree,
-                           const juce::ValueTree& inserted, int insertedIndex)
+                           const LibraryStateCopy::Entries* inserted, int insertedIndex)
     {
         out.writeString (tree.getType().toString());
         const int properties = tree.getNumProperties();
@@ -88,11 +88,11 @@ namespace
         }
 
         const int children = tree.getNumChildren();
-        out.writeCompressedInt (children + (inserted.isValid() ? 1 : 0));
+        out.writeCompressedInt (children + (inserted != nullptr ? 1 : 0));
         for (int i = 0; i <= children; ++i)
         {
-            if (inserted.isValid() && i == juce::jmin (insertedIndex, children))
-                inserted.writeToStream (out);
+            if (inserted != nullptr && i == juce::jmin (insertedIndex, children))
+                LibraryStateCopy::write (out, *inserted);
             if (i < children)
                 tree.getChild (i).writeToStream (out);
         }
@@ -102,7 +102,7 @@ namespace
     // shared with other threads, are never given a parent; the model's snapshot gets
     // the library's copy, kept apart, in its place.
     void writeRoot (juce::OutputStream& out, const std::vector<juce::ValueTree>& children,
-                    const juce::ValueTree& libraryCopy)
+                    const LibraryStateCopy::Entries* libraryCopy)
     {
         out.writeString (rootType.toString());
         out.writeCompressedInt (0);
@@ -184,12 +184,13 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
             destData.reset();
             juce::MemoryOutputStream out (destData, false);
-            writeRoot (out, children, {});
+            writeRoot (out, children, nullptr);
             return;
         }
     }
 
-    juce::ValueTree model, library, editor, hosted;
+    juce::ValueTree model, editor, hosted;
+    std::shared_ptr<const LibraryStateCopy::Entries> library;
     {
         const juce::ScopedLock lock (snapshotLock);
         model = modelSnapshot;
@@ -212,7 +213,7 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     destData.reset();
     juce::MemoryOutputStream out (destData, false);
-    writeRoot (out, children, library);
+    writeRoot (out, children, library.get());
 }
 
 void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -349,11 +350,11 @@ void OstinelAudioProcessor::refreshStateSnapshot()
     auto editor = makeEditorTree();
     auto hosted = makeHostedTree();
 
-    // The library's copy is as large as the library: made again only when it changed.
-    juce::ValueTree library;
+    // The library's copy is as large as the library: only the entries that changed are made again.
+    std::shared_ptr<const LibraryStateCopy::Entries> library;
     const bool libraryChanged = librarySnapshotShown.isNew (appState.getLibraryRevision());
     if (libraryChanged)
-        library = appState.libraryCopyToTree();
+        library = appState.libraryCopyEntries();
 
     {
         const juce::ScopedLock lock (snapshotLock);

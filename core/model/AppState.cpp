@@ -2,6 +2,9 @@
 
 #include "core/theory/TheorySymbols.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace ostinel
 {
 
@@ -77,6 +80,43 @@ void AppState::noteLibraryChanged()
     noteEdit();
     ++libraryRevision;
     ++modelRevision;
+
+    // Anything may have changed: what came before tells nothing.
+    libraryEntryNotes.clear();
+    libraryNotesFrom = libraryRevision;
+}
+
+void AppState::noteLibraryEntriesChanged (const juce::StringArray& ids)
+{
+    noteEdit();
+    ++libraryRevision;
+    ++modelRevision;
+
+    for (const auto& id : ids)
+        libraryEntryNotes.emplace_back (libraryRevision, id);
+
+    // The notes of long ago are let go; a copy older than what is left makes all of it again.
+    constexpr size_t mostNotes = 4096;
+    if (libraryEntryNotes.size() > mostNotes)
+    {
+        const auto cut = libraryEntryNotes.begin() + (std::ptrdiff_t) (libraryEntryNotes.size() / 2);
+        libraryNotesFrom = std::prev (cut)->first;
+        libraryEntryNotes.erase (libraryEntryNotes.begin(),
+                                 std::find_if (cut, libraryEntryNotes.end(),
+                                               [this] (const auto& note) { return note.first > libraryNotesFrom; }));
+    }
+}
+
+std::optional<juce::StringArray> AppState::libraryEntriesChangedSince (juce::uint64 revision) const
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (revision < libraryNotesFrom)
+        return std::nullopt;
+
+    juce::StringArray ids;
+    for (auto note = libraryEntryNotes.rbegin(); note != libraryEntryNotes.rend() && note->first > revision; ++note)
+        ids.add (note->second);
+    return ids;
 }
 
 void AppState::postStatus (const juce::String& text)

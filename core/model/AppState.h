@@ -2,6 +2,7 @@
 
 #include "EditSnapshot.h"
 #include "LibraryRecords.h"
+#include "LibraryStateCopy.h"
 #include "Patterns.h"
 #include "Records.h"
 #include "VoicingSettings.h"
@@ -154,6 +155,13 @@ public:
 
     // savedProgressions or folders changed: both revisions move on; the caller broadcasts.
     void noteLibraryChanged();
+    // The same for a change of the entries with these ids only (put or removed), or of the
+    // folders only (no ids), which a copy kept entry by entry can follow.
+    void noteLibraryEntriesChanged (const juce::StringArray& ids);
+
+    // The ids of the entries changed since a library revision, when every change since is
+    // known entry by entry; nothing when anything may have changed.
+    std::optional<juce::StringArray> libraryEntriesChangedSince (juce::uint64 revision) const;
 
     // Moves on with every change of the open work, the library included.
     juce::uint64 getModelRevision() const noexcept { return modelRevision; }
@@ -313,6 +321,12 @@ public:
     juce::ValueTree libraryCopyToTree() const;
     static constexpr int libraryCopyIndex = 1;
 
+    // The library's copy kept entry by entry (LibraryStateCopy), brought up to date: only
+    // the entries changed since the last call are made again. Follows the changes made
+    // through AppState's operations (or noted with noteLibraryChanged).
+    std::shared_ptr<const LibraryStateCopy::Entries> libraryCopyEntries();
+    const LibraryStateCopy& getLibraryStateCopy() const noexcept { return libraryStateCopy; }
+
     //==============================================================================
     // Saved library (AppStateLibrary.cpp). Every read-modify-write of the file runs
     // under the library lock; none of these records an undo step except loadSaved,
@@ -337,9 +351,30 @@ public:
     juce::String getActiveName() const;
     bool hasActiveSaved() const;
 
-    // True while library changes are held here that could not be written yet (the
-    // lock was busy or the write failed); every later operation and check retries.
+    // True while library changes are held here that are not in the file yet: being
+    // written, or not written (the lock was busy, the write failed); every later operation
+    // and check retries.
     bool hasUnsavedLibraryChanges() const noexcept { return ! librarySync.pendingEdits.empty(); }
+
+    // From now on the library is written on a thread of its own (LibraryWriter): an
+    // operation changes the lists and broadcasts at once, and its status text (saved, or
+    // why not) follows once the write ended. Without it every write happens within the
+    // operation. The processor asks for it; a model for tests and tools need not.
+    void writeLibraryInBackground();
+    bool writesLibraryInBackground() const noexcept { return librarySync.writer != nullptr; }
+
+    // Waits for a write under way and takes its result in (the status text, what is now in
+    // the file). Message thread.
+    void finishLibraryWrites();
+
+    // Takes in the results of the writes that have ended, without waiting: the writer's
+    // notice calls it, and every library operation first.
+    void takeLibraryWriteResults (bool tellUser);
+
+    // Before the program quits: waits for a write under way, tries once more, and keeps
+    // what still cannot be written in a recovery file for the next start. Empty when every
+    // change is in the library or kept; else why neither could be written, for the user.
+    juce::String keepLibraryChangesForQuit();
 
 private:
     juce::uint64 modelRevision = 1;
@@ -354,12 +389,26 @@ private:
         AppState& state;
     };
     BroadcastCall broadcastCall { *this };
+
+    // The background writer's results reach the message thread through this updater.
+    struct WriteResultCall : juce::AsyncUpdater
+    {
+        explicit WriteResultCall (AppState& s) : state (s) {}
+        void handleAsyncUpdate() override { state.takeLibraryWriteResults (true); }
+        AppState& state;
+    };
+    WriteResultCall writeResultCall { *this };
     bool broadcasting = false;
     bool listenerEditedThisBroadcast = false;
     int broadcastsEditedByListeners = 0;
 
     void callListenersNow();
     void broadcastLater();
+
+    // What changed in the library entry by entry, since notesFrom (LibraryStateCopy follows it).
+    std::vector<std::pair<juce::uint64, juce::String>> libraryEntryNotes;
+    juce::uint64 libraryNotesFrom = 1;
+    LibraryStateCopy libraryStateCopy;
     // The first step of every operation that changes the model.
     void noteEdit();
     void keepFilterOffered();
