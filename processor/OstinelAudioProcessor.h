@@ -197,7 +197,21 @@ public:
 
     std::atomic<bool> hostTempoAdopted { false };
     std::atomic<bool> stateRestored { false };
-    std::atomic<int> stateRestoreCount { 0 };  // the editor polls it to rebuild its views
+    std::atomic<int> stateRestoreCount { 0 };
+
+    // Told (asynchronously, coalesced) after each restore applied on the message thread,
+    // so that the open editor takes the restored state in without polling for it.
+    juce::ChangeBroadcaster stateRestoredNotice;
+
+    //==============================================================================
+    // Before the standalone program quits: the library's changes are in its file or kept
+    // for the next start (AppState::keepLibraryChangesForQuit), else the user is asked,
+    // through onLibraryNotKeptAtQuit (the editor installs it), whether to try again once
+    // there is room, to quit without them, or to stay. quit runs once the program may quit.
+    // Message thread.
+    enum class QuitAnswer { tryAgain, quitAnyway, stay };
+    void quitOnceLibraryIsKept (std::function<void()> quit);
+    std::function<void (const juce::String& problem, std::function<void (QuitAnswer)> answer)> onLibraryNotKeptAtQuit;
 
 private:
     //==============================================================================

@@ -286,6 +286,24 @@ bool OstinelAudioProcessor::adoptHostTempo()
     return true;
 }
 
+void OstinelAudioProcessor::quitOnceLibraryIsKept (std::function<void()> quit)
+{
+    const auto problem = appState.keepLibraryChangesForQuit();
+    if (problem.isEmpty() || onLibraryNotKeptAtQuit == nullptr)
+    {
+        quit();
+        return;
+    }
+
+    onLibraryNotKeptAtQuit (problem, [this, quit] (QuitAnswer answer)
+    {
+        if (answer == QuitAnswer::tryAgain)
+            quitOnceLibraryIsKept (quit);
+        else if (answer == QuitAnswer::quitAnyway)
+            quit();
+    });
+}
+
 void OstinelAudioProcessor::onHostedInstrumentLoaded (bool ok, const juce::String& text)
 {
     if (ok)

@@ -297,6 +297,7 @@ void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
     engine.setPatternBank (bank);
     engine.setPatternsEnabled (slotAPlays);
     stateRestoreCount.fetch_add (1);
+    stateRestoredNotice.sendChangeMessage();
 
     const auto editor = root.getChildWithName (editorType);
     if (editor.isValid())

@@ -1,4 +1,5 @@
 #include "AppSettings.h"
+#include "OstinelAudioProcessor.h"
 #include "SharedSettingsFile.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -8,12 +9,25 @@
 namespace ostinel
 {
 
-// The standalone program: JUCE's standalone application with one change, its settings
-// object. JUCE's would open ~/.config/Ostinel.settings whatever $XDG_CONFIG_HOME says,
+// The standalone program: JUCE's standalone application with two changes. Its settings
+// object: JUCE's would open ~/.config/Ostinel.settings whatever $XDG_CONFIG_HOME says,
 // and write its whole copy back over keys that plug-in instances wrote meanwhile;
-// this one opens the file of makeSettingsFileOptions and writes key by key.
+// this one opens the file of makeSettingsFileOptions and writes key by key. And its quit:
+// every way out (the window closed, the menu's Quit, the system's request) first has the
+// library's changes written or kept, or asks the user when neither can be done.
 class StandaloneApp : public juce::JUCEApplication
 {
+    struct MainWindow : juce::StandaloneFilterWindow
+    {
+        using juce::StandaloneFilterWindow::StandaloneFilterWindow;
+
+        void closeButtonPressed() override
+        {
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+        }
+    };
+
 public:
     const juce::String getApplicationName() override    { return juce::CharPointer_UTF8 (JucePlugin_Name); }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
@@ -25,7 +39,7 @@ public:
         settings = std::make_unique<SharedSettingsFile> (makeSettingsFileOptions());
 
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings.get(), false);
+        mainWindow = std::make_unique<MainWindow> (getApplicationName(), background, settings.get(), false);
         mainWindow->setVisible (true);
     }
 
@@ -47,6 +61,10 @@ public:
                 if (auto* app = juce::JUCEApplicationBase::getInstance())
                     app->systemRequestedQuit();
             });
+        }
+        else if (auto* processor = mainWindow != nullptr ? dynamic_cast<OstinelAudioProcessor*> (mainWindow->getAudioProcessor()) : nullptr)
+        {
+            processor->quitOnceLibraryIsKept ([] { juce::JUCEApplicationBase::quit(); });
         }
         else
         {

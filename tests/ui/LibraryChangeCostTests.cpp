@@ -1,14 +1,17 @@
 // What a change of a large library costs the message thread in the open window, the
 // processor's next tick included: the rows in view that changed, the state copy's entries
-// that changed, and no write of the file, which another thread does.
+// that changed, and no write of the file, which another thread does. And the program's
+// quit with library changes that nothing can hold.
 
 #include "EditorTestSupport.h"
 #include "SidebarTestSupport.h"
 
+#include "core/model/LibraryRecovery.h"
 #include "core/model/LibraryStateCopy.h"
 #include "ui/library/SidebarRows.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace
 {
@@ -110,6 +113,99 @@ TEST_F (LibraryChangeCost, AChangeAmongSixHundredSavedCostsTheWindowWhatItChange
         EXPECT_FALSE (state.hasUnsavedLibraryChanges());
         EXPECT_TRUE (c.inFile (library.readBack().savedProgressions));
     }
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace ostinel;
+using namespace ostinel::testing;
+
+// The standalone program about to quit with library changes that can be neither written
+// (the library made read-only) nor kept for the next start (no per-user folder for them).
+struct QuitWithUnkeptLibraryChanges : EditorTest
+{
+    QuitWithUnkeptLibraryChanges()
+    {
+        library.write ({ { "Default", 0, false } }, { { fixtureId (1).toRawUTF8(), "Blues in F", "Default", "F:7 Bb:7 C:7" } });
+        ::chmod (library.file().getFullPathName().toRawUTF8(), 0444);
+        blocked.getParentDirectory().createDirectory();
+        blocked.replaceWithText ("not a folder");
+    }
+
+    ~QuitWithUnkeptLibraryChanges() override
+    {
+        blocked.deleteFile();
+        ::chmod (library.file().getFullPathName().toRawUTF8(), 0644);
+    }
+
+    ScopedLibraryFolder library;
+    const juce::File blocked = getLibraryRecoveryFolder();
+};
+
+TEST_F (QuitWithUnkeptLibraryChanges, TheUserIsAskedAndOnlyTheirWordQuitsWithoutTheChanges)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    state.saveAsNew ("Late idea", {});
+    state.finishLibraryWrites();
+    ASSERT_TRUE (state.hasUnsavedLibraryChanges());
+
+    int quits = 0;
+    const auto askToQuit = [&] { rig->quitOnceLibraryIsKept ([&] { ++quits; }); };
+    const auto answer = [&] (int button)
+    {
+        auto* dialog = openDialog (*editor);
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getTitleText(), "Library Changes Not Saved");
+        EXPECT_EQ (dialog->getMessageText(), LibraryTexts::notKeptAtQuit (LibraryTexts::readOnly (library.file())));
+        EXPECT_EQ (buttonLabels (*dialog), (juce::StringArray { "Try Again", "Quit Anyway" }));
+        dialog->finish (button);
+        runPendingMessages (5);
+    };
+
+    askToQuit();
+    EXPECT_EQ (quits, 0) << "asked first";
+    answer (0);
+    EXPECT_EQ (quits, 0) << "still nothing can be kept: asked again";
+    answer (-1);
+    EXPECT_EQ (quits, 0) << "dismissed: the program stays";
+    EXPECT_EQ (openDialog (*editor), nullptr);
+
+    // The user makes the library writable and tries again: written, and the program quits.
+    askToQuit();
+    ::chmod (library.file().getFullPathName().toRawUTF8(), 0644);
+    answer (0);
+    EXPECT_EQ (quits, 1);
+    EXPECT_FALSE (state.hasUnsavedLibraryChanges());
+    EXPECT_NE (findEntry (library.readBack().savedProgressions, state.activeId), nullptr);
+}
+
+TEST_F (QuitWithUnkeptLibraryChanges, QuitAnywayQuitsWithoutThemAndAQuitWithNothingPendingAsksNothing)
+{
+    {
+        ProcessorRig rig;
+        auto editor = openEditor (*rig);
+        rig->appState.saveAsNew ("Late idea", {});
+
+        int quits = 0;
+        rig->quitOnceLibraryIsKept ([&] { ++quits; });
+        auto* dialog = openDialog (*editor);
+        ASSERT_NE (dialog, nullptr);
+        dialog->finish (1);
+        EXPECT_EQ (quits, 1);
+    }
+
+    ::chmod (library.file().getFullPathName().toRawUTF8(), 0644);
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    int quits = 0;
+    rig->quitOnceLibraryIsKept ([&] { ++quits; });
+    EXPECT_EQ (quits, 1);
+    EXPECT_EQ (openDialog (*editor), nullptr);
 }
 
 } // namespace

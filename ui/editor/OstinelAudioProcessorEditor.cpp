@@ -86,13 +86,12 @@ OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor&
 
     restoreLayoutFromProcessor();
 
-    stateRestoreSeen = processorRef.stateRestoreCount.load();
     refreshFromState();
+    processorRef.stateRestoredNotice.addChangeListener (this);
 
     installModelHooks();
 
     layoutReady = true;
-    startTimer (refreshIntervalMs);
 
     juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer (this)]
     {
@@ -212,7 +211,7 @@ void OstinelAudioProcessorEditor::restoreLayoutFromProcessor()
 //==============================================================================
 OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
 {
-    stopTimer();
+    processorRef.stateRestoredNotice.removeChangeListener (this);
     saveLayoutSettings();
 
     patternFlow.closeWindows();
@@ -261,6 +260,7 @@ void OstinelAudioProcessorEditor::closeCallOutBoxes()
 void OstinelAudioProcessorEditor::clearHooks()
 {
     processorRef.onPlayStateChanged = nullptr;
+    processorRef.onLibraryNotKeptAtQuit = nullptr;
 
     auto& appState = processorRef.appState;
     appState.getTempoHook = nullptr;
@@ -291,13 +291,9 @@ void OstinelAudioProcessorEditor::stopMidiCaptureForTeardown()
 }
 
 //==============================================================================
-void OstinelAudioProcessorEditor::timerCallback()
+void OstinelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    const int restores = processorRef.stateRestoreCount.load();
-    if (restores == stateRestoreSeen)
-        return;
-
-    stateRestoreSeen = restores;
+    // The processor applied a restore (a host's, or the standalone program's at start).
     refreshFromState();
 }
 
