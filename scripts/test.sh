@@ -111,7 +111,8 @@ ASAN_OPTIONS="abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
     run_ctest xvfb-run -a ctest --test-dir "$asan_dir" --output-on-failure --no-tests=error -R '^ProcessorStateFuzz\.'
 
 # The hosted instrument swapped while another thread renders, a host restoring and
-# setting parameters on its own thread beside the timer and the audio block, and the
+# setting parameters on its own thread beside the timer and the audio block, the
+# library written on its own thread while the model changes it, and the
 # pathway searches cancelled, outlived and ended with the progression view, under
 # ThreadSanitizer, in a build of its own that makes only the test binaries.
 tsan_dir="${OSTINEL_TSAN_BUILD_DIR:-$source_dir/build-tsan}"
@@ -119,7 +120,7 @@ cmake -S "$source_dir" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=TSan -DOSTINEL_BUILD_BE
 cmake --build "$tsan_dir" --target ostinel_app_tests ostinel_engine_tests --parallel "$(nproc)"
 TSAN_OPTIONS="halt_on_error=1" \
     run_ctest xvfb-run -a ctest --test-dir "$tsan_dir" --output-on-failure --no-tests=error \
-        -R '^(HostedInstrumentThreads|ProcessorStateThreads|PathwaySearchPool)\.|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
+        -R '^(HostedInstrumentThreads|ProcessorStateThreads|PathwaySearchPool|LibraryInBackground|LibraryChangeCost)\.|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
 
 echo "Built and tested in $((SECONDS - started)) s"
 for name in "${failures[@]}"; do
