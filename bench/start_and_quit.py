@@ -6,8 +6,9 @@ library of each size, for one or more builds side by side, run in turns.
 
 Each run starts APP in a home of its own (the tour seen, today's update check done, no
 sound card needed, the library of that size written by ostinel_make_library), times it
-from its start to the mapping of its window, lets it settle for two seconds, closes the
-window as a window manager would and times that to the end of the process. Prints every
+from its start to the mapping of its window and to its first paint (more than one
+colour in its top left part), lets it settle for two seconds, closes the window as a
+window manager would and times that to the end of the process. Prints every
 run and the medians. Needs a display without a window manager, e.g.
   xvfb-run -a -s "-screen 0 1400x1000x24 -noreset" bench/start_and_quit.py ...
 """
@@ -66,6 +67,12 @@ class Display:
         x11.XFlush.argtypes = [ctypes.c_void_p]
         x11.XConnectionNumber.argtypes = [ctypes.c_void_p]
         x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowAttributes)]
+        x11.XGetImage.restype = ctypes.c_void_p
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                  ctypes.c_ulong, ctypes.c_int]
+        x11.XGetPixel.restype = ctypes.c_ulong
+        x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        x11.XDestroyImage.argtypes = [ctypes.c_void_p]
 
         self.display = x11.XOpenDisplay(None)
         if not self.display:
@@ -96,6 +103,26 @@ class Display:
                         return event.map.window
             select.select([self.fd], [], [], 0.005)
         return None
+
+    # Whether the window shows more than one colour along a line through its top left
+    # part (the toolbar's text and chips): it has been painted.
+    def is_painted(self, window):
+        width, height = 400, 40
+        image = self.x11.XGetImage(self.display, window, 0, 0, width, height, 0xffffffff, 2)  # ZPixmap
+        if not image:
+            return False
+        try:
+            first = self.x11.XGetPixel(image, 0, 0)
+            return any(self.x11.XGetPixel(image, x, y) != first for y in range(0, height, 4) for x in range(0, width, 2))
+        finally:
+            self.x11.XDestroyImage(image)
+
+    def wait_for_paint(self, window, deadline):
+        while time.monotonic() < deadline:
+            if self.is_painted(window):
+                return True
+            time.sleep(0.002)
+        return False
 
     def close(self, window):
         event = Event()
@@ -137,10 +164,11 @@ def run_once(display, app, library):
         process = subprocess.Popen([app], env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         window = display.wait_for_window(started + 30)
         shown = time.monotonic()
-        if window is None:
+        if window is None or not display.wait_for_paint(window, started + 30):
             process.kill()
             process.wait()
             return None
+        painted = time.monotonic()
         time.sleep(2)
         closing = time.monotonic()
         display.close(window)
@@ -151,7 +179,7 @@ def run_once(display, app, library):
             process.wait()
             return None
         ended = time.monotonic()
-        return (shown - started) * 1000.0, (ended - closing) * 1000.0
+        return (shown - started) * 1000.0, (painted - started) * 1000.0, (ended - closing) * 1000.0
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
@@ -190,15 +218,15 @@ def main():
                         print("%-10s %6d saved: no window, or no end" % (name, size), flush=True)
                         continue
                     results[(name, size)].append(timing)
-                    print("%-10s %6d saved: first window %7.1f ms, quit %7.1f ms" % (name, size, *timing), flush=True)
+                    print("%-10s %6d saved: window %7.1f ms, painted %7.1f ms, quit %7.1f ms" % (name, size, *timing), flush=True)
 
         print("\nmedians over %d runs" % arguments.runs)
         for size in sizes:
             for name, _ in apps:
                 timings = results[(name, size)]
                 if timings:
-                    print("%-10s %6d saved: first window %7.1f ms, quit %7.1f ms"
-                          % (name, size, statistics.median(t[0] for t in timings), statistics.median(t[1] for t in timings)))
+                    print("%-10s %6d saved: window %7.1f ms, painted %7.1f ms, quit %7.1f ms"
+                          % (name, size, *(statistics.median(t[i] for t in timings) for i in range(3))))
     finally:
         shutil.rmtree(libraries, ignore_errors=True)
 

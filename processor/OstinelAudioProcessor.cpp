@@ -36,13 +36,12 @@ namespace
 OstinelAudioProcessor::OstinelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Ostinel", createParameterLayout()),
+      // Neither the start nor a library change waits for the disk on the message thread.
+      appState (AppState::LibraryWork::inBackground),
       hostedInstrument (*this)
 {
     // The audio thread must never build the preset table.
     getSynthPresets();
-
-    // A library change must not hold the window while the disk writes and syncs.
-    appState.writeLibraryInBackground();
 
     parameters.addParameterListener ("tempo", this);
     parameters.addParameterListener ("outputMode", this);
@@ -74,6 +73,11 @@ OstinelAudioProcessor::OstinelAudioProcessor()
     handOverProgression();
     engine.setTriggerChords (resolvePatternSlots (appState.chords));
     readSoundAndVelocitySettings();
+
+    // In a host no window is being made: the library is read at once, beside the host.
+    if (wrapperType != wrapperType_Standalone)
+        appState.startReadingLibrary();
+    libraryAtStart = appState.getLibraryReadAtStart();
 
     refreshStateSnapshot();
     startTimer (timerIntervalMs);

@@ -11,6 +11,7 @@
 #include "UpdateCheckThreads.h"
 
 #include "core/model/AppState.h"
+#include "core/model/LibraryWriter.h"
 #include "core/model/OutputMode.h"
 #include "core/model/Patterns.h"
 #include "core/playback/HostTransport.h"
@@ -286,6 +287,8 @@ private:
     int shownTriggeredChord = -1;
     int triggerDisplayTicks = 0;
     int libraryCheckTicks = 0;
+    int libraryReadTicks = 0;                 // message thread: ticks until the library is read
+    static constexpr int libraryReadAfterTicks = 10;
 
     MidiCapture capture;
     PreviewPlayer preview;
@@ -312,7 +315,10 @@ private:
     // entry by entry) and taken again only when the library revision moves on; the state
     // writer puts it in its place.
     juce::ValueTree modelSnapshot, editorSnapshot, hostedSnapshot;
-    std::shared_ptr<const LibraryStateCopy::Entries> librarySnapshot = std::make_shared<LibraryStateCopy::Entries>();
+    // Null until the model has taken the library read at start in; a host thread asking
+    // before waits for that read and writes the copy it made.
+    std::shared_ptr<const LibraryStateCopy::Entries> librarySnapshot;
+    std::shared_future<std::shared_ptr<LibraryAtStart>> libraryAtStart;
     RevisionSeen librarySnapshotShown;        // message thread
     bool snapshotOutOfDate = true;            // message thread
     RevisionSeen modelHandedOver;             // message thread

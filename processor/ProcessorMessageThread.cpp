@@ -96,6 +96,10 @@ void OstinelAudioProcessor::timerCallback()
 {
     applyPendingRestore();
 
+    // Without a window to wait for, the library is read soon after the start anyway.
+    if (libraryReadTicks < libraryReadAfterTicks && ++libraryReadTicks == libraryReadAfterTicks)
+        appState.startReadingLibrary();
+
     if (++libraryCheckTicks >= libraryCheckEveryTicks)
     {
         libraryCheckTicks = 0;

@@ -160,6 +160,7 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (isMessageThread())
     {
+        appState.awaitLibraryAtStart();
         applyPendingRestore();
         performPendingHostedRequest();
         refreshStateSnapshot();
@@ -198,6 +199,13 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         editor = editorSnapshot;
         hosted = hostedSnapshot;
     }
+
+    // A state asked for before the model has the library carries the copy the read made
+    // (a restore refuses a model's tree without its "Saved" child, so there always is one).
+    if (library == nullptr && libraryAtStart.valid())
+        library = libraryAtStart.get()->copyEntries;
+    if (library == nullptr)
+        library = std::make_shared<LibraryStateCopy::Entries>();
 
     juce::ValueTree patterns (patternsType);
     patternBankToTree (patterns, engine.getPatternBank());
@@ -353,7 +361,7 @@ void OstinelAudioProcessor::refreshStateSnapshot()
 
     // The library's copy is as large as the library: only the entries that changed are made again.
     std::shared_ptr<const LibraryStateCopy::Entries> library;
-    const bool libraryChanged = librarySnapshotShown.isNew (appState.getLibraryRevision());
+    const bool libraryChanged = appState.hasLibraryAtStart() && librarySnapshotShown.isNew (appState.getLibraryRevision());
     if (libraryChanged)
         library = appState.libraryCopyEntries();
 

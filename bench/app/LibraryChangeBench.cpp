@@ -51,6 +51,7 @@ namespace
             processor = std::make_unique<OstinelAudioProcessor>();
             processor->stopTimer();
             processor->updateCheckStarted = true;
+            finishWrites (processor->appState, 0); // the library as read at start
         }
 
         ~LibraryRig()

@@ -1,6 +1,10 @@
 #include "AppState.h"
 
+#include "LibraryWriter.h"
+
 #include "core/theory/TheorySymbols.h"
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <iterator>
@@ -21,14 +25,37 @@ namespace
     }
 }
 
-AppState::AppState()
+AppState::AppState (LibraryWork work)
 {
     chords.push_back (Chord ("C", "maj", {}, {}));
     chords.push_back (Chord ("A", "min", {}, {}));
 
-    loadLibraryAtStart();
-    installDefaultLibraryIfEmpty();
-    mergeRecoveredLibraryChanges();
+    if (work == LibraryWork::withinOperations)
+    {
+        loadLibraryAtStart();
+        installDefaultLibraryIfEmpty();
+        mergeRecoveredLibraryChanges();
+        return;
+    }
+
+    librarySync.writer = std::make_unique<LibraryWriter> ([this] { writeResultCall.triggerAsyncUpdate(); });
+}
+
+void AppState::startReadingLibrary()
+{
+    if (librarySync.writer == nullptr || libraryStartRead.thread.joinable() || libraryStartTaken)
+        return;
+
+    // The read is taken in on the message thread, which it tells once it has ended.
+    std::promise<std::shared_ptr<LibraryAtStart>> read;
+    libraryStartRead.result = read.get_future().share();
+    libraryStartRead.thread = std::thread ([this, read = std::move (read)]() mutable
+    {
+        ::pthread_setname_np (::pthread_self(), "Ostinel library");
+        yieldToTheMessageThread();
+        read.set_value (readLibraryAtStart());
+        writeResultCall.triggerAsyncUpdate();
+    });
 }
 
 AppState::~AppState() = default;

@@ -19,12 +19,17 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace ostinel
 {
+
+struct LibraryAtStart;
 
 // What a suggestion query hands to the suggestion engine: the chords the next
 // chord follows (rests removed) and the key in force there.
@@ -64,7 +69,20 @@ class AppState : public juce::ChangeBroadcaster,
                  public VoicingSettings
 {
 public:
-    AppState();
+    // Where the library's file work is done (the read at start, every write): within the
+    // operations that need it (tests and tools), or on threads of its own (the processor):
+    // the model is then built without touching the file, the read begins when
+    // startReadingLibrary asks for it, the lists stay empty until the read has ended and
+    // been taken in on the message thread (a broadcast tells), every operation that needs
+    // the library waits for that first, and the library is written on the "Ostinel
+    // library" thread (LibraryWriter), an operation's status text following its write.
+    enum class LibraryWork
+    {
+        withinOperations,
+        inBackground
+    };
+
+    explicit AppState (LibraryWork work = LibraryWork::withinOperations);
     ~AppState() override;
 
     //==============================================================================
@@ -356,15 +374,27 @@ public:
     // and check retries.
     bool hasUnsavedLibraryChanges() const noexcept { return ! librarySync.pendingEdits.empty(); }
 
-    // From now on the library is written on a thread of its own (LibraryWriter): an
-    // operation changes the lists and broadcasts at once, and its status text (saved, or
-    // why not) follows once the write ended. Without it every write happens within the
-    // operation. The processor asks for it; a model for tests and tools need not.
-    void writeLibraryInBackground();
     bool writesLibraryInBackground() const noexcept { return librarySync.writer != nullptr; }
 
-    // Waits for a write under way and takes its result in (the status text, what is now in
-    // the file). Message thread.
+    // Begins the read at start on a thread of its own (LibraryWork::inBackground), once.
+    // The processor asks once the window is on screen (a read beside the window's making
+    // slows it down), or soon after it was made when no window opens.
+    void startReadingLibrary();
+
+    // The read at start, for any thread, once begun (else not valid): it holds the state
+    // copy of the library as read (LibraryAtStart::copyEntries).
+    std::shared_future<std::shared_ptr<LibraryAtStart>> getLibraryReadAtStart() const { return libraryStartRead.result; }
+
+    // The library has been taken in (at once without LibraryWork::inBackground).
+    bool hasLibraryAtStart() const noexcept { return libraryStartTaken; }
+
+    // Waits for the read at start (LibraryWork::inBackground), begun here when it was not,
+    // and takes it in, when it has not been yet: the lists, the stamps, the default
+    // library, the changes recovered. Message thread.
+    void awaitLibraryAtStart();
+
+    // Waits for the read at start and a write under way, and takes their results in (the
+    // status text, what is now in the file). Message thread.
     void finishLibraryWrites();
 
     // Takes in the results of the writes that have ended, without waiting: the writer's
@@ -398,6 +428,20 @@ private:
         AppState& state;
     };
     WriteResultCall writeResultCall { *this };
+
+    // The read at start on a thread of its own (LibraryWork::inBackground), joined when
+    // AppState goes, before the updater it tells.
+    struct LibraryStartRead
+    {
+        std::shared_future<std::shared_ptr<LibraryAtStart>> result;
+        std::thread thread;
+        ~LibraryStartRead() { if (thread.joinable()) thread.join(); }
+    };
+    LibraryStartRead libraryStartRead;
+    bool libraryStartTaken = false;
+    void takeLibraryAtStart (LibraryAtStart& start);
+    void takeLibraryAtStartWhenRead();
+
     bool broadcasting = false;
     bool listenerEditedThisBroadcast = false;
     int broadcastsEditedByListeners = 0;

@@ -14,9 +14,10 @@
 // full) is kept, applied again on top of every reload and written by the next operation
 // or check, so no change is ever dropped. Every write is a job (LibraryWriter.h) that
 // takes the lock, reads the file as it is then and applies the pending edits to it: run
-// within the operation, or on the writer's thread once writeLibraryInBackground was
-// asked for. What is still pending when AppState goes is kept in a recovery file that the
-// next start merges.
+// within the operation, or on the writer's thread (LibraryWork::inBackground, where the
+// read at start has a thread of its own too and every operation waits for it first).
+// What is still pending when AppState goes is kept in a recovery file that the next
+// start merges.
 
 namespace ostinel
 {
@@ -110,11 +111,13 @@ namespace
         return true;
     }
 
-    // The first step of an operation: what another instance wrote meanwhile. While a write
-    // of ours is under way the file is ours in the making; a change of another instance's
-    // is then read by the write itself, and by us once it has ended.
+    // The first step of an operation: the library as read at start, and what another
+    // instance wrote meanwhile. While a write of ours is under way the file is ours in the
+    // making; a change of another instance's is then read by the write itself, and by us
+    // once it has ended.
     void readOtherInstancesChanges (AppState& state)
     {
+        state.awaitLibraryAtStart();
         state.takeLibraryWriteResults (true);
         if (! writeUnderWay (state))
             reloadFromFile (state);
@@ -378,16 +381,31 @@ bool LibrarySyncState::pendingHoldsUserEdits() const noexcept
     return std::any_of (pendingEdits.begin(), pendingEdits.end(), [] (const PendingLibraryEdit& edit) { return edit.byUser; });
 }
 
-void AppState::writeLibraryInBackground()
+void AppState::awaitLibraryAtStart()
 {
-    noteEdit();
-    if (librarySync.writer == nullptr)
-        librarySync.writer = std::make_unique<LibraryWriter> ([this] { writeResultCall.triggerAsyncUpdate(); });
+    startReadingLibrary();
+    if (libraryStartRead.result.valid() && ! libraryStartTaken)
+    {
+        const auto start = libraryStartRead.result.get();
+        takeLibraryAtStart (*start);
+        installDefaultLibraryIfEmpty();
+        mergeRecoveredLibraryChanges();
+        sendChangeMessage();
+    }
+}
+
+void AppState::takeLibraryAtStartWhenRead()
+{
+    auto& read = libraryStartRead.result;
+    if (! libraryStartTaken && read.valid() && read.wait_for (std::chrono::seconds (0)) == std::future_status::ready)
+        awaitLibraryAtStart();
 }
 
 void AppState::takeLibraryWriteResults (bool tellUser)
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    takeLibraryAtStartWhenRead();
+
     if (librarySync.writer == nullptr)
         return;
 
@@ -400,6 +418,7 @@ void AppState::takeLibraryWriteResults (bool tellUser)
 void AppState::finishLibraryWrites()
 {
     noteEdit();
+    awaitLibraryAtStart();
     auto* writer = librarySync.writer.get();
     if (writer == nullptr)
         return;
@@ -416,6 +435,10 @@ void AppState::finishLibraryWrites()
 juce::String AppState::keepLibraryChangesForQuit()
 {
     noteEdit();
+    if (! libraryStartTaken && ! libraryStartRead.thread.joinable())
+        return {}; // never read, so nothing was changed
+
+    awaitLibraryAtStart();
     if (keepPendingEdits (*this, true))
         return {};
 
@@ -431,6 +454,13 @@ void AppState::recordLibraryFileStamp()
 void AppState::loadLibraryAtStart()
 {
     noteEdit();
+    takeLibraryAtStart (*readLibraryAtStart());
+}
+
+void AppState::takeLibraryAtStart (LibraryAtStart& start)
+{
+    noteEdit();
+    libraryStartTaken = true;
     savedProgressions.clear();
     folders.clear();
     noteLibraryChanged();
@@ -438,17 +468,8 @@ void AppState::loadLibraryAtStart()
     if (! librarySync.flushBeforeDestruction)
         librarySync.flushBeforeDestruction = [this] { keepPendingEdits (*this, false); };
 
-    // Reading needs no lock (the file is only ever replaced whole), but taking the old
-    // per-user file over writes, and it must not race another instance's first start.
-    LibraryLockGuard guard;
-    const auto path = getLibraryFile();
-    recordLibraryFileStamp();
-
-    // Every save holds the lock, so temporary files found now belong to saves that died.
-    if (guard.isLocked())
-        removeLeftOverTemporaryFiles (path);
-
-    auto read = readLibraryFile (path);
+    recordStamp (*this, start.stampBefore);
+    auto& read = start.read;
 
     if (read.isUsable())
     {
@@ -457,13 +478,15 @@ void AppState::loadLibraryAtStart()
         noteLibraryChanged();
         librarySync.knownGoodStamp = read.stamp;
         recordStamp (*this, read.stamp);
+        libraryStateCopy = std::move (start.copy);
+        libraryStateCopy.markCurrentAt (libraryRevision);
     }
     else if (read.state != LibraryFileState::missing)
     {
         librarySync.unreadableStamp = read.stamp;
         librarySync.unreadableIsInaccessible = read.state == LibraryFileState::inaccessible;
-        postStartStatus (*this, librarySync.unreadableIsInaccessible ? LibraryTexts::inaccessibleAtStart (path, read.error)
-                                                                     : LibraryTexts::unreadableAtStart (path));
+        postStartStatus (*this, librarySync.unreadableIsInaccessible ? LibraryTexts::inaccessibleAtStart (start.path, read.error)
+                                                                     : LibraryTexts::unreadableAtStart (start.path));
     }
 }
 
@@ -563,6 +586,7 @@ void AppState::installDefaultLibraryIfEmpty()
 void AppState::reloadLibrary()
 {
     noteEdit();
+    awaitLibraryAtStart();
     reloadFromFile (*this);
 }
 
@@ -571,8 +595,9 @@ void AppState::checkLibraryFileChanged()
     noteEdit();
     takeLibraryWriteResults (true);
 
-    // The file is ours in the making; another instance's change is seen once that is done.
-    if (writeUnderWay (*this))
+    // The library is still being read at start, or the file is ours in the making (another
+    // instance's change is seen once that is done).
+    if (! libraryStartTaken || writeUnderWay (*this))
         return;
 
     const auto path = getLibraryFile();
@@ -604,6 +629,7 @@ void AppState::checkLibraryFileChanged()
 juce::String AppState::ensureFolder (const juce::String& folderName)
 {
     noteEdit();
+    awaitLibraryAtStart();
     const auto folderCount = folders.size();
     auto name = ostinel::ensureFolder (folders, folderName);
     if (folders.size() != folderCount)

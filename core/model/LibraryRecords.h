@@ -89,7 +89,7 @@ struct LibrarySyncState
     juce::uint64 mergedRecoveryEdit = 0;     // ... once the edits up to this number are
     juce::String lastWriteProblem;           // why the last write failed, for the user
 
-    // Set by AppState::writeLibraryInBackground: the thread that writes.
+    // Made by an AppState whose library work is done in the background: the thread that writes.
     std::unique_ptr<LibraryWriter> writer;
 
     // Set by AppState: one last attempt to write pending edits before it goes; what

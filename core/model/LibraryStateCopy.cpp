@@ -231,6 +231,15 @@ std::shared_ptr<const LibraryStateCopy::Entries> LibraryStateCopy::update (const
     return current;
 }
 
+void LibraryStateCopy::prepare (const std::vector<SavedProgression>& entries)
+{
+    revision = 0;
+    byId.clear();
+    current = std::make_shared<Entries>();
+    update (entries, 1, std::nullopt);
+    revision = 0;
+}
+
 void LibraryStateCopy::write (juce::OutputStream& out, const Entries& entries)
 {
     out.writeString (StateIds::savedElement.toString());

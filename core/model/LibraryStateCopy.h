@@ -41,8 +41,16 @@ public:
     std::shared_ptr<const Entries> update (const std::vector<SavedProgression>& entries, juce::uint64 libraryRevision,
                                            const std::optional<juce::StringArray>& changedIds);
 
+    // The entries as last brought up to date.
+    std::shared_ptr<const Entries> getEntries() const noexcept { return current; }
+
     // The library revision the copy was last brought up to (0: never).
     juce::uint64 getRevision() const noexcept { return revision; }
+
+    // Makes the copy of these entries, on any thread (the read at start, before the lists
+    // are handed over); markCurrentAt then tells the library revision it is the copy of.
+    void prepare (const std::vector<SavedProgression>& entries);
+    void markCurrentAt (juce::uint64 libraryRevision) noexcept { revision = libraryRevision; }
 
     // The copy's "Saved" element written as ValueTree::writeToStream writes the tree.
     static void write (juce::OutputStream& out, const Entries& entries);

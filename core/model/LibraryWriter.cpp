@@ -3,9 +3,54 @@
 #include "platform/PlatformPaths.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace ostinel
 {
+
+void yieldToTheMessageThread()
+{
+    // Per thread on Linux, and inherited by the threads it starts; a failure leaves it as it was.
+    ::setpriority (PRIO_PROCESS, (id_t) ::syscall (SYS_gettid), 10);
+}
+
+std::shared_ptr<LibraryAtStart> readLibraryAtStart()
+{
+    auto start = std::make_shared<LibraryAtStart>();
+
+    // Reading needs no lock (the file is only ever replaced whole), but taking the old
+    // per-user file over writes, and it must not race another instance's first start.
+    LibraryLockGuard guard;
+    const auto path = start->path = getLibraryFile();
+    start->stampBefore = readLibraryFileStamp (path);
+
+    // Every save holds the lock, so temporary files found now belong to saves that died.
+    if (guard.isLocked())
+        removeLeftOverTemporaryFiles (path);
+
+    auto& read = start->read;
+    read = readLibraryFile (path);
+    if (read.isUsable())
+        start->copy.prepare (read.savedProgressions);
+    start->copyEntries = start->copy.getEntries();
+
+    // The model shows the default library when there is none (but for one it may not
+    // read): so does the copy a host thread may write before the model has it.
+    if (read.savedProgressions.empty() && read.state != LibraryFileState::inaccessible)
+    {
+        std::vector<Folder> folders;
+        auto defaults = parseDefaultLibrary();
+        for (auto& entry : defaults)
+            entry.folder = ensureFolder (folders, entry.folder);
+
+        LibraryStateCopy defaultsCopy;
+        defaultsCopy.prepare (defaults);
+        start->copyEntries = defaultsCopy.getEntries();
+    }
+    return start;
+}
 
 LibraryWriteOutcome runLibraryWriteJob (const LibraryWriteJob& job, const LibraryFileStamp& lastWritten)
 {
@@ -132,6 +177,7 @@ int LibraryWriter::getJobsRun() const
 void LibraryWriter::run()
 {
     ::pthread_setname_np (::pthread_self(), "Ostinel library");
+    yieldToTheMessageThread();
 
     for (;;)
     {

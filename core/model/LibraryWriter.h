@@ -3,6 +3,7 @@
 #include "LibraryFile.h"
 #include "LibraryLock.h"
 #include "LibraryRecords.h"
+#include "LibraryStateCopy.h"
 
 #include <juce_core/juce_core.h>
 
@@ -70,6 +71,26 @@ struct LibraryWriteOutcome
     // and AppState reads the file again.
     bool readOtherChanges = false;
 };
+
+// The read of the library when a model starts, done on any thread: the lock taken for
+// the old per-user file's take-over and to remove the temporary files of saves cut short,
+// the file read, and the state's copy of what it holds made there too.
+struct LibraryAtStart
+{
+    juce::File path;
+    LibraryFileStamp stampBefore;   // the file's stamp before it was read
+    LibraryReadResult read;
+    LibraryStateCopy copy;          // of read's entries, when it is usable
+    // The copy's entries, kept here for any thread: the copy itself goes to the model.
+    std::shared_ptr<const LibraryStateCopy::Entries> copyEntries;
+};
+
+std::shared_ptr<LibraryAtStart> readLibraryAtStart();
+
+// Gives the calling thread (and the threads it starts) a low priority: the library's
+// file work in the background must not take the CPU from the message thread, above all
+// while the window is being made.
+void yieldToTheMessageThread();
 
 // Runs a job on the calling thread. lastWritten is the file this writer itself wrote
 // last, which is not another instance's change.

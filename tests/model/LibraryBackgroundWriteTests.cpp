@@ -70,8 +70,8 @@ namespace
         void SetUp() override
         {
             LibraryFolderTest::SetUp();
-            state = std::make_unique<AppState>();
-            state->writeLibraryInBackground();
+            state = std::make_unique<AppState> (AppState::LibraryWork::inBackground);
+            state->finishLibraryWrites();
             state->chords = { Chord ("D", "min7"), Chord ("G", "7"), Chord ("C", "maj7") };
             state->takeStatusText();
         }
@@ -267,4 +267,32 @@ TEST_F (LibraryInBackground, editsRacingTheWriterLeaveTheFileAsTheModelHasIt)
         EXPECT_EQ (back.folders[i].name, state->folders[i].name);
         EXPECT_EQ (back.folders[i].collapsed, state->folders[i].collapsed) << back.folders[i].name;
     }
+}
+
+// A model built for the processor does not wait for the file: the library comes once its
+// read, done on a thread of its own, is taken in on the message thread, which a broadcast
+// tells; an operation made before that waits for it, and loses nothing of the file.
+TEST_F (LibraryInBackground, theLibraryIsReadWhileTheModelIsBuiltAndTakenInBeforeAnyOperation)
+{
+    state->saveAsNew ("Already there", {});
+    state->finishLibraryWrites();
+    const auto entries = readBack().savedProgressions.size();
+
+    {
+        AppState later (AppState::LibraryWork::inBackground);
+        EXPECT_TRUE (later.savedProgressions.empty()) << "nothing taken in within the constructor";
+
+        BroadcastCounter broadcasts (later);
+        later.awaitLibraryAtStart();
+        EXPECT_EQ (later.savedProgressions.size(), entries);
+        EXPECT_NE (findNamed (later.savedProgressions, "Already there"), nullptr);
+        EXPECT_GE (broadcasts.take(), 1) << "the views hear of it";
+    }
+
+    AppState early (AppState::LibraryWork::inBackground);
+    early.saveAsNew ("Saved at once", {});
+    EXPECT_EQ (early.savedProgressions.size(), entries + 1);
+    early.finishLibraryWrites();
+    EXPECT_EQ (readBack().savedProgressions.size(), entries + 1);
+    EXPECT_EQ (countNamed (readBack().savedProgressions, "Already there"), 1);
 }

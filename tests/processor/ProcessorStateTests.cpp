@@ -1,6 +1,8 @@
 #include "ProcessorTestSupport.h"
 
 #include "core/model/BoundedTreeReading.h"
+#include "core/model/LibraryFile.h"
+#include "model/AppStateTestSupport.h"
 
 #include <atomic>
 #include <functional>
@@ -422,6 +424,55 @@ TEST_F (ProcessorState, TheModelsTreeInTheStateCarriesTheLibraryAsItIsNowOnEvery
     model.dispatchPendingMessages();
     rig.tick();
     EXPECT_TRUE (modelIn (fromHostThread()).isEquivalentTo (model.toValueTree())) << "an edit of the chords keeps the copy";
+}
+
+// In a host the library is read beside the host, after the instance was made: a state
+// asked for on a host thread meanwhile already carries the library as the instance will
+// show it (the default library when there is none), so that a project's state does not
+// change by itself once the model has the library.
+TEST_F (ProcessorState, AStateAskedForBeforeTheLibraryIsTakenInCarriesItAlready)
+{
+    const auto savedOnHostThread = [] (OstinelAudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        std::thread host ([&] { processor.getStateInformation (state); });
+        host.join();
+        return treeOf (state).getChildWithName ("OstinelState").getChildWithName ("Saved");
+    };
+
+    for (const bool libraryFile : { false, true })
+    {
+        SCOPED_TRACE (libraryFile ? "a library of two" : "no library yet");
+        testsupport::ScopedLibraryFile library;
+        if (libraryFile)
+        {
+            SavedProgression first, second;
+            first.id = "11111111111111111111111111111111";
+            first.name = "Verse";
+            first.chords = { Chord ("C", "maj7", {}, {}) };
+            second.id = "22222222222222222222222222222222";
+            second.name = "Chorus";
+            std::vector<Folder> folders;
+            first.folder = ensureFolder (folders, "Songs");
+            second.folder = ensureFolder (folders, "Songs");
+            ASSERT_TRUE (writeLibraryFile (library.file(), { first, second }, folders, {}).written);
+        }
+
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        auto processor = std::make_unique<OstinelAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor->stopTimer();
+
+        const auto before = savedOnHostThread (*processor);
+        EXPECT_EQ (before.getNumChildren(), libraryFile ? 2 : 3);
+
+        processor->appState.awaitLibraryAtStart();
+        processor->appState.dispatchPendingMessages();
+        processor->timerCallback();
+        const auto after = savedOnHostThread (*processor);
+        EXPECT_TRUE (after.isEquivalentTo (before));
+        EXPECT_TRUE (after.isEquivalentTo (processor->appState.libraryCopyToTree()));
+    }
 }
 
 TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)

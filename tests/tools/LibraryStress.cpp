@@ -64,9 +64,8 @@ namespace
 
     int runSave (int count, const juce::String& prefix, bool inBackground)
     {
-        ostinel::AppState state;
-        if (inBackground)
-            state.writeLibraryInBackground();
+        ostinel::AppState state (inBackground ? ostinel::AppState::LibraryWork::inBackground
+                                              : ostinel::AppState::LibraryWork::withinOperations);
         state.chords = { makeChord ("D", "min7"), makeChord ("G", "7"), makeChord ("C", "maj7") };
 
         for (int i = 0; i < count; ++i)
@@ -163,8 +162,8 @@ namespace
         if (setrlimit (RLIMIT_FSIZE, &limit) != 0)
             return 5;
 
-        ostinel::AppState state;
-        state.writeLibraryInBackground();
+        ostinel::AppState state (ostinel::AppState::LibraryWork::inBackground);
+        state.finishLibraryWrites();
         printStatus (state);
         state.chords = { makeChord ("E", "min"), makeChord ("A", "7") };
         state.saveAsNew ("Full disk", {});

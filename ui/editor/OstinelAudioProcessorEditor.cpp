@@ -305,6 +305,21 @@ void OstinelAudioProcessorEditor::refreshFromState()
     resized();
 }
 
+// The library is read on a thread of its own, which would slow down the window's making:
+// it begins once the first frame has been painted (and shown, after this call).
+void OstinelAudioProcessorEditor::readLibraryOnceOnScreen()
+{
+    if (libraryReadAsked)
+        return;
+
+    libraryReadAsked = true;
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<OstinelAudioProcessorEditor> (this)]
+    {
+        if (editor != nullptr)
+            editor->processorRef.appState.startReadingLibrary();
+    });
+}
+
 //==============================================================================
 void OstinelAudioProcessorEditor::paint (juce::Graphics& g)
 {

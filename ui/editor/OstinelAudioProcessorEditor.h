@@ -221,6 +221,7 @@ private:
     void installSettingHooks();
     void installModelHooks();
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void readLibraryOnceOnScreen();
     void askBeforeQuittingWithoutLibraryChanges (const juce::String& problem,
                                                  std::function<void (OstinelAudioProcessor::QuitAnswer)> answer);
 
@@ -249,6 +250,7 @@ private:
 
     // The capture screen of MIDI capture or a pattern recording while one runs.
     std::unique_ptr<juce::Component> captureOverlay;
+    bool libraryReadAsked = false;
 
     // One check at a time for this editor; its thread is the processor's.
     UpdateCheck updateCheck;
