@@ -98,7 +98,7 @@ echo
 index=0
 for app in "${apps[@]}"; do
     # The process's own line (TID "-"): its whole CPU share.
-    share="$(awk -v pid="${app_pids[$index]}" '/^Average/ && $3 == pid && $4 == "-" { print $8 }' "$work/pidstat.txt")"
+    share="$(awk -v pid="${app_pids[$index]}" '/^Average/ && $3 == pid && $4 == "-" { print $9 }' "$work/pidstat.txt")"
     echo "$(basename "$app") [$index]: ${share:-?} % of a core"
     index=$((index + 1))
 done

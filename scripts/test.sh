@@ -120,7 +120,7 @@ cmake -S "$source_dir" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=TSan -DOSTINEL_BUILD_BE
 cmake --build "$tsan_dir" --target ostinel_app_tests ostinel_engine_tests --parallel "$(nproc)"
 TSAN_OPTIONS="halt_on_error=1" \
     run_ctest xvfb-run -a ctest --test-dir "$tsan_dir" --output-on-failure --no-tests=error \
-        -R '^(HostedInstrumentThreads|ProcessorStateThreads|PathwaySearchPool|LibraryInBackground|LibraryChangeCost)\.|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
+        -R '^(HostedInstrumentThreads|ProcessorStateThreads|PathwaySearchPool|LibraryInBackground|LibraryChangeCost)\.|^ProcessorState\.AStateAskedForBeforeTheLibraryIsTakenIn|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
 
 echo "Built and tested in $((SECONDS - started)) s"
 for name in "${failures[@]}"; do

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 namespace ostinel
 {
@@ -185,47 +186,52 @@ std::shared_ptr<const LibraryStateCopy::Entries> LibraryStateCopy::update (const
     if (revision != 0 && revision == libraryRevision)
         return current;
 
-    if (revision == 0 || ! changedIds.has_value())
-        byId.clear();
-    else
-        for (const auto& id : *changedIds)
-            byId.erase (id);
-
-    ++passes;
+    const bool everything = revision == 0 || ! changedIds.has_value();
+    const auto& before = *current;
     auto next = std::make_shared<Entries> (entries.size());
+    std::vector<juce::String> nextIds;
+    nextIds.reserve (entries.size());
     std::vector<size_t> toMake;
-    std::vector<bool> cachedHere (entries.size(), false);
 
+    // The changed ids are few: compared one by one (each compare of two ids is mostly one
+    // pointer or one letter); a set for a long list.
+    std::unordered_set<juce::String> manyChanged;
+    if (! everything && changedIds->size() > 32)
+        manyChanged.insert (changedIds->begin(), changedIds->end());
+    const auto isChanged = [&] (const juce::String& id)
+    {
+        return manyChanged.empty() ? changedIds->contains (id) : manyChanged.count (id) > 0;
+    };
+
+    // Unchanged entries keep their order: the walk takes each one's bytes from where the
+    // last copy had them, passing over the entries that went or changed. An entry found
+    // elsewhere (a file reordered by hand) is made again.
+    size_t from = 0;
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        const auto [found, isNew] = byId.try_emplace (entries[i].id);
-        auto& cached = found->second;
-
-        if (! isNew && cached.pass != passes)
+        const auto& id = entries[i].id;
+        if (! everything && ! isChanged (id))
         {
-            (*next)[i] = cached.bytes;
-            cached.pass = passes;
-            continue;
+            auto k = from;
+            while (k < ids.size() && ids[k] != id && isChanged (ids[k]))
+                ++k;
+
+            if (k < ids.size() && ids[k] == id)
+            {
+                (*next)[i] = before[k];
+                nextIds.push_back (std::move (ids[k]));
+                from = k + 1;
+                continue;
+            }
         }
 
-        // An id met twice in one pass (a file edited by hand) gets bytes of its own each time.
-        cachedHere[i] = isNew;
-        cached.pass = passes;
+        nextIds.push_back (id);
         toMake.push_back (i);
     }
 
     makeEntries (entries, toMake, *next);
 
-    for (const auto i : toMake)
-        if (cachedHere[i])
-            byId[entries[i].id].bytes = (*next)[i];
-
-    // Entries that went without a note (then a change of everything was noted) are never
-    // asked for again: let them go once the map holds more than the library.
-    if (byId.size() > entries.size())
-        for (auto it = byId.begin(); it != byId.end();)
-            it = it->second.pass != passes ? byId.erase (it) : std::next (it);
-
+    ids = std::move (nextIds);
     current = std::move (next);
     revision = libraryRevision;
     return current;
@@ -234,7 +240,7 @@ std::shared_ptr<const LibraryStateCopy::Entries> LibraryStateCopy::update (const
 void LibraryStateCopy::prepare (const std::vector<SavedProgression>& entries)
 {
     revision = 0;
-    byId.clear();
+    ids.clear();
     current = std::make_shared<Entries>();
     update (entries, 1, std::nullopt);
     revision = 0;

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace ostinel
@@ -56,16 +55,9 @@ public:
     static void write (juce::OutputStream& out, const Entries& entries);
 
 private:
-    struct Cached
-    {
-        Entry bytes;
-        juce::uint64 pass = 0;   // the last update that used it
-    };
-
-    std::unordered_map<juce::String, Cached> byId;
     std::shared_ptr<const Entries> current = std::make_shared<Entries>();
+    std::vector<juce::String> ids;   // of current's entries, in order
     juce::uint64 revision = 0;
-    juce::uint64 passes = 0;
 };
 
 } // namespace ostinel
