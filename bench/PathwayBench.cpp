@@ -3,6 +3,7 @@
 #include "core/theory/pathways/ColourPivots.h"
 #include "core/theory/pathways/PathwaySearch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -72,50 +73,88 @@ namespace
     void stopAtFirstSearchCold (benchmark::State& state) { search (state, true, false); }
     void stopAtFirstSearchWarm (benchmark::State& state) { search (state, true, true); }
 
-    // Time from setting the flag on this thread to the search returning on a
-    // worker, with the flag set the given number of microseconds into the search.
-    // With the colour-pivot cache cold, an early flag lands in the colour build.
-    void cancelLatency (benchmark::State& state)
+    // How long one full search for the target takes here, uncancelled: the median of a few.
+    double fullSearchSeconds (const KeyInfo& to, bool cold)
     {
-        const auto delay = std::chrono::microseconds (state.range (0));
-        const bool cold = state.range (1) != 0;
-        const KeyInfo to ("F", "minor");
-
-        for (auto _ : state)
+        std::vector<double> seconds;
+        for (int i = 0; i < 7; ++i)
         {
             if (cold)
                 clearColourPivotCache();
             else
                 getCachedColourPivotGroups (sourceKey(), to);
 
-            std::atomic<bool> cancel { false }, started { false };
-            Clock::time_point returned;
-            bool cancelledResult = false;
-
+            // On a thread of its own, as each case's search runs.
+            double length = 0.0;
             std::thread worker ([&] {
-                started = true;
-                const auto result = MusicTheory::findModulationPathways (progression(), sourceKey(), to, false, &cancel);
-                returned = Clock::now();
-                cancelledResult = result.pathways.empty() && result.candidates.empty();
+                const auto start = Clock::now();
+                const auto result = MusicTheory::findModulationPathways (progression(), sourceKey(), to, false, nullptr);
+                benchmark::DoNotOptimize (result.pathways.size());
+                length = std::chrono::duration<double> (Clock::now() - start).count();
             });
-
-            while (! started)
-                std::this_thread::yield();
-            const auto startedAt = Clock::now();
-            while (Clock::now() - startedAt < delay)
-                std::this_thread::yield();
-
-            const auto flagSet = Clock::now();
-            cancel = true;
             worker.join();
-
-            if (! cancelledResult)
-            {
-                state.SkipWithError ("the search finished before the flag was set");
-                break;
-            }
-            state.SetIterationTime (std::chrono::duration<double> (returned - flagSet).count());
+            seconds.push_back (length);
         }
+        std::sort (seconds.begin(), seconds.end());
+        return seconds[seconds.size() / 2];
+    }
+
+    // Time from setting the flag on this thread to the search returning on a worker, with
+    // the flag set a given share (in per mille) of the search's own length into it: the
+    // length is measured first, so that the case cancels a search that is still running
+    // on a fast machine and a slow one alike. With the colour-pivot cache cold, an early
+    // flag lands in the colour build. A search that still ends before its flag (a worker
+    // held up by the machine) is run again; "finishedFirst" counts those runs.
+    void cancelLatency (benchmark::State& state)
+    {
+        const double share = (double) state.range (0) / 1000.0;
+        const bool cold = state.range (1) != 0;
+        const KeyInfo to ("F", "minor");
+        const auto searchLength = fullSearchSeconds (to, cold);
+        const auto delay = std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (searchLength * share));
+
+        int finishedFirst = 0;
+        for (auto _ : state)
+        {
+            double latency = 0.0;
+            for (int attempt = 0; attempt < 100; ++attempt)
+            {
+                if (cold)
+                    clearColourPivotCache();
+                else
+                    getCachedColourPivotGroups (sourceKey(), to);
+
+                std::atomic<bool> cancel { false }, started { false };
+                Clock::time_point returned;
+                bool cancelledResult = false;
+
+                std::thread worker ([&] {
+                    started = true;
+                    const auto result = MusicTheory::findModulationPathways (progression(), sourceKey(), to, false, &cancel);
+                    returned = Clock::now();
+                    cancelledResult = result.pathways.empty() && result.candidates.empty();
+                });
+
+                while (! started)
+                    std::this_thread::yield();
+                const auto startedAt = Clock::now();
+                while (Clock::now() - startedAt < delay)
+                    std::this_thread::yield();
+
+                const auto flagSet = Clock::now();
+                cancel = true;
+                worker.join();
+
+                latency = std::max (0.0, std::chrono::duration<double> (returned - flagSet).count());
+                if (cancelledResult)
+                    break;
+                ++finishedFirst;
+            }
+            state.SetIterationTime (latency);
+        }
+
+        state.counters["searchMs"] = searchLength * 1000.0;
+        state.counters["finishedFirst"] = (double) finishedFirst;
     }
 }
 
@@ -124,5 +163,5 @@ BENCHMARK (fullSearchWarm)->Name ("findModulationPathways/full/warm")->DenseRang
 BENCHMARK (stopAtFirstSearchCold)->Name ("findModulationPathways/stopAtFirst/cold")->DenseRange (0, 22)->Unit (benchmark::kMillisecond);
 BENCHMARK (stopAtFirstSearchWarm)->Name ("findModulationPathways/stopAtFirst/warm")->DenseRange (0, 22)->Unit (benchmark::kMillisecond);
 BENCHMARK (cancelLatency)->Name ("findModulationPathways/cancelLatency")
-    ->Args ({ 200, 1 })->Args ({ 500, 0 })->Args ({ 1500, 0 })->Args ({ 3000, 0 })
+    ->Args ({ 50, 1 })->Args ({ 100, 0 })->Args ({ 400, 0 })->Args ({ 800, 0 })
     ->UseManualTime()->Unit (benchmark::kMicrosecond)->Iterations (20)->Repetitions (3);

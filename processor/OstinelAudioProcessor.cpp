@@ -50,7 +50,9 @@ namespace
 OstinelAudioProcessor::OstinelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Ostinel", createParameterLayout()),
-      appState (AppState::LibraryStart::later),
+      // Neither the start nor a library change waits for the disk on the message thread,
+      // and nothing of the library is touched before the start.
+      appState (AppState::LibraryWork::inBackground),
       hostedInstrument (*this)
 {
     // The audio thread must never build the preset table.
@@ -76,6 +78,7 @@ OstinelAudioProcessor::OstinelAudioProcessor()
     installHooks();
     handOverProgression();
     engine.setTriggerChords (resolvePatternSlots (appState.chords));
+    appState.setMakesLibraryStateCopy (keepsLibraryCopyInState());
 
     // JUCE's VST3 wrapper on Linux builds the processor on the host's thread while the
     // plug-in's message thread runs: what reads files or broadcasts waits for that thread.
@@ -101,7 +104,10 @@ void OstinelAudioProcessor::startOnMessageThread()
         return;
 
     startedOnMessageThread = true;
-    appState.startLibrary();
+
+    // In a host no window is being made: the library is read at once, beside the host.
+    if (wrapperType != wrapperType_Standalone)
+        appState.startReadingLibrary();
 
     const bool loopRest = readIntegerFlag (loadAppSetting ("loopRestEnabled"), true);
     appState.loopRestEnabled = loopRest;
@@ -113,6 +119,13 @@ void OstinelAudioProcessor::startOnMessageThread()
 
     readLayoutSettings();
     readSoundAndVelocitySettings();
+    snapshotOutOfDate = true;
+}
+
+void OstinelAudioProcessor::startReadingLibrary()
+{
+    startOnMessageThread();
+    appState.startReadingLibrary();
     snapshotOutOfDate = true;
 }
 

@@ -11,6 +11,7 @@
 #include "UpdateCheckThreads.h"
 
 #include "core/model/AppState.h"
+#include "core/model/LibraryWriter.h"
 #include "core/model/OutputMode.h"
 #include "core/model/Patterns.h"
 #include "core/playback/HostTransport.h"
@@ -212,11 +213,32 @@ public:
     // restored first.
     std::atomic<bool> hostTempoAdopted { false };
     std::atomic<bool> stateRestored { false };
-    std::atomic<int> stateRestoreCount { 0 };  // the editor polls it to rebuild its views
+    std::atomic<int> stateRestoreCount { 0 };
+
+    // Told (asynchronously, coalesced) after each restore applied on the message thread,
+    // so that the open editor takes the restored state in without polling for it.
+    juce::ChangeBroadcaster stateRestoredNotice;
+
+    //==============================================================================
+    // Before the standalone program quits: the library's changes are in its file or kept
+    // for the next start (AppState::keepLibraryChangesForQuit), else the user is asked,
+    // through onLibraryNotKeptAtQuit (the editor installs it), whether to try again once
+    // there is room, to quit without them, or to stay. quit runs once the program may quit.
+    // Message thread.
+    enum class QuitAnswer { tryAgain, quitAnyway, stay };
+    void quitOnceLibraryIsKept (std::function<void()> quit);
+    std::function<void (const juce::String& problem, std::function<void (QuitAnswer)> answer)> onLibraryNotKeptAtQuit;
 
     // The start's file reads and first broadcasts, once, on the first message-thread call
     // (the timer, the editor, a state call there); at construction when it runs there.
+    // In a host the library's read begins there too; the standalone program's waits for
+    // its window (startReadingLibrary).
     void startOnMessageThread();
+
+    // Begins the library's read at start on its thread, once (AppState::startReadingLibrary):
+    // the standalone program's editor asks once its first frame is painted, the timer after
+    // a few ticks without one. Message thread.
+    void startReadingLibrary();
 
 private:
     //==============================================================================
@@ -319,6 +341,8 @@ private:
     int triggerDisplayTicks = 0;
     int libraryCheckTicks = 0;
     std::optional<int> hostTempoShown;        // message thread: as onHostTempoInForceChanged last told it
+    int libraryReadTicks = 0;                 // message thread: ticks until the library is read
+    static constexpr int libraryReadAfterTicks = 10;
 
     MidiCapture capture;
     PreviewPlayer preview;
@@ -341,9 +365,16 @@ private:
     // them, for getStateInformation on a host thread. Each tree is replaced whole,
     // never changed once published.
     juce::CriticalSection snapshotLock;
-    // The model's tree without the library's copy, which is kept apart and made again
-    // only when the library revision moves on; the state writer puts it in its place.
-    juce::ValueTree modelSnapshot, librarySnapshot, editorSnapshot, hostedSnapshot;
+    // The model's tree without the library's copy, which is kept apart (AppState keeps it
+    // entry by entry) and taken again only when the library revision moves on; the state
+    // writer puts it in its place.
+    juce::ValueTree modelSnapshot, editorSnapshot, hostedSnapshot;
+    // Null until the model has taken the library read at start in; a host thread asking
+    // before waits for that read (published with the model's first snapshot, in a host
+    // begun before it) and writes the copy it made. Neither is used where the state
+    // leaves the library out (keepsLibraryCopyInState).
+    std::shared_ptr<const LibraryStateCopy::Entries> librarySnapshot;
+    std::shared_future<std::shared_ptr<LibraryAtStart>> libraryAtStart;
     RevisionSeen librarySnapshotShown;        // message thread
     bool snapshotOutOfDate = true;            // message thread
     RevisionSeen modelHandedOver;             // message thread

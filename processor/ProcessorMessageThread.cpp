@@ -95,6 +95,10 @@ void OstinelAudioProcessor::timerCallback()
     startOnMessageThread();
     applyPendingRestore();
 
+    // Without a window to wait for, the library is read soon after the start anyway.
+    if (libraryReadTicks < libraryReadAfterTicks && ++libraryReadTicks == libraryReadAfterTicks)
+        startReadingLibrary();
+
     if (++libraryCheckTicks >= libraryCheckEveryTicks)
     {
         libraryCheckTicks = 0;
@@ -332,6 +336,24 @@ void OstinelAudioProcessor::setTempoAsGesture (float bpm)
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (boundedTempo (bpm)));
     parameter->endChangeGesture();
+}
+
+void OstinelAudioProcessor::quitOnceLibraryIsKept (std::function<void()> quit)
+{
+    const auto problem = appState.keepLibraryChangesForQuit();
+    if (problem.isEmpty() || onLibraryNotKeptAtQuit == nullptr)
+    {
+        quit();
+        return;
+    }
+
+    onLibraryNotKeptAtQuit (problem, [this, quit] (QuitAnswer answer)
+    {
+        if (answer == QuitAnswer::tryAgain)
+            quitOnceLibraryIsKept (quit);
+        else if (answer == QuitAnswer::quitAnyway)
+            quit();
+    });
 }
 
 void OstinelAudioProcessor::onHostedInstrumentLoaded (bool ok, const juce::String& text)

@@ -72,10 +72,10 @@ namespace
         return tree;
     }
 
-    // A tree as ValueTree::writeToStream writes it, with one more child (when valid)
-    // written at insertedIndex among its own.
+    // A tree as ValueTree::writeToStream writes it, with the library's copy (when given)
+    // written as one more child at insertedIndex among its own.
     void writeWithChildAt (juce::OutputStream& out, const juce::ValueTree& tree,
-                           const juce::ValueTree& inserted, int insertedIndex)
+                           const LibraryStateCopy::Entries* inserted, int insertedIndex)
     {
         out.writeString (tree.getType().toString());
         const int properties = tree.getNumProperties();
@@ -88,11 +88,11 @@ namespace
         }
 
         const int children = tree.getNumChildren();
-        out.writeCompressedInt (children + (inserted.isValid() ? 1 : 0));
+        out.writeCompressedInt (children + (inserted != nullptr ? 1 : 0));
         for (int i = 0; i <= children; ++i)
         {
-            if (inserted.isValid() && i == juce::jmin (insertedIndex, children))
-                inserted.writeToStream (out);
+            if (inserted != nullptr && i == juce::jmin (insertedIndex, children))
+                LibraryStateCopy::write (out, *inserted);
             if (i < children)
                 tree.getChild (i).writeToStream (out);
         }
@@ -102,7 +102,7 @@ namespace
     // shared with other threads, are never given a parent; the model's snapshot gets
     // the library's copy, kept apart, in its place.
     void writeRoot (juce::OutputStream& out, const std::vector<juce::ValueTree>& children,
-                    const juce::ValueTree& libraryCopy)
+                    const LibraryStateCopy::Entries* libraryCopy)
     {
         out.writeString (rootType.toString());
         out.writeCompressedInt (0);
@@ -169,6 +169,9 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (isMessageThread())
     {
         startOnMessageThread();
+        // The state's copy of the library is the library as the instance has it.
+        if (keepsLibraryCopyInState())
+            appState.awaitLibraryAtStart();
         applyPendingRestore();
         performPendingHostedRequest();
         hostedSnapshotOutOfDate = true;
@@ -197,19 +200,31 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
             destData.reset();
             juce::MemoryOutputStream out (destData, false);
-            writeRoot (out, children, {});
+            writeRoot (out, children, nullptr);
             return;
         }
     }
 
-    juce::ValueTree model, library, editor, hosted;
+    juce::ValueTree model, editor, hosted;
+    std::shared_ptr<const LibraryStateCopy::Entries> library;
+    std::shared_future<std::shared_ptr<LibraryAtStart>> readAtStart;
     {
         const juce::ScopedLock lock (snapshotLock);
         model = modelSnapshot;
         library = librarySnapshot;
+        readAtStart = libraryAtStart;
         editor = editorSnapshot;
         hosted = hostedSnapshot;
     }
+
+    // A state asked for before the model has the library carries the copy the read made
+    // (a restore refuses a model's tree without its "Saved" child, so there always is one).
+    if (! keepsLibraryCopyInState())
+        library = nullptr;
+    else if (library == nullptr && model.isValid() && readAtStart.valid())
+        library = readAtStart.get()->copyEntries;
+    if (library == nullptr)
+        library = std::make_shared<LibraryStateCopy::Entries>();
 
     juce::ValueTree patterns (patternsType);
     patternBankToTree (patterns, engine.getPatternBank());
@@ -226,8 +241,9 @@ void OstinelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     destData.reset();
     juce::MemoryOutputStream out (destData, false);
-    // The model's tree keeps its "Saved" child, empty, so it reads as whole.
-    writeRoot (out, children, keepsLibraryCopyInState() ? library : juce::ValueTree (StateIds::savedElement));
+    // The model's tree keeps its "Saved" child, empty where the state leaves the library
+    // out, so it reads as whole.
+    writeRoot (out, children, library.get());
 }
 
 void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -313,6 +329,7 @@ void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
     engine.setPatternBank (bank);
     engine.setPatternsEnabled (slotAPlays);
     stateRestoreCount.fetch_add (1);
+    stateRestoredNotice.sendChangeMessage();
 
     const auto editor = root.getChildWithName (editorType);
     if (editor.isValid())
@@ -371,17 +388,21 @@ void OstinelAudioProcessor::refreshStateSnapshot()
     if (hostedChanged)
         hosted = makeHostedTree();
 
-    // The library's copy is as large as the library: made again only when it changed.
-    juce::ValueTree library;
-    const bool libraryChanged = keepsLibraryCopyInState() && librarySnapshotShown.isNew (appState.getLibraryRevision());
+    // The library's copy is as large as the library: only the entries that changed are made
+    // again, and none where the state leaves the library out.
+    std::shared_ptr<const LibraryStateCopy::Entries> library;
+    const bool libraryChanged = keepsLibraryCopyInState() && appState.hasLibraryAtStart()
+                                && librarySnapshotShown.isNew (appState.getLibraryRevision());
     if (libraryChanged)
-        library = appState.libraryCopyToTree();
+        library = appState.libraryCopyEntries();
+    auto readAtStart = appState.getLibraryReadAtStart();
 
     {
         const juce::ScopedLock lock (snapshotLock);
         std::swap (modelSnapshot, model);
         if (libraryChanged)
             std::swap (librarySnapshot, library);
+        std::swap (libraryAtStart, readAtStart);
         std::swap (editorSnapshot, editor);
         if (hostedChanged)
             std::swap (hostedSnapshot, hosted);

@@ -15,10 +15,23 @@ namespace ostinel
 // (JUCE's would open ~/.config/Ostinel.settings whatever $XDG_CONFIG_HOME says, and
 // write its whole copy back over keys that plug-in instances wrote meanwhile; this one
 // opens the file of makeSettingsFileOptions and writes key by key, off the message
-// thread), the open work written a few seconds after each edit, and the signals that
-// end a program from outside taken as Quit.
+// thread), the open work written a few seconds after each edit, the signals that end a
+// program from outside taken as Quit, and its quit: every way out (the window closed,
+// the menu's Quit, the system's request or signal) first has the library's changes
+// written or kept, or asks the user when neither can be done.
 class StandaloneApp : public juce::JUCEApplication
 {
+    struct MainWindow : juce::StandaloneFilterWindow
+    {
+        using juce::StandaloneFilterWindow::StandaloneFilterWindow;
+
+        void closeButtonPressed() override
+        {
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+        }
+    };
+
 public:
     const juce::String getApplicationName() override    { return juce::CharPointer_UTF8 (JucePlugin_Name); }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
@@ -31,7 +44,7 @@ public:
         settings = std::make_unique<SharedSettingsFile> (makeSettingsFileOptions());
 
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, settings.get(), false);
+        mainWindow = std::make_unique<MainWindow> (getApplicationName(), background, settings.get(), false);
         mainWindow->setVisible (true);
 
         if (auto* processor = dynamic_cast<OstinelAudioProcessor*> (mainWindow->getAudioProcessor()))
@@ -58,6 +71,10 @@ public:
                 if (auto* app = juce::JUCEApplicationBase::getInstance())
                     app->systemRequestedQuit();
             });
+        }
+        else if (auto* processor = mainWindow != nullptr ? dynamic_cast<OstinelAudioProcessor*> (mainWindow->getAudioProcessor()) : nullptr)
+        {
+            processor->quitOnceLibraryIsKept ([] { juce::JUCEApplicationBase::quit(); });
         }
         else
         {

@@ -115,16 +115,17 @@ ASAN_OPTIONS="abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
 # The hosted instrument swapped while another thread renders, a host restoring and
 # setting parameters on its own thread beside the timer and the audio block, instances
 # made and dropped on a host's threads, a capture taken while the next one starts, the
-# pathway searches cancelled, outlived and ended with the progression view, the settings
-# writer beside its callers and the quit signals, a MIDI file read on its own thread, and
-# the built Ostinel.vst3 in the test host, under ThreadSanitizer, in a build of its own
-# that makes only the test binaries and what they load.
+# library read and written on its own threads while the model changes it, the pathway
+# searches cancelled, outlived and ended with the progression view, the settings writer
+# beside its callers and the quit signals, a MIDI file read on its own thread, and the
+# built Ostinel.vst3 in the test host, under ThreadSanitizer, in a build of its own that
+# makes only the test binaries and what they load.
 tsan_dir="${OSTINEL_TSAN_BUILD_DIR:-$source_dir/build-tsan}"
 cmake -S "$source_dir" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=TSan -DOSTINEL_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build "$tsan_dir" --target ostinel_app_tests ostinel_engine_tests ostinel_plugin_tests --parallel "$(nproc)"
 TSAN_OPTIONS="halt_on_error=1" \
     run_ctest xvfb-run -a ctest --test-dir "$tsan_dir" --output-on-failure --no-tests=error \
-        -R '^(HostedInstrumentThreads|ProcessorStateThreads|ProcessorHostThreads|MidiCaptureThreads|PathwaySearchPool|AppSettings|StandaloneLife|MidiFlow|OstinelVst3|OstinelVst3State)\.|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
+        -R '^(HostedInstrumentThreads|ProcessorStateThreads|ProcessorHostThreads|MidiCaptureThreads|PathwaySearchPool|AppSettings|StandaloneLife|MidiFlow|LibraryInBackground|LibraryChangeCost|OstinelVst3|OstinelVst3State)\.|^ProcessorState\.AStateAskedForBeforeTheLibraryIsTakenIn|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
 
 echo "Built and tested in $((SECONDS - started)) s"
 for name in "${failures[@]}"; do

@@ -20,6 +20,13 @@ namespace
 {
     using namespace ostinel;
 
+    // The library as read at start, taken in (a build that reads it within the model's
+    // construction has nothing to wait for).
+    template <typename Model>
+    auto awaitLibrary (Model& model, int) -> decltype (model.finishLibraryWrites(), void()) { model.finishLibraryWrites(); }
+    template <typename Model>
+    void awaitLibrary (Model&, long) {}
+
     void BM_EditWithSavedLibrary (benchmark::State& state)
     {
         const int savedCount = (int) state.range (0);
@@ -44,6 +51,7 @@ namespace
             processor.stopTimer();
             processor.updateCheckStarted = true;
             auto& model = processor.appState;
+            awaitLibrary (model, 0);
 
             auto editor = std::make_unique<OstinelAudioProcessorEditor> (processor);
             editor->setSize (1280, 800);

@@ -1,6 +1,13 @@
 #include "AppState.h"
 
+#include "LibraryWriter.h"
+
 #include "core/theory/TheorySymbols.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace ostinel
 {
@@ -18,24 +25,38 @@ namespace
     }
 }
 
-AppState::AppState (LibraryStart libraryStart)
+AppState::AppState (LibraryWork work)
 {
     chords.push_back (Chord ("C", "maj", {}, {}));
     chords.push_back (Chord ("A", "min", {}, {}));
 
-    if (libraryStart == LibraryStart::atConstruction)
-        startLibrary();
+    if (work == LibraryWork::withinOperations)
+    {
+        loadLibraryAtStart();
+        installDefaultLibraryIfEmpty();
+        mergeRecoveredLibraryChanges();
+        return;
+    }
+
+    librarySync.writer = std::make_unique<LibraryWriter> ([this] { writeResultCall.triggerAsyncUpdate(); });
 }
 
-void AppState::startLibrary()
+void AppState::startReadingLibrary()
 {
-    if (libraryStarted)
+    OSTINEL_ASSERT_MESSAGE_THREAD
+    if (librarySync.writer == nullptr || libraryStartRead.thread.joinable() || libraryStartTaken)
         return;
 
-    libraryStarted = true;
-    loadLibraryAtStart();
-    installDefaultLibraryIfEmpty();
-    mergeRecoveredLibraryChanges();
+    // The read is taken in on the message thread, which it tells once it has ended.
+    std::promise<std::shared_ptr<LibraryAtStart>> read;
+    libraryStartRead.result = read.get_future().share();
+    libraryStartRead.thread = std::thread ([this, read = std::move (read), withStateCopy = makesLibraryStateCopy]() mutable
+    {
+        ::pthread_setname_np (::pthread_self(), "Ostinel library");
+        yieldToTheMessageThread();
+        read.set_value (readLibraryAtStart (withStateCopy));
+        writeResultCall.triggerAsyncUpdate();
+    });
 }
 
 AppState::~AppState() = default;
@@ -87,6 +108,43 @@ void AppState::noteLibraryChanged()
     noteEdit();
     ++libraryRevision;
     ++modelRevision;
+
+    // Anything may have changed: what came before tells nothing.
+    libraryEntryNotes.clear();
+    libraryNotesFrom = libraryRevision;
+}
+
+void AppState::noteLibraryEntriesChanged (const juce::StringArray& ids)
+{
+    noteEdit();
+    ++libraryRevision;
+    ++modelRevision;
+
+    for (const auto& id : ids)
+        libraryEntryNotes.emplace_back (libraryRevision, id);
+
+    // The notes of long ago are let go; a copy older than what is left makes all of it again.
+    constexpr size_t mostNotes = 4096;
+    if (libraryEntryNotes.size() > mostNotes)
+    {
+        const auto cut = libraryEntryNotes.begin() + (std::ptrdiff_t) (libraryEntryNotes.size() / 2);
+        libraryNotesFrom = std::prev (cut)->first;
+        libraryEntryNotes.erase (libraryEntryNotes.begin(),
+                                 std::find_if (cut, libraryEntryNotes.end(),
+                                               [this] (const auto& note) { return note.first > libraryNotesFrom; }));
+    }
+}
+
+std::optional<juce::StringArray> AppState::libraryEntriesChangedSince (juce::uint64 revision) const
+{
+    OSTINEL_ASSERT_MESSAGE_THREAD
+    if (revision < libraryNotesFrom)
+        return std::nullopt;
+
+    juce::StringArray ids;
+    for (auto note = libraryEntryNotes.rbegin(); note != libraryEntryNotes.rend() && note->first > revision; ++note)
+        ids.add (note->second);
+    return ids;
 }
 
 void AppState::postStatus (const juce::String& text)

@@ -2,6 +2,7 @@
 
 #include "EditSnapshot.h"
 #include "LibraryRecords.h"
+#include "LibraryStateCopy.h"
 #include "Patterns.h"
 #include "Records.h"
 #include "VoicingSettings.h"
@@ -19,12 +20,17 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace ostinel
 {
+
+struct LibraryAtStart;
 
 // What a suggestion query hands to the suggestion engine: the chords the next
 // chord follows (rests removed) and the key in force there.
@@ -64,17 +70,23 @@ class AppState : public juce::ChangeBroadcaster,
                  public VoicingSettings
 {
 public:
-    // When the saved library is first read: at construction, or at startLibrary, so that
-    // a model built on a host's thread touches no file and broadcasts nothing there.
-    enum class LibraryStart { atConstruction, later };
+    // Where the library's file work is done (the read at start, every write): within the
+    // operations that need it (tests and tools), or on threads of its own (the processor):
+    // the model is then built without touching a file or broadcasting, so it may be built
+    // on a host's thread; the read begins when startReadingLibrary asks for it (on the
+    // message thread), the lists stay empty until the read has ended and been taken in on
+    // the message thread (a broadcast tells), every operation that needs the library waits
+    // for that first, and the library is written on the "Ostinel library" thread
+    // (LibraryWriter), an operation's status text following its write. A model whose read
+    // never began leaves every file alone, also when it goes.
+    enum class LibraryWork
+    {
+        withinOperations,
+        inBackground
+    };
 
-    explicit AppState (LibraryStart libraryStart = LibraryStart::atConstruction);
+    explicit AppState (LibraryWork work = LibraryWork::withinOperations);
     ~AppState() override;
-
-    // Message thread: reads the library, installs the default one when there is none
-    // and merges what earlier instances left in recovery files, once; a model that never
-    // started its library leaves every file alone, also when it goes.
-    void startLibrary();
 
     //==============================================================================
     // Hooks, installed by the editor (1 to 6) and the processor (7, 8).
@@ -164,6 +176,13 @@ public:
 
     // savedProgressions or folders changed: both revisions move on; the caller broadcasts.
     void noteLibraryChanged();
+    // The same for a change of the entries with these ids only (put or removed), or of the
+    // folders only (no ids), which a copy kept entry by entry can follow.
+    void noteLibraryEntriesChanged (const juce::StringArray& ids);
+
+    // The ids of the entries changed since a library revision, when every change since is
+    // known entry by entry; nothing when anything may have changed.
+    std::optional<juce::StringArray> libraryEntriesChangedSince (juce::uint64 revision) const;
 
     // Moves on with every change of the open work, the library included.
     juce::uint64 getModelRevision() const noexcept { return modelRevision; }
@@ -329,6 +348,12 @@ public:
     juce::ValueTree libraryCopyToTree() const;
     static constexpr int libraryCopyIndex = 1;
 
+    // The library's copy kept entry by entry (LibraryStateCopy), brought up to date: only
+    // the entries changed since the last call are made again. Follows the changes made
+    // through AppState's operations (or noted with noteLibraryChanged).
+    std::shared_ptr<const LibraryStateCopy::Entries> libraryCopyEntries();
+    const LibraryStateCopy& getLibraryStateCopy() const noexcept { return libraryStateCopy; }
+
     //==============================================================================
     // Saved library (AppStateLibrary.cpp). Every read-modify-write of the file runs
     // under the library lock; none of these records an undo step except loadSaved,
@@ -353,12 +378,50 @@ public:
     juce::String getActiveName() const;
     bool hasActiveSaved() const;
 
-    // True while library changes are held here that could not be written yet (the
-    // lock was busy or the write failed); every later operation and check retries.
+    // True while library changes are held here that are not in the file yet: being
+    // written, or not written (the lock was busy, the write failed); every later operation
+    // and check retries.
     bool hasUnsavedLibraryChanges() const noexcept { return ! librarySync.pendingEdits.empty(); }
 
+    bool writesLibraryInBackground() const noexcept { return librarySync.writer != nullptr; }
+
+    // Begins the read at start on a thread of its own (LibraryWork::inBackground), once.
+    // The processor asks at its first call on the message thread in a host, and in the
+    // standalone program once the window is on screen (a read beside the window's making
+    // slows it down), or soon after it was made when no window opens. Message thread.
+    void startReadingLibrary();
+
+    // Whether the read at start also makes the state's copy of the library (on by
+    // default): a processor whose state leaves the library out needs none. Before the read.
+    void setMakesLibraryStateCopy (bool make) noexcept { makesLibraryStateCopy = make; }
+
+    // The read at start, once begun (else not valid); message thread, and the future it
+    // gives may be waited on on any thread: it holds the state copy of the library as read
+    // (LibraryAtStart::copyEntries), the default library when there is none.
+    std::shared_future<std::shared_ptr<LibraryAtStart>> getLibraryReadAtStart() const { return libraryStartRead.result; }
+
+    // The library has been taken in (at once without LibraryWork::inBackground).
+    bool hasLibraryAtStart() const noexcept { return libraryStartTaken; }
+
+    // Waits for the read at start (LibraryWork::inBackground), begun here when it was not,
+    // and takes it in, when it has not been yet: the lists, the stamps, the default
+    // library, the changes recovered. Message thread.
+    void awaitLibraryAtStart();
+
+    // Waits for the read at start and a write under way, and takes their results in (the
+    // status text, what is now in the file). Message thread.
+    void finishLibraryWrites();
+
+    // Takes in the results of the writes that have ended, without waiting: the writer's
+    // notice calls it, and every library operation first.
+    void takeLibraryWriteResults (bool tellUser);
+
+    // Before the program quits: waits for a write under way, tries once more, and keeps
+    // what still cannot be written in a recovery file for the next start. Empty when every
+    // change is in the library or kept; else why neither could be written, for the user.
+    juce::String keepLibraryChangesForQuit();
+
 private:
-    bool libraryStarted = false;
     juce::uint64 modelRevision = 1;
     juce::uint64 libraryRevision = 1;
 
@@ -371,12 +434,41 @@ private:
         AppState& state;
     };
     BroadcastCall broadcastCall { *this };
+
+    // The background writer's results reach the message thread through this updater.
+    struct WriteResultCall : juce::AsyncUpdater
+    {
+        explicit WriteResultCall (AppState& s) : state (s) {}
+        void handleAsyncUpdate() override { state.takeLibraryWriteResults (true); }
+        AppState& state;
+    };
+    WriteResultCall writeResultCall { *this };
+
+    // The read at start on a thread of its own (LibraryWork::inBackground), joined when
+    // AppState goes, before the updater it tells.
+    struct LibraryStartRead
+    {
+        std::shared_future<std::shared_ptr<LibraryAtStart>> result;
+        std::thread thread;
+        ~LibraryStartRead() { if (thread.joinable()) thread.join(); }
+    };
+    LibraryStartRead libraryStartRead;
+    bool libraryStartTaken = false;
+    bool makesLibraryStateCopy = true;
+    void takeLibraryAtStart (LibraryAtStart& start);
+    void takeLibraryAtStartWhenRead();
+
     bool broadcasting = false;
     bool listenerEditedThisBroadcast = false;
     int broadcastsEditedByListeners = 0;
 
     void callListenersNow();
     void broadcastLater();
+
+    // What changed in the library entry by entry, since notesFrom (LibraryStateCopy follows it).
+    std::vector<std::pair<juce::uint64, juce::String>> libraryEntryNotes;
+    juce::uint64 libraryNotesFrom = 1;
+    LibraryStateCopy libraryStateCopy;
     // The first step of every operation that changes the model.
     void noteEdit();
     void keepFilterOffered();

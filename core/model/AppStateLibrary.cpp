@@ -3,12 +3,21 @@
 #include "LibraryFile.h"
 #include "LibraryLock.h"
 #include "LibraryRecovery.h"
+#include "LibraryWriter.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 // The saved library as AppState holds it. The lists in memory are always the file as
-// last read or written plus the pending edits: an edit that could not be written (the
-// lock stayed busy, the disk was full) is kept, applied again on top of every reload and
-// written by the next operation or check, so no change is ever dropped. What is still
-// pending when AppState goes is kept in a recovery file that the next start merges.
+// last read or written plus the pending edits: an edit is pending until a write has put
+// it in the file, and one that could not be written (the lock stayed busy, the disk was
+// full) is kept, applied again on top of every reload and written by the next operation
+// or check, so no change is ever dropped. Every write is a job (LibraryWriter.h) that
+// takes the lock, reads the file as it is then and applies the pending edits to it: run
+// within the operation, or on the writer's thread (LibraryWork::inBackground, where the
+// read at start has a thread of its own too and every operation waits for it first).
+// What is still pending when AppState goes is kept in a recovery file that the next
+// start merges.
 
 namespace ostinel
 {
@@ -24,8 +33,39 @@ namespace
     bool applyPendingEdits (AppState& state)
     {
         bool changed = false;
-        for (const auto& edit : state.librarySync.pendingEdits)
-            changed = edit (state.savedProgressions, state.folders) || changed;
+        for (const auto& pending : state.librarySync.pendingEdits)
+            changed = pending.edit (state.savedProgressions, state.folders) || changed;
+        return changed;
+    }
+
+    // A write is waiting or running on the writer's thread.
+    bool writeUnderWay (const AppState& state)
+    {
+        return state.librarySync.writer != nullptr && ! state.librarySync.writer->isIdle();
+    }
+
+    // The ids of the entries that read otherwise in the state's copy from one list to the other.
+    juce::StringArray entriesChangedBetween (const std::vector<SavedProgression>& before,
+                                             const std::vector<SavedProgression>& after)
+    {
+        std::unordered_map<juce::String, const SavedProgression*> earlier;
+        earlier.reserve (before.size());
+        for (const auto& entry : before)
+            if (! earlier.emplace (entry.id, &entry).second)
+                earlier[entry.id] = nullptr; // an id listed twice: changed, to be safe
+
+        juce::StringArray changed;
+        for (const auto& entry : after)
+        {
+            const auto found = earlier.find (entry.id);
+            if (found == earlier.end() || found->second == nullptr || ! sameInLibraryStateCopy (*found->second, entry))
+                changed.add (entry.id);
+            if (found != earlier.end())
+                earlier.erase (found);
+        }
+
+        for (const auto& [id, entry] : earlier)
+            changed.add (id);
         return changed;
     }
 
@@ -53,17 +93,34 @@ namespace
         {
             // Kept as it is; the lists stay, and only a new version of the file is tried.
             if (read.state != LibraryFileState::missing)
+            {
                 sync.unreadableStamp = read.stamp;
+                sync.unreadableIsInaccessible = read.state == LibraryFileState::inaccessible;
+            }
             return false;
         }
 
+        auto before = std::move (state.savedProgressions);
         state.savedProgressions = std::move (read.savedProgressions);
         state.folders = std::move (read.folders);
         sync.knownGoodStamp = read.stamp;
+        sync.unreadableIsInaccessible = false;
         recordStamp (state, read.stamp);
         applyPendingEdits (state);
-        state.noteLibraryChanged();
+        state.noteLibraryEntriesChanged (entriesChangedBetween (before, state.savedProgressions));
         return true;
+    }
+
+    // The first step of an operation: the library as read at start, and what another
+    // instance wrote meanwhile. While a write of ours is under way the file is ours in the
+    // making; a change of another instance's is then read by the write itself, and by us
+    // once it has ended.
+    void readOtherInstancesChanges (AppState& state)
+    {
+        state.awaitLibraryAtStart();
+        state.takeLibraryWriteResults (true);
+        if (! writeUnderWay (state))
+            reloadFromFile (state);
     }
 
     SavedProgression* findEntry (std::vector<SavedProgression>& entries, const juce::String& id)
@@ -97,30 +154,18 @@ namespace
         return juce::Uuid().toString();
     }
 
-    // Writes the lists under the held lock; on success the pending edits are in the file,
-    // and so are the changes of the recovery files they came from.
-    LibraryWriteResult writePending (AppState& state)
-    {
-        auto& sync = state.librarySync;
-        auto result = saveLibraryFile (state);
-        if (result.written)
-        {
-            sync.pendingEdits.clear();
-            sync.pendingHoldsUserEdits = false;
-            for (const auto& file : sync.mergedRecoveryFiles)
-                file.deleteFile();
-            sync.mergedRecoveryFiles.clear();
-        }
-        return result;
-    }
-
     // Why a change could not be written without the lock: another instance holds it, or
     // its file cannot be made at all.
+    juce::String lockNotHeldText (bool lockFileUnusable, int lockError)
+    {
+        return lockFileUnusable
+                   ? LibraryTexts::folderNotWritable (getLibraryLock().getLockFile().getParentDirectory(), lockError)
+                   : LibraryTexts::busy();
+    }
+
     juce::String lockNotHeldText (const LibraryLockGuard& guard)
     {
-        return guard.lockFileUnusable()
-                   ? LibraryTexts::folderNotWritable (getLibraryLock().getLockFile().getParentDirectory(), guard.lockError())
-                   : LibraryTexts::busy();
+        return lockNotHeldText (guard.lockFileUnusable(), guard.lockError());
     }
 
     // A status text posted while AppState is built joins the one posted before it, so
@@ -130,98 +175,180 @@ namespace
         state.postStatus (state.statusText.isEmpty() ? text : state.statusText + ". " + text);
     }
 
-    // The last try at quit: what still cannot be written goes to a recovery file. It holds
-    // what the pending edits do to the library as it is now (its entries as they would be
-    // written, the entries they delete, the folders they fold), as a reload would replay them.
-    void keepPendingEditsForTheNextStart (AppState& state)
+    struct WriteRequest
+    {
+        LibraryWriteTexts texts;
+        int lockTimeOutMs = LibraryLockGuard::timeOutMs;
+        bool here = false;        // on this thread even with a writer of its own
+        bool tellUser = true;     // false while AppState goes
+    };
+
+    void submitWrite (AppState& state, const WriteRequest& request, bool withLists = false);
+
+    // A write's end, on the message thread: the edits it holds leave the pending ones, the
+    // file's new stamp is recorded and the user is told what the request asked for.
+    void takeWriteOutcome (AppState& state, const LibraryWriteOutcome& outcome, WriteRequest request)
+    {
+        auto& sync = state.librarySync;
+        request.texts = outcome.texts;
+
+        if (outcome.needsLists)
+        {
+            submitWrite (state, request, true);
+            return;
+        }
+
+        const auto post = [&] (const juce::String& text)
+        {
+            if (text.isEmpty() || ! request.tellUser)
+                return;
+            if (outcome.texts.joinsStartText)
+                postStartStatus (state, text);
+            else
+                state.postStatus (text);
+        };
+
+        if (outcome.result.written)
+        {
+            auto& pending = sync.pendingEdits;
+            pending.erase (std::remove_if (pending.begin(), pending.end(),
+                                           [&] (const PendingLibraryEdit& edit) { return edit.number <= outcome.lastEdit; }),
+                           pending.end());
+
+            if (! sync.mergedRecoveryFiles.isEmpty() && outcome.lastEdit >= sync.mergedRecoveryEdit)
+            {
+                for (const auto& file : sync.mergedRecoveryFiles)
+                    file.deleteFile();
+                sync.mergedRecoveryFiles.clear();
+            }
+
+            // Written with another instance's changes, the file is read again at the next check.
+            sync.knownGoodStamp = outcome.result.stamp;
+            if (! outcome.readOtherChanges)
+                recordStamp (state, outcome.result.stamp);
+
+            sync.lastWriteProblem.clear();
+            post (outcome.result.keptAs != juce::File() ? LibraryTexts::withKeptFile (outcome.texts.whenWritten, outcome.result.keptAs)
+                                                        : outcome.texts.whenWritten);
+            return;
+        }
+
+        const auto problem = outcome.lockNotHeld ? lockNotHeldText (outcome.lockFileUnusable, outcome.lockError)
+                                                 : LibraryTexts::writeFailed (outcome.result.error);
+        sync.lastWriteProblem = outcome.lockNotHeld ? problem : outcome.result.error;
+
+        if (outcome.texts.reportFailures)
+            post (outcome.texts.beforeFailure.isEmpty() ? problem : outcome.texts.beforeFailure + ". " + problem);
+    }
+
+    // Writes the pending edits: a job of copies for the writer's thread, or run here.
+    // withLists: the file cannot be the base, so the lists are written whole.
+    void submitWrite (AppState& state, const WriteRequest& request, bool withLists)
     {
         auto& sync = state.librarySync;
         if (sync.pendingEdits.empty())
             return;
 
+        LibraryWriteJob job;
+        job.path = getLibraryFile();
+        job.knownGood = sync.knownGoodStamp;
+        job.texts = request.texts;
+        job.lockTimeOutMs = request.lockTimeOutMs;
+        job.lastEdit = sync.pendingEdits.back().number;
+        job.edits.reserve (sync.pendingEdits.size());
+        for (const auto& pending : sync.pendingEdits)
+            job.edits.push_back (pending.edit);
+
+        if (withLists)
+            job.lists = std::make_shared<const LibraryLists> (LibraryLists { state.savedProgressions, state.folders });
+
+        if (sync.writer != nullptr && ! request.here)
+            sync.writer->submit (std::move (job));
+        else
+            takeWriteOutcome (state, runLibraryWriteJob (job, {}), request);
+    }
+
+    // The last try at quit: what still cannot be written goes to a recovery file. It holds
+    // what the pending edits do to the library as it is now (its entries as they would be
+    // written, the entries they delete, the folders they fold), as a reload would replay them.
+    // Returns false when that file could not be written either.
+    bool keepPendingEdits (AppState& state, bool tellUser)
+    {
+        auto& sync = state.librarySync;
+        if (sync.writer != nullptr)
         {
-            LibraryLockGuard guard;
-            if (guard.isLocked())
-            {
-                reloadFromFile (state);
-                if (writePending (state).written)
-                    return;
-            }
+            sync.writer->waitUntilIdle();
+            state.takeLibraryWriteResults (tellUser);
         }
 
-        if (! sync.pendingHoldsUserEdits)
-            return; // only the default library, which the next start makes again
+        if (sync.pendingEdits.empty())
+            return true;
+
+        WriteRequest lastTry;
+        lastTry.texts.reportFailures = false;
+        lastTry.here = true;
+        lastTry.tellUser = tellUser;
+        submitWrite (state, lastTry);
+
+        if (sync.pendingEdits.empty() || ! sync.pendingHoldsUserEdits())
+            return true; // written, or only the default library, which the next start makes again
 
         auto now = readLibraryFile (getLibraryFile());
         if (! now.isUsable())
             now = {};
 
         auto replayed = now;
-        for (const auto& edit : sync.pendingEdits)
-            edit (replayed.savedProgressions, replayed.folders);
+        for (const auto& pending : sync.pendingEdits)
+            pending.edit (replayed.savedProgressions, replayed.folders);
 
         const auto changes = findLibraryChanges (now.savedProgressions, now.folders, replayed.savedProgressions, replayed.folders);
-        if (! changes.isEmpty() && writeLibraryRecoveryFile (changes) == juce::File())
-            return; // the merged files still hold what they held
+        if (changes.isEmpty())
+            return true;
 
+        const auto kept = writeLibraryRecoveryFile (changes);
+        if (kept == juce::File())
+            return false; // the merged files still hold what they held
+
+        // The new file holds all of it: it replaces those merged before.
         for (const auto& file : sync.mergedRecoveryFiles)
             file.deleteFile();
-        sync.mergedRecoveryFiles.clear();
+        sync.mergedRecoveryFiles.clearQuick();
+        sync.mergedRecoveryFiles.add (kept);
+        sync.mergedRecoveryEdit = sync.pendingEdits.back().number;
+        return true;
     }
 
     // The end of every library operation: the edit has been applied to the lists (changed
-    // says whether it did anything); keep it until it is in the file, write when the lock
-    // is held, and tell the user what happened.
-    void finishLibraryEdit (AppState& state, LibraryLockGuard& guard, LibraryEdit edit, bool changed,
-                            const juce::String& statusText)
+    // says whether it did anything, changedIds which entries it put or removed); keep it
+    // until it is in the file, write, and broadcast. The status text follows the write.
+    void finishLibraryEdit (AppState& state, LibraryEdit edit, bool changed, const juce::String& statusText,
+                            const juce::StringArray& changedIds)
     {
-        auto& pending = state.librarySync.pendingEdits;
+        auto& sync = state.librarySync;
 
         if (changed)
         {
-            state.noteLibraryChanged();
-            pending.push_back (std::move (edit));
+            state.noteLibraryEntriesChanged (changedIds);
+            sync.pendingEdits.push_back ({ ++sync.lastEditNumber, std::move (edit), true });
         }
 
-        if (pending.empty())
+        if (sync.pendingEdits.empty())
             return;
+
+        WriteRequest request;
+        request.texts.whenWritten = changed ? statusText : juce::String();
+        request.texts.reportFailures = changed;
+        submitWrite (state, request);
 
         if (changed)
-            state.librarySync.pendingHoldsUserEdits = true;
-
-        if (! guard.isLocked())
-        {
-            if (changed)
-            {
-                state.postStatus (lockNotHeldText (guard));
-                state.sendChangeMessage();
-            }
-            return;
-        }
-
-        const auto result = writePending (state);
-
-        if (! result.written)
-            state.postStatus (LibraryTexts::writeFailed (result.error));
-        else if (result.keptAs != juce::File())
-            state.postStatus (LibraryTexts::withKeptFile (changed ? statusText : juce::String(), result.keptAs));
-        else if (changed && statusText.isNotEmpty())
-            state.postStatus (statusText);
-
-        if (changed || result.keptAs != juce::File() || ! result.written)
             state.sendChangeMessage();
     }
 
     // An operation that found nothing to change still writes edits left over from
-    // earlier attempts, silently.
-    void flushLeftOverEdits (AppState& state, LibraryLockGuard& guard)
+    // earlier attempts, silently (but for a file it had to keep aside).
+    void flushLeftOverEdits (AppState& state)
     {
-        if (! guard.isLocked() || state.librarySync.pendingEdits.empty())
-            return;
-
-        const auto result = writePending (state);
-        if (result.written && result.keptAs != juce::File())
-            state.postStatus (LibraryTexts::withKeptFile ({}, result.keptAs));
+        finishLibraryEdit (state, {}, false, {}, {});
     }
 
     bool setCollapsed (std::vector<Folder>& folders, const juce::String& folderName, bool collapsed)
@@ -241,23 +368,81 @@ namespace
 }
 
 //==============================================================================
-LibraryWriteResult saveLibraryFile (AppState& state)
+LibrarySyncState::LibrarySyncState() = default;
+
+LibrarySyncState::~LibrarySyncState()
 {
-    auto& sync = state.librarySync;
-    const auto path = getLibraryFile();
-    auto result = writeLibraryFile (path, state.savedProgressions, state.folders, sync.knownGoodStamp);
+    if (flushBeforeDestruction)
+        flushBeforeDestruction();
+}
 
-    if (result.written)
-    {
-        sync.knownGoodStamp = result.stamp;
-        recordStamp (state, result.stamp);
-    }
-    else
-    {
-        recordStamp (state, readLibraryFileStamp (path));
-    }
+bool LibrarySyncState::pendingHoldsUserEdits() const noexcept
+{
+    return std::any_of (pendingEdits.begin(), pendingEdits.end(), [] (const PendingLibraryEdit& edit) { return edit.byUser; });
+}
 
-    return result;
+void AppState::awaitLibraryAtStart()
+{
+    startReadingLibrary();
+    if (libraryStartRead.result.valid() && ! libraryStartTaken)
+    {
+        const auto start = libraryStartRead.result.get();
+        takeLibraryAtStart (*start);
+        installDefaultLibraryIfEmpty();
+        mergeRecoveredLibraryChanges();
+        sendChangeMessage();
+    }
+}
+
+void AppState::takeLibraryAtStartWhenRead()
+{
+    auto& read = libraryStartRead.result;
+    if (! libraryStartTaken && read.valid() && read.wait_for (std::chrono::seconds (0)) == std::future_status::ready)
+        awaitLibraryAtStart();
+}
+
+void AppState::takeLibraryWriteResults (bool tellUser)
+{
+    OSTINEL_ASSERT_MESSAGE_THREAD
+    takeLibraryAtStartWhenRead();
+
+    if (librarySync.writer == nullptr)
+        return;
+
+    WriteRequest fromWriter;
+    fromWriter.tellUser = tellUser;
+    for (const auto& outcome : librarySync.writer->takeOutcomes())
+        takeWriteOutcome (*this, outcome, fromWriter);
+}
+
+void AppState::finishLibraryWrites()
+{
+    noteEdit();
+    awaitLibraryAtStart();
+    auto* writer = librarySync.writer.get();
+    if (writer == nullptr)
+        return;
+
+    // A result may hand the writer another job (the lists, for a file that cannot be the base).
+    do
+    {
+        writer->waitUntilIdle();
+        takeLibraryWriteResults (true);
+    }
+    while (! writer->isIdle());
+}
+
+juce::String AppState::keepLibraryChangesForQuit()
+{
+    noteEdit();
+    if (! libraryStartTaken && ! libraryStartRead.thread.joinable())
+        return {}; // never read, so nothing was changed
+
+    awaitLibraryAtStart();
+    if (keepPendingEdits (*this, true))
+        return {};
+
+    return LibraryTexts::notKeptAtQuit (librarySync.lastWriteProblem);
 }
 
 void AppState::recordLibraryFileStamp()
@@ -269,24 +454,22 @@ void AppState::recordLibraryFileStamp()
 void AppState::loadLibraryAtStart()
 {
     noteEdit();
+    takeLibraryAtStart (*readLibraryAtStart (makesLibraryStateCopy));
+}
+
+void AppState::takeLibraryAtStart (LibraryAtStart& start)
+{
+    noteEdit();
+    libraryStartTaken = true;
     savedProgressions.clear();
     folders.clear();
     noteLibraryChanged();
 
     if (! librarySync.flushBeforeDestruction)
-        librarySync.flushBeforeDestruction = [this] { keepPendingEditsForTheNextStart (*this); };
+        librarySync.flushBeforeDestruction = [this] { keepPendingEdits (*this, false); };
 
-    // Reading needs no lock (the file is only ever replaced whole), but taking the old
-    // per-user file over writes, and it must not race another instance's first start.
-    LibraryLockGuard guard;
-    const auto path = getLibraryFile();
-    recordLibraryFileStamp();
-
-    // Every save holds the lock, so temporary files found now belong to saves that died.
-    if (guard.isLocked())
-        removeLeftOverTemporaryFiles (path);
-
-    auto read = readLibraryFile (path);
+    recordStamp (*this, start.stampBefore);
+    auto& read = start.read;
 
     if (read.isUsable())
     {
@@ -295,11 +478,18 @@ void AppState::loadLibraryAtStart()
         noteLibraryChanged();
         librarySync.knownGoodStamp = read.stamp;
         recordStamp (*this, read.stamp);
+        if (start.copyEntries != nullptr)
+        {
+            libraryStateCopy = std::move (start.copy);
+            libraryStateCopy.markCurrentAt (libraryRevision);
+        }
     }
     else if (read.state != LibraryFileState::missing)
     {
         librarySync.unreadableStamp = read.stamp;
-        postStartStatus (*this, LibraryTexts::unreadableAtStart (path));
+        librarySync.unreadableIsInaccessible = read.state == LibraryFileState::inaccessible;
+        postStartStatus (*this, librarySync.unreadableIsInaccessible ? LibraryTexts::inaccessibleAtStart (start.path, read.error)
+                                                                     : LibraryTexts::unreadableAtStart (start.path));
     }
 }
 
@@ -309,9 +499,9 @@ void AppState::mergeRecoveredLibraryChanges()
     if (findLibraryRecoveryFiles().isEmpty())
         return; // the usual start: no wait for the lock
 
+    // Held through the write: another instance starting now may be merging the same files.
     LibraryLockGuard guard;
 
-    // Read under the lock: another instance starting now may be merging the same files.
     const auto recovered = readLibraryRecoveryFiles();
     if (recovered.empty())
         return;
@@ -320,6 +510,7 @@ void AppState::mergeRecoveredLibraryChanges()
         reloadFromFile (*this);
 
     int count = 0;
+    juce::StringArray changedIds;
     for (const auto& [file, changes] : recovered)
     {
         LibraryEdit edit = [changes = changes] (std::vector<SavedProgression>& saved, std::vector<Folder>& folderList)
@@ -328,22 +519,29 @@ void AppState::mergeRecoveredLibraryChanges()
         };
 
         edit (savedProgressions, folders);
-        librarySync.pendingEdits.push_back (std::move (edit));
+        librarySync.pendingEdits.push_back ({ ++librarySync.lastEditNumber, std::move (edit), true });
         librarySync.mergedRecoveryFiles.add (file);
         count += changes.count();
+
+        for (const auto& entry : changes.entries)
+            changedIds.add (entry.id);
+        changedIds.addArray (changes.deletedIds);
     }
 
-    librarySync.pendingHoldsUserEdits = true;
-    juce::String text = LibraryTexts::recovered (count);
+    librarySync.mergedRecoveryEdit = librarySync.lastEditNumber;
+    noteLibraryEntriesChanged (changedIds);
+    const auto text = LibraryTexts::recovered (count);
 
     if (! guard.isLocked())
-        text += ". " + lockNotHeldText (guard);
-    else if (const auto result = writePending (*this); ! result.written)
-        text += ". " + LibraryTexts::writeFailed (result.error);
-    else if (result.keptAs != juce::File())
-        text = LibraryTexts::withKeptFile (text, result.keptAs);
+    {
+        postStartStatus (*this, text + ". " + lockNotHeldText (guard));
+        return;
+    }
 
-    postStartStatus (*this, text);
+    WriteRequest merge;
+    merge.texts = { text, text, true, true };
+    merge.here = true;
+    submitWrite (*this, merge);
 }
 
 void AppState::installDefaultLibraryIfEmpty()
@@ -352,11 +550,13 @@ void AppState::installDefaultLibraryIfEmpty()
     if (! savedProgressions.empty())
         return;
 
-    LibraryLockGuard guard;
-
     // Another instance may have written its library since the first load.
-    if (guard.isLocked())
-        reloadFromFile (*this);
+    readOtherInstancesChanges (*this);
+
+    // A library we may not read is not shown as the defaults either: the user was told.
+    const auto current = readLibraryFileStamp (getLibraryFile());
+    if (librarySync.unreadableIsInaccessible && current == librarySync.unreadableStamp)
+        return;
 
     LibraryEdit addDefaults = [] (std::vector<SavedProgression>& saved, std::vector<Folder>& folderList)
     {
@@ -376,25 +576,33 @@ void AppState::installDefaultLibraryIfEmpty()
 
     // A file that lies there but is no library we could read stays untouched until the
     // user saves something; the defaults are then only held in memory.
-    const auto current = readLibraryFileStamp (getLibraryFile());
     if (current.exists() && current != librarySync.knownGoodStamp)
         return;
 
-    librarySync.pendingEdits.push_back (std::move (addDefaults));
+    librarySync.pendingEdits.push_back ({ ++librarySync.lastEditNumber, std::move (addDefaults), false });
 
-    if (guard.isLocked())
-        writePending (*this);
+    WriteRequest silently;
+    silently.texts.reportFailures = false;
+    submitWrite (*this, silently);
 }
 
 void AppState::reloadLibrary()
 {
     noteEdit();
+    awaitLibraryAtStart();
     reloadFromFile (*this);
 }
 
 void AppState::checkLibraryFileChanged()
 {
     noteEdit();
+    takeLibraryWriteResults (true);
+
+    // The library is still being read at start, or the file is ours in the making (another
+    // instance's change is seen once that is done).
+    if (! libraryStartTaken || writeUnderWay (*this))
+        return;
+
     const auto path = getLibraryFile();
     const bool hasPending = ! librarySync.pendingEdits.empty();
 
@@ -407,30 +615,28 @@ void AppState::checkLibraryFileChanged()
     if (! changed && ! hasPending)
         return;
 
-    // A retry of pending edits alone must not stall the message thread every second
-    // while another instance holds the lock; it only takes a free lock.
-    LibraryLockGuard guard (changed ? LibraryLockGuard::timeOutMs : 50);
-
     reloadFromFile (*this);
 
-    if (guard.isLocked() && ! librarySync.pendingEdits.empty())
-    {
-        const auto result = writePending (*this);
-        if (result.written && result.keptAs != juce::File())
-            postStatus (LibraryTexts::withKeptFile ({}, result.keptAs));
-    }
+    // A retry of pending edits alone must not wait every second while another instance
+    // holds the lock; it only takes a free lock.
+    WriteRequest retry;
+    retry.texts.reportFailures = false;
+    retry.lockTimeOutMs = changed ? LibraryLockGuard::timeOutMs : 50;
+    submitWrite (*this, retry);
 
-    sendChangeMessage();
+    if (changed)
+        sendChangeMessage();
 }
 
 //==============================================================================
 juce::String AppState::ensureFolder (const juce::String& folderName)
 {
     noteEdit();
+    awaitLibraryAtStart();
     const auto folderCount = folders.size();
     auto name = ostinel::ensureFolder (folders, folderName);
     if (folders.size() != folderCount)
-        noteLibraryChanged();
+        noteLibraryEntriesChanged ({});
     return name;
 }
 
@@ -457,9 +663,7 @@ void AppState::captureIntoSaved (SavedProgression& entry, const juce::String& na
 void AppState::saveAsNew (const juce::String& name, const juce::String& folderName)
 {
     noteEdit();
-    LibraryLockGuard guard;
-    if (guard.isLocked())
-        reloadFromFile (*this);
+    readOtherInstancesChanges (*this);
 
     SavedProgression entry;
     entry.id = newEntryId();
@@ -474,21 +678,18 @@ void AppState::saveAsNew (const juce::String& name, const juce::String& folderNa
 
     edit (savedProgressions, folders);
     activeId = entry.id;
-    finishLibraryEdit (*this, guard, std::move (edit), true, entry.name + " saved");
+    finishLibraryEdit (*this, std::move (edit), true, entry.name + " saved", { entry.id });
 }
 
 void AppState::updateActiveSaved (const juce::String& name)
 {
     noteEdit();
-    LibraryLockGuard guard;
-    if (guard.isLocked())
-        reloadFromFile (*this);
+    readOtherInstancesChanges (*this);
 
     const auto* active = activeId.isNotEmpty() ? findEntry (savedProgressions, activeId) : nullptr;
 
     if (active == nullptr)
     {
-        guard.release(); // saveAsNew takes its own turn at the lock
         saveAsNew (name, {});
         return;
     }
@@ -516,7 +717,7 @@ void AppState::updateActiveSaved (const juce::String& name)
     };
 
     edit (savedProgressions, folders);
-    finishLibraryEdit (*this, guard, std::move (edit), true, captured.name + " updated");
+    finishLibraryEdit (*this, std::move (edit), true, captured.name + " updated", { captured.id });
 }
 
 void AppState::loadSaved (const juce::String& id)
@@ -570,14 +771,12 @@ void AppState::loadSaved (const juce::String& id)
 void AppState::duplicateSaved (const juce::String& id, const juce::String& newName, const juce::String& folderName)
 {
     noteEdit();
-    LibraryLockGuard guard;
-    if (guard.isLocked())
-        reloadFromFile (*this);
+    readOtherInstancesChanges (*this);
 
     const auto* source = findEntry (savedProgressions, id);
     if (source == nullptr)
     {
-        flushLeftOverEdits (*this, guard);
+        flushLeftOverEdits (*this);
         return;
     }
 
@@ -593,15 +792,13 @@ void AppState::duplicateSaved (const juce::String& id, const juce::String& newNa
     };
 
     edit (savedProgressions, folders);
-    finishLibraryEdit (*this, guard, std::move (edit), true, newName + " saved");
+    finishLibraryEdit (*this, std::move (edit), true, newName + " saved", { copy.id });
 }
 
 void AppState::moveSavedToFolder (const juce::String& id, const juce::String& folderName)
 {
     noteEdit();
-    LibraryLockGuard guard;
-    if (guard.isLocked())
-        reloadFromFile (*this);
+    readOtherInstancesChanges (*this);
 
     LibraryEdit edit = [id, folderName] (std::vector<SavedProgression>& saved, std::vector<Folder>& folderList)
     {
@@ -620,25 +817,24 @@ void AppState::moveSavedToFolder (const juce::String& id, const juce::String& fo
     const bool changed = edit (savedProgressions, folders);
     if (! changed)
     {
-        flushLeftOverEdits (*this, guard);
+        flushLeftOverEdits (*this);
         return;
     }
 
+    // The entry's place in the folders changed, not what the state's copy holds of it.
     const auto* entry = findEntry (savedProgressions, id);
-    finishLibraryEdit (*this, guard, std::move (edit), true, entry->name + " moved to " + entry->folder);
+    finishLibraryEdit (*this, std::move (edit), true, entry->name + " moved to " + entry->folder, {});
 }
 
 void AppState::deleteSaved (const juce::String& id)
 {
     noteEdit();
-    LibraryLockGuard guard;
-    if (guard.isLocked())
-        reloadFromFile (*this);
+    readOtherInstancesChanges (*this);
 
     const auto* entry = findEntry (savedProgressions, id);
     if (entry == nullptr)
     {
-        flushLeftOverEdits (*this, guard);
+        flushLeftOverEdits (*this);
         return;
     }
 
@@ -662,15 +858,13 @@ void AppState::deleteSaved (const juce::String& id)
     if (activeId == id)
         activeId.clear();
 
-    finishLibraryEdit (*this, guard, std::move (edit), true, name + " deleted");
+    finishLibraryEdit (*this, std::move (edit), true, name + " deleted", { id });
 }
 
 void AppState::setAllFoldersCollapsed (bool collapsed)
 {
     noteEdit();
-    LibraryLockGuard guard;
-    if (guard.isLocked())
-        reloadFromFile (*this);
+    readOtherInstancesChanges (*this);
 
     LibraryEdit edit = [collapsed] (std::vector<SavedProgression>&, std::vector<Folder>& folderList)
     {
@@ -689,19 +883,17 @@ void AppState::setAllFoldersCollapsed (bool collapsed)
     const bool changed = edit (savedProgressions, folders);
     if (! changed)
     {
-        flushLeftOverEdits (*this, guard);
+        flushLeftOverEdits (*this);
         return;
     }
 
-    finishLibraryEdit (*this, guard, std::move (edit), true, {});
+    finishLibraryEdit (*this, std::move (edit), true, {}, {});
 }
 
 void AppState::setFolderCollapsed (const juce::String& folderName, bool collapsed)
 {
     noteEdit();
-    LibraryLockGuard guard;
-    if (guard.isLocked())
-        reloadFromFile (*this);
+    readOtherInstancesChanges (*this);
 
     LibraryEdit edit = [name = folderName.trim(), collapsed] (std::vector<SavedProgression>&, std::vector<Folder>& folderList)
     {
@@ -711,11 +903,11 @@ void AppState::setFolderCollapsed (const juce::String& folderName, bool collapse
     const bool changed = edit (savedProgressions, folders);
     if (! changed)
     {
-        flushLeftOverEdits (*this, guard);
+        flushLeftOverEdits (*this);
         return;
     }
 
-    finishLibraryEdit (*this, guard, std::move (edit), true, {});
+    finishLibraryEdit (*this, std::move (edit), true, {}, {});
 }
 
 juce::String AppState::getActiveFolder() const

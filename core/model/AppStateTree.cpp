@@ -76,25 +76,6 @@ namespace
         contents.keyChanges = keyChangesFromTree (tree, KeyChangeReading::state);
         return contents;
     }
-
-    juce::ValueTree savedCopyToTree (const std::vector<SavedProgression>& savedProgressions)
-    {
-        juce::ValueTree saved (StateIds::savedElement);
-        for (auto& entry : savedProgressions)
-        {
-            juce::ValueTree element (StateIds::savedProgressionElement);
-            element.setProperty (StateIds::id, entry.id, nullptr);
-            element.setProperty (StateIds::name, entry.name, nullptr);
-
-            for (auto& chord : entry.chords)
-                element.appendChild (chordToTree (chord, ChordTreeForm::brief), nullptr);
-            if (! entry.melody.empty())
-                element.appendChild (melodyToTree (entry.melody), nullptr);
-
-            saved.appendChild (element, nullptr);
-        }
-        return saved;
-    }
 }
 
 juce::ValueTree AppState::toValueTree() const
@@ -108,7 +89,17 @@ juce::ValueTree AppState::toValueTree() const
 juce::ValueTree AppState::libraryCopyToTree() const
 {
     OSTINEL_ASSERT_MESSAGE_THREAD
-    return savedCopyToTree (savedProgressions);
+    juce::ValueTree saved (StateIds::savedElement);
+    for (const auto& entry : savedProgressions)
+        saved.appendChild (libraryCopyEntryToTree (entry), nullptr);
+    return saved;
+}
+
+std::shared_ptr<const LibraryStateCopy::Entries> AppState::libraryCopyEntries()
+{
+    OSTINEL_ASSERT_MESSAGE_THREAD
+    return libraryStateCopy.update (savedProgressions, libraryRevision,
+                                    libraryEntriesChangedSince (libraryStateCopy.getRevision()));
 }
 
 juce::ValueTree AppState::toValueTreeWithoutLibraryCopy() const

@@ -779,6 +779,32 @@ namespace
         }
     }
 
+    thread_local int writesOnThisThread = 0;
+
+    // Why the file at target must not be replaced, for the user; empty when it may be (or
+    // when nothing is there). Read-only is the owner's write bit on a file of ours (root
+    // may write anything, but a file its user made read-only stays so), else what the
+    // system allows us.
+    juce::String refusalToReplace (const juce::File& target)
+    {
+        const auto targetPath = target.getFullPathName();
+        struct stat info {};
+        if (::stat (targetPath.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+            return {};
+
+        const bool readOnly = info.st_uid == ::geteuid() ? (info.st_mode & S_IWUSR) == 0
+                                                         : ::access (targetPath.toRawUTF8(), W_OK) != 0;
+        if (readOnly)
+            return LibraryTexts::readOnly (target);
+
+        const int fd = ::open (targetPath.toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT ? juce::String() : LibraryTexts::cannotRead (target, errno);
+
+        ::close (fd);
+        return {};
+    }
+
     juce::File makeKeptName (const juce::File& target)
     {
         const auto stampText = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
@@ -1159,8 +1185,9 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
     {
-        // Something that exists but cannot be opened is not a missing library.
-        result.state = file.existsAsFile() ? LibraryFileState::unreadable : LibraryFileState::missing;
+        // Something that exists but cannot be opened is neither missing nor damaged.
+        result.error = errno;
+        result.state = file.existsAsFile() ? LibraryFileState::inaccessible : LibraryFileState::missing;
         result.stamp = readLibraryFileStamp (file);
         return result;
     }
@@ -1168,8 +1195,9 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     struct stat info {};
     if (::fstat (fd, &info) != 0)
     {
+        result.error = errno;
         ::close (fd);
-        result.state = LibraryFileState::unreadable;
+        result.state = LibraryFileState::inaccessible;
         return result;
     }
 
@@ -1199,6 +1227,7 @@ LibraryReadResult readLibraryFile (const juce::File& file)
         if (got < 0)
         {
             readFailed = true;
+            result.error = errno;
             break;
         }
         if (got == 0)
@@ -1208,10 +1237,14 @@ LibraryReadResult readLibraryFile (const juce::File& file)
     }
 
     ::close (fd);
-    result.state = LibraryFileState::unreadable;
 
     if (readFailed)
+    {
+        result.state = LibraryFileState::inaccessible;
         return result;
+    }
+
+    result.state = LibraryFileState::unreadable;
 
     auto* data = reinterpret_cast<const juce::uint8*> (bytes.data());
     size_t offset = 0;
@@ -1289,6 +1322,14 @@ LibraryWriteResult writeLibraryFile (const juce::File& path,
     // A link stays a link: its target gets the new file.
     const auto target = platform::resolveSymbolicLinks (path);
 
+    // The user's own say over the file: read-only stays unwritten, and what we may not
+    // read is never taken for damage.
+    if (const auto refusal = refusalToReplace (target); refusal.isNotEmpty())
+    {
+        result.error = refusal;
+        return result;
+    }
+
     // Everything is written and checked before the old file is touched.
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
     const auto written = writeTemporaryCopy (temp, target, [&] (FileWriter& out)
@@ -1308,7 +1349,14 @@ LibraryWriteResult writeLibraryFile (const juce::File& path,
 
     if (current.exists() && current != knownGood)
     {
-        const auto state = readLibraryFile (target).state;
+        const auto read = readLibraryFile (target);
+        const auto state = read.state;
+        if (state == LibraryFileState::inaccessible)
+        {
+            result.error = LibraryTexts::cannotRead (target, read.error);
+            return result;
+        }
+
         if (state == LibraryFileState::unreadable || state == LibraryFileState::foreignRoot)
         {
             const auto kept = makeKeptName (target);
@@ -1335,9 +1383,35 @@ LibraryWriteResult writeLibraryFile (const juce::File& path,
     }
 
     syncFolder (target.getParentDirectory());
+    ++writesOnThisThread;
     result.written = true;
     result.stamp = readLibraryFileStamp (target);
     return result;
+}
+
+bool writeFileCompletely (const juce::File& target, const void* data, size_t size, juce::String& error)
+{
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    const auto written = writeTemporaryCopy (temp, target, [data, size] (FileWriter& out) { out.write (data, size); });
+    if (! written.ok)
+    {
+        error = written.error;
+        return false;
+    }
+
+    if (::rename (temp.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    {
+        error = errnoText (errno);
+        return false;
+    }
+
+    syncFolder (target.getParentDirectory());
+    return true;
+}
+
+int libraryFileWritesOnThisThread() noexcept
+{
+    return writesOnThisThread;
 }
 
 int removeLeftOverTemporaryFiles (const juce::File& libraryPath)
@@ -1402,6 +1476,22 @@ namespace LibraryTexts
                + "). It is kept, and will be put aside under a new name at the next save";
     }
 
+    juce::String inaccessibleAtStart (const juce::File& library, int systemError)
+    {
+        return "Couldn't read the saved library " + library.getFullPathName() + " (" + errnoText (systemError)
+               + "). It is left as it is; changes are kept until it can be read";
+    }
+
+    juce::String readOnly (const juce::File& library)
+    {
+        return library.getFullPathName() + " is read-only";
+    }
+
+    juce::String cannotRead (const juce::File& library, int systemError)
+    {
+        return library.getFullPathName() + " cannot be read: " + errnoText (systemError);
+    }
+
     juce::String recovered (int changeCount)
     {
         return "Recovered " + juce::String (changeCount) + (changeCount == 1 ? " library change" : " library changes")
@@ -1422,6 +1512,13 @@ namespace LibraryTexts
     juce::String withKeptFile (const juce::String& statusText, const juce::File& keptAs)
     {
         return statusText.isEmpty() ? keptFile (keptAs) : statusText + ". " + keptFile (keptAs);
+    }
+
+    juce::String notKeptAtQuit (const juce::String& reason)
+    {
+        return "Your latest library changes could not be saved ("
+               + (reason.isNotEmpty() ? reason : juce::String ("the file could not be written"))
+               + "), nor kept for the next start. Free some space and try again, or quit without them.";
     }
 }
 

@@ -81,13 +81,15 @@ enum class LibraryFileState
     missing,      // nothing at the path, or a folder
     parsed,       // a "Saved" tree
     foreignRoot,  // well-formed XML with another root
-    unreadable    // cannot be read, is not UTF-8, or does not parse
+    unreadable,   // read, but not UTF-8 or does not parse: damaged
+    inaccessible  // the system refused to read it (its mode, a read error): not damaged, never replaced
 };
 
 struct LibraryReadResult
 {
     LibraryFileState state = LibraryFileState::missing;
     LibraryFileStamp stamp;       // of the very bytes that were read
+    int error = 0;                // the system's reason (errno) when inaccessible
     std::vector<SavedProgression> savedProgressions;
     std::vector<Folder> folders;
 
@@ -107,16 +109,23 @@ struct LibraryWriteResult
 // Writes the lists to a temporary file beside target, checks every step, then
 // replaces target in one rename. A file at target that is not known to be ours
 // (its stamp differs from knownGood) and is not a readable library is first moved
-// aside under a name that keeps it. On failure target is left exactly as it was.
+// aside under a name that keeps it. A target the user made read-only (no write
+// permission for us), or one the system will not let us read, is never replaced: the
+// error says so. On failure target is left exactly as it was.
 // When path is a symbolic link, target is the file it leads to (the link stays).
 LibraryWriteResult writeLibraryFile (const juce::File& path,
                                      const std::vector<SavedProgression>& savedProgressions,
                                      const std::vector<Folder>& folders,
                                      const LibraryFileStamp& knownGood);
 
-// Writes AppState's lists to the library file and records the stamp. Callers hold the
-// library lock. Returns what happened so that the caller can tell the user.
-LibraryWriteResult saveLibraryFile (AppState& state);
+// Writes bytes to a new file at target the way the library is written: a hidden temporary
+// file beside it, every byte checked (a full disk may take only part of a write), synced,
+// then renamed into place. On failure nothing at target changed and error says why.
+bool writeFileCompletely (const juce::File& target, const void* data, size_t size, juce::String& error);
+
+// How many libraries writeLibraryFile has written on the calling thread: the tests see
+// which thread does the writing.
+int libraryFileWritesOnThisThread() noexcept;
 
 // Removes the temporary files that saves cut short (a crash, a kill) left beside the
 // library: this user's hidden regular files named as a save names them, e.g.
@@ -132,9 +141,15 @@ namespace LibraryTexts
     juce::String folderNotWritable (const juce::File& folder, int systemError);
     juce::String writeFailed (const juce::String& reason);
     juce::String unreadableAtStart (const juce::File& library);
+    juce::String inaccessibleAtStart (const juce::File& library, int systemError);
+    // The reasons writeLibraryFile gives for a target it will not replace.
+    juce::String readOnly (const juce::File& library);
+    juce::String cannotRead (const juce::File& library, int systemError);
     juce::String recovered (int changeCount);
     juce::String keptFile (const juce::File& keptAs);
     juce::String withKeptFile (const juce::String& statusText, const juce::File& keptAs);
+    // At quit, when the library changes could be neither written nor kept for the next start.
+    juce::String notKeptAtQuit (const juce::String& reason);
 }
 
 } // namespace ostinel

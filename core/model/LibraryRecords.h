@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,29 +63,44 @@ struct LibraryFileStamp
 };
 
 // A change of the lists, kept until it is in the file: applied again on top of
-// every reload so that a change that could not be written is never lost.
-// Returns whether it changed anything.
+// every reload so that a change that could not be written is never lost. Applying it
+// twice changes nothing more than applying it once, so a write may apply edits already
+// in the file. Returns whether it changed anything.
 using LibraryEdit = std::function<bool (std::vector<SavedProgression>&, std::vector<Folder>&)>;
+
+struct PendingLibraryEdit
+{
+    juce::uint64 number = 0;     // in the order made
+    LibraryEdit edit;
+    bool byUser = true;          // false: the default library, which the next start makes again
+};
+
+class LibraryWriter;
 
 struct LibrarySyncState
 {
-    std::vector<LibraryEdit> pendingEdits;   // in the lists, not yet in the file
+    std::vector<PendingLibraryEdit> pendingEdits; // in the lists, not yet in the file
+    juce::uint64 lastEditNumber = 0;
     LibraryFileStamp recordedStamp;          // as last recorded (the finer form of AppState's stamp)
     LibraryFileStamp knownGoodStamp;         // a file at this stamp is a library we read or wrote
     LibraryFileStamp unreadableStamp;        // a file at this stamp failed to read: retried only once it changes
-    bool pendingHoldsUserEdits = false;      // the pending edits are more than the default library
+    bool unreadableIsInaccessible = false;   // it failed because the system refused to read it (not damaged)
     juce::Array<juce::File> mergedRecoveryFiles; // recovery files whose changes are pending, removed once written
+    juce::uint64 mergedRecoveryEdit = 0;     // ... once the edits up to this number are
+    juce::String lastWriteProblem;           // why the last write failed, for the user
+
+    // Made by an AppState whose library work is done in the background: the thread that writes.
+    std::unique_ptr<LibraryWriter> writer;
 
     // Set by AppState: one last attempt to write pending edits before it goes; what
     // still cannot be written is kept in a recovery file (LibraryRecovery.h).
     std::function<void()> flushBeforeDestruction;
 
-    LibrarySyncState() = default;
-    ~LibrarySyncState()
-    {
-        if (flushBeforeDestruction)
-            flushBeforeDestruction();
-    }
+    LibrarySyncState();
+    ~LibrarySyncState();
+
+    // The pending edits hold more than the default library.
+    bool pendingHoldsUserEdits() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (LibrarySyncState)
 };

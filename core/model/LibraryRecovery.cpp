@@ -170,8 +170,14 @@ juce::File writeLibraryRecoveryFile (const LibraryChanges& changes)
     const auto name = recoveryPrefix + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S") + "-" + juce::Uuid().toString();
     const auto file = folder.getNonexistentChildFile (name, ".xml", false);
 
+    // XmlElement::writeTo takes a write the disk cut short for a whole one.
     const auto xml = toTree (changes).createXml();
-    if (xml == nullptr || ! xml->writeTo (file))
+    if (xml == nullptr)
+        return {};
+
+    const auto text = xml->toString();
+    juce::String error;
+    if (! writeFileCompletely (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), error))
         return {};
 
     return file;

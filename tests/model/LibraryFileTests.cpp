@@ -759,26 +759,42 @@ TEST_F (LibraryFileWriting, keepsTheFilePermissionsOfTheFileItReplaces)
     EXPECT_EQ (info.st_mode & 0777, 0600u);
 }
 
-TEST_F (LibraryFileWriting, aFileItWritesCanAlwaysBeReadAndWrittenByItsOwner)
+// A library the user made read-only stays so: it is never replaced (the folder may well be
+// writable). Any other keeps its mode, its owner always able to read and write it.
+TEST_F (LibraryFileWriting, aFileTheUserMadeReadOnlyIsNeverReplacedAndAnyOtherKeepsItsMode)
 {
     // The mode bits are checked, not a read: root reads any file, and the test runs as root too.
-    struct Case { mode_t before, after; };
+    const bool root = geteuid() == 0;
+    struct Case { mode_t before; bool written; mode_t after; };
     const Case cases[] = {
-        { 0000, 0600 }, { 0044, 0644 }, { 0400, 0600 }, { 0200, 0600 }, { 0640, 0640 }, { 0755, 0755 }, { 0604, 0604 },
+        { 0000, false, 0000 }, { 0044, false, 0044 }, { 0400, false, 0400 }, { 0444, false, 0444 },
+        { 0640, true, 0640 }, { 0755, true, 0755 }, { 0604, true, 0604 },
+        { 0200, root, root ? (mode_t) 0600 : (mode_t) 0200 }, // write-only: unreadable, but not to root
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("mode " + juce::String::toHexString ((int) c.before));
+        ::chmod (libraryFile().getFullPathName().toRawUTF8(), 0644);
         ASSERT_TRUE (writeLibraryFile (libraryFile(), {}, {}, {}).written);
         ASSERT_EQ (::chmod (libraryFile().getFullPathName().toRawUTF8(), c.before), 0);
+        const auto before = bytesOf (libraryFile());
 
-        ASSERT_TRUE (writeLibraryFile (libraryFile(), parseDefaultLibrary(), {}, readLibraryFileStamp (libraryFile())).written);
+        const auto result = writeLibraryFile (libraryFile(), parseDefaultLibrary(), {}, readLibraryFileStamp (libraryFile()));
+        EXPECT_EQ (result.written, c.written) << result.error;
 
         struct stat info {};
         ASSERT_EQ (::stat (libraryFile().getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_EQ (info.st_mode & 07777, c.after);
+
+        if (! c.written)
+        {
+            EXPECT_EQ (bytesOf (libraryFile()), before);
+            EXPECT_TRUE (result.error.contains ("is read-only") || result.error.contains ("cannot be read")) << result.error;
+            EXPECT_TRUE (result.error.contains (libraryFile().getFullPathName())) << "the user is told where";
+        }
     }
+    ::chmod (libraryFile().getFullPathName().toRawUTF8(), 0644);
 }
 
 // A library kept in a synced folder, reached through a symbolic link at the library's path.

@@ -51,38 +51,50 @@ namespace
 }
 
 //==============================================================================
-using TwoInstances = LibraryFolderTest;
+struct TwoInstances : LibraryFolderTest
+{
+    // Two instances, each saving 200 progressions at once with the given helper command.
+    void expectFourHundredSavedAtOnce (const juce::String& command)
+    {
+        juce::ChildProcess first, second;
+        ASSERT_TRUE (startHelper (first, { command, libraryFile().getFullPathName(), "200", "First " }));
+        ASSERT_TRUE (startHelper (second, { command, libraryFile().getFullPathName(), "200", "Second " }));
+
+        const auto firstOutput = first.readAllProcessOutput();
+        const auto secondOutput = second.readAllProcessOutput();
+        ASSERT_TRUE (first.waitForProcessToFinish (120000));
+        ASSERT_TRUE (second.waitForProcessToFinish (120000));
+        EXPECT_EQ (first.getExitCode(), 0u) << firstOutput;
+        EXPECT_EQ (second.getExitCode(), 0u) << secondOutput;
+
+        const auto back = readBack();
+        ASSERT_EQ (back.state, LibraryFileState::parsed);
+        EXPECT_EQ (back.savedProgressions.size(), 403u);
+
+        std::set<juce::String> ids;
+        for (const auto& entry : back.savedProgressions)
+            ids.insert (entry.id);
+        EXPECT_EQ (ids.size(), back.savedProgressions.size()) << "every id is unique";
+
+        for (int i = 0; i < 200; ++i)
+        {
+            EXPECT_EQ (countNamed (back.savedProgressions, "First " + juce::String (i)), 1) << i;
+            EXPECT_EQ (countNamed (back.savedProgressions, "Second " + juce::String (i)), 1) << i;
+        }
+
+        for (const auto* name : { "Jazzy C Maj", "Polychord Fun", "Prelude in A" })
+            EXPECT_EQ (countNamed (back.savedProgressions, name), 1) << name;
+    }
+};
 
 TEST_F (TwoInstances, savingFourHundredProgressionsAtOnceLosesNone)
 {
-    juce::ChildProcess first, second;
-    ASSERT_TRUE (startHelper (first, { "save", libraryFile().getFullPathName(), "200", "First " }));
-    ASSERT_TRUE (startHelper (second, { "save", libraryFile().getFullPathName(), "200", "Second " }));
+    expectFourHundredSavedAtOnce ("save");
+}
 
-    const auto firstOutput = first.readAllProcessOutput();
-    const auto secondOutput = second.readAllProcessOutput();
-    ASSERT_TRUE (first.waitForProcessToFinish (120000));
-    ASSERT_TRUE (second.waitForProcessToFinish (120000));
-    EXPECT_EQ (first.getExitCode(), 0u) << firstOutput;
-    EXPECT_EQ (second.getExitCode(), 0u) << secondOutput;
-
-    const auto back = readBack();
-    ASSERT_EQ (back.state, LibraryFileState::parsed);
-    EXPECT_EQ (back.savedProgressions.size(), 403u);
-
-    std::set<juce::String> ids;
-    for (const auto& entry : back.savedProgressions)
-        ids.insert (entry.id);
-    EXPECT_EQ (ids.size(), back.savedProgressions.size()) << "every id is unique";
-
-    for (int i = 0; i < 200; ++i)
-    {
-        EXPECT_EQ (countNamed (back.savedProgressions, "First " + juce::String (i)), 1) << i;
-        EXPECT_EQ (countNamed (back.savedProgressions, "Second " + juce::String (i)), 1) << i;
-    }
-
-    for (const auto* name : { "Jazzy C Maj", "Polychord Fun", "Prelude in A" })
-        EXPECT_EQ (countNamed (back.savedProgressions, name), 1) << name;
+TEST_F (TwoInstances, savingFourHundredProgressionsAtOnceWithTheLibraryWrittenInTheBackgroundLosesNone)
+{
+    expectFourHundredSavedAtOnce ("save-background");
 }
 
 //==============================================================================
@@ -355,7 +367,9 @@ TEST_F (DamagedLibrary, theUserIsToldAtStartThatTheSavedLibraryCouldNotBeReadAnd
     }
 }
 
-TEST_F (DamagedLibrary, aLibraryItsOwnerCannotReadIsKeptAsideOnceAndTheNewOneReadsAtTheNextStart)
+// A library the user cannot read (mode 000) is not a damaged one: it is never set aside or
+// replaced, nothing stands in its place, and the user is told what is wrong and where.
+TEST_F (DamagedLibrary, aLibraryItsOwnerCannotReadIsNeverReplacedAndItsChangesWaitUntilItCanBeRead)
 {
     // Outside the private test home, in folders an unprivileged helper may write (as root
     // the helper becomes "nobody", who owns the library and cannot read it at mode 000).
@@ -365,28 +379,36 @@ TEST_F (DamagedLibrary, aLibraryItsOwnerCannotReadIsKeptAsideOnceAndTheNewOneRea
     ASSERT_NE (dataFolder, juce::File());
 
     const auto library = libraryFolder.getChildFile ("saved_progressions.xml");
-    makeLibraryBytes (library);
+    const auto before = makeLibraryBytes (library);
     if (geteuid() == 0)
         ASSERT_EQ (::chown (library.getFullPathName().toRawUTF8(), 65534, 65534), 0);
     ASSERT_EQ (::chmod (library.getFullPathName().toRawUTF8(), 0), 0);
 
-    const auto first = runHelper ({ "start", library.getFullPathName(), dataFolder.getFullPathName(), "First start" });
-    const auto second = runHelper ({ "start", library.getFullPathName(), dataFolder.getFullPathName(), "Second start" });
-
-    EXPECT_EQ (first.exitCode, 0) << first.output;
-    EXPECT_EQ (second.exitCode, 0) << second.output;
-    EXPECT_TRUE (first.output.startsWith ("Couldn't read the saved library (saved_progressions.xml)")) << first.output;
-    EXPECT_FALSE (second.output.contains ("Couldn't read")) << second.output;
-    EXPECT_FALSE (second.output.contains ("kept as")) << second.output;
-    EXPECT_EQ (libraryFolder.findChildFiles (juce::File::findFiles, false, "saved_progressions.unreadable-*").size(), 1);
+    const auto first = runHelper ({ "unreadable", library.getFullPathName(), dataFolder.getFullPathName(), "While unreadable" });
+    EXPECT_EQ (first.exitCode, 0) << "the change is held: " << first.output;
+    const auto lines = juce::StringArray::fromLines (first.output.trim());
+    ASSERT_EQ (lines.size(), 3) << first.output;
+    EXPECT_EQ (lines[0], LibraryTexts::inaccessibleAtStart (library, EACCES));
+    EXPECT_EQ (lines[1], "entries 0") << "no default library stands in for it";
+    EXPECT_EQ (lines[2], LibraryTexts::writeFailed (LibraryTexts::cannotRead (library, EACCES)));
 
     struct stat info {};
     ASSERT_EQ (::stat (library.getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_EQ (info.st_mode & 0600, 0600u) << "the owner can read and write the new file";
+    EXPECT_EQ (info.st_mode & 07777, 0u) << "left as it is";
+    EXPECT_EQ (bytesOf (library), before);
+    EXPECT_EQ (libraryFolder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "nothing set aside, nothing beside it";
+
+    // The user gives the file its mode back: the next start reads it whole, with the change.
+    ASSERT_EQ (::chmod (library.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto second = runHelper ({ "start", library.getFullPathName(), dataFolder.getFullPathName(), "Second start" });
+    EXPECT_EQ (second.exitCode, 0) << second.output;
+    EXPECT_TRUE (second.output.startsWith ("Recovered 1 library change")) << second.output;
 
     const auto back = readLibraryFile (library);
-    EXPECT_EQ (countNamed (back.savedProgressions, "First start"), 1);
+    EXPECT_EQ (countNamed (back.savedProgressions, "Precious"), 1);
+    EXPECT_EQ (countNamed (back.savedProgressions, "While unreadable"), 1);
     EXPECT_EQ (countNamed (back.savedProgressions, "Second start"), 1);
+    EXPECT_EQ (back.savedProgressions.size(), 6u);
 
     libraryFolder.deleteRecursively();
     dataFolder.deleteRecursively();
@@ -483,6 +505,60 @@ TEST_F (UnwritableLibrary, aFailedWriteIsRetriedByTheNextCheckOnceTheFolderIsWri
     state.checkLibraryFileChanged();
     EXPECT_FALSE (state.hasUnsavedLibraryChanges());
     EXPECT_EQ (countNamed (readBack().savedProgressions, "Held back"), 1);
+}
+
+// A file the user made read-only is the user's choice, also in a folder we may write.
+TEST_F (UnwritableLibrary, aLibraryTheUserMadeReadOnlyIsNotWrittenAndItsChangesWaitUntilItMayBe)
+{
+    const auto before = makeLibraryBytes (libraryFile());
+    ASSERT_EQ (::chmod (libraryFile().getFullPathName().toRawUTF8(), 0444), 0);
+
+    AppState state;
+    EXPECT_TRUE (state.takeStatusText().isEmpty()) << "it reads as ever";
+    state.saveAsNew ("Read-only day", {});
+    EXPECT_EQ (state.takeStatusText(), LibraryTexts::writeFailed (LibraryTexts::readOnly (libraryFile())));
+    EXPECT_TRUE (state.hasUnsavedLibraryChanges());
+    EXPECT_NE (findNamed (state.savedProgressions, "Read-only day"), nullptr);
+
+    state.checkLibraryFileChanged();
+    EXPECT_TRUE (state.takeStatusText().isEmpty()) << "the retries say nothing more";
+    EXPECT_EQ (bytesOf (libraryFile()), before);
+    struct stat info {};
+    ASSERT_EQ (::stat (libraryFile().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0444u);
+
+    ASSERT_EQ (::chmod (libraryFile().getFullPathName().toRawUTF8(), 0644), 0);
+    state.checkLibraryFileChanged();
+    EXPECT_FALSE (state.hasUnsavedLibraryChanges());
+    EXPECT_EQ (countNamed (readBack().savedProgressions, "Read-only day"), 1);
+    EXPECT_EQ (countNamed (readBack().savedProgressions, "Precious"), 1);
+}
+
+// With the disk full, the library and the recovery file both fail: the user hears of it
+// before the program quits, with the reason; with room for the recovery file, all is kept.
+TEST_F (UnwritableLibrary, aQuitThatCanKeepNothingSaysSoFirst)
+{
+    const auto before = makeLibraryBytes (libraryFile());
+
+    struct Case { const char* what; juce::int64 fileLimit; juce::String answer; int recoveryFilesAfter; };
+    const Case cases[] = {
+        { "no room at all", 64,
+          "quit: " + LibraryTexts::notKeptAtQuit ("the disk is full or the file is too large"), 0 },
+        { "room for the recovery file", (juce::int64) before.getSize(), "quit: kept", 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto run = runHelper ({ "quit", libraryFile().getFullPathName(), juce::String (c.fileLimit) });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto lines = juce::StringArray::fromLines (run.output.trim());
+        ASSERT_FALSE (lines.isEmpty());
+        EXPECT_EQ (lines[lines.size() - 1], c.answer) << run.output;
+        EXPECT_EQ (bytesOf (libraryFile()), before);
+        EXPECT_EQ (recoveryFiles().size(), c.recoveryFilesAfter) << "one file, also after the model went";
+    }
 }
 
 // The toast promised that the change is kept: closing the program must not drop it.

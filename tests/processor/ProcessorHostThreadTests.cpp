@@ -88,7 +88,8 @@ TEST_F (ProcessorHostThreads, AnInstanceAHostMakesAndDropsOnItsThreadLeavesTheUs
     EXPECT_EQ (velocityAtConstruction, 100) << "no setting read, no broadcast sent";
 }
 
-// The same instance kept: its first tick on the message thread does what the start does.
+// The same instance kept: its first tick on the message thread does what the start does
+// (the library read on its own thread, then taken in on the message thread).
 TEST_F (ProcessorHostThreads, AnInstanceMadeOnAHostThreadStartsAtItsFirstTick)
 {
     std::unique_ptr<OstinelAudioProcessor> instance;
@@ -96,8 +97,12 @@ TEST_F (ProcessorHostThreads, AnInstanceMadeOnAHostThreadStartsAtItsFirstTick)
     host.join();
     instance->stopTimer();
     EXPECT_TRUE (recovery.existsAsFile());
+    EXPECT_FALSE (instance->appState.getLibraryReadAtStart().valid()) << "no read before the message thread's first call";
 
     instance->timerCallback();
+    EXPECT_TRUE (instance->appState.getLibraryReadAtStart().valid()) << "the first tick begins the library's read";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return instance->appState.hasLibraryAtStart(); }, 5000))
+        << "the read is taken in once it has ended";
     EXPECT_FALSE (recovery.existsAsFile()) << "merged and removed";
     EXPECT_EQ (instance->appState.chordVelocity, 80);
     EXPECT_EQ (instance->appState.takeStatusText(), "Recovered 1 library change that could not be saved when Ostinel last closed");

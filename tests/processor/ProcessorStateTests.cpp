@@ -1,6 +1,8 @@
 #include "ProcessorTestSupport.h"
 
 #include "core/model/BoundedTreeReading.h"
+#include "core/model/LibraryFile.h"
+#include "model/AppStateTestSupport.h"
 
 #include <atomic>
 #include <functional>
@@ -598,6 +600,103 @@ TEST_F (ProcessorState, TheStandalonesSavedStateLeavesTheLibraryOutWhileAHostsSt
     EXPECT_EQ (standalone->appState.savedProgressions.size(), libraryBefore);
     for (const auto& entry : standalone->appState.savedProgressions)
         EXPECT_NE (entry.name, "Only in the copy");
+}
+
+// The state's copy of the library is made, entry by entry, only where the state carries
+// it: the standalone program, whose state leaves the library out, makes none of it, not
+// when its library is read and not after a change; a host's instance makes every entry
+// as the library is read and then only the one a save put.
+TEST_F (ProcessorState, TheLibrarysStateCopyIsMadeOnlyWhereTheStateCarriesIt)
+{
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType wrapper;
+        int madeAtStart, madeBySave;
+        const char* form;
+    };
+    const Case cases[] = {
+        { juce::AudioProcessor::wrapperType_Standalone, 0, 0, "standalone" },
+        { juce::AudioProcessor::wrapperType_VST3, 3, 1, "VST3" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.form);
+        testsupport::ScopedLibraryFile library;
+        std::vector<SavedProgression> entries (3);
+        std::vector<Folder> folders;
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            entries[i].id = juce::Uuid().toString();
+            entries[i].name = "Song " + juce::String ((int) i + 1);
+            entries[i].chords = { Chord ("D", "min7", {}, {}), Chord ("G", "7", {}, {}) };
+            entries[i].folder = ensureFolder (folders, "Songs");
+        }
+        ASSERT_TRUE (writeLibraryFile (library.file(), entries, folders, {}).written);
+
+        const int beforeStart = libraryCopyEntriesMade();
+        ProcessorRig rig (c.wrapper);
+        ASSERT_EQ (rig->appState.savedProgressions.size(), entries.size());
+        stateOf (*rig);
+        EXPECT_EQ (libraryCopyEntriesMade() - beforeStart, c.madeAtStart);
+
+        const int beforeSave = libraryCopyEntriesMade();
+        rig->appState.saveAsNew ("Bridge", "Songs");
+        rig->appState.finishLibraryWrites();
+        rig->appState.dispatchPendingMessages();
+        rig.tick();
+        stateOf (*rig);
+        EXPECT_EQ (libraryCopyEntriesMade() - beforeSave, c.madeBySave);
+    }
+}
+
+// In a host the library is read beside the host, after the instance was made: a state
+// asked for on a host thread meanwhile already carries the library as the instance will
+// show it (the default library when there is none), so that a project's state does not
+// change by itself once the model has the library.
+TEST_F (ProcessorState, AStateAskedForBeforeTheLibraryIsTakenInCarriesItAlready)
+{
+    const auto savedOnHostThread = [] (OstinelAudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        std::thread host ([&] { processor.getStateInformation (state); });
+        host.join();
+        return treeOf (state).getChildWithName ("OstinelState").getChildWithName ("Saved");
+    };
+
+    for (const bool libraryFile : { false, true })
+    {
+        SCOPED_TRACE (libraryFile ? "a library of two" : "no library yet");
+        testsupport::ScopedLibraryFile library;
+        if (libraryFile)
+        {
+            SavedProgression first, second;
+            first.id = "11111111111111111111111111111111";
+            first.name = "Verse";
+            first.chords = { Chord ("C", "maj7", {}, {}) };
+            second.id = "22222222222222222222222222222222";
+            second.name = "Chorus";
+            std::vector<Folder> folders;
+            first.folder = ensureFolder (folders, "Songs");
+            second.folder = ensureFolder (folders, "Songs");
+            ASSERT_TRUE (writeLibraryFile (library.file(), { first, second }, folders, {}).written);
+        }
+
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        auto processor = std::make_unique<OstinelAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        processor->stopTimer();
+
+        const auto before = savedOnHostThread (*processor);
+        EXPECT_EQ (before.getNumChildren(), libraryFile ? 2 : 3);
+
+        processor->appState.awaitLibraryAtStart();
+        processor->appState.dispatchPendingMessages();
+        processor->timerCallback();
+        const auto after = savedOnHostThread (*processor);
+        EXPECT_TRUE (after.isEquivalentTo (before));
+        EXPECT_TRUE (after.isEquivalentTo (processor->appState.libraryCopyToTree()));
+    }
 }
 
 TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)

@@ -97,6 +97,11 @@ namespace ostinel::testing
             processor = std::make_unique<OstinelAudioProcessor>();
             juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
             processor->stopTimer(); // the tests tick it themselves
+            // The library read at start is taken in before the test looks, and the state a
+            // host thread reads follows it, as a host's message loop and the next tick would.
+            processor->appState.finishLibraryWrites();
+            processor->appState.dispatchPendingMessages();
+            processor->timerCallback();
             processor->setPlayConfigDetails (0, 2, sampleRate, blockSize);
             processor->prepareToPlay (sampleRate, blockSize);
             processor->setPlayHead (&playHead);

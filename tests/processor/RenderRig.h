@@ -64,6 +64,9 @@ namespace ostinel::testing
         {
             processor = std::make_unique<OstinelAudioProcessor>();
             processor->stopTimer();
+            // The library read at start is taken in before the test looks (a host's message
+            // loop would take it in at its next turn).
+            processor->appState.finishLibraryWrites();
             processor->setPlayConfigDetails (0, 2, rate, blockSize);
             processor->prepareToPlay (rate, blockSize);
             processor->setPlayHead (&transport);

@@ -2,6 +2,9 @@
 // the library file given on the command line, as another process on the machine would.
 //
 //   save <library> <count> <prefix>     saves <count> new progressions named <prefix><n>
+//   save-background <library> <count> <prefix>
+//                                       the same with the library written on the model's
+//                                       own thread, as the processor has it
 //   hold <library> <millis>             holds the library lock, prints "held", then lets go
 //   limited <library> <bytes>           saves one progression with files limited to <bytes>
 //   readonly <library> <dataFolder>     saves one progression as a user who cannot write
@@ -11,6 +14,12 @@
 //   unsaved <library> <dataFolder>      as that user in a folder it cannot write: saves
 //                                       "Kept for later" into "Later", deletes the entry
 //                                       "feedface…" and folds "Mine", then quits
+//   unreadable <library> <dataFolder> <name>
+//                                       as that user, with a library it may not read:
+//                                       starts ("entries " and how many it shows), saves
+//                                       <name>, quits
+//   quit <library> <bytes>              files limited to <bytes>: saves one progression,
+//                                       then asks before quitting ("quit: " and the answer)
 // The commands run as that user keep their data and per-user folders in <dataFolder>.
 // Every command prints the status texts the user would see, one per line.
 
@@ -53,17 +62,21 @@ namespace
         return ostinel::Chord (root, quality, {}, {});
     }
 
-    int runSave (int count, const juce::String& prefix)
+    int runSave (int count, const juce::String& prefix, bool inBackground)
     {
-        ostinel::AppState state;
+        ostinel::AppState state (inBackground ? ostinel::AppState::LibraryWork::inBackground
+                                              : ostinel::AppState::LibraryWork::withinOperations);
         state.chords = { makeChord ("D", "min7"), makeChord ("G", "7"), makeChord ("C", "maj7") };
 
         for (int i = 0; i < count; ++i)
         {
             state.saveAsNew (prefix + juce::String (i), "Stress");
+            state.takeLibraryWriteResults (true);
             printStatus (state);
         }
 
+        if (inBackground)
+            state.finishLibraryWrites();
         return flushPending (state, 60000) ? 0 : 3;
     }
 
@@ -129,6 +142,38 @@ namespace
         return state.hasUnsavedLibraryChanges() ? 6 : 0;
     }
 
+    int runUnreadable (const juce::String& dataFolder, const juce::String& name)
+    {
+        if (! becomeUnprivilegedUser (dataFolder))
+            return 7;
+
+        ostinel::AppState state;
+        printStatus (state);
+        std::cout << "entries " << state.savedProgressions.size() << std::endl;
+        state.saveAsNew (name, {});
+        printStatus (state);
+        return state.hasUnsavedLibraryChanges() ? 0 : 6;
+    }
+
+    int runQuit (juce::int64 bytes)
+    {
+        std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit { (rlim_t) bytes, (rlim_t) bytes };
+        if (setrlimit (RLIMIT_FSIZE, &limit) != 0)
+            return 5;
+
+        ostinel::AppState state (ostinel::AppState::LibraryWork::inBackground);
+        state.finishLibraryWrites();
+        printStatus (state);
+        state.chords = { makeChord ("E", "min"), makeChord ("A", "7") };
+        state.saveAsNew ("Full disk", {});
+        state.finishLibraryWrites();
+        printStatus (state);
+        const auto answer = state.keepLibraryChangesForQuit();
+        std::cout << "quit: " << (answer.isEmpty() ? juce::String ("kept") : answer) << std::endl;
+        return 0;
+    }
+
     int runUnsaved (const juce::String& dataFolder)
     {
         if (! becomeUnprivilegedUser (dataFolder))
@@ -157,8 +202,8 @@ int main (int argc, char** argv)
     const juce::String command (argv[1]);
     ostinel::getLibraryPathOverride() = juce::File (juce::String::fromUTF8 (argv[2]));
 
-    if (command == "save" && argc == 5)
-        return runSave (juce::String (argv[3]).getIntValue(), juce::String::fromUTF8 (argv[4]));
+    if ((command == "save" || command == "save-background") && argc == 5)
+        return runSave (juce::String (argv[3]).getIntValue(), juce::String::fromUTF8 (argv[4]), command == "save-background");
 
     if (command == "hold" && argc == 4)
         return runHold (juce::String (argv[3]).getIntValue());
@@ -174,6 +219,12 @@ int main (int argc, char** argv)
 
     if (command == "unsaved" && argc == 4)
         return runUnsaved (juce::String::fromUTF8 (argv[3]));
+
+    if (command == "unreadable" && argc == 5)
+        return runUnreadable (juce::String::fromUTF8 (argv[3]), juce::String::fromUTF8 (argv[4]));
+
+    if (command == "quit" && argc == 4)
+        return runQuit (juce::String (argv[3]).getLargeIntValue());
 
     return 2;
 }

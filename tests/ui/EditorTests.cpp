@@ -341,8 +341,8 @@ TEST_F (EditorLifecycle, AStatusTextRebuildsNoViewAndAChordEditNoLibraryRow)
                libraryCountsText ((int) state.chords.size(), (int) state.savedProgressions.size()));
 }
 
-// An open window at rest: the processor's, the editor's and the progression view's timers
-// tick, and nothing is made anew or told of a change.
+// An open window at rest: the processor's timer ticks and the message loop runs (the
+// editor has no timer), and nothing is made anew or told of a change.
 TEST_F (EditorLifecycle, AtRestTheTimersTickWithoutRebuildingAnyView)
 {
     ProcessorRig rig;
@@ -359,8 +359,6 @@ TEST_F (EditorLifecycle, AtRestTheTimersTickWithoutRebuildingAnyView)
 
     for (int tick = 0; tick < 60; ++tick)
         rig->timerCallback();
-    for (int tick = 0; tick < 8; ++tick)
-        editor->timerCallback();
     runPendingMessages (300); // the progression view's own timer, about ten times
 
     EXPECT_EQ (broadcasts.take(), 0);

@@ -723,4 +723,99 @@ TEST_F (SidebarOnLibrary, ADamagedLibraryIsKeptAsideAndTheToastSaysWhere)
     EXPECT_EQ (library.readBack().savedProgressions.size(), 6u);
 }
 
+//==============================================================================
+// Six hundred saved progressions in three folders: the sidebar holds a screenful of rows
+// and a few screens more, and a change of the library costs what is in view.
+struct SidebarOnALargeLibrary : ::testing::Test
+{
+    SidebarOnALargeLibrary()
+    {
+        std::vector<Folder> folders;
+        std::vector<SavedProgression> entries;
+        for (int i = 0; i < 600; ++i)
+        {
+            auto entry = makeSaved ({ "", "", "", "C:maj7 A:min7 D:min7 G:7" });
+            entry.id = fixtureId (i + 1);
+            entry.name = "Progression " + juce::String (i);
+            entry.folder = ensureFolder (folders, i < 300 ? "Sketches" : i < 500 ? "Songs" : "Film");
+            entries.push_back (entry);
+        }
+        EXPECT_TRUE (writeLibraryFile (library.file(), entries, folders, {}).written);
+        instance = std::make_unique<Instance>();
+    }
+
+    // Every row held shows what the library says of its place, summary and all.
+    void expectRowsShowTheLibrary()
+    {
+        const auto rows = buildLibraryRows (instance->state.savedProgressions, instance->state.folders);
+        auto& list = instance->list();
+        ASSERT_EQ (list.getNumRows(), (int) rows.size());
+        std::vector<bool> rowIsFolder;
+        for (const auto& row : rows)
+            rowIsFolder.push_back (row.isFolder);
+        const auto layout = layoutLibraryRows (rowIsFolder, list.getWidth());
+
+        for (int i = 0; i < list.getNumRows(); ++i)
+        {
+            if (auto* row = list.getRow (i))
+            {
+                EXPECT_EQ (row->getY(), layout.rows[(size_t) i].y) << i;
+            }
+
+            if (auto* folder = dynamic_cast<FolderItem*> (list.getRow (i)))
+            {
+                EXPECT_EQ (folder->getName(), rows[(size_t) i].folder) << i;
+                EXPECT_EQ (folder->getCount(), rows[(size_t) i].count) << i;
+                EXPECT_EQ (folder->isShownCollapsed(), rows[(size_t) i].collapsed) << i;
+            }
+            else if (auto* saved = dynamic_cast<SavedItem*> (list.getRow (i)))
+            {
+                EXPECT_EQ (saved->getSeen().savedId, rows[(size_t) i].savedId) << i;
+                EXPECT_EQ (saved->getSeen().name, rows[(size_t) i].name) << i;
+                EXPECT_EQ (saved->getSeen().chordSummary, rows[(size_t) i].chordSummary) << i;
+            }
+        }
+    }
+
+    ScopedLibraryFolder library;
+    std::unique_ptr<Instance> instance;
+};
+
+TEST_F (SidebarOnALargeLibrary, AChangeOrAScrollMakesOnlyTheRowsInViewThatItChanged)
+{
+    auto& state = instance->state;
+    auto& list = instance->list();
+    ASSERT_EQ (list.getNumRows(), 603);
+    const int held = list.getRowsHeld();
+    EXPECT_LT (held, 603 / 4) << "a screenful and a few more";
+    EXPECT_EQ (list.getRowsMade(), held);
+    expectRowsShowTheLibrary();
+
+    const auto renamed = [&] { state.activeId = fixtureId (3); state.updateActiveSaved ("Third, renamed"); };
+    const auto scrolled = [&] { instance->sidebar->getViewport().setViewPosition (0, list.getHeight()); };
+
+    struct Case { const char* what; std::function<void()> change; int mostRowsMade, mostSummaries; };
+    const Case cases[] = {
+        { "a deletion in view",            [&] { state.deleteSaved (fixtureId (2)); },                  1, 1 },
+        { "a save into the folder in view", [&] { state.saveAsNew ("New idea", "Sketches"); },           1, 1 },
+        { "an entry written over in view", renamed,                                                     0, 1 },
+        { "a move out of view",            [&] { state.moveSavedToFolder (fixtureId (5), "Film"); },    1, 1 },
+        { "a chord edit",                  [&] { state.appendChord (Chord ("E", "7")); },               0, 0 },
+        { "the folder in view folded",     [&] { state.setFolderCollapsed ("Sketches", true); },        held, held },
+        { "a scroll to the end",           scrolled,                                                    held, held },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const int rowsBefore = list.getRowsMade(), summariesBefore = list.getSummariesMade();
+        c.change();
+        instance->deliver();
+        EXPECT_LE (list.getRowsMade() - rowsBefore, c.mostRowsMade);
+        EXPECT_LE (list.getSummariesMade() - summariesBefore, c.mostSummaries);
+        EXPECT_LE (list.getRowsHeld(), held + 1);
+        expectRowsShowTheLibrary();
+    }
+}
+
 } // namespace

@@ -199,12 +199,30 @@ void OstinelAudioProcessorEditor::installModelHooks()
     processorRef.onPlayStateChanged = [this] (bool playing) { toolbar.setPlaying (playing); };
     processorRef.onHostTempoInForceChanged = [this] (std::optional<double> bpm) { toolbar.showHostTempo (bpm); };
     toolbar.showHostTempo (processorRef.getHostTempoInForce());
+    processorRef.onLibraryNotKeptAtQuit = [this] (const juce::String& problem, std::function<void (OstinelAudioProcessor::QuitAnswer)> answer)
+    {
+        askBeforeQuittingWithoutLibraryChanges (problem, std::move (answer));
+    };
     appState.getTempoHook = [this] { return currentTempo (0.0f); };
     appState.setTempoHook = [this] (float bpm) { setTempoFromModel (bpm); };
     appState.getPatternsHook = [this] { return processorRef.engine.getPatternBank(); };
     appState.setPatternsHook = [this] (const PatternBank& bank) { patternFlow.takePatternBankFromModel (bank); };
     appState.getMelodyHook = [this] { return melodyForModel(); };
     appState.setMelodyHook = [this] (const std::vector<SavedMelodyEvent>& events) { setMelodyFromModel (events); };
+}
+
+// "Try Again" asks the processor once more (the user may have made room meanwhile);
+// dismissing the dialog leaves the program open.
+void OstinelAudioProcessorEditor::askBeforeQuittingWithoutLibraryChanges (const juce::String& problem,
+                                                                       std::function<void (OstinelAudioProcessor::QuitAnswer)> answer)
+{
+    using QuitAnswer = OstinelAudioProcessor::QuitAnswer;
+    OstinelDialogOverlay::showMessage (this, "Library Changes Not Saved", problem, { { "Try Again", true }, { "Quit Anyway" } },
+                                       [answer = std::move (answer)] (int result)
+                                       {
+                                           answer (result == 0 ? QuitAnswer::tryAgain
+                                                               : result == 1 ? QuitAnswer::quitAnyway : QuitAnswer::stay);
+                                       });
 }
 
 //==============================================================================

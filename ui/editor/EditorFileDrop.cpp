@@ -51,6 +51,8 @@ void OstinelAudioProcessorEditor::filesDropped (const juce::StringArray& files, 
 
 void OstinelAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
+    readLibraryOnceOnScreen();
+
     if (! fileDragActive)
         return;
 

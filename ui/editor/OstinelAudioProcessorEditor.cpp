@@ -86,13 +86,12 @@ OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor&
 
     restoreLayoutFromProcessor();
 
-    stateRestoreSeen = processorRef.stateRestoreCount.load();
     refreshFromState();
+    processorRef.stateRestoredNotice.addChangeListener (this);
 
     installModelHooks();
 
     layoutReady = true;
-    startTimer (refreshIntervalMs);
 
     juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer (this)]
     {
@@ -212,7 +211,7 @@ void OstinelAudioProcessorEditor::restoreLayoutFromProcessor()
 //==============================================================================
 OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
 {
-    stopTimer();
+    processorRef.stateRestoredNotice.removeChangeListener (this);
     saveLayoutSettings();
 
     patternFlow.closeWindows();
@@ -262,6 +261,7 @@ void OstinelAudioProcessorEditor::clearHooks()
 {
     processorRef.onPlayStateChanged = nullptr;
     processorRef.onHostTempoInForceChanged = nullptr;
+    processorRef.onLibraryNotKeptAtQuit = nullptr;
 
     auto& appState = processorRef.appState;
     appState.getTempoHook = nullptr;
@@ -292,13 +292,9 @@ void OstinelAudioProcessorEditor::stopMidiCaptureForTeardown()
 }
 
 //==============================================================================
-void OstinelAudioProcessorEditor::timerCallback()
+void OstinelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    const int restores = processorRef.stateRestoreCount.load();
-    if (restores == stateRestoreSeen)
-        return;
-
-    stateRestoreSeen = restores;
+    // The processor applied a restore (a host's, or the standalone program's at start).
     refreshFromState();
 }
 
@@ -308,6 +304,21 @@ void OstinelAudioProcessorEditor::refreshFromState()
     progressionView.refreshStrip();
     contentComponent.repaint();
     resized();
+}
+
+// The library is read on a thread of its own, which would slow down the window's making:
+// it begins once the first frame has been painted (and shown, after this call).
+void OstinelAudioProcessorEditor::readLibraryOnceOnScreen()
+{
+    if (libraryReadAsked)
+        return;
+
+    libraryReadAsked = true;
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<OstinelAudioProcessorEditor> (this)]
+    {
+        if (editor != nullptr)
+            editor->processorRef.startReadingLibrary();
+    });
 }
 
 //==============================================================================

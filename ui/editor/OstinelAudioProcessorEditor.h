@@ -55,13 +55,11 @@ class CaptureOverlay;
 class OstinelAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::DragAndDropContainer,
                                     public juce::FileDragAndDropTarget,
-                                    public juce::Timer
+                                    private juce::ChangeListener
 {
 public:
     using SplitterBar = EditorSplitterBar;
     using PatternRecordTimer = PatternFlowController::PatternRecordTimer;
-
-    static constexpr int refreshIntervalMs = 250;
 
     explicit OstinelAudioProcessorEditor (OstinelAudioProcessor& processor);
     ~OstinelAudioProcessorEditor() override;
@@ -75,8 +73,6 @@ public:
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
-
-    void timerCallback() override;
 
     // Takes over the processor's pattern bank and what follows from it, and rebuilds the
     // views: after construction and after a host or the standalone program restored a state.
@@ -227,6 +223,10 @@ private:
     void installToolbarHooks();
     void installSettingHooks();
     void installModelHooks();
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void readLibraryOnceOnScreen();
+    void askBeforeQuittingWithoutLibraryChanges (const juce::String& problem,
+                                                 std::function<void (OstinelAudioProcessor::QuitAnswer)> answer);
 
     //==============================================================================
     OstinelAudioProcessor& processorRef;
@@ -253,7 +253,7 @@ private:
 
     // The capture screen of MIDI capture or a pattern recording while one runs.
     std::unique_ptr<juce::Component> captureOverlay;
-    int stateRestoreSeen = 0;
+    bool libraryReadAsked = false;
 
     // One check at a time for this editor; its thread is the processor's.
     UpdateCheck updateCheck;

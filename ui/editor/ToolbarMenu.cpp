@@ -214,11 +214,10 @@ void ToolbarComponent::handleMainMenuResult (int id)
             break;
 
         case Kind::quit:
-            if (auto* holder = juce::StandalonePluginHolder::getInstance())
-            {
-                holder->savePluginState();
-                juce::JUCEApplicationBase::quit();
-            }
+            // The program's own quit: the state saved, the library's changes kept first.
+            if (juce::StandalonePluginHolder::getInstance() != nullptr)
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
             break;
 
         case Kind::chordSound:

@@ -126,7 +126,7 @@ void SidebarComponent::rebuild()
     itemList->buildRows (appState);
     fitListBesideScrollBar();
 
-    headerLink->setText (headerLinkText (appState.savedProgressions, appState.folders));
+    headerLink->setText (headerLinkText (itemList->allHoldingFoldersCollapsed()));
     // The first save shows the link and deleting the last entry hides it.
     updateVisibility();
     updateCounts();

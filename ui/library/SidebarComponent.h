@@ -18,11 +18,11 @@ namespace ostinel
 // expands it by a click on its grip.
 //
 // It reads the library only from AppState's lists and changes it only through AppState's
-// library operations, which re-read the file under the library lock, write it and post
-// the status text the toast shows (also when the library could not be written); the
-// sidebar itself never reports a result. A broadcast that changed the library (also the
-// one after another instance changed it) rebuilds all rows; any other leaves them as
-// they are and only updates the counts.
+// library operations, which write the file and post the status text the toast shows (also
+// when the library could not be written); the sidebar itself never reports a result. A
+// broadcast that changed the library (also the one after another instance changed it)
+// brings the rows up to date, making only those in view that changed (SidebarRows.h); any
+// other leaves them as they are and only updates the counts.
 //
 // The editor owns it, places it (getLayoutWidth wide), installs the callbacks below,
 // restores the stored width and collapsed flag and stores them again with its layout.

@@ -7,6 +7,8 @@
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/Theme.h"
 
+#include <algorithm>
+
 namespace ostinel
 {
 namespace
@@ -48,41 +50,168 @@ namespace
 //==============================================================================
 SidebarComponent::ItemList::ItemList() = default;
 
-SidebarComponent::ItemList::~ItemList() = default;
+SidebarComponent::ItemList::~ItemList()
+{
+    // Taken off the list first: each row deleted while still a child would ask the window
+    // system whether it is on screen.
+    removeAllChildren();
+}
 
 void SidebarComponent::ItemList::buildRows (AppState& state)
 {
     appState = &state;
-    // Taken off the list first: a row deleted while it is still a child searches the
-    // list for itself, which makes clearing thousands of rows quadratic.
-    removeAllChildren();
-    rows.clear();
-    rowIsFolder.clear();
-    rowFolder.clear();
+    entriesChanged = libraryShown == 0 ? std::nullopt : state.libraryEntriesChangedSince (libraryShown);
+    libraryShown = state.getLibraryRevision();
+
+    plan = planLibraryRows (state.savedProgressions, state.folders);
+    rowIsFolder.assign (plan.rows.size(), false);
+    rowFolder.resize (plan.rows.size());
+    for (size_t i = 0; i < plan.rows.size(); ++i)
+    {
+        rowIsFolder[i] = plan.rows[i].isFolder();
+        rowFolder[i] = state.folders[(size_t) plan.rows[i].folder].name;
+    }
     dropTarget.clear();
 
-    for (const auto& row : buildLibraryRows (state.savedProgressions, state.folders))
+    layout = layoutLibraryRows (rowIsFolder, getWidth());
+    showRowsInView (true);
+
+    // Only the height: the list keeps its place in the viewport.
+    if (getHeight() != layout.height)
+        setSize (getWidth(), layout.height);
+
+    repaint();
+}
+
+std::pair<int, int> SidebarComponent::ItemList::rowsInView() const
+{
+    auto view = getLocalBounds();
+    if (auto* parent = getParentComponent())
+        view = getLocalArea (parent, parent->getLocalBounds());
+
+    const int top = view.getY() - rowsMargin, bottom = view.getBottom() + rowsMargin;
+    const auto& boxes = layout.rows;
+    const auto first = std::lower_bound (boxes.begin(), boxes.end(), top, [] (const IntBox& box, int y) { return box.bottom() <= y; });
+    const auto last = std::lower_bound (first, boxes.end(), bottom, [] (const IntBox& box, int y) { return box.y < y; });
+    return { (int) (first - boxes.begin()), (int) (last - boxes.begin()) };
+}
+
+std::unique_ptr<juce::Component> SidebarComponent::ItemList::makeRow (const LibraryRow& row)
+{
+    ++rowsMade;
+    if (row.isFolder)
+        return std::make_unique<FolderItem> (*appState, row);
+
+    auto item = std::make_unique<SavedItem> (*appState, row);
+    item->onMove = [this] (SavedItem* moved, juce::Point<int> position, bool dropped)
     {
-        if (row.isFolder)
+        if (moved != nullptr)
+            handleMove (*moved, position, dropped);
+    };
+    return item;
+}
+
+void SidebarComponent::ItemList::showRowsInView (bool libraryChanged)
+{
+    if (appState == nullptr || layout.rows.size() != plan.rows.size())
+        return;
+
+    auto& state = *appState;
+    const auto [first, last] = rowsInView();
+    std::vector<HeldRow> before;
+    before.swap (held);
+
+    // After a change the rows kept are found by what they show (folder name, entry id);
+    // after a scroll they keep their indices.
+    const auto sameRow = [&] (const HeldRow& old, int index)
+    {
+        if (! libraryChanged)
+            return old.index == index;
+
+        const auto& planned = plan.rows[(size_t) index];
+        if (auto* folder = dynamic_cast<FolderItem*> (old.component.get()))
+            return planned.isFolder() && folder->getName() == rowFolder[(size_t) index];
+        const auto* item = static_cast<SavedItem*> (old.component.get());
+        return ! planned.isFolder() && item->getSeen().savedId == state.savedProgressions[(size_t) planned.entry].id;
+    };
+
+    const auto takeHeld = [&] (int index) -> std::unique_ptr<juce::Component>
+    {
+        for (auto& old : before)
+            if (old.component != nullptr && sameRow (old, index))
+                return std::move (old.component);
+        return nullptr;
+    };
+
+    // A row kept through a change reads its texts again; its chord summary is made again
+    // only when its entry changed.
+    const auto showAgain = [&] (juce::Component& component, int index)
+    {
+        if (! libraryChanged)
+            return;
+
+        if (auto* folder = dynamic_cast<FolderItem*> (&component))
         {
-            addAndMakeVisible (rows.add (new FolderItem (state, row)));
+            folder->show (describeLibraryRow (plan, (size_t) index, state.savedProgressions, state.folders, false));
+            return;
+        }
+
+        auto* item = static_cast<SavedItem*> (&component);
+        const bool renew = ! entriesChanged.has_value() || entriesChanged->contains (item->getSeen().savedId);
+        summariesMade += renew ? 1 : 0;
+        item->show (describeLibraryRow (plan, (size_t) index, state.savedProgressions, state.folders, renew), renew);
+    };
+
+    for (int index = first; index < last; ++index)
+    {
+        auto component = takeHeld (index);
+        if (component != nullptr)
+        {
+            showAgain (*component, index);
         }
         else
         {
-            auto* item = new SavedItem (state, row);
-            item->onMove = [this] (SavedItem* moved, juce::Point<int> position, bool dropped)
-            {
-                if (moved != nullptr)
-                    handleMove (*moved, position, dropped);
-            };
-            addAndMakeVisible (rows.add (item));
+            const bool isFolder = rowIsFolder[(size_t) index];
+            summariesMade += isFolder ? 0 : 1;
+            component = makeRow (describeLibraryRow (plan, (size_t) index, state.savedProgressions, state.folders, ! isFolder));
+            addAndMakeVisible (*component);
         }
 
-        rowIsFolder.push_back (row.isFolder);
-        rowFolder.push_back (row.folder);
+        const auto& box = layout.rows[(size_t) index];
+        component->setBounds (box.x, box.y, box.width, box.height);
+        held.push_back ({ index, std::move (component) });
     }
 
-    resized();
+    // A row being dragged stays while its entry does, wherever the view went.
+    for (auto& old : before)
+    {
+        auto* item = dynamic_cast<SavedItem*> (old.component.get());
+        if (item == nullptr || ! item->isDragging())
+            continue;
+
+        for (int index = 0; index < (int) plan.rows.size(); ++index)
+        {
+            if ((index < first || index >= last) && sameRow (old, index))
+            {
+                const auto& box = layout.rows[(size_t) index];
+                item->setBounds (box.x, box.y, box.width, box.height);
+                held.push_back ({ index, std::move (old.component) });
+                break;
+            }
+        }
+    }
+
+    std::sort (held.begin(), held.end(), [] (const HeldRow& a, const HeldRow& b) { return a.index < b.index; });
+
+    for (auto& old : before)
+        if (old.component != nullptr)
+            removeChildComponent (old.component.get());
+}
+
+juce::Component* SidebarComponent::ItemList::getRow (int index) const noexcept
+{
+    const auto found = std::lower_bound (held.begin(), held.end(), index, [] (const HeldRow& row, int i) { return row.index < i; });
+    return found != held.end() && found->index == index ? found->component.get() : nullptr;
 }
 
 void SidebarComponent::ItemList::setDropTarget (const juce::String& folderName)
@@ -106,34 +235,23 @@ juce::String SidebarComponent::ItemList::getRowFolder (int index) const
 
 SidebarComponent::SavedItem* SidebarComponent::ItemList::findSavedItem (const juce::String& savedId) const
 {
-    for (auto* row : rows)
-        if (auto* item = dynamic_cast<SavedItem*> (row); item != nullptr && item->getSeen().savedId == savedId)
+    for (const auto& row : held)
+        if (auto* item = dynamic_cast<SavedItem*> (row.component.get()); item != nullptr && item->getSeen().savedId == savedId)
             return item;
     return nullptr;
 }
 
 SidebarComponent::FolderItem* SidebarComponent::ItemList::findFolderItem (const juce::String& folderName) const
 {
-    for (auto* row : rows)
-        if (auto* folder = dynamic_cast<FolderItem*> (row); folder != nullptr && folder->getName() == folderName)
+    for (const auto& row : held)
+        if (auto* folder = dynamic_cast<FolderItem*> (row.component.get()); folder != nullptr && folder->getName() == folderName)
             return folder;
     return nullptr;
 }
 
-std::vector<IntBox> SidebarComponent::ItemList::rowBoxes() const
-{
-    std::vector<IntBox> boxes;
-    for (auto* row : rows)
-    {
-        const auto b = row->getBounds();
-        boxes.push_back ({ b.getX(), b.getY(), b.getWidth(), b.getHeight() });
-    }
-    return boxes;
-}
-
 void SidebarComponent::ItemList::handleMove (SavedItem& item, juce::Point<int> position, bool dropped)
 {
-    const auto target = dropTargetFolder (rowBoxes(), rowFolder, position.y, item.getSeen().folder);
+    const auto target = dropTargetFolder (layout.rows, rowFolder, position.y, item.getSeen().folder);
 
     if (! dropped)
     {
@@ -198,10 +316,11 @@ void SidebarComponent::ItemList::paint (juce::Graphics& g)
     if (dropTarget.isNotEmpty())
     {
         juce::Rectangle<int> group;
-        for (int i = 0; i < rows.size(); ++i)
+        for (size_t i = 0; i < layout.rows.size(); ++i)
         {
-            const auto bounds = rows[i]->getBounds();
-            if (! bounds.isEmpty() && rowFolder[(size_t) i].compareIgnoreCase (dropTarget) == 0)
+            const auto& box = layout.rows[i];
+            const juce::Rectangle<int> bounds (box.x, box.y, box.width, box.height);
+            if (! bounds.isEmpty() && rowFolder[i].compareIgnoreCase (dropTarget) == 0)
                 group = group.isEmpty() ? bounds : group.getUnion (bounds);
         }
 
@@ -216,27 +335,39 @@ void SidebarComponent::ItemList::paint (juce::Graphics& g)
     }
 
     g.setColour (theme::border (*this));
-    for (const auto& [start, end] : groupSpans)
+    for (const auto& [start, end] : layout.groupSpans)
         g.fillRect (7, start + 2, 1, end - start - 4);
 }
 
 void SidebarComponent::ItemList::resized()
 {
-    const auto layout = layoutLibraryRows (rowIsFolder, getWidth());
-
-    for (int i = 0; i < rows.size(); ++i)
+    if (! layout.rows.empty() && layout.rows.front().width != getWidth())
     {
-        const auto& box = layout.rows[(size_t) i];
-        rows[i]->setBounds (box.x, box.y, box.width, box.height);
+        layout = layoutLibraryRows (rowIsFolder, getWidth());
+        for (auto& row : held)
+        {
+            const auto& box = layout.rows[(size_t) row.index];
+            row.component->setBounds (box.x, box.y, box.width, box.height);
+        }
     }
-
-    groupSpans = layout.groupSpans;
 
     // Only the height: the list keeps its place in the viewport.
     if (getHeight() != layout.height)
         setSize (getWidth(), layout.height);
 
+    showRowsInView (false);
     repaint();
+}
+
+// The viewport scrolls the list by moving it, and resizes the parent it lies in.
+void SidebarComponent::ItemList::moved()
+{
+    showRowsInView (false);
+}
+
+void SidebarComponent::ItemList::parentSizeChanged()
+{
+    showRowsInView (false);
 }
 
 //==============================================================================
@@ -244,6 +375,16 @@ SidebarComponent::FolderItem::FolderItem (AppState& state, const LibraryRow& sho
     : appState (&state), row (shownRow)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void SidebarComponent::FolderItem::show (const LibraryRow& newRow)
+{
+    if (newRow.folder == row.folder && newRow.colourNumber == row.colourNumber && newRow.collapsed == row.collapsed
+        && newRow.count == row.count)
+        return;
+
+    row = newRow;
+    repaint();
 }
 
 void SidebarComponent::FolderItem::mouseEnter (const juce::MouseEvent&)
@@ -303,6 +444,20 @@ void SidebarComponent::FolderItem::paint (juce::Graphics& g)
 SidebarComponent::SavedItem::SavedItem (AppState& state, const LibraryRow& shownRow)
     : appState (&state), row (shownRow)
 {
+}
+
+void SidebarComponent::SavedItem::show (const LibraryRow& newRow, bool withSummary)
+{
+    auto shown = newRow;
+    if (! withSummary)
+        shown.chordSummary = row.chordSummary;
+
+    if (shown.folder == row.folder && shown.name == row.name && shown.chordSummary == row.chordSummary
+        && shown.savedId == row.savedId)
+        return;
+
+    row = std::move (shown);
+    repaint();
 }
 
 void SidebarComponent::SavedItem::updateDeleteHover (juce::Point<int> position)

@@ -3,6 +3,8 @@
 #include "SidebarComponent.h"
 #include "ui/dialogs/logic/LibraryRows.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,10 +13,15 @@
 // it from the icon at its left end (asking first), duplicates it from its right-click menu
 // through the save dialog, and moves it to another folder when dragged onto that folder.
 //
-// Rows are rebuilt from the model on every broadcast, so a dialog or menu answered later
-// never holds a row: it keeps the progression's id (and the name and folder the user saw)
-// and acts on that entry, which AppState looks up again after re-reading the file. An
-// entry that another instance removed meanwhile is not found and nothing changes.
+// The list knows where every row lies (LibraryRowPlan, a few numbers a row), but holds a
+// component only for the rows in view and a few screens around them, made as the view
+// scrolls to them: a library of thousands of progressions costs a screenful of rows to
+// show, to follow a change and to close. After a change of the library the rows it kept
+// stay where they still are (their chord summary made again only when their entry
+// changed), the others go and the new ones in view are made. A dialog or menu answered
+// later never holds a row: it keeps the progression's id (and the name and folder the user
+// saw) and acts on that entry, which AppState looks up again after re-reading the file.
+// An entry that another instance removed meanwhile is not found and nothing changes.
 // Message thread only.
 namespace ostinel
 {
@@ -25,7 +32,7 @@ public:
     ItemList();
     ~ItemList() override;
 
-    // Discards every row and makes them again from appState's library.
+    // Follows appState's library: where the rows lie, and the rows in view.
     void buildRows (AppState& appState);
 
     // The folder whose rows are highlighted while a progression is dragged; empty: none.
@@ -36,27 +43,52 @@ public:
     // that still exists, else near the list.
     void showDuplicateDialog (const LibraryRow& seen);
 
-    int getNumRows() const noexcept { return rows.size(); }
-    juce::Component* getRow (int index) const noexcept { return rows[index]; }
+    // Every row of the library, in view or not; getRow is null for a row not made.
+    int getNumRows() const noexcept { return (int) plan.rows.size(); }
+    juce::Component* getRow (int index) const noexcept;
     bool isFolderRow (int index) const;
     juce::String getRowFolder (int index) const;
-    const std::vector<std::pair<int, int>>& getGroupSpans() const noexcept { return groupSpans; }
+    const std::vector<std::pair<int, int>>& getGroupSpans() const noexcept { return layout.groupSpans; }
     SavedItem* findSavedItem (const juce::String& savedId) const;
     FolderItem* findFolderItem (const juce::String& folderName) const;
+    bool allHoldingFoldersCollapsed() const noexcept { return plan.allHoldingFoldersCollapsed; }
+
+    // How much the list has made since it was made (row components, chord summaries), and
+    // how many rows it holds now: the tests see that a change costs what is in view.
+    int getRowsMade() const noexcept { return rowsMade; }
+    int getSummariesMade() const noexcept { return summariesMade; }
+    int getRowsHeld() const noexcept { return (int) held.size(); }
+
+    // Rows are made this far above and below the view, so that scrolling finds them ready.
+    static constexpr int rowsMargin = 1600;
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void moved() override;
+    void parentSizeChanged() override;
 
 private:
+    struct HeldRow
+    {
+        int index = 0;                          // in the plan
+        std::unique_ptr<juce::Component> component;
+    };
+
+    void showRowsInView (bool libraryChanged);
+    std::pair<int, int> rowsInView() const;
+    std::unique_ptr<juce::Component> makeRow (const LibraryRow& row);
     void handleMove (SavedItem& item, juce::Point<int> position, bool dropped);
-    std::vector<IntBox> rowBoxes() const;
 
     AppState* appState = nullptr;
-    juce::OwnedArray<juce::Component> rows;
+    LibraryRowPlan plan;
+    LibraryRowsLayout layout;
     std::vector<bool> rowIsFolder;
     std::vector<juce::String> rowFolder;
-    std::vector<std::pair<int, int>> groupSpans;
+    std::vector<HeldRow> held;                  // in plan order
+    juce::uint64 libraryShown = 0;
+    std::optional<juce::StringArray> entriesChanged;
     juce::String dropTarget;
+    int rowsMade = 0, summariesMade = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ItemList)
 };
@@ -67,6 +99,9 @@ class SidebarComponent::FolderItem : public juce::Component
 {
 public:
     FolderItem (AppState& appState, const LibraryRow& row);
+
+    // The row again after a change of the library: repainted when it reads otherwise.
+    void show (const LibraryRow& newRow);
 
     const juce::String& getName() const noexcept { return row.folder; }
     bool isShownCollapsed() const noexcept { return row.collapsed; }
@@ -91,6 +126,10 @@ class SidebarComponent::SavedItem : public juce::Component
 {
 public:
     SavedItem (AppState& appState, const LibraryRow& row);
+
+    // The row again after a change of the library, its summary too when withSummary (else
+    // the entry's chords did not change): repainted when it reads otherwise.
+    void show (const LibraryRow& newRow, bool withSummary);
 
     // Installed by the list: the item, the pointer in the list's coordinates, and whether
     // this is the drop (else the drag goes on).

@@ -3,72 +3,102 @@
 #include "core/theory/TheorySymbols.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ostinel
 {
 namespace
 {
     const juce::String dotSeparator = juce::String::fromUTF8 (" \xc2\xb7 ");   // " · "
+}
 
-    std::vector<const SavedProgression*> progressionsIn (const std::vector<SavedProgression>& savedProgressions,
-                                                         const juce::String& folderName)
-    {
-        std::vector<const SavedProgression*> inFolder;
-        for (const auto& entry : savedProgressions)
-            if (entry.folder == folderName)
-                inFolder.push_back (&entry);
-        return inFolder;
-    }
+LibraryRowPlan planLibraryRows (const std::vector<SavedProgression>& savedProgressions,
+                                const std::vector<Folder>& folders)
+{
+    LibraryRowPlan plan;
+    plan.entriesInFolder.assign (folders.size(), 0);
 
-    // The folders as shown: library order, a name listed twice taken once.
-    std::vector<const Folder*> distinctFolders (const std::vector<Folder>& folders)
+    // The folders as shown: library order, a name listed twice taken once (exactly: the
+    // file can hold "Jazz" and "jazz").
+    std::unordered_map<juce::String, int> folderNamed;
+    folderNamed.reserve (folders.size());
+    for (size_t i = 0; i < folders.size(); ++i)
+        folderNamed.emplace (folders[i].name, (int) i);
+
+    std::vector<int> folderOfEntry (savedProgressions.size(), -1);
+    for (size_t i = 0; i < savedProgressions.size(); ++i)
     {
-        std::vector<const Folder*> distinct;
-        juce::StringArray seen;
-        for (const auto& folder : folders)
+        if (const auto found = folderNamed.find (savedProgressions[i].folder); found != folderNamed.end())
         {
-            if (seen.contains (folder.name))   // exact: the file can hold "Jazz" and "jazz"
-                continue;
-            seen.add (folder.name);
-            distinct.push_back (&folder);
+            folderOfEntry[i] = found->second;
+            ++plan.entriesInFolder[(size_t) found->second];
         }
-        return distinct;
     }
+
+    // Each folder's progressions in library order: where each folder's run starts in one list.
+    std::vector<int> runStart (folders.size() + 1, 0);
+    for (size_t f = 0; f < folders.size(); ++f)
+        runStart[f + 1] = runStart[f] + plan.entriesInFolder[f];
+    std::vector<int> inFolderOrder ((size_t) runStart.back());
+    auto next = runStart;
+    for (size_t i = 0; i < savedProgressions.size(); ++i)
+        if (const auto f = folderOfEntry[i]; f >= 0)
+            inFolderOrder[(size_t) next[(size_t) f]++] = (int) i;
+
+    bool anyHolding = false, allCollapsed = true;
+    for (size_t f = 0; f < folders.size(); ++f)
+    {
+        if (plan.entriesInFolder[f] == 0)
+            continue;
+
+        anyHolding = true;
+        allCollapsed = allCollapsed && folders[f].collapsed;
+        plan.rows.push_back ({ (int) f, -1 });
+
+        if (! folders[f].collapsed)
+            for (int k = runStart[f]; k < runStart[f + 1]; ++k)
+                plan.rows.push_back ({ (int) f, inFolderOrder[(size_t) k] });
+    }
+
+    plan.allHoldingFoldersCollapsed = anyHolding && allCollapsed;
+    return plan;
+}
+
+LibraryRow describeLibraryRow (const LibraryRowPlan& plan, size_t index,
+                               const std::vector<SavedProgression>& savedProgressions,
+                               const std::vector<Folder>& folders, bool withSummary)
+{
+    const auto& planned = plan.rows[index];
+    const auto& folder = folders[(size_t) planned.folder];
+
+    LibraryRow row;
+    row.isFolder = planned.isFolder();
+    row.folder = folder.name;
+
+    if (row.isFolder)
+    {
+        row.colourNumber = folder.color;
+        row.collapsed = folder.collapsed;
+        row.count = plan.entriesInFolder[(size_t) planned.folder];
+        return row;
+    }
+
+    const auto& entry = savedProgressions[(size_t) planned.entry];
+    row.savedId = entry.id;
+    row.name = entry.name;
+    if (withSummary)
+        row.chordSummary = chordSummaryOf (entry);
+    return row;
 }
 
 std::vector<LibraryRow> buildLibraryRows (const std::vector<SavedProgression>& savedProgressions,
                                           const std::vector<Folder>& folders)
 {
+    const auto plan = planLibraryRows (savedProgressions, folders);
     std::vector<LibraryRow> rows;
-
-    for (const auto* folder : distinctFolders (folders))
-    {
-        const auto entries = progressionsIn (savedProgressions, folder->name);
-        if (entries.empty())
-            continue;
-
-        LibraryRow folderRow;
-        folderRow.isFolder = true;
-        folderRow.folder = folder->name;
-        folderRow.colourNumber = folder->color;
-        folderRow.collapsed = folder->collapsed;
-        folderRow.count = (int) entries.size();
-        rows.push_back (folderRow);
-
-        if (folder->collapsed)
-            continue;
-
-        for (const auto* entry : entries)
-        {
-            LibraryRow row;
-            row.folder = folder->name;
-            row.savedId = entry->id;
-            row.name = entry->name;
-            row.chordSummary = chordSummaryOf (*entry);
-            rows.push_back (row);
-        }
-    }
-
+    rows.reserve (plan.rows.size());
+    for (size_t i = 0; i < plan.rows.size(); ++i)
+        rows.push_back (describeLibraryRow (plan, i, savedProgressions, folders, true));
     return rows;
 }
 
@@ -83,32 +113,29 @@ juce::String chordSummaryOf (const SavedProgression& entry)
 juce::StringArray foldersHoldingProgressions (const std::vector<SavedProgression>& savedProgressions,
                                               const std::vector<Folder>& folders)
 {
+    const auto plan = planLibraryRows (savedProgressions, folders);
     juce::StringArray names;
-    for (const auto* folder : distinctFolders (folders))
-        if (! progressionsIn (savedProgressions, folder->name).empty())
-            names.add (folder->name);
+    for (size_t f = 0; f < folders.size(); ++f)
+        if (plan.entriesInFolder[f] > 0)
+            names.add (folders[f].name);
     return names;
 }
 
 bool allFoldersWithProgressionsCollapsed (const std::vector<SavedProgression>& savedProgressions,
                                           const std::vector<Folder>& folders)
 {
-    bool anyHolding = false;
-    for (const auto* folder : distinctFolders (folders))
-    {
-        if (progressionsIn (savedProgressions, folder->name).empty())
-            continue;
-        anyHolding = true;
-        if (! folder->collapsed)
-            return false;
-    }
-    return anyHolding;
+    return planLibraryRows (savedProgressions, folders).allHoldingFoldersCollapsed;
+}
+
+juce::String headerLinkText (bool allHoldingFoldersCollapsed)
+{
+    return allHoldingFoldersCollapsed ? "Expand all" : "Collapse all";
 }
 
 juce::String headerLinkText (const std::vector<SavedProgression>& savedProgressions,
                              const std::vector<Folder>& folders)
 {
-    return allFoldersWithProgressionsCollapsed (savedProgressions, folders) ? "Expand all" : "Collapse all";
+    return headerLinkText (allFoldersWithProgressionsCollapsed (savedProgressions, folders));
 }
 
 juce::String libraryCountsText (int chordCount, int savedCount)

@@ -39,6 +39,31 @@ struct LibraryRow
 std::vector<LibraryRow> buildLibraryRows (const std::vector<SavedProgression>& savedProgressions,
                                           const std::vector<Folder>& folders);
 
+// The same rows without their texts, made in one pass over the library: where each row
+// comes from. A list of thousands of progressions shows a screenful of them, so only the
+// rows shown need their texts (describeLibraryRow), and their chord summaries most of all.
+struct LibraryRowPlan
+{
+    struct Row
+    {
+        int folder = -1;          // index into the folders: the first folder of that name
+        int entry = -1;           // index into the saved progressions; -1 on a folder row
+        bool isFolder() const noexcept { return entry < 0; }
+    };
+
+    std::vector<Row> rows;
+    std::vector<int> entriesInFolder;         // per folder index; 0 for a name listed again
+    bool allHoldingFoldersCollapsed = false;  // at least one folder holds progressions, and each such is collapsed
+};
+
+LibraryRowPlan planLibraryRows (const std::vector<SavedProgression>& savedProgressions,
+                                const std::vector<Folder>& folders);
+
+// Row index of the plan as buildLibraryRows gives it, its chord summary made only when asked.
+LibraryRow describeLibraryRow (const LibraryRowPlan& plan, size_t index,
+                               const std::vector<SavedProgression>& savedProgressions,
+                               const std::vector<Folder>& folders, bool withSummary);
+
 // The chords' display symbols joined by " · "; empty without chords.
 juce::String chordSummaryOf (const SavedProgression& entry);
 
@@ -54,6 +79,7 @@ bool allFoldersWithProgressionsCollapsed (const std::vector<SavedProgression>& s
 // "Expand all" while every folder with progressions is collapsed, else "Collapse all".
 juce::String headerLinkText (const std::vector<SavedProgression>& savedProgressions,
                              const std::vector<Folder>& folders);
+juce::String headerLinkText (bool allHoldingFoldersCollapsed);
 
 // The two-line count under the list: "chords in session · 3\nsaved · 40".
 juce::String libraryCountsText (int chordCount, int savedCount);
