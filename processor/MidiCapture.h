@@ -36,6 +36,8 @@ public:
     void begin();
     std::vector<CapturedMidiEvent> take();
     bool isCapturing() const noexcept { return capturing.load(); }
+    // Waiting for the next bar to begin a capture.
+    bool isArmed() const noexcept { return armed.load(); }
     // The first host tempo and meter the capture saw.
     TempoAndMeter getTempoAndMeter() const;
     // The host's tempo and meter at the bar where a bar-synchronised capture began

@@ -14,7 +14,6 @@ namespace
 {
     constexpr int chordVoices = 16;
     constexpr int melodyVoices = 8;
-    constexpr int timerIntervalMs = 33;
     // A parameter's default is the same on every machine and at every moment: a host
     // compares states and resets parameters against it.
     constexpr bool hostSyncDefault = false;
@@ -132,8 +131,12 @@ void OstinelAudioProcessor::startReadingLibrary()
 OstinelAudioProcessor::~OstinelAudioProcessor()
 {
     // JUCE's VST3 controller may drop the last reference on a host's thread while the
-    // message thread is inside timerCallback, and stopTimer does not wait for that.
-    ending.store (true);
+    // message thread is inside timerCallback, and stopTimer does not wait for that. No
+    // wake starts the timer again once this has begun.
+    {
+        const juce::ScopedLock pace (timerPaceLock);
+        ending.store (true);
+    }
     stopTimer();
     {
         const juce::ScopedLock waitForTheRunningCallback (timerCallbackLock);

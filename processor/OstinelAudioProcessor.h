@@ -89,6 +89,25 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
 
+    // The timer ticks every timerIntervalMs while anything may need it, and once a
+    // resting interval after a second in which nothing did: nothing plays, sounds from a
+    // trigger, is captured or armed, waits (a restore, a hosted request, a setting, the
+    // library's first read) or is held from the input, and no plug-in editor is open
+    // (its host's transport and notes reach the instance only through the audio blocks,
+    // which cannot wake the timer). A resting tick does what a second of ticks would
+    // (the library check, the snapshot's refresh). Whatever needs the timer wakes it at
+    // once (wakeTimer): a model broadcast, a parameter changed on the message thread, a
+    // restore queued by a host thread, the editor made, playback or a capture begun, a
+    // hosted instrument's load, and in the standalone program every MIDI message of its
+    // devices.
+    static constexpr int timerIntervalMs = 33;
+    static constexpr int ticksPerRestingTick = 30;
+    static constexpr int restingTimerIntervalMs = timerIntervalMs * ticksPerRestingTick;
+
+    // Back to the full pace, at once, and a second before the timer may rest again. Any
+    // thread but the audio thread (it takes a lock while the timer rests).
+    void wakeTimer();
+
     //==============================================================================
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -122,7 +141,11 @@ public:
 
     // Message thread: the hosted instrument was chosen or unloaded outside a restore; the
     // state a host thread reads is brought up to date at the next tick.
-    void hostedInstrumentChanged() noexcept { hostedSnapshotOutOfDate = true; }
+    void hostedInstrumentChanged()
+    {
+        hostedSnapshotOutOfDate = true;
+        wakeTimer();
+    }
 
     // The prefix of the editor layout keys for this wrapper: "uiStandalone_",
     // "uiVST3_", "uiAU_" or "uiOther_".
@@ -319,6 +342,14 @@ private:
     // one running, and none starts once it has begun.
     juce::CriticalSection timerCallbackLock;
     std::atomic<bool> ending { false };
+    // The timer's pace (wakeTimer). The lock is held around every change of the pace, so
+    // that a wake from another thread is never overtaken by the timer going to rest.
+    void paceTimer();
+    bool timerMayRest() const;
+    juce::CriticalSection timerPaceLock;
+    std::atomic<bool> timerResting { false };
+    std::atomic<bool> timerWoken { false };
+    int ticksAtRest = 0;                      // message thread
     bool sendMelodyOnChannel2Seen = false;    // audio thread
     NoteMergeState hostOutputMergeState;
 

@@ -9,6 +9,7 @@ namespace ostinel
 void OstinelAudioProcessor::beginMidiCapture()
 {
     capture.begin();
+    wakeTimer();
 }
 
 std::vector<CapturedMidiEvent> OstinelAudioProcessor::takeCapturedMidi()
@@ -29,6 +30,7 @@ OstinelAudioProcessor::CaptureTempoAndMeter OstinelAudioProcessor::getCaptureSta
 void OstinelAudioProcessor::armCaptureAtNextBar (int bars)
 {
     capture.armAtNextBar (bars);
+    wakeTimer();
 }
 
 void OstinelAudioProcessor::cancelCaptureArm()

@@ -19,6 +19,8 @@ namespace
 
 void OstinelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    wakeTimer();
+
     // A status text alone changes nothing the audio thread or the state holds.
     if (source != &appState || ! modelHandedOver.isNew (appState.getModelRevision()))
         return;
@@ -78,6 +80,11 @@ void OstinelAudioProcessor::parameterChanged (const juce::String& parameterID, f
         // getState waits on it) and the audio thread calls it for automation.
         hostSyncSettingPending.store (true);
     }
+
+    // A host's automation comes on the audio thread, which takes no lock: what it
+    // changed waits for the next tick.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        wakeTimer();
 }
 
 void OstinelAudioProcessor::saveHostSyncSetting()
@@ -95,11 +102,14 @@ void OstinelAudioProcessor::timerCallback()
     startOnMessageThread();
     applyPendingRestore();
 
+    // A resting tick stands for a second of ticks.
+    const int ticks = timerResting.load() ? ticksPerRestingTick : 1;
+
     // Without a window to wait for, the library is read soon after the start anyway.
-    if (libraryReadTicks < libraryReadAfterTicks && ++libraryReadTicks == libraryReadAfterTicks)
+    if (libraryReadTicks < libraryReadAfterTicks && (libraryReadTicks += ticks) >= libraryReadAfterTicks)
         startReadingLibrary();
 
-    if (++libraryCheckTicks >= libraryCheckEveryTicks)
+    if ((libraryCheckTicks += ticks) >= libraryCheckEveryTicks)
     {
         libraryCheckTicks = 0;
         appState.checkLibraryFileChanged();
@@ -122,14 +132,83 @@ void OstinelAudioProcessor::timerCallback()
     if (hostSyncSettingPending.load())
         saveHostSyncSetting();
 
-    ++ticksSinceHostedSnapshot;
+    ticksSinceHostedSnapshot += ticks;
     if (hostedInstrument.takeReportedStateChange() || hostThreadAskedForState.exchange (false))
         hostedChangeWaiting = true;
     if (hostedChangeWaiting && ticksSinceHostedSnapshot >= snapshotRefreshEveryTicks)
         hostedSnapshotOutOfDate = true;
 
-    if (snapshotOutOfDate || hostedSnapshotOutOfDate || ++snapshotRefreshTicks >= snapshotRefreshEveryTicks)
+    if (snapshotOutOfDate || hostedSnapshotOutOfDate || (snapshotRefreshTicks += ticks) >= snapshotRefreshEveryTicks)
         refreshStateSnapshot();
+
+    paceTimer();
+}
+
+bool OstinelAudioProcessor::timerMayRest() const
+{
+    if (wrapperType != wrapperType_Standalone && getActiveEditor() != nullptr)
+        return false;
+
+    const bool heldFromInput = ! appState.heldNotes.empty() || ! appState.heldPitchClasses.empty() || newInputNote.load();
+    const bool playing = engine.isPlaying() || appState.playingChordIndex.has_value() || triggerDisplayTicks > 0
+                         || hostPlayStateNews.load() != 0;
+    const bool capturing = capture.isCapturing() || capture.isArmed();
+    const bool waiting = hostSyncSettingPending.load() || pendingHostedRequest.load() || snapshotOutOfDate
+                         || hostedSnapshotOutOfDate || libraryReadTicks < libraryReadAfterTicks
+                         || ! (hostTempoAdopted.load() || stateRestored.load() || ! (hostTempo.load() > 0.0f));
+    return ! (heldFromInput || playing || capturing || waiting);
+}
+
+void OstinelAudioProcessor::paceTimer()
+{
+    // A quiet tick after a wake is the first of the second the timer waits.
+    const bool woken = timerWoken.exchange (false);
+    if (! timerMayRest())
+        ticksAtRest = 0;
+    else
+        ticksAtRest = woken ? 1 : ticksAtRest + 1;
+
+    const bool rest = ticksAtRest >= ticksPerRestingTick;
+    if (rest == timerResting.load())
+        return;
+
+    const juce::ScopedLock pace (timerPaceLock);
+    // Once the destructor has begun, or while a test ticks the timer by hand, it stays stopped.
+    if (ending.load() || ! isTimerRunning())
+        return;
+
+    timerResting.store (rest);
+    if (rest)
+    {
+        // Told to rest first, then asked: a wake from another thread since this tick began
+        // (a restore it queued among them) either sees the rest and ends it, or is seen here.
+        bool restoreWaiting = false;
+        {
+            const juce::ScopedLock restoreLock (pendingRestoreLock);
+            restoreWaiting = pendingRestore.isValid();
+        }
+        if (timerWoken.load() || restoreWaiting)
+        {
+            timerResting.store (false);
+            return;
+        }
+    }
+
+    startTimer (rest ? restingTimerIntervalMs : timerIntervalMs);
+}
+
+void OstinelAudioProcessor::wakeTimer()
+{
+    timerWoken.store (true);
+    if (! timerResting.load())
+        return;
+
+    const juce::ScopedLock pace (timerPaceLock);
+    if (! timerResting.load() || ending.load())
+        return;
+
+    timerResting.store (false);
+    startTimer (timerIntervalMs);
 }
 
 void OstinelAudioProcessor::performPendingHostedRequest()
@@ -375,6 +454,7 @@ void OstinelAudioProcessor::onHostedInstrumentLoaded (bool ok, const juce::Strin
 
     openHostedEditorOnLoad = false;
     hostedSnapshotOutOfDate = true;
+    wakeTimer();
 }
 
 } // namespace ostinel

@@ -275,9 +275,12 @@ void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     }
 
     // AppState belongs to the message thread: the timer applies the state there.
-    const juce::ScopedLock lock (pendingRestoreLock);
-    pendingRestore = root;
-    restoreAnswer = root;
+    {
+        const juce::ScopedLock lock (pendingRestoreLock);
+        pendingRestore = root;
+        restoreAnswer = root;
+    }
+    wakeTimer();
 }
 
 void OstinelAudioProcessor::restoreParameters (const juce::ValueTree& root)

@@ -21,6 +21,19 @@ namespace ostinel
 // written or kept, or asks the user when neither can be done.
 class StandaloneApp : public juce::JUCEApplication
 {
+    // The processor's timer rests while nothing needs it; a note from a MIDI device
+    // (which the audio block then hears) wakes it, on the device's thread.
+    struct MidiWake : juce::MidiInputCallback
+    {
+        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override
+        {
+            if (processor != nullptr)
+                processor->wakeTimer();
+        }
+
+        OstinelAudioProcessor* processor = nullptr;
+    };
+
     struct MainWindow : juce::StandaloneFilterWindow
     {
         using juce::StandaloneFilterWindow::StandaloneFilterWindow;
@@ -48,11 +61,17 @@ public:
         mainWindow->setVisible (true);
 
         if (auto* processor = dynamic_cast<OstinelAudioProcessor*> (mainWindow->getAudioProcessor()))
+        {
             sessionAutosave = std::make_unique<SessionAutosave> (*processor, [this] { saveSession(); });
+            midiWake.processor = processor;
+            mainWindow->pluginHolder->deviceManager.addMidiInputDeviceCallback ({}, &midiWake);
+        }
     }
 
     void shutdown() override
     {
+        if (mainWindow != nullptr)
+            mainWindow->pluginHolder->deviceManager.removeMidiInputDeviceCallback ({}, &midiWake);
         sessionAutosave = nullptr;
         mainWindow = nullptr;
         settings = nullptr; // writes what is still pending, and waits for it
@@ -92,6 +111,7 @@ private:
             settings->saveInBackground();
     }
 
+    MidiWake midiWake;
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<SharedSettingsFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;

@@ -133,6 +133,39 @@ TEST_F (ProcessorHostThreads, InstancesMadeOnHostThreadsWhileTheMessageThreadRun
     }
 }
 
+// A host thread's restore may come just as the timer goes to rest (the thread sanitizer
+// build runs this too): the timer either sees it and keeps its pace, or the restore's
+// wake ends the rest at once; the restore never waits for the slow tick.
+TEST_F (ProcessorHostThreads, ARestoreQueuedAsTheTimerGoesToRestNeverWaitsForTheSlowTick)
+{
+    ProcessorRig rig;
+    const auto state = stateOf (*rig);
+    rig->startTimer (OstinelAudioProcessor::timerIntervalMs);
+    rig->wakeTimer();
+
+    // Each round: a quiet second after a wake, then the tick that decides to rest.
+    int leftResting = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        rig.tick (OstinelAudioProcessor::ticksPerRestingTick);
+        std::atomic<bool> go { false };
+        std::thread host ([&]
+        {
+            while (! go.load())
+                std::this_thread::yield();
+            rig->setStateInformation (state.getData(), (int) state.getSize());
+        });
+        go.store (true);
+        rig.tick();
+        host.join();
+        leftResting += rig->getTimerInterval() == OstinelAudioProcessor::restingTimerIntervalMs ? 1 : 0;
+
+        rig.tick();
+        rig->appState.dispatchPendingMessages();
+    }
+    EXPECT_EQ (leftResting, 0);
+}
+
 // JUCE's VST3 controller may drop the last reference on a host's thread while the
 // message thread is inside the processor's timer callback (the thread sanitizer build
 // runs this too): the processor goes only once the callback has returned.

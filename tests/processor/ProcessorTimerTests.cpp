@@ -1,7 +1,9 @@
 #include "ProcessorTestSupport.h"
 
+#include "core/model/LibraryFile.h"
 #include "model/AppStateTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -221,6 +223,128 @@ TEST_F (ProcessorTimer, EditsWhileStoppedReachTheKeyboardTriggerAtOnceAndPlaybac
     rig.block();
     EXPECT_EQ (rig->engine.getTriggerChordCount(), 3);
     EXPECT_FALSE (rig->engine.isPlaying());
+}
+
+// What wakes the timer from its rest, and whether it rests again a second later.
+struct TimerWake
+{
+    const char* what;
+    std::function<void (ProcessorRig&)> wake;
+    bool restsAgain;
+};
+
+// A rig whose timer runs as the host's or the standalone's would (ticked here by hand,
+// since no message is dispatched), at rest after a second of ticks in which nothing happened.
+void bringToRest (ProcessorRig& rig)
+{
+    rig->startTimer (OstinelAudioProcessor::timerIntervalMs);
+    rig->appState.dispatchPendingMessages();
+    rig.tick (OstinelAudioProcessor::ticksPerRestingTick);
+}
+
+// With nothing playing, waiting or held the timer ticks once a second; whatever needs it
+// brings the full pace back at once, and it rests again only after another quiet second.
+TEST_F (ProcessorTimer, AtRestTheTimerTicksOnceASecondAndWhateverNeedsItWakesItAtOnce)
+{
+    const TimerWake wakes[] = {
+        { "a model edit", [] (ProcessorRig& rig) { rig->appState.appendChord (Chord ("F", "maj", {}, {})); rig->appState.dispatchPendingMessages(); }, true },
+        { "a parameter set on the message thread", [] (ProcessorRig& rig) { rig.setParameter ("tempo", 100.0f); }, true },
+        { "a restore a host thread queued", [] (ProcessorRig& rig)
+          {
+              const auto state = stateOf (*rig);
+              std::thread host ([&] { rig->setStateInformation (state.getData(), (int) state.getSize()); });
+              host.join();
+          }, true },
+        { "a hosted instrument chosen", [] (ProcessorRig& rig) { rig->hostedInstrumentChanged(); }, true },
+        { "a MIDI device's note (the standalone program's wake)", [] (ProcessorRig& rig)
+          {
+              std::thread device ([&] { rig->wakeTimer(); });
+              device.join();
+          }, true },
+        { "a capture begun", [] (ProcessorRig& rig) { rig->beginMidiCapture(); }, false },
+        { "a capture armed for the next bar", [] (ProcessorRig& rig) { rig->armCaptureAtNextBar (1); }, false },
+    };
+
+    for (const auto& c : wakes)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorRig rig;
+        bringToRest (rig);
+        ASSERT_EQ (rig->getTimerInterval(), OstinelAudioProcessor::restingTimerIntervalMs) << "a second at rest";
+
+        c.wake (rig);
+        EXPECT_EQ (rig->getTimerInterval(), OstinelAudioProcessor::timerIntervalMs) << "woken at once";
+
+        rig.tick (OstinelAudioProcessor::ticksPerRestingTick - 1);
+        EXPECT_EQ (rig->getTimerInterval(), OstinelAudioProcessor::timerIntervalMs) << "not before another second";
+        rig.tick();
+        EXPECT_EQ (rig->getTimerInterval(), c.restsAgain ? OstinelAudioProcessor::restingTimerIntervalMs
+                                                         : OstinelAudioProcessor::timerIntervalMs);
+    }
+}
+
+// While anything plays, sounds from a trigger, is held from the input or may come from a
+// plug-in editor's host, the timer keeps its full pace.
+TEST_F (ProcessorTimer, WhilePlayingHoldingOrShowingAPluginEditorTheTimerNeverRests)
+{
+    struct Busy
+    {
+        const char* what;
+        juce::AudioProcessor::WrapperType wrapper;
+        std::function<void (ProcessorRig&)> begin;
+        bool rests;
+        bool withEditor = false;
+    };
+    const Busy cases[] = {
+        { "playing", juce::AudioProcessor::wrapperType_Undefined, [] (ProcessorRig& rig) { rig.play(); }, false },
+        { "a keyboard chord shown", juce::AudioProcessor::wrapperType_Undefined, [] (ProcessorRig& rig) { rig->lastTriggeredChord.store (1); }, false },
+        { "notes held at the input", juce::AudioProcessor::wrapperType_Undefined,
+          [] (ProcessorRig& rig) { rig.block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) }); }, false },
+        { "the host's first tempo not taken yet", juce::AudioProcessor::wrapperType_Undefined,
+          [] (ProcessorRig& rig) { rig->hostTempo.store (120.0f); }, false },
+        { "a plug-in's editor open", juce::AudioProcessor::wrapperType_Undefined, [] (ProcessorRig&) {}, false, true },
+        { "the standalone program's editor open", juce::AudioProcessor::wrapperType_Standalone, [] (ProcessorRig&) {}, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorRig rig (c.wrapper);
+        rig->startTimer (OstinelAudioProcessor::timerIntervalMs);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (c.withEditor ? rig->createEditorIfNeeded() : nullptr);
+        c.begin (rig);
+        for (int second = 0; second < 3; ++second)
+        {
+            rig.block();
+            rig.tick (OstinelAudioProcessor::ticksPerRestingTick);
+        }
+        EXPECT_EQ (rig->getTimerInterval(), c.rests ? OstinelAudioProcessor::restingTimerIntervalMs
+                                                    : OstinelAudioProcessor::timerIntervalMs);
+        editor = nullptr;
+    }
+}
+
+// A resting tick does a second's work: another instance's save is seen at the next one.
+TEST_F (ProcessorTimer, AtRestTheLibraryIsStillCheckedOnceASecond)
+{
+    testsupport::ScopedLibraryFile library;
+    ProcessorRig rig;
+    bringToRest (rig);
+    ASSERT_EQ (rig->getTimerInterval(), OstinelAudioProcessor::restingTimerIntervalMs);
+
+    auto other = readLibraryFile (library.file());
+    ASSERT_TRUE (other.isUsable());
+    SavedProgression entry;
+    entry.id = juce::Uuid().toString();
+    entry.name = "Saved elsewhere";
+    entry.chords = { Chord ("E", "min", {}, {}) };
+    entry.folder = ensureFolder (other.folders, "Songs");
+    other.savedProgressions.push_back (entry);
+    ASSERT_TRUE (writeLibraryFile (library.file(), other.savedProgressions, other.folders, {}).written);
+
+    rig.tick();
+    const auto& saved = rig->appState.savedProgressions;
+    EXPECT_TRUE (std::any_of (saved.begin(), saved.end(), [] (const SavedProgression& e) { return e.name == "Saved elsewhere"; }));
 }
 
 } // namespace

@@ -245,6 +245,7 @@ void OstinelAudioProcessorEditor::togglePlayback()
     }
 
     engine.setProgression (processorRef.appState.chords);
+    processorRef.wakeTimer();
     toolbar.setPlaying (engine.isPlaying());
 }
 

@@ -406,6 +406,7 @@ void OstinelAudioProcessorEditor::updateWindowBackground()
 juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
 {
     startOnMessageThread();
+    wakeTimer();
     return new OstinelAudioProcessorEditor (*this);
 }
 
