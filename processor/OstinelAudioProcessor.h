@@ -24,7 +24,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -212,6 +214,11 @@ public:
     // restored first.
     std::atomic<bool> hostTempoAdopted { false };
     std::atomic<bool> stateRestored { false };
+    // What each restore's parameter step puts in "tempo" (NaN: it leaves it as it is),
+    // stored before its generation moves on, so an adoption that met a restore can hand
+    // the restore's tempo back.
+    std::atomic<float> restoredTempo { std::numeric_limits<float>::quiet_NaN() };
+    std::atomic<std::uint32_t> restoreGeneration { 0 };
     std::atomic<int> stateRestoreCount { 0 };  // the editor polls it to rebuild its views
 
     // The start's file reads and first broadcasts, once, on the first message-thread call
@@ -237,6 +244,7 @@ private:
     juce::ValueTree makeHostedTree();
     bool keepsLibraryCopyInState() const noexcept;
     void restoreParameters (const juce::ValueTree& root);
+    float tempoTheTreeSets (const juce::ValueTree& parameterTree) const;
     void applyState (const juce::ValueTree& root);
     void applyPendingRestore();
     void refreshStateSnapshot();
