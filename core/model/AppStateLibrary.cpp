@@ -523,7 +523,7 @@ void AppState::loadSaved (const juce::String& id)
 {
     noteEdit();
     const auto* found = findEntry (savedProgressions, id);
-    if (found == nullptr)
+    if (found == nullptr || refusesChordCount (found->chords.size()))
         return;
 
     SavedProgression entry = *found;
