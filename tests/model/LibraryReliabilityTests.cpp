@@ -594,3 +594,33 @@ TEST (LibraryChanges, changesFoundBetweenTwoLibrariesApplyOverOneOthersChangedSi
 
     EXPECT_FALSE (applyLibraryChanges (changes, theirs, theirFolders)) << "applied twice, nothing more changes";
 }
+
+// What an instance kept for the next start brings a folder back as the user left it.
+TEST (LibraryChanges, aFolderMadeAndFoldedInTheUnsavedSessionComesBackFolded)
+{
+    SavedProgression sketch;
+    sketch.id = "c0ffeec0ffeec0ffeec0ffeec0ffeec0";
+    sketch.name = "Sketch";
+    sketch.folder = "Sketches";
+
+    const std::vector<Folder> beforeFolders { { "Default", 0, false } };
+    const std::vector<Folder> mineFolders { { "Default", 0, false }, { "Sketches", 1, true }, { "Empty for now", 2, true } };
+    const auto kept = writeLibraryRecoveryFile (findLibraryChanges ({}, beforeFolders, { sketch }, mineFolders));
+    ASSERT_NE (kept, juce::File());
+
+    std::vector<SavedProgression> entries;
+    auto folders = beforeFolders;
+    for (const auto& recovered : readLibraryRecoveryFiles())
+        if (recovered.file == kept)
+            applyLibraryChanges (recovered.changes, entries, folders);
+    kept.deleteFile();
+
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].folder, "Sketches");
+    ASSERT_EQ (folders.size(), 3u);
+    for (size_t i = 1; i < folders.size(); ++i)
+    {
+        EXPECT_EQ (folders[i].name, mineFolders[i].name);
+        EXPECT_TRUE (folders[i].collapsed) << folders[i].name;
+    }
+}
