@@ -811,10 +811,14 @@ TEST_F (LibraryFileWriting, aLibraryBehindSymbolicLinksIsWrittenThroughThemAndTh
         ::unlink (hop.getFullPathName().toRawUTF8());
 
         if (c.realFileExists)
+        {
             ASSERT_TRUE (writeLibraryFile (real, {}, {}, {}).written);
+        }
         ASSERT_EQ (::symlink (c.linkTarget.toRawUTF8(), libraryFile().getFullPathName().toRawUTF8()), 0);
         if (c.hopTarget.isNotEmpty())
+        {
             ASSERT_EQ (::symlink (c.hopTarget.toRawUTF8(), hop.getFullPathName().toRawUTF8()), 0);
+        }
 
         {
             AppState state;

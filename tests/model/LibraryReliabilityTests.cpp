@@ -367,7 +367,9 @@ TEST_F (DamagedLibrary, aLibraryItsOwnerCannotReadIsKeptAsideOnceAndTheNewOneRea
     const auto library = libraryFolder.getChildFile ("saved_progressions.xml");
     makeLibraryBytes (library);
     if (geteuid() == 0)
+    {
         ASSERT_EQ (::chown (library.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    }
     ASSERT_EQ (::chmod (library.getFullPathName().toRawUTF8(), 0), 0);
 
     const auto first = runHelper ({ "start", library.getFullPathName(), dataFolder.getFullPathName(), "First start" });
