@@ -94,9 +94,9 @@ TEST_F (BusyLibrary, aChangeMadeWhileAnotherInstanceHoldsTheLockIsKeptAndSavedLa
     state->takeStatusText();
     const auto before = bytesOf (libraryFile());
 
-    juce::ChildProcess holder;
-    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "4000" }));
-    ASSERT_TRUE (waitForLine (holder, "held"));
+    ScopedLibraryLockTimeOut shortWaits (100);
+    LockHolder holder;
+    ASSERT_TRUE (holder.take (libraryFile()));
 
     state->saveAsNew ("While busy", {});
     const auto status = state->takeStatusText();
@@ -109,7 +109,7 @@ TEST_F (BusyLibrary, aChangeMadeWhileAnotherInstanceHoldsTheLockIsKeptAndSavedLa
     EXPECT_TRUE (isFailureText (state->takeStatusText()));
     EXPECT_EQ (bytesOf (libraryFile()), before) << "nothing was written without the lock";
 
-    ASSERT_TRUE (holder.waitForProcessToFinish (10000));
+    ASSERT_TRUE (holder.letGo());
 
     // Meanwhile another instance saves; its entry and ours must both survive.
     const auto other = runHelper ({ "save", libraryFile().getFullPathName(), "1", "Other " });
@@ -127,16 +127,16 @@ TEST_F (BusyLibrary, aChangeMadeWhileAnotherInstanceHoldsTheLockIsKeptAndSavedLa
 
 TEST_F (BusyLibrary, theFirstStartWaitsForTheLockBeforeWritingTheDefaults)
 {
-    juce::ChildProcess holder;
-    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "4000" }));
-    ASSERT_TRUE (waitForLine (holder, "held"));
+    ScopedLibraryLockTimeOut shortWaits (100);
+    LockHolder holder;
+    ASSERT_TRUE (holder.take (libraryFile()));
 
     AppState state;
     EXPECT_EQ (state.savedProgressions.size(), 3u);
     EXPECT_FALSE (libraryFile().exists()) << "no write without the lock";
     EXPECT_TRUE (state.hasUnsavedLibraryChanges());
 
-    ASSERT_TRUE (holder.waitForProcessToFinish (10000));
+    ASSERT_TRUE (holder.letGo());
     state.checkLibraryFileChanged();
     EXPECT_FALSE (state.hasUnsavedLibraryChanges());
     EXPECT_EQ (readBack().savedProgressions.size(), 3u);
@@ -188,13 +188,13 @@ TEST_F (BusyLibrary, temporaryFilesLeftByCutShortSavesGoAtTheNextStartAndNothing
 
     // While another instance holds the lock, a save of its may be writing one of them.
     {
-        juce::ChildProcess holder;
-        ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "2500" }));
-        ASSERT_TRUE (waitForLine (holder, "held"));
+        ScopedLibraryLockTimeOut shortWaits (100);
+        LockHolder holder;
+        ASSERT_TRUE (holder.take (libraryFile()));
         AppState whileHeld;
         for (const auto* name : leftOvers)
             EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
-        ASSERT_TRUE (holder.waitForProcessToFinish (10000));
+        ASSERT_TRUE (holder.letGo());
     }
 
     AppState state;
