@@ -140,7 +140,7 @@ TEST_F (StandaloneProgram, PlayWithNoAudioOutputSaysWhereToChooseOneAndStaysPlay
     EXPECT_EQ (toolbar.findControl<juce::Button> ("play")->getButtonText(), "Play");
     EXPECT_EQ (editor().getToast().getText(), "No audio output: choose a device in the menu under Audio / MIDI");
 
-    writeTestPng (editor().createComponentSnapshot (editor().getLocalBounds()), "standalone-play-without-output.png");
+    expectPicture (editor().createComponentSnapshot (editor().getLocalBounds()), "standalone-play-without-output.png");
 
     // A device that opens with outputs plays at once.
     devices().addAudioDeviceType (std::make_unique<SilentDeviceType>());
