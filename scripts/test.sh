@@ -56,11 +56,16 @@ for entry in "${required_programs[@]}"; do
     fi
 done
 
-# Stages side by side only where the machine has room for a build beside tests.
+# Stages side by side only where the machine has room for a build beside tests. The
+# builds then yield to the tests, whose waits and the fuzzing's one-second rule are
+# measured in wall time.
 available_kb="$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)"
 side_by_side=true
+builder=()
 if (( $(nproc) < 4 || ${available_kb:-0} < 6 * 1024 * 1024 )); then
     side_by_side=false
+else
+    builder=(nice -n 10)
 fi
 
 logs="$(mktemp -d "${TMPDIR:-/tmp}/ostinel-test.XXXXXX")"
@@ -171,7 +176,7 @@ main_tests() {
 asan_build() {
     cmake -S "$source_dir" -B "$asan_dir" -DCMAKE_BUILD_TYPE=ASan -DOSTINEL_BUILD_BENCHMARKS=OFF \
         -DOSTINEL_WARNINGS_AS_ERRORS="${OSTINEL_WARNINGS_AS_ERRORS:-OFF}"
-    cmake --build "$asan_dir" --target ostinel_state_fuzz_tests --parallel "$jobs"
+    "${builder[@]}" cmake --build "$asan_dir" --target ostinel_state_fuzz_tests --parallel "$jobs"
 }
 asan_tests() {
     ASAN_OPTIONS="abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
@@ -185,7 +190,7 @@ asan_tests() {
 tsan_build() {
     cmake -S "$source_dir" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=TSan -DOSTINEL_BUILD_BENCHMARKS=OFF \
         -DOSTINEL_WARNINGS_AS_ERRORS="${OSTINEL_WARNINGS_AS_ERRORS:-OFF}"
-    cmake --build "$tsan_dir" --target ostinel_app_tests ostinel_engine_tests --parallel "$jobs"
+    "${builder[@]}" cmake --build "$tsan_dir" --target ostinel_app_tests ostinel_engine_tests --parallel "$jobs"
 }
 tsan_tests() {
     TSAN_OPTIONS="halt_on_error=1" \
@@ -195,12 +200,12 @@ tsan_tests() {
 
 # The builds one after another; the main build's tests are the longest, the fuzzing
 # minute runs on one core, the sanitizer runs are short.
-if must_pass "build" "$source_dir/scripts/build.sh"; then
+if must_pass "build" "${builder[@]}" "$source_dir/scripts/build.sh"; then
     then_run main_tests
 fi
 
 if ! $quick; then
-    if must_pass "MIDI fuzz build" "$source_dir/scripts/fuzz.sh" build; then
+    if must_pass "MIDI fuzz build" "${builder[@]}" "$source_dir/scripts/fuzz.sh" build; then
         # One minute of fuzzing the MIDI reader and the chord detection.
         then_run must_pass "MIDI fuzzing" "$source_dir/scripts/fuzz.sh" run || true
     fi
