@@ -162,13 +162,15 @@ main_tests() {
     else
         ctest_stage "engine tests" env -u DISPLAY -u WAYLAND_DISPLAY ctest --test-dir "$build_dir" "${ctest_args[@]}" -LE display
     fi
+    if ! $quick; then
+        # The standalone app started and driven on virtual displays of its own, beside the
+        # display tests: screenshots in both themes, then a whole session from building
+        # chords to loading them back after a restart.
+        then_run test_stage "standalone session" "$source_dir/tests/session/standalone_session.sh" "$build_dir"
+        then_run test_stage "library session" "$source_dir/tests/session/library_session.sh" "$build_dir"
+    fi
     ctest_stage "display tests" xvfb-run -a ctest --test-dir "$build_dir" "${ctest_args[@]}" -L display "${slow[@]}"
-
-    $quick && return
-    # The standalone app started and driven on a virtual display: screenshots in both
-    # themes, then a whole session from building chords to loading them back after a restart.
-    test_stage "standalone session" "$source_dir/tests/session/standalone_session.sh" "$build_dir"
-    test_stage "library session" "$source_dir/tests/session/library_session.sh" "$build_dir"
+    wait
 }
 
 # The state fuzz tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
@@ -233,7 +235,7 @@ echo
 echo "Stages (started after, took):"
 while IFS=$'\t' read -r name begin took rc; do
     printf '  %-20s %5d s %5d s  %s\n' "$name" "$begin" "$took" "$( ((rc == 0)) && echo "passed" || echo "FAILED" )"
-done < "$logs/stages"
+done < <(sort -t $'\t' -k2,2n -s "$logs/stages")
 echo "Built and tested in $((SECONDS - started)) s ($($quick && echo "quick: no slow tests, sessions, fuzzing or sanitizers" || echo "everything"))"
 
 status=0
