@@ -10,8 +10,9 @@
 #
 # Engine tests run with no display at all; tests labelled "display" run under virtual X
 # servers. The builds take turns, each with every job; a build's tests run while the next
-# build compiles, unless the machine has fewer than four cores or 6 GB of free memory.
-# Each stage's output is printed whole when it ends, and the end says how long each took.
+# build compiles (the builds yielding to them), and the sessions beside the display tests,
+# unless the machine has fewer than four cores or 6 GB of free memory. Each stage's output
+# is printed whole when it ends, and the end says when each started and how long it took.
 #
 # OSTINEL_JOBS: compile jobs and tests at once (all cores unless set). CI=true makes every
 # warning in our own code an error.
