@@ -409,7 +409,7 @@ void AppState::checkLibraryFileChanged()
 
     // A retry of pending edits alone must not stall the message thread every second
     // while another instance holds the lock; it only takes a free lock.
-    LibraryLockGuard guard (changed ? LibraryLockGuard::timeOutMs : 50);
+    LibraryLockGuard guard (changed ? LibraryLockGuard::timeOutMs() : 50);
 
     reloadFromFile (*this);
 

@@ -486,7 +486,7 @@ TEST_F (PatternFlow, TheCaptureScreenCountsInOverTheWindowInBothThemes)
         ASSERT_NE (screen, nullptr);
         EXPECT_EQ (screen->getBounds(), editor->getLocalBounds());
         EXPECT_EQ (editor->getComponentAt (5, 5), static_cast<juce::Component*> (screen)) << "the window below takes no clicks";
-        writeTestPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 0.5f),
+        expectPicture (editor->createComponentSnapshot (editor->getLocalBounds(), true, 0.5f),
                       juce::String ("pattern-capture-") + (dark ? "dark" : "light") + ".png");
         editor->confirmRecordedPattern();
     }
