@@ -38,7 +38,7 @@ shot_at() {
     point_at 100 400
     sleep 0.6
     alive "$1"
-    import -window root -crop "$2x$3+$border+$border" +repage "$out/$1.png"
+    capture "$out/$1.png" "$2" "$3"
     echo "session: $1.png"
 }
 

@@ -120,8 +120,26 @@ start_app() {
     done
 }
 
-# shot <name>: the editor's 1280 x 860 pixels to <out>/<name>.png, with the menus that
-# open in windows of their own over it.
+# capture <file> <width> <height>: that much of the editor, with the menus that open in
+# windows of their own over it. The window lies at the screen's corner, the editor inside
+# the frame of its resizable border. A slow machine may still be painting: the picture is
+# taken again until two in a row agree (bounded, as a playing progression's playhead
+# never rests).
+capture() {
+    import -window root -crop "$2x$3+$border+$border" +repage "$1"
+    local _ changed
+    for _ in $(seq 1 8); do
+        sleep 0.25
+        import -window root -crop "$2x$3+$border+$border" +repage "$home/shot-again.png"
+        changed="$(compare -metric AE "$1" "$home/shot-again.png" null: 2>&1 || true)"
+        mv "$home/shot-again.png" "$1"
+        if [[ "$changed" == "0" ]]; then
+            break
+        fi
+    done
+}
+
+# shot <name>: the editor's 1280 x 860 pixels to <out>/<name>.png.
 shot() {
     local name="$1"
     sleep 0.6
@@ -129,18 +147,7 @@ shot() {
     local size corner
     size="$(window_geometry | sed -nE 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p')"
     [[ "$size" == "$((1280 + 2 * border))x$((860 + 2 * border))" ]] || fail "the window is $size"
-    # The window lies at the screen's corner, the editor inside the frame of its resizable border.
-    # A slow machine may still be painting: the picture is taken again until two in a row
-    # agree (bounded, as a playing progression's playhead never rests).
-    import -window root -crop "1280x860+$border+$border" +repage "$out/$name.png"
-    local _ changed
-    for _ in $(seq 1 8); do
-        sleep 0.25
-        import -window root -crop "1280x860+$border+$border" +repage "$home/shot-again.png"
-        changed="$(compare -metric AE "$out/$name.png" "$home/shot-again.png" null: 2>&1 || true)"
-        mv "$home/shot-again.png" "$out/$name.png"
-        [[ "$changed" == "0" ]] && break
-    done
+    capture "$out/$name.png" 1280 860
     size="$(identify -format '%wx%h' "$out/$name.png")"
     [[ "$size" == "1280x860" ]] || fail "$name.png is $size, not 1280x860"
     for point in "0,0" "1279,0" "0,859" "1279,859"; do
