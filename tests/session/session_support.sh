@@ -88,7 +88,7 @@ start_app() {
     local _
     for _ in $(seq 1 100); do
         alive "start-up"
-        window="$(python3 "$session_dir/x11_window.py" find "$pid" Ostinel)"
+        window="$(python3 "$session_dir/x11_window.py" find "$pid" Ostinel || true)"
         [[ -n "$window" ]] && break
         sleep 0.2
     done
