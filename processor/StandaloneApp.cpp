@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "OstinelAudioProcessor.h"
+#include "QueuedXEvents.h"
 #include "QuitSignals.h"
 #include "SessionAutosave.h"
 #include "SharedSettingsFile.h"
@@ -15,8 +16,9 @@ namespace ostinel
 // (JUCE's would open ~/.config/Ostinel.settings whatever $XDG_CONFIG_HOME says, and
 // write its whole copy back over keys that plug-in instances wrote meanwhile; this one
 // opens the file of makeSettingsFileOptions and writes key by key, off the message
-// thread), the open work written a few seconds after each edit, and the signals that
-// end a program from outside taken as Quit.
+// thread), the open work written a few seconds after each edit, the signals that end a
+// program from outside taken as Quit, and the X events that JUCE's loop would leave
+// waiting handed on.
 class StandaloneApp : public juce::JUCEApplication
 {
 public:
@@ -27,6 +29,7 @@ public:
 
     void initialise (const juce::String&) override
     {
+        queuedXEvents = std::make_unique<QueuedXEventsWatch>();
         quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
         settings = std::make_unique<SharedSettingsFile> (makeSettingsFileOptions());
 
@@ -44,6 +47,7 @@ public:
         mainWindow = nullptr;
         settings = nullptr; // writes what is still pending, and waits for it
         quitSignals = nullptr;
+        queuedXEvents = nullptr;
     }
 
     void systemRequestedQuit() override
@@ -75,6 +79,7 @@ private:
             settings->saveInBackground();
     }
 
+    std::unique_ptr<QueuedXEventsWatch> queuedXEvents;
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<SharedSettingsFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
