@@ -39,8 +39,7 @@ target_sources(Ostinel PRIVATE
 target_include_directories(Ostinel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # Our warnings on our own files only; JUCE's module sources compile in this target too.
-set_source_files_properties(${OSTINEL_PROCESSOR_SOURCES} ${OSTINEL_UI_SOURCES}
-    PROPERTIES COMPILE_OPTIONS "${OSTINEL_WARNING_FLAGS}")
+ostinel_source_warnings(${OSTINEL_PROCESSOR_SOURCES} ${OSTINEL_UI_SOURCES})
 
 # juce_core compiles here with JUCE_USE_CURL=1 (cmake/OstinelTargets.cmake).
 set_target_properties(Ostinel PROPERTIES OSTINEL_USE_CURL ON)

@@ -43,8 +43,20 @@ function(ostinel_add_juce_static target)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
+# Our own files only: JUCE's module sources, compiled into several of our targets, and
+# the VST3 SDK's are not ours to mend.
 set(OSTINEL_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+if(OSTINEL_WARNINGS_AS_ERRORS)
+    list(APPEND OSTINEL_WARNING_FLAGS -Werror)
+endif()
 
+# Every source of the target is ours.
 function(ostinel_warnings target)
     target_compile_options(${target} PRIVATE ${OSTINEL_WARNING_FLAGS})
+endfunction()
+
+# For targets that also compile JUCE's or the SDK's sources: only the files named get
+# the flags (source properties hold in the directory that calls this).
+function(ostinel_source_warnings)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${OSTINEL_WARNING_FLAGS}")
 endfunction()

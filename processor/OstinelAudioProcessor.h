@@ -25,7 +25,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -237,6 +239,11 @@ public:
     std::atomic<bool> hostTempoAdopted { false };
     std::atomic<bool> stateRestored { false };
     std::atomic<int> stateRestoreCount { 0 };
+    // What each restore's parameter step puts in "tempo" (NaN: it leaves it as it is),
+    // stored before its generation moves on, so an adoption that met a restore can hand
+    // the restore's tempo back.
+    std::atomic<float> restoredTempo { std::numeric_limits<float>::quiet_NaN() };
+    std::atomic<std::uint32_t> restoreGeneration { 0 };
 
     // Told (asynchronously, coalesced) after each restore applied on the message thread,
     // so that the open editor takes the restored state in without polling for it.
@@ -282,6 +289,7 @@ private:
     juce::ValueTree makeHostedTree();
     bool keepsLibraryCopyInState() const noexcept;
     void restoreParameters (const juce::ValueTree& root);
+    float tempoTheTreeSets (const juce::ValueTree& parameterTree) const;
     void applyState (const juce::ValueTree& root);
     void applyPendingRestore();
     void refreshStateSnapshot();

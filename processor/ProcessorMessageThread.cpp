@@ -353,8 +353,19 @@ void OstinelAudioProcessor::followHost()
     auto* parameter = parameters.getParameter ("tempo");
     parameter->beginChangeGesture();
     // Checked again just before the write: a restore that began since keeps its tempo.
-    if (! stateRestored.load())
+    if (const auto generation = restoreGeneration.load(); ! stateRestored.load())
+    {
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (bpm));
+
+        // A restore on a host thread may have written its tempo between the check and
+        // the write: the restore's tempo is put back, as often as restores came meanwhile.
+        for (auto seen = generation; restoreGeneration.load() != seen;)
+        {
+            seen = restoreGeneration.load();
+            if (const float restored = restoredTempo.load(); std::isfinite (restored))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (restored));
+        }
+    }
     parameter->endChangeGesture();
 }
 

@@ -5,6 +5,7 @@
 #include "core/model/EditorLayoutBounds.h"
 #include "core/model/Patterns.h"
 #include "core/model/StateIds.h"
+#include "core/model/TempoAndVelocityLimits.h"
 
 #include <algorithm>
 #include <limits>
@@ -285,12 +286,29 @@ void OstinelAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
 void OstinelAudioProcessor::restoreParameters (const juce::ValueTree& root)
 {
+    const auto parameterTree = root.getChildWithName (parameterTreeType);
+    const auto usable = parameterTree.isValid() ? usableParameterTree (parameterTree) : juce::ValueTree();
+
+    restoredTempo.store (tempoTheTreeSets (usable));
+    restoreGeneration.fetch_add (1);
     stateRestored.store (true);
     hostTempoAdopted.store (true);
 
-    const auto parameterTree = root.getChildWithName (parameterTreeType);
-    if (parameterTree.isValid())
-        parameters.replaceState (usableParameterTree (parameterTree));
+    if (usable.isValid())
+        parameters.replaceState (usable);
+}
+
+float OstinelAudioProcessor::tempoTheTreeSets (const juce::ValueTree& parameterTree) const
+{
+    // A parameter child without a value goes back to its default; one missing is left.
+    const auto child = parameterTree.getChildWithProperty ("id", "tempo");
+    if (! child.isValid())
+        return std::numeric_limits<float>::quiet_NaN();
+
+    auto* tempo = parameters.getParameter ("tempo");
+    const float fallback = tempo->convertFrom0to1 (tempo->getDefaultValue());
+    const auto value = child.getProperty ("value", fallback);
+    return boundedTempo ((float) (double) value);
 }
 
 void OstinelAudioProcessor::applyPendingRestore()

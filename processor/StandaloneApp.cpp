@@ -1,5 +1,6 @@
 #include "AppSettings.h"
 #include "OstinelAudioProcessor.h"
+#include "QueuedXEvents.h"
 #include "QuitSignals.h"
 #include "SessionAutosave.h"
 #include "SharedSettingsFile.h"
@@ -16,9 +17,10 @@ namespace ostinel
 // write its whole copy back over keys that plug-in instances wrote meanwhile; this one
 // opens the file of makeSettingsFileOptions and writes key by key, off the message
 // thread), the open work written a few seconds after each edit, the signals that end a
-// program from outside taken as Quit, and its quit: every way out (the window closed,
-// the menu's Quit, the system's request or signal) first has the library's changes
-// written or kept, or asks the user when neither can be done.
+// program from outside taken as Quit, the X events that JUCE's loop would leave waiting
+// handed on, and its quit: every way out (the window closed, the menu's Quit, the system's
+// request or signal) first has the library's changes written or kept, or asks the user
+// when neither can be done.
 class StandaloneApp : public juce::JUCEApplication
 {
     // The processor's timer rests while nothing needs it; a note from a MIDI device
@@ -53,6 +55,7 @@ public:
 
     void initialise (const juce::String&) override
     {
+        queuedXEvents = std::make_unique<QueuedXEventsWatch>();
         quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
         settings = std::make_unique<SharedSettingsFile> (makeSettingsFileOptions());
 
@@ -76,6 +79,7 @@ public:
         mainWindow = nullptr;
         settings = nullptr; // writes what is still pending, and waits for it
         quitSignals = nullptr;
+        queuedXEvents = nullptr;
     }
 
     void systemRequestedQuit() override
@@ -112,6 +116,7 @@ private:
     }
 
     MidiWake midiWake;
+    std::unique_ptr<QueuedXEventsWatch> queuedXEvents;
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<SharedSettingsFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;

@@ -341,6 +341,10 @@ public:
     static constexpr int maxRestoredChords = 4096;
     static bool isRestorableTree (const juce::ValueTree& tree);
 
+    // Edits never take the progression past maxRestoredChords, so every state the work
+    // is saved in can be restored: an edit that would is refused with this status text.
+    static juce::String tooManyChordsText();
+
     // The same tree in two parts, for a snapshot that keeps the library's reduced copy
     // (thousands of entries) while the library revision stays: the tree without its
     // "Saved" child, and that child alone, which goes at libraryCopyIndex.
@@ -488,6 +492,8 @@ private:
     // Undo and redo: restores the last step of takeFrom, keeping the present state in keepIn.
     void stepHistory (std::vector<EditSnapshot>& takeFrom, std::vector<EditSnapshot>& keepIn);
     void untie (int index);
+    // True, with the status told, when `count` chords are more than a progression holds.
+    bool refusesChordCount (size_t count);
 
 public:
     // Pending library edits and the file versions seen (LibraryFile.h). Declared last,

@@ -55,6 +55,20 @@ namespace
     }
 }
 
+juce::String AppState::tooManyChordsText()
+{
+    return "A progression holds at most " + juce::String (maxRestoredChords) + " chords";
+}
+
+bool AppState::refusesChordCount (size_t count)
+{
+    if (count <= (size_t) maxRestoredChords)
+        return false;
+
+    postStatus (tooManyChordsText());
+    return true;
+}
+
 void AppState::untie (int index)
 {
     if (inRange (chords, index))
@@ -65,6 +79,9 @@ void AppState::untie (int index)
 void AppState::insertChord (int index, const Chord& chord)
 {
     noteEdit();
+    if (refusesChordCount (chords.size() + 1))
+        return;
+
     pushUndo (false);
     clearChordToneFilterAndInsertPoint();
 
@@ -88,6 +105,9 @@ void AppState::insertChord (int index, const Chord& chord)
 void AppState::appendChord (const Chord& chord)
 {
     noteEdit();
+    if (refusesChordCount (chords.size() + 1))
+        return;
+
     auto copy = chord;
     ChordDuration::clampIn (copy);
     if (! chords.empty() && hasDefaultLength (copy))
@@ -107,7 +127,7 @@ void AppState::appendChord (const Chord& chord)
 void AppState::appendChords (const std::vector<Chord>& newChords)
 {
     noteEdit();
-    if (newChords.empty())
+    if (newChords.empty() || refusesChordCount (chords.size() + newChords.size()))
         return;
 
     pushUndo (false);
@@ -148,7 +168,8 @@ void AppState::replaceChord (const juce::Uuid& chordId, const Chord& chord)
 juce::Uuid AppState::replaceChordsFrom (const juce::Uuid& chordId, const std::vector<Chord>& newChords)
 {
     noteEdit();
-    if (findChord (chords, chordId) == chords.end())
+    const auto from = findChord (chords, chordId);
+    if (from == chords.end() || refusesChordCount ((size_t) (from - chords.begin()) + newChords.size()))
         return juce::Uuid();
 
     pushUndo (false);
@@ -175,6 +196,9 @@ juce::Uuid AppState::replaceChordsFrom (const juce::Uuid& chordId, const std::ve
 void AppState::replaceProgression (const std::vector<Chord>& newChords)
 {
     noteEdit();
+    if (refusesChordCount (newChords.size()))
+        return;
+
     pushUndo (false);
     clearChordToneFilterAndInsertPoint();
 

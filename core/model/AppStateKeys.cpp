@@ -180,7 +180,8 @@ bool AppState::insertModulation (const juce::String& anchorChordIdText, const st
     noteEdit();
     auto anchor = std::find_if (chords.begin(), chords.end(),
                                 [&] (const Chord& c) { return chordIdText (c) == anchorChordIdText; });
-    if (anchor == chords.end() || pathway.empty() || pivotIndex < 0 || pivotIndex >= (int) pathway.size())
+    if (anchor == chords.end() || pathway.empty() || pivotIndex < 0 || pivotIndex >= (int) pathway.size()
+        || refusesChordCount (chords.size() + pathway.size()))
         return false;
 
     pushUndo (false);

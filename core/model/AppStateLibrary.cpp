@@ -178,7 +178,7 @@ namespace
     struct WriteRequest
     {
         LibraryWriteTexts texts;
-        int lockTimeOutMs = LibraryLockGuard::timeOutMs;
+        int lockTimeOutMs = LibraryLockGuard::timeOutMs();
         bool here = false;        // on this thread even with a writer of its own
         bool tellUser = true;     // false while AppState goes
     };
@@ -621,7 +621,7 @@ void AppState::checkLibraryFileChanged()
     // holds the lock; it only takes a free lock.
     WriteRequest retry;
     retry.texts.reportFailures = false;
-    retry.lockTimeOutMs = changed ? LibraryLockGuard::timeOutMs : 50;
+    retry.lockTimeOutMs = changed ? LibraryLockGuard::timeOutMs() : 50;
     submitWrite (*this, retry);
 
     if (changed)
@@ -724,7 +724,7 @@ void AppState::loadSaved (const juce::String& id)
 {
     noteEdit();
     const auto* found = findEntry (savedProgressions, id);
-    if (found == nullptr)
+    if (found == nullptr || refusesChordCount (found->chords.size()))
         return;
 
     SavedProgression entry = *found;

@@ -92,7 +92,7 @@ void AppState::layerMelody (const std::vector<SavedMelodyEvent>& events, float c
         const float cellLength = ChordDuration::clamp (cellBeats);
         while (totalBeats < lastBeat - 0.0001)
         {
-            if (cellsAdded == maxMelodyRestCells)
+            if (cellsAdded == maxMelodyRestCells || chords.size() >= (size_t) maxRestoredChords)
             {
                 cut = true;
                 break;

@@ -4,6 +4,7 @@
 
 #include "platform/PlatformPaths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -161,6 +162,26 @@ LibraryLock& getLibraryLock()
 {
     static LibraryLock lock ("OstinelSavedLibrary");
     return lock;
+}
+
+namespace
+{
+    std::atomic<int> guardTimeOutMs { LibraryLockGuard::defaultTimeOutMs };
+}
+
+int LibraryLockGuard::timeOutMs() noexcept
+{
+    return guardTimeOutMs.load (std::memory_order_relaxed);
+}
+
+ScopedLibraryLockTimeOut::ScopedLibraryLockTimeOut (int timeOutMillisecs)
+    : previous (guardTimeOutMs.exchange (timeOutMillisecs))
+{
+}
+
+ScopedLibraryLockTimeOut::~ScopedLibraryLockTimeOut()
+{
+    guardTimeOutMs.store (previous);
 }
 
 bool LibraryLockGuard::acquire()

@@ -65,7 +65,11 @@ LibraryLock& getLibraryLock();
 class LibraryLockGuard
 {
 public:
-    static constexpr int timeOutMs = 1000;
+    static constexpr int defaultTimeOutMs = 1000;
+
+    // How long an operation waits for another instance to let go: defaultTimeOutMs
+    // unless a ScopedLibraryLockTimeOut shortens it for the whole process.
+    static int timeOutMs() noexcept;
 
     LibraryLockGuard() { acquire(); }
     explicit LibraryLockGuard (int timeOutMillisecs) : timeOut (timeOutMillisecs) { acquire(); }
@@ -83,11 +87,25 @@ public:
     void release();
 
 private:
-    int timeOut = timeOutMs;
+    int timeOut = timeOutMs();
     bool entered = false;
     LibraryLock::Attempt lastAttempt;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryLockGuard)
+};
+
+// For the tests that need the lock busy but not the second a real wait costs: every
+// guard made while it lives waits timeOutMillisecs instead. One at a time.
+class ScopedLibraryLockTimeOut
+{
+public:
+    explicit ScopedLibraryLockTimeOut (int timeOutMillisecs);
+    ~ScopedLibraryLockTimeOut();
+
+private:
+    const int previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedLibraryLockTimeOut)
 };
 
 } // namespace ostinel

@@ -48,7 +48,7 @@ struct LibraryWriteJob
     juce::uint64 lastEdit = 0;                    // the number of the newest of them
     LibraryFileStamp knownGood;                   // the file as AppState last read or wrote it
     std::shared_ptr<const LibraryLists> lists;    // when set: written as they are, edits and all
-    int lockTimeOutMs = LibraryLockGuard::timeOutMs;
+    int lockTimeOutMs = LibraryLockGuard::timeOutMs();
     LibraryWriteTexts texts;
 };
 

@@ -432,6 +432,8 @@ TEST (NameChordInKey, TheUsualChordOfTheKeyThatHoldsEveryPitchClass)
         EXPECT_EQ (text, c.expected);
         EXPECT_TRUE (chord.detectedPitchClasses.empty());
         if (! chord.isRest())
+        {
             EXPECT_EQ (chord.display, MusicTheory::buildChordSymbol (chord.root, chord.quality, {}));
+        }
     }
 }

@@ -63,7 +63,7 @@ namespace
     {
         NoteOffs offs = NoteOffs::noteOff;
         std::vector<TimedEvent> events;
-        std::vector<ImportedNote> pitched; // the notes of every channel but the drums'
+        std::vector<ImportedNote> pitched {}; // the notes of every channel but the drums'
 
         void note (int channel, int pitch, std::uint32_t start, std::uint32_t end, int velocity = 90)
         {

@@ -102,7 +102,9 @@ namespace
             {
                 const auto& m = track.getEventPointer (i)->message;
                 if (m.isEndOfTrackMetaEvent())
+                {
                     EXPECT_EQ (i, track.getNumEvents() - 1);
+                }
 
                 const std::pair<int, int> key { m.getChannel(), m.getNoteNumber() };
                 if (m.isNoteOn())

@@ -90,6 +90,49 @@ TEST_F (ProgressionEdits, AdditionsAndReplacementsPostWhatTheyDid)
     }
 }
 
+TEST_F (ProgressionEdits, NoEditTakesTheProgressionPastWhatASavedStateCanHoldBack)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (AppState&)> edit;
+    };
+
+    const std::vector<Chord> pathway { chordOf ("D", "7"), chordOf ("G", "maj") };
+    const Case cases[] = {
+        { "insert",            [] (AppState& s) { s.insertChord (1, chordOf ("A", "min7")); } },
+        { "append",            [] (AppState& s) { s.appendChord (chordOf ("A", "min7")); } },
+        { "append several",    [] (AppState& s) { s.appendChords ({ chordOf ("F", "maj"), chordOf ("G", "7") }); } },
+        { "replace the last",  [] (AppState& s) { s.replaceChordsFrom (s.chords.back().id, { chordOf ("F", "maj"), chordOf ("G", "7") }); } },
+        { "detected",          [] (AppState& s) { s.replaceProgression (std::vector<Chord> ((size_t) AppState::maxRestoredChords + 1, chordOf ("E", "min"))); } },
+        { "a modulation",      [&] (AppState& s) { s.insertModulation (chordIdText (s.chords[0]), pathway, 0, KeyInfo { "G", "major", 1.0 }); } },
+        { "melody rests",      [] (AppState& s) { s.layerMelody ({ SavedMelodyEvent { 4.0 * AppState::maxRestoredChords + 16.0, true, 60, 90 } }, 4.0f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ScopedLibraryFile ownLibrary;
+        AppState full;
+        full.chords.assign ((size_t) AppState::maxRestoredChords, chordOf ("C", "maj"));
+        for (auto& chord : full.chords)
+            chord.id = juce::Uuid();
+        full.takeStatusText();
+
+        c.edit (full);
+        EXPECT_EQ ((int) full.chords.size(), AppState::maxRestoredChords) << c.what;
+        EXPECT_TRUE (AppState::isRestorableTree (full.toValueTree())) << c.what;
+    }
+
+    // What is refused says so and leaves no undo step.
+    ScopedLibraryFile ownLibrary;
+    AppState full;
+    full.chords.assign ((size_t) AppState::maxRestoredChords, chordOf ("C", "maj"));
+    full.takeStatusText();
+    full.appendChord (chordOf ("A", "min7"));
+    EXPECT_EQ (full.takeStatusText(), AppState::tooManyChordsText());
+    EXPECT_TRUE (full.undoStack.empty());
+}
+
 TEST_F (ProgressionEdits, EditsWhoseGuardFailsDoNothingAtAll)
 {
     struct Case

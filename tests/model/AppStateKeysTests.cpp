@@ -762,7 +762,9 @@ TEST_F (Keys, TheChordToneFilterKeepsChordsThatSoundEveryListedNote)
     EXPECT_FALSE (offered (kept, "D", "min7"));
     for (auto [root, quality] : { std::pair { "C", "maj" }, std::pair { "A", "min7" }, std::pair { "E", "min" } })
         if (offered (all, root, quality))
+        {
             EXPECT_TRUE (offered (kept, root, quality)) << root << quality;
+        }
 
     // What is kept is what was offered, in the same order.
     auto same = [] (const ChordSuggestion& a, const ChordSuggestion& b)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <set>
@@ -98,9 +100,11 @@ TEST_F (Melody, AMelodyReachingAbsurdlyFarStopsAtTheMostCellsAllowed)
         startWith ({ chordOf ("C", "maj") });
         state.layerMelody ({ { 0.0, true, 60, 100 }, { lastBeat, false, 60, 0 } }, 0.5f);
 
-        EXPECT_EQ (state.chords.size(), 1u + (size_t) AppState::maxMelodyRestCells);
+        // The rests fill the progression up to what a saved state can hold back.
+        const int restsThatFit = std::min (AppState::maxMelodyRestCells, AppState::maxRestoredChords - 1);
+        EXPECT_EQ (state.chords.size(), 1u + (size_t) restsThatFit);
         const auto status = state.takeStatusText();
-        EXPECT_TRUE (status.startsWith ("Melody layered (" + juce::String (AppState::maxMelodyRestCells) + " rest cells added"))
+        EXPECT_TRUE (status.startsWith ("Melody layered (" + juce::String (restsThatFit) + " rest cells added"))
             << status;
         EXPECT_TRUE (status.contains ("most allowed")) << "the cut is told: " << status;
     }

@@ -248,7 +248,9 @@ TEST_F (StateTree, AnOverrideNeedsItsFlagAndAMeterNeedsBothNumbers)
         const juce::String expectedKey (c.key);
         EXPECT_EQ (state.keyOverride.has_value(), expectedKey.isNotEmpty()) << c.what;
         if (state.keyOverride.has_value())
+        {
             EXPECT_EQ (state.keyOverride->tonic + " " + state.keyOverride->mode, expectedKey) << c.what;
+        }
         EXPECT_EQ (state.meterNum, c.meterNum) << c.what;
         EXPECT_EQ (state.meterDen, c.meterDen) << c.what;
     }

@@ -827,10 +827,14 @@ TEST_F (LibraryFileWriting, aLibraryBehindSymbolicLinksIsWrittenThroughThemAndTh
         ::unlink (hop.getFullPathName().toRawUTF8());
 
         if (c.realFileExists)
+        {
             ASSERT_TRUE (writeLibraryFile (real, {}, {}, {}).written);
+        }
         ASSERT_EQ (::symlink (c.linkTarget.toRawUTF8(), libraryFile().getFullPathName().toRawUTF8()), 0);
         if (c.hopTarget.isNotEmpty())
+        {
             ASSERT_EQ (::symlink (c.hopTarget.toRawUTF8(), hop.getFullPathName().toRawUTF8()), 0);
+        }
 
         {
             AppState state;
@@ -1041,18 +1045,18 @@ TEST_F (LibraryLockTest, isPerUserAndReentrantWithinOneThread)
 
 TEST_F (LibraryLockTest, anotherProcessHoldingTheLockKeepsUsOutUntilItLetsGo)
 {
-    juce::ChildProcess holder;
-    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "2500" }));
-    ASSERT_TRUE (waitForLine (holder, "held"));
+    LockHolder holder;
+    ASSERT_TRUE (holder.take (libraryFile()));
 
     const auto start = juce::Time::getMillisecondCounter();
     {
+        ScopedLibraryLockTimeOut shortWait (250);
         LibraryLockGuard guard;
         EXPECT_FALSE (guard.isLocked());
     }
-    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 900u) << "the guard waits its 1000 ms";
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 240u) << "the guard waits its whole time-out";
 
-    ASSERT_TRUE (holder.waitForProcessToFinish (10000));
+    ASSERT_TRUE (holder.letGo());
     LibraryLockGuard guard;
     EXPECT_TRUE (guard.isLocked());
 }

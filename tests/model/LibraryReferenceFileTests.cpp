@@ -166,14 +166,22 @@ TEST (LibraryReferenceFile, readsBackTheRecordsItWasWrittenFrom)
         EXPECT_EQ (actual.holdCommon, expected.holdCommon);
         EXPECT_EQ (actual.voiceLeading, expected.voiceLeading);
         if (expected.dupBass)
+        {
             EXPECT_EQ (actual.dupBassOct, expected.dupBassOct);
+        }
         if (expected.lowRoot)
+        {
             EXPECT_EQ (actual.lowRootOct, expected.lowRootOct);
+        }
         if (expected.holdCommon)
+        {
             EXPECT_EQ (actual.maxHoldBars, expected.maxHoldBars);
+        }
         EXPECT_EQ (actual.key.has_value(), expected.key.has_value());
         if (actual.key.has_value() && expected.key.has_value())
+        {
             EXPECT_EQ (actual.key->getDisplayName(), expected.key->getDisplayName());
+        }
 
         ASSERT_EQ (actual.chords.size(), expected.chords.size());
         for (size_t c = 0; c < expected.chords.size(); ++c)
@@ -186,7 +194,9 @@ TEST (LibraryReferenceFile, readsBackTheRecordsItWasWrittenFrom)
             EXPECT_EQ (actual.melody[e].on, expected.melody[e].on);
             EXPECT_EQ (actual.melody[e].note, expected.melody[e].note);
             if (expected.melody[e].on)
+            {
                 EXPECT_EQ (actual.melody[e].velocity, expected.melody[e].velocity);
+            }
         }
 
         ASSERT_EQ (actual.keyChanges.size(), expected.keyChanges.size());

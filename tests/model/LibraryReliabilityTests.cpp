@@ -106,9 +106,9 @@ TEST_F (BusyLibrary, aChangeMadeWhileAnotherInstanceHoldsTheLockIsKeptAndSavedLa
     state->takeStatusText();
     const auto before = bytesOf (libraryFile());
 
-    juce::ChildProcess holder;
-    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "4000" }));
-    ASSERT_TRUE (waitForLine (holder, "held"));
+    ScopedLibraryLockTimeOut shortWaits (100);
+    LockHolder holder;
+    ASSERT_TRUE (holder.take (libraryFile()));
 
     state->saveAsNew ("While busy", {});
     const auto status = state->takeStatusText();
@@ -121,7 +121,7 @@ TEST_F (BusyLibrary, aChangeMadeWhileAnotherInstanceHoldsTheLockIsKeptAndSavedLa
     EXPECT_TRUE (isFailureText (state->takeStatusText()));
     EXPECT_EQ (bytesOf (libraryFile()), before) << "nothing was written without the lock";
 
-    ASSERT_TRUE (holder.waitForProcessToFinish (10000));
+    ASSERT_TRUE (holder.letGo());
 
     // Meanwhile another instance saves; its entry and ours must both survive.
     const auto other = runHelper ({ "save", libraryFile().getFullPathName(), "1", "Other " });
@@ -139,16 +139,16 @@ TEST_F (BusyLibrary, aChangeMadeWhileAnotherInstanceHoldsTheLockIsKeptAndSavedLa
 
 TEST_F (BusyLibrary, theFirstStartWaitsForTheLockBeforeWritingTheDefaults)
 {
-    juce::ChildProcess holder;
-    ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "4000" }));
-    ASSERT_TRUE (waitForLine (holder, "held"));
+    ScopedLibraryLockTimeOut shortWaits (100);
+    LockHolder holder;
+    ASSERT_TRUE (holder.take (libraryFile()));
 
     AppState state;
     EXPECT_EQ (state.savedProgressions.size(), 3u);
     EXPECT_FALSE (libraryFile().exists()) << "no write without the lock";
     EXPECT_TRUE (state.hasUnsavedLibraryChanges());
 
-    ASSERT_TRUE (holder.waitForProcessToFinish (10000));
+    ASSERT_TRUE (holder.letGo());
     state.checkLibraryFileChanged();
     EXPECT_FALSE (state.hasUnsavedLibraryChanges());
     EXPECT_EQ (readBack().savedProgressions.size(), 3u);
@@ -200,13 +200,13 @@ TEST_F (BusyLibrary, temporaryFilesLeftByCutShortSavesGoAtTheNextStartAndNothing
 
     // While another instance holds the lock, a save of its may be writing one of them.
     {
-        juce::ChildProcess holder;
-        ASSERT_TRUE (startHelper (holder, { "hold", libraryFile().getFullPathName(), "2500" }));
-        ASSERT_TRUE (waitForLine (holder, "held"));
+        ScopedLibraryLockTimeOut shortWaits (100);
+        LockHolder holder;
+        ASSERT_TRUE (holder.take (libraryFile()));
         AppState whileHeld;
         for (const auto* name : leftOvers)
             EXPECT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
-        ASSERT_TRUE (holder.waitForProcessToFinish (10000));
+        ASSERT_TRUE (holder.letGo());
     }
 
     AppState state;
@@ -381,7 +381,9 @@ TEST_F (DamagedLibrary, aLibraryItsOwnerCannotReadIsNeverReplacedAndItsChangesWa
     const auto library = libraryFolder.getChildFile ("saved_progressions.xml");
     const auto before = makeLibraryBytes (library);
     if (geteuid() == 0)
+    {
         ASSERT_EQ (::chown (library.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    }
     ASSERT_EQ (::chmod (library.getFullPathName().toRawUTF8(), 0), 0);
 
     const auto first = runHelper ({ "unreadable", library.getFullPathName(), dataFolder.getFullPathName(), "While unreadable" });
@@ -669,4 +671,34 @@ TEST (LibraryChanges, changesFoundBetweenTwoLibrariesApplyOverOneOthersChangedSi
     EXPECT_EQ (theirFolders[2].name, "New");
 
     EXPECT_FALSE (applyLibraryChanges (changes, theirs, theirFolders)) << "applied twice, nothing more changes";
+}
+
+// What an instance kept for the next start brings a folder back as the user left it.
+TEST (LibraryChanges, aFolderMadeAndFoldedInTheUnsavedSessionComesBackFolded)
+{
+    SavedProgression sketch;
+    sketch.id = "c0ffeec0ffeec0ffeec0ffeec0ffeec0";
+    sketch.name = "Sketch";
+    sketch.folder = "Sketches";
+
+    const std::vector<Folder> beforeFolders { { "Default", 0, false } };
+    const std::vector<Folder> mineFolders { { "Default", 0, false }, { "Sketches", 1, true }, { "Empty for now", 2, true } };
+    const auto kept = writeLibraryRecoveryFile (findLibraryChanges ({}, beforeFolders, { sketch }, mineFolders));
+    ASSERT_NE (kept, juce::File());
+
+    std::vector<SavedProgression> entries;
+    auto folders = beforeFolders;
+    for (const auto& recovered : readLibraryRecoveryFiles())
+        if (recovered.file == kept)
+            applyLibraryChanges (recovered.changes, entries, folders);
+    kept.deleteFile();
+
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].folder, "Sketches");
+    ASSERT_EQ (folders.size(), 3u);
+    for (size_t i = 1; i < folders.size(); ++i)
+    {
+        EXPECT_EQ (folders[i].name, mineFolders[i].name);
+        EXPECT_TRUE (folders[i].collapsed) << folders[i].name;
+    }
 }

@@ -161,6 +161,40 @@ inline bool waitForLine (juce::ChildProcess& process, const juce::String& expect
     return false;
 }
 
+// Another instance that holds the library lock from take() until letGo().
+class LockHolder
+{
+public:
+    ~LockHolder() { letGo(); }
+
+    // True once the other process holds the lock on library.
+    bool take (const juce::File& library)
+    {
+        letGoFile.deleteFile();
+        return startHelper (process, { "hold", library.getFullPathName(), letGoFile.getFullPathName() })
+            && waitForLine (process, "held");
+    }
+
+    // Lets it go; true once the process has ended.
+    bool letGo()
+    {
+        if (! process.isRunning())
+            return true;
+
+        letGoFile.create();
+        const bool ended = process.waitForProcessToFinish (10000);
+        if (! ended)
+            process.kill();
+        letGoFile.deleteFile();
+        return ended;
+    }
+
+private:
+    juce::ChildProcess process;
+    const juce::File letGoFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                     .getNonexistentChildFile ("ostinel-let-go-", "", false);
+};
+
 // Counts broadcasts of a model; take() delivers the pending one first.
 struct BroadcastCounter : juce::ChangeListener
 {

@@ -389,6 +389,29 @@ TEST (BuiltInSynth, ANoteAfterARestSoundsAsBeforeWithoutAClickAndTouchesNoHeap)
     }
 }
 
+// A host may stamp an event at or past the end of its block: it is played after the
+// block's last sample, so a note-on that wakes a resting synthesiser there sounds from
+// the first sample of the next block, which brings no MIDI of its own.
+TEST (BuiltInSynth, ANoteOnStampedAtOrPastTheEndOfItsBlockWakesARestingSynthesiserForTheNextBlock)
+{
+    for (const int stamp : { 512, 513, 4096 })
+    {
+        SCOPED_TRACE (stamp);
+        SynthRig rig;
+        renderWatchingRest (rig, {}, seconds (1.0), dryEffects());
+        ASSERT_TRUE (rig.synth.areEffectsResting());
+
+        juce::MidiBuffer late;
+        late.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), stamp);
+        juce::AudioBuffer<float> out (2, 2 * 512);
+        out.clear();
+        rig.renderBlocks ({ late, {} }, 512, dryEffects(), out);
+
+        EXPECT_EQ (peak (out, 0, 512), 0.0f) << "not before its block has ended";
+        EXPECT_GT (peak (out, 512, 512), 0.01f) << "heard in the next block";
+    }
+}
+
 TEST (BuiltInSynth, AnUnpreparedSynthesiserRendersNothingAndOverrunsNothing)
 {
     BuiltInSynth synth;

@@ -129,7 +129,7 @@ TEST_F (HostedPluginWindowTest, TheTitleBarFollowsTheThemeOfTheProcessorsEditor)
         look.setMode (mode);
         const auto bar = window->getTitleBarArea();
         const auto image = window->createComponentSnapshot (bar.withX (0).withY (0).withWidth (bar.getRight()).withHeight (bar.getBottom()));
-        writeTestPng (image, juce::String ("hosted-window-title-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
+        expectPicture (image, juce::String ("hosted-window-title-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
 
         EXPECT_TRUE (coloursNear (image.getPixelAt (bar.getX() + 4, bar.getY() + 3), theme::colour (theme::PaletteColour::titleBand, mode)));
         EXPECT_TRUE (coloursNear (image.getPixelAt (bar.getRight() - 60, bar.getCentreY()), theme::colour (theme::PaletteColour::titleBand, mode)))

@@ -103,25 +103,32 @@ struct ReferencePeakStage
     juce::dsp::Compressor<float> compressor;
 };
 
+// A burst, blocks of silence, then another burst. The built-in stage's first envelope
+// (200 ms) takes about 5.6 s to fall from the largest float to zero, the hosted one's
+// (50 ms) about 1.4 s.
+struct PauseCase
+{
+    const char* what;
+    float loudLevel;
+    int silentBlocks;
+    float laterLevel;
+    bool builtInRests;
+    bool hostedRests;
+};
+
 // Blocks of silence that a stage leaves out change nothing: a burst after a long silence
 // comes out bit for bit as from a stage that processed every block, however loud what
-// came before.
+// came before. A burst as loud as the first would hide an envelope left too high, so
+// music at an ordinary level follows an absurd peak too.
 template <typename Stage, typename Reference>
-void expectRestingChangesNoSample (const char* stageName)
+void expectRestingChangesNoSample (const char* stageName, bool PauseCase::*rests)
 {
     constexpr int blockSize = 512;
-    struct Case
-    {
-        const char* what;
-        float loudLevel;
-        int silentBlocks;
-        bool restsMeanwhile;
-    };
-
-    const Case cases[] = {
-        { "a short pause", 2.0f, 20, false }, // under a quarter of a second: no rest
-        { "a long pause after loud music", 8.0f, 1200, true },
-        { "a long pause after an absurd peak", 1.0e30f, 1200, true },
+    const PauseCase cases[] = {
+        { "a short pause", 2.0f, 20, 2.0f, false, false }, // under a quarter of a second: no rest
+        { "a long pause after loud music", 8.0f, 1200, 8.0f, true, true },
+        { "a long pause after an absurd peak", 1.0e30f, 1200, 1.0e30f, true, true },
+        { "two seconds after an absurd peak, then ordinary music", 1.0e30f, 188, 0.3f, false, true },
     };
 
     // A block of each kind: silence, or a loud, clipped burst of a few sine waves.
@@ -153,13 +160,15 @@ void expectRestingChangesNoSample (const char* stageName)
         std::vector<bool> loud (40, true);
         loud.insert (loud.end(), (size_t) c.silentBlocks, false);
         loud.insert (loud.end(), 40, true);
+        const auto laterStart = loud.size() - 40;
 
         bool rested = false;
         int mismatches = 0;
         for (size_t i = 0; i < loud.size(); ++i)
         {
-            fill (a, loud[i], c.loudLevel, (int) i);
-            fill (b, loud[i], c.loudLevel, (int) i);
+            const float level = i < laterStart ? c.loudLevel : c.laterLevel;
+            fill (a, loud[i], level, (int) i);
+            fill (b, loud[i], level, (int) i);
             juce::dsp::AudioBlock<float> blockA (a), blockB (b);
             resting.process (blockA, ! loud[i] && i % 2 == 0);
             reference.process (blockB);
@@ -170,7 +179,7 @@ void expectRestingChangesNoSample (const char* stageName)
                     mismatches += a.getSample (ch, s) == b.getSample (ch, s) ? 0 : 1;
         }
 
-        EXPECT_EQ (rested, c.restsMeanwhile);
+        EXPECT_EQ (rested, c.*rests);
         EXPECT_FALSE (resting.isResting()) << "the burst woke it";
         EXPECT_EQ (mismatches, 0);
     }
@@ -178,8 +187,8 @@ void expectRestingChangesNoSample (const char* stageName)
 
 TEST (OutputStages, EachRestsThroughSilenceOnceSettledAndChangesNoSampleOfWhatFollows)
 {
-    expectRestingChangesNoSample<BuiltInOutputStage, ReferenceBuiltInStage> ("after the built-in synthesisers");
-    expectRestingChangesNoSample<PeakLimiter, ReferencePeakStage> ("after a hosted instrument");
+    expectRestingChangesNoSample<BuiltInOutputStage, ReferenceBuiltInStage> ("after the built-in synthesisers", &PauseCase::builtInRests);
+    expectRestingChangesNoSample<PeakLimiter, ReferencePeakStage> ("after a hosted instrument", &PauseCase::hostedRests);
 }
 
 } // namespace

@@ -217,7 +217,10 @@ TEST_F (ProcessorState, AStateWithMoreChordsThanAnyWorkNeedsIsRefusedWhole)
     {
         ProcessorRig source;
         source.setParameter ("tempo", 150.0f);
-        source->appState.replaceProgression (std::vector<Chord> ((size_t) count, Chord ("C", "maj", {}, {})));
+        // Set past the edits, which stop at the bound themselves, as a damaged or hand-made state would be.
+        source->appState.chords = std::vector<Chord> ((size_t) count, Chord ("C", "maj", {}, {}));
+        source->appState.sendChangeMessage();
+        source.tick();
         return stateOf (*source);
     };
 

@@ -21,12 +21,13 @@ session_begin layout-session "$@"
 # resize_to <width> <height>: the editor that size, the window's frame around it.
 resize_to() {
     xdotool windowsize "$window" "$(($1 + 2 * border))" "$(($2 + 2 * border))"
-    local _
+    local _ geometry
     for _ in $(seq 1 25); do
-        xdotool getwindowgeometry "$window" | grep -q "Geometry: $(($1 + 2 * border))x$(($2 + 2 * border))" && break
+        geometry="$(window_geometry)"
+        [[ "$geometry" == *"Geometry: $(($1 + 2 * border))x$(($2 + 2 * border))" ]] && break
         sleep 0.2
     done
-    xdotool getwindowgeometry "$window" | grep -q "Geometry: $(($1 + 2 * border))x$(($2 + 2 * border))" \
+    [[ "$geometry" == *"Geometry: $(($1 + 2 * border))x$(($2 + 2 * border))" ]] \
         || fail "the window does not take the size $1 x $2"
     sleep 0.8
 }
@@ -37,7 +38,7 @@ shot_at() {
     point_at 100 400
     sleep 0.6
     alive "$1"
-    import -window root -crop "$2x$3+$border+$border" +repage "$out/$1.png"
+    capture "$out/$1.png" "$2" "$3"
     echo "session: $1.png"
 }
 

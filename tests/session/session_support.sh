@@ -50,7 +50,11 @@ session_begin() {
 
 fail() {
     echo "session: $*" >&2
-    [[ -n "$pid" ]] && kill "$pid" 2> /dev/null || true
+    # Gone before the home is removed, so it writes no file into the folder on its way.
+    if [[ -n "$pid" ]]; then
+        kill -s KILL "$pid" 2> /dev/null || true
+        wait "$pid" 2> /dev/null || true
+    fi
     exit 1
 }
 
@@ -65,27 +69,44 @@ write_settings() {
         "$1" "$(date +%Y%m%d)" > "$settings_file"
 }
 
+# The window's place and size as xdotool prints them ("Position: X,Y" and "Geometry: WxH"),
+# read whole: xdotool writes line by line, and a reader that stops at its line (grep -q)
+# can end it with SIGPIPE before the last one.
+window_geometry() {
+    xdotool getwindowgeometry "$window" 2> /dev/null || true
+}
+
 # start_app <log name>: starts the app, waits for its window and moves it to the corner.
 start_app() {
     "$app" > "$out/app-$1.log" 2>&1 &
     pid=$!
 
-    window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Ostinel$' 2> /dev/null | head -n 1 || true)"
-    alive "start-up"
+    # The app's window shown, found by its process (xdotool's search ends with an error
+    # when a window it lists is gone before it asks for its name, and the app drops
+    # windows while it starts).
+    window=""
+    local _
+    for _ in $(seq 1 100); do
+        alive "start-up"
+        window="$(python3 "$session_dir/x11_window.py" find "$pid" Ostinel || true)"
+        [[ -n "$window" ]] && break
+        sleep 0.2
+    done
     [[ -n "$window" ]] || fail "no window named Ostinel"
     # Screenshots are taken of the screen's corner, so the window goes there.
     xdotool windowmove "$window" 0 0
-    local _
+    local geometry
     for _ in $(seq 1 25); do
-        xdotool getwindowgeometry "$window" | grep -q 'Position: 0,0 ' && break
+        geometry="$(window_geometry)"
+        [[ "$geometry" == *"Position: 0,0 "* ]] && break
         sleep 0.2
     done
-    xdotool getwindowgeometry "$window" | grep -q 'Position: 0,0 ' || fail "the window does not move to the corner"
+    [[ "$geometry" == *"Position: 0,0 "* ]] || fail "the window does not move to the corner"
     xdotool windowfocus --sync "$window" 2> /dev/null || true
     # The editor is built after the window maps; give it its first paint.
     sleep 1.5
     local width
-    width="$(xdotool getwindowgeometry "$window" | sed -nE 's/.*Geometry: ([0-9]+)x.*/\1/p')"
+    width="$(window_geometry | sed -nE 's/.*Geometry: ([0-9]+)x.*/\1/p')"
     border=$(( (width - 1280) / 2 ))
     (( border >= 0 && border <= 16 )) || fail "a window $width pixels wide"
     # On a slow machine the first paint comes later: wait (bounded) for the editor's
@@ -99,27 +120,34 @@ start_app() {
     done
 }
 
-# shot <name>: the editor's 1280 x 860 pixels to <out>/<name>.png, with the menus that
-# open in windows of their own over it.
+# capture <file> <width> <height>: that much of the editor, with the menus that open in
+# windows of their own over it. The window lies at the screen's corner, the editor inside
+# the frame of its resizable border. A slow machine may still be painting: the picture is
+# taken again until two in a row agree (bounded, as a playing progression's playhead
+# never rests).
+capture() {
+    import -window root -crop "$2x$3+$border+$border" +repage "$1"
+    local _ changed
+    for _ in $(seq 1 8); do
+        sleep 0.25
+        import -window root -crop "$2x$3+$border+$border" +repage "$home/shot-again.png"
+        changed="$(compare -metric AE "$1" "$home/shot-again.png" null: 2>&1 || true)"
+        mv "$home/shot-again.png" "$1"
+        if [[ "$changed" == "0" ]]; then
+            break
+        fi
+    done
+}
+
+# shot <name>: the editor's 1280 x 860 pixels to <out>/<name>.png.
 shot() {
     local name="$1"
     sleep 0.6
     alive "$name"
     local size corner
-    size="$(xdotool getwindowgeometry "$window" | sed -nE 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p')"
+    size="$(window_geometry | sed -nE 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p')"
     [[ "$size" == "$((1280 + 2 * border))x$((860 + 2 * border))" ]] || fail "the window is $size"
-    # The window lies at the screen's corner, the editor inside the frame of its resizable border.
-    # A slow machine may still be painting: the picture is taken again until two in a row
-    # agree (bounded, as a playing progression's playhead never rests).
-    import -window root -crop "1280x860+$border+$border" +repage "$out/$name.png"
-    local _ changed
-    for _ in $(seq 1 8); do
-        sleep 0.25
-        import -window root -crop "1280x860+$border+$border" +repage "$home/shot-again.png"
-        changed="$(compare -metric AE "$out/$name.png" "$home/shot-again.png" null: 2>&1 || true)"
-        mv "$home/shot-again.png" "$out/$name.png"
-        [[ "$changed" == "0" ]] && break
-    done
+    capture "$out/$name.png" 1280 860
     size="$(identify -format '%wx%h' "$out/$name.png")"
     [[ "$size" == "1280x860" ]] || fail "$name.png is $size, not 1280x860"
     for point in "0,0" "1279,0" "0,859" "1279,859"; do

@@ -26,9 +26,9 @@ status=$?
 # A terminate that reaches Xvfb just after it started can be lost, so it is followed
 # by a kill when the server has not gone within two seconds.
 kill "$server" 2>/dev/null
-for _ in $(seq 20); do
+for _ in $(seq 200); do
     kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
+    sleep 0.01
 done
 kill -KILL "$server" 2>/dev/null
 wait "$server" 2>/dev/null

@@ -32,7 +32,9 @@ TEST (CustomScaleIds, EveryMaskRoundTripsThroughItsId)
         EXPECT_EQ (*parsed, mask | 1) << id; // the tonic always belongs to the scale
 
         if ((mask & 1) != 0)
+        {
             EXPECT_EQ (MusicTheory::makeCustomScaleId (*parsed), id);
+        }
     }
 }
 
@@ -383,8 +385,10 @@ TEST (CustomScaleEntries, EveryDerivedChordStacksInsideItsPitchSet)
         for (const auto& degree : scale.degrees)
             for (const auto* quality : { &degree.triadQuality, &degree.seventhQuality, &degree.sixthQuality, &degree.altSeventhQuality })
                 if (quality->isNotEmpty())
+                {
                     ASSERT_TRUE (MusicTheory::chordFitsScaleMask (mask, degree.semitones, *quality))
                         << MusicTheory::makeCustomScaleId (mask) << " " << degree.semitones << " " << *quality;
+                }
     }
 }
 

@@ -244,7 +244,9 @@ TEST (KeySpelling, OctatonicNamesCoverExactlyTheScaleOnEveryTonic)
                 const bool inScale = (mask & (1 << MusicTheory::wrapPitchClass (pc - tonic))) != 0;
                 EXPECT_EQ (name.isNotEmpty(), inScale) << id << " tonic " << tonic << " pc " << pc;
                 if (inScale)
+                {
                     EXPECT_EQ (MusicTheory::noteNameToPitchClass (name), pc) << id << " " << name;
+                }
             }
     }
 }

@@ -55,14 +55,6 @@ namespace
                 return false;
         return true;
     }
-
-    int maskOf (std::initializer_list<int> pitchClasses)
-    {
-        int mask = 0;
-        for (const int pc : pitchClasses)
-            mask |= 1 << pc;
-        return mask;
-    }
 }
 
 TEST (ScaleCatalogue, HoldsTwentyOneScalesInBuildOrder)
@@ -140,18 +132,26 @@ TEST (ScaleCatalogue, EveryChordOfEveryDegreeStacksInsideItsScale)
             for (const auto* quality : { &degree.triadQuality, &degree.seventhQuality,
                                          &degree.sixthQuality, &degree.altSeventhQuality })
                 if (quality->isNotEmpty())
+                {
                     EXPECT_TRUE (stacksInside (mask, degree.semitones, *quality)) << *quality;
+                }
 
             // A degree is left without a triad only when the scale holds none.
             if (degree.triadQuality.isEmpty())
+            {
                 for (const auto* triad : { "maj", "min", "dim", "aug" })
                     EXPECT_FALSE (stacksInside (mask, degree.semitones, triad)) << triad;
+            }
 
             // The same test as the custom-scale tools apply.
             if (degree.triadQuality.isNotEmpty())
+            {
                 EXPECT_TRUE (MusicTheory::chordFitsScaleMask (mask, degree.semitones, degree.triadQuality));
+            }
             if (degree.seventhQuality.isNotEmpty())
+            {
                 EXPECT_TRUE (MusicTheory::chordFitsScaleMask (mask, degree.semitones, degree.seventhQuality));
+            }
         }
     }
 }

@@ -5,7 +5,8 @@
 //   save-background <library> <count> <prefix>
 //                                       the same with the library written on the model's
 //                                       own thread, as the processor has it
-//   hold <library> <millis>             holds the library lock, prints "held", then lets go
+//   hold <library> <letGoFile>          holds the library lock, prints "held" and lets go
+//                                       once <letGoFile> exists (after a minute at most)
 //   limited <library> <bytes>           saves one progression with files limited to <bytes>
 //   readonly <library> <dataFolder>     saves one progression as a user who cannot write
 //                                       the library's folder (drops root to "nobody")
@@ -80,14 +81,15 @@ namespace
         return flushPending (state, 60000) ? 0 : 3;
     }
 
-    int runHold (int millis)
+    int runHold (const juce::File& letGoFile)
     {
         ostinel::LibraryLockGuard guard (5000);
         if (! guard.isLocked())
             return 4;
 
         std::cout << "held" << std::endl;
-        juce::Thread::sleep (millis);
+        for (int waited = 0; waited < 60000 && ! letGoFile.exists(); waited += 2)
+            juce::Thread::sleep (2);
         return 0;
     }
 
@@ -206,7 +208,7 @@ int main (int argc, char** argv)
         return runSave (juce::String (argv[3]).getIntValue(), juce::String::fromUTF8 (argv[4]), command == "save-background");
 
     if (command == "hold" && argc == 4)
-        return runHold (juce::String (argv[3]).getIntValue());
+        return runHold (juce::File (juce::String::fromUTF8 (argv[3])));
 
     if (command == "limited" && argc == 4)
         return runLimited (juce::String (argv[3]).getLargeIntValue());

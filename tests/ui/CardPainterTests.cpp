@@ -11,7 +11,7 @@ namespace
 
 using namespace ostinel;
 using ostinel::testing::coloursNear;
-using ostinel::testing::writeTestPng;
+using ostinel::testing::expectPicture;
 
 constexpr int cardWidth = 131;
 constexpr int cardHeight = 142;
@@ -213,7 +213,7 @@ void renderDiagramSheets (const std::vector<DiagramCase>& cases, const juce::Str
                     paintOmittedTones (g, (float) cardWidth, withOmission, mode);
                 }
             });
-            writeTestPng (image, fileName + (theme::isDark (mode) ? "dark" : "light")
+            expectPicture (image, fileName + (theme::isDark (mode) ? "dark" : "light")
                                      + (tones ? "-tones" : "-fingers") + ".png");
 
             const GuitarDiagramMetrics metrics;
@@ -390,7 +390,7 @@ TEST (StaffNotation, RendersTrebleBassGrandAndRestStavesInBothThemes)
                 paintStaffNotation (g, notationArea, layout, notationColours (mode));
             }
         });
-        writeTestPng (image, juce::String ("staff-notation-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
+        expectPicture (image, juce::String ("staff-notation-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
 
         // Every notehead of every staff is ink of its layer's colour, and the rest hangs in
         // the text colour, in both themes.

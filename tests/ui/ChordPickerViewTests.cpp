@@ -22,7 +22,7 @@ using ostinel::testing::mouseEventOn;
 using ostinel::testing::pumpMessagesUntil;
 using ostinel::testing::runPendingMessages;
 using ostinel::testing::TestEditor;
-using ostinel::testing::writeTestPng;
+using ostinel::testing::expectPicture;
 using theme::Mode;
 
 juce::String modeName (Mode mode)
@@ -100,7 +100,7 @@ TEST (ChordPickerView, RendersAtItsTwoWidthsInBothThemes)
             press (screen.picker.getInversionButton());
 
             const auto image = screen.snapshot();
-            writeTestPng (image, "picker-" + juce::String (width) + "-" + modeName (mode) + ".png");
+            expectPicture (image, "picker-" + juce::String (width) + "-" + modeName (mode) + ".png");
 
             const auto& flatRoot = screen.picker.getRootButton (10);   // A#, shown as Bb
             EXPECT_EQ (flatRoot.getDisplayName(), "Bb");
@@ -135,14 +135,14 @@ TEST (ChordPickerView, ShowsTheKeyboardWithTheChordAndItsExtensions)
         // C13(#11) over its own low root: chord tones, the 9, #11 and 13 above.
         screen.picker.loadChord (Chord ("C", "7", { "9", "#11", "13" }));
         runPendingMessages (20);
-        writeTestPng (screen.snapshot(), "picker-keyboard-" + modeName (mode) + ".png");
+        expectPicture (screen.snapshot(), "picker-keyboard-" + modeName (mode) + ".png");
 
         auto& keyboard = screen.picker.getKeyboard();
         ASSERT_EQ (keyboard.getMarkers().size(), 7u);
         EXPECT_EQ (keyboard.getMarkers().front().label, "R");
 
         const auto keyboardImage = keyboard.createComponentSnapshot (keyboard.getLocalBounds(), false);
-        writeTestPng (keyboard.createComponentSnapshot (keyboard.getLocalBounds().withWidth (500), false, 2.0f),
+        expectPicture (keyboard.createComponentSnapshot (keyboard.getLocalBounds().withWidth (500), false, 2.0f),
                       "picker-keyboard-zoom-" + modeName (mode) + ".png");
         const auto rootFill = ChordKeyboardComponent::keyColours (0, theme::isDark (mode)).fill;
         const float keyWidth = (float) (keyboard.getWidth() - 1) / 29.0f;
@@ -164,7 +164,7 @@ TEST (ChordPickerView, TheKeyboardScrollsByItsArrowsTheWheelAndADoubleClick)
         keyboard.onOffsetChanged = [&] (int offset) { reported.push_back (offset); };
         keyboard.setMarkers ({ { 37, 0, "R" }, { 41, 1, "3" }, { 60, 1, "5" }, { 99, 2, juce::String::fromUTF8 ("♯9") } });
         keyboard.setCaptions ("Chord tones", "Extensions");
-        writeTestPng (keyboard.createComponentSnapshot (keyboard.getLocalBounds(), false, 2.0f),
+        expectPicture (keyboard.createComponentSnapshot (keyboard.getLocalBounds(), false, 2.0f),
                       "picker-keyboard-arrows-" + modeName (mode) + ".png");
 
         click (keyboard, { 6.0f, 37.0f });
@@ -277,7 +277,8 @@ TEST (ChordPickerView, AChordPlayedOnTheInputFlashesTheChordBox)
     EXPECT_TRUE (pumpMessagesUntil ([&screen] { return screen.picker.getFlashLevel() > 0.9f; }, 2000));
 
     EXPECT_EQ (screen.picker.getChordBox().getText(), "Dm");
-    writeTestPng (screen.snapshot(), "picker-flash-dark.png");
+    // Anywhere between nine tenths of the flash and all of it.
+    expectPicture (screen.snapshot(), "picker-flash-dark.png", { 28 });
 
     EXPECT_TRUE (pumpMessagesUntil ([&screen] { return screen.picker.getFlashLevel() == 0.0f; }, 5000));
 }
@@ -294,8 +295,12 @@ TEST (ChordPickerView, ACaptureShowsOnItsButtonAndAnEditDimsIt)
     screen.state.setLowestHeldPitchClass (0);
     runPendingMessages (20);
     EXPECT_TRUE (screen.picker.getCycleButton().isVisible());
-    writeTestPng (screen.snapshot(), "picker-capture-light.png");
-    writeTestPng (screen.picker.createComponentSnapshot (screen.picker.getCycleButton().getBounds().expanded (40, 6), false, 4.0f),
+
+    // The chord recognised flashes the box; the pictures show it once the flash is over.
+    EXPECT_TRUE (pumpMessagesUntil ([&screen] { return screen.picker.getFlashLevel() > 0.0f; }, 2000));
+    EXPECT_TRUE (pumpMessagesUntil ([&screen] { return screen.picker.getFlashLevel() == 0.0f; }, 5000));
+    expectPicture (screen.snapshot(), "picker-capture-light.png");
+    expectPicture (screen.picker.createComponentSnapshot (screen.picker.getCycleButton().getBounds().expanded (40, 6), false, 4.0f),
                   "picker-cycle-zoom-light.png");
 
     press (screen.picker.getCycleButton());
@@ -317,7 +322,7 @@ TEST (ChordPickerView, EditModeSavesBackAndAThemeSwitchRecolours)
 
     screen.editor.setMode (Mode::dark);
     EXPECT_EQ (screen.picker.getAddButton().findColour (juce::TextButton::buttonColourId), theme::accent (Mode::dark));
-    writeTestPng (screen.snapshot(), "picker-edit-dark.png");
+    expectPicture (screen.snapshot(), "picker-edit-dark.png");
 
     click (screen.picker.getExtensionButton (3));   // 11
     press (screen.picker.getAddButton());
@@ -338,7 +343,7 @@ TEST (ChordPickerView, TooNarrowForItsLabelTheAddButtonIsAPlusWithItsLabelAsTool
         EXPECT_EQ (add.getTooltip(), "Add to progression");
         EXPECT_EQ (add.getWidth(), add.getHeight() + 10);
         EXPECT_GE (screen.picker.getChordBox().getWidth(), 80);
-        writeTestPng (screen.snapshot(), "picker-432-" + modeName (mode) + ".png");
+        expectPicture (screen.snapshot(), "picker-432-" + modeName (mode) + ".png");
 
         press (add);
         EXPECT_EQ (screen.state.chords.size(), 2u) << "the chord was added";
@@ -368,7 +373,7 @@ TEST (LowerStructurePopupView, RendersItsSelectionInBothThemes)
         EXPECT_EQ (popup.getHeight(), 162);
 
         const auto image = popup.createComponentSnapshot (popup.getLocalBounds(), false);
-        writeTestPng (image, "picker-lower-structure-" + modeName (mode) + ".png");
+        expectPicture (image, "picker-lower-structure-" + modeName (mode) + ".png");
 
         const auto& c = popup.getNoteButton (0);
         const auto& d = popup.getNoteButton (2);
@@ -404,7 +409,7 @@ TEST_F (PickerWithCallOuts, DoneInTheLowerStructurePopupLayersTheChord)
 
     for (const int note : { 0, 4, 7 })
         click (popup->getNoteButton (note));
-    writeTestPng (screen.editor.createComponentSnapshot (screen.editor.getLocalBounds(), false), "picker-lower-structure-open-dark.png");
+    expectPicture (screen.editor.createComponentSnapshot (screen.editor.getLocalBounds(), false), "picker-lower-structure-open-dark.png");
     EXPECT_EQ (screen.picker.getChordBox().getText(), "D") << "nothing reaches the picker before Done";
 
     press (popup->getDoneButton());

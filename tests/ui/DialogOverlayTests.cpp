@@ -11,7 +11,7 @@ using ostinel::testing::coloursNear;
 using ostinel::testing::mouseEventOn;
 using ostinel::testing::runPendingMessages;
 using ostinel::testing::TestEditor;
-using ostinel::testing::writeTestPng;
+using ostinel::testing::expectPicture;
 
 using SafeOverlay = juce::Component::SafePointer<OstinelDialogOverlay>;
 
@@ -261,7 +261,7 @@ TEST_F (OpenDialog, AMessageWithFourButtonsWidensTheCardAndWrapsItsTextInFullWid
         EXPECT_LE (lines.getHeight() * s, (float) (card.getHeight() - titleHeight - rowHeight - pad));
 
         if (width == 1280)
-            writeTestPng (overlay->createComponentSnapshot (card.expanded (20)), "dialog-replace-progression.png");
+            expectPicture (overlay->createComponentSnapshot (card.expanded (20)), "dialog-replace-progression.png");
         overlay->finish (-1);
         runPendingMessages();
     }

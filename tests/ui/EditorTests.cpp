@@ -131,7 +131,7 @@ TEST_F (EditorLifecycle, AMeterSetAfterOpeningNeverPushesTheCardButtonsUnderTheS
         EXPECT_LE (cards[0]->getBottom(), viewport.getMaximumVisibleHeight()) << "the whole card shows";
 
         if (mode == 1)
-            writeTestPng (editor->getProgressionView().createComponentSnapshot (editor->getProgressionView().getLocalBounds()),
+            expectPicture (editor->getProgressionView().createComponentSnapshot (editor->getProgressionView().getLocalBounds()),
                           "editor-meter-band-notation.png");
     }
 }
@@ -445,7 +445,7 @@ TEST_P (EditorPictures, TheWholeWindowAtTheDefaultSize)
     auto editor = openEditor (*rig);
 
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    writeTestPng (image, "editor-" + suffix() + ".png");
+    expectPicture (image, "editor-" + suffix() + ".png");
 
     // The editor's own background is a rounded rectangle; the panels paint over it.
     juce::Image own (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
@@ -469,7 +469,7 @@ TEST_P (EditorPictures, ADraggedMidiFileVeilsTheWindowUntilItLeavesOrDrops)
     editor->fileDragEnter ({ "/tmp/SONG.MID" }, 100, 100);
     EXPECT_TRUE (editor->isFileDragActive());
     const auto veiled = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    writeTestPng (veiled, "editor-drop-" + suffix() + ".png");
+    expectPicture (veiled, "editor-drop-" + suffix() + ".png");
 
     const auto frame = dark() ? theme::accent (Mode::dark) : juce::Colour (0xff5b3b99);
     EXPECT_TRUE (coloursNear (veiled.getPixelAt (8, 430), frame, 30)) << veiled.getPixelAt (8, 430).toDisplayString (true);
@@ -507,7 +507,7 @@ TEST_P (EditorPictures, TheStandaloneWindowLosesItsTitleBarOnceAndStaysOpaqueWit
     EXPECT_FALSE (window.isDropShadowEnabled());
 
     const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
-    writeTestPng (image, "editor-window-" + suffix() + ".png");
+    expectPicture (image, "editor-window-" + suffix() + ".png");
     const auto corner = image.getPixelAt (border.getLeft(), border.getTop());
     EXPECT_TRUE (coloursNear (corner, theme::background (GetParam()))) << corner.toDisplayString (true);
 
@@ -566,7 +566,7 @@ TEST_P (EditorPictures, TheWindowAtItsLeastSizeAndAtThreeScreenSizes)
         EXPECT_TRUE (panel.contains (tabs)) << "the tabs lie whole in the panel";
         EXPECT_GE (wholeLinesOfChordsShown (suggestions), 2);
 
-        writeTestPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
+        expectPicture (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f),
                       "window-" + juce::String (size.name) + "-" + suffix() + ".png");
     }
 }

@@ -13,7 +13,7 @@ using namespace ostinel;
 using ostinel::testing::coloursNear;
 using ostinel::testing::mouseEventOn;
 using ostinel::testing::TestEditor;
-using ostinel::testing::writeTestPng;
+using ostinel::testing::expectPicture;
 
 using PC = ProgressionComponent;
 
@@ -275,7 +275,7 @@ TEST (ProgressionIcons, HeaderControlsAndIconsInBothThemes)
                 ix += 34.0f;
             }
         }
-        writeTestPng (image, juce::String ("header-controls-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
+        expectPicture (image, juce::String ("header-controls-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
 
         const auto pixelsIn = [&] (juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& counts)
         {

@@ -68,7 +68,7 @@ TEST_F (InstrumentChooserDialog, ListsTheScannedInstrumentsAndSelectAppliesTheTi
     for (const auto dark : { false, true })
     {
         editor->setDarkTheme (dark);
-        writeTestPng (editor->createComponentSnapshot (editor->getLocalBounds()),
+        expectPicture (editor->createComponentSnapshot (editor->getLocalBounds()),
                       juce::String ("instrument-chooser-") + (dark ? "dark" : "light") + ".png");
     }
 

@@ -143,8 +143,17 @@ TEST_F (InterfaceTour, NineStepsRingTheirPartsAndFinishEndsTheTour)
             EXPECT_EQ (tour->nextButton.getButtonText(), step == 8 ? "Finish" : "Next");
             EXPECT_TRUE (tour->card.contains (tour->nextButton.getBounds()));
 
+            // A clicked button shows itself pressed until it has been drawn and a tenth of a
+            // second has passed: the picture waits for both.
+            for (juce::Button* button : { &tour->nextButton, &tour->previousButton })
+                button->createComponentSnapshot (button->getLocalBounds());
+            EXPECT_TRUE (pumpMessagesUntil ([&tour]
+            {
+                return tour->nextButton.getState() == juce::Button::buttonNormal
+                    && tour->previousButton.getState() == juce::Button::buttonNormal;
+            }, 2000));
             const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
-            writeTestPng (image, "tour-" + themeName + "-" + juce::String (step) + ".png");
+            expectPicture (image, "tour-" + themeName + "-" + juce::String (step) + ".png");
 
             // The ring in the accent colour, at the middle of its top edge.
             const auto ring = tour->target.expanded (5);

@@ -173,7 +173,7 @@ struct KeyChangePopupOnScreen : public ::testing::Test
     void snapshot (const juce::String& name)
     {
         const auto image = popup->createComponentSnapshot (popup->getLocalBounds(), true, 1.0f);
-        writeTestPng (image, "keypopup-" + name + "-" + (theme::isDark (editor.lookAndFeel.getMode()) ? "dark" : "light") + ".png");
+        expectPicture (image, "keypopup-" + name + "-" + (theme::isDark (editor.lookAndFeel.getMode()) ? "dark" : "light") + ".png");
     }
 
     juce::Colour pixel (int x, int y)

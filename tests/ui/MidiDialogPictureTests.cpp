@@ -27,7 +27,7 @@ namespace
             EXPECT_NE (overlay, nullptr);
             runPendingMessages (20);
             const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-            writeTestPng (image, fileName + "-" + modeName() + ".png");
+            expectPicture (image, fileName + "-" + modeName() + ".png");
             return image;
         }
 
@@ -130,14 +130,14 @@ TEST_P (MidiDialogPictures, CaptureOverlayCountingIn)
     overlay->setStatusText (juce::String::fromUTF8 ("Count-in \xe2\x80\x94 start playing on the next bar"));
     overlay->startCountIn (5, capturingStatusText());
     const auto counting = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-    writeTestPng (counting, "capture-overlay-count-in-" + modeName() + ".png");
+    expectPicture (counting, "capture-overlay-count-in-" + modeName() + ".png");
 
     // Past the count-in: the status again, no number.
     for (int beat = 1; beat <= 5; ++beat)
         overlay->tickAt (juce::Time::getMillisecondCounterHiRes() + beat * 600.0);
     EXPECT_EQ (overlay->getModel().getCountInNumber(), 0);
     EXPECT_EQ (overlay->getModel().getStatusText(), capturingStatusText());
-    writeTestPng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f), "capture-overlay-capturing-" + modeName() + ".png");
+    expectPicture (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f), "capture-overlay-capturing-" + modeName() + ".png");
 
     // The stop button takes the editor's theme once it is shown there.
     EXPECT_EQ (overlay->getStopButton().findColour (juce::TextButton::buttonColourId),

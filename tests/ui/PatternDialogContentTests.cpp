@@ -239,7 +239,7 @@ TEST_P (PatternDialogPictures, EachDialogInItsTheme)
                                      "Create Pattern", { { "Cancel" }, { "Clear" }, { "Record", true } });
         content.mouseMove (mouseEventOn (content, { 120.0f, 60.0f }));
         const auto image = screen.picture();
-        writeTestPng (image, "pattern-create-" + modeName + ".png");
+        expectPicture (image, "pattern-create-" + modeName + ".png");
 
         // The length chip is hovered: the theme's hover fill inside it.
         const auto at = screen.editor.getLocalPoint (&content, juce::Point<int> (95, 54))
@@ -247,7 +247,7 @@ TEST_P (PatternDialogPictures, EachDialogInItsTheme)
         EXPECT_TRUE (coloursNear (image.getPixelAt (at.x, at.y), theme::hover (mode))) << modeName;
 
         release (content, 300, 160);
-        writeTestPng (screen.picture(), "pattern-create-daw-" + modeName + ".png");
+        expectPicture (screen.picture(), "pattern-create-daw-" + modeName + ".png");
     }
     {
         OnScreen screen (mode);
@@ -257,7 +257,7 @@ TEST_P (PatternDialogPictures, EachDialogInItsTheme)
         confirm->strictMode = true;
         confirm->updateSize();
         screen.show (std::move (confirm), "Confirm Pattern B", { { "Discard" }, { "Re-Record" }, { "Confirm", true } });
-        writeTestPng (screen.picture(), "pattern-confirm-" + modeName + ".png");
+        expectPicture (screen.picture(), "pattern-confirm-" + modeName + ".png");
     }
     {
         OnScreen screen (mode);
@@ -267,12 +267,12 @@ TEST_P (PatternDialogPictures, EachDialogInItsTheme)
         manager->slots[1] = { true, true, juce::String::fromUTF8 ("Recorded on Cmaj7 \xc2\xb7 1 bar \xc2\xb7 used by 1 chord"), "" };
         manager->previewing = true;
         auto& shown = screen.show (std::move (manager), "Patterns", { { "Clear" }, { "Re-Record" }, { "Done", true } });
-        writeTestPng (screen.picture(), "pattern-manager-" + modeName + ".png");
+        expectPicture (screen.picture(), "pattern-manager-" + modeName + ".png");
 
         shown.previewing = false;
         shown.selectedSlot = 3;
         shown.repaint();
-        writeTestPng (screen.picture(), "pattern-manager-empty-" + modeName + ".png");
+        expectPicture (screen.picture(), "pattern-manager-empty-" + modeName + ".png");
     }
 }
 

@@ -210,6 +210,22 @@ TEST_F (PatternFlow, FromTheHostItWaitsForTheBarAndRecordsInTheHostsTempoAndMete
     EXPECT_EQ (editor->getRecordSettings().bpm, 90.0f);
 }
 
+TEST_F (PatternFlow, WithSyncToHostOnANewPatternIsOfferedTheTempoThatPlaysNotTheInstancesOwn)
+{
+    rig->parameters.getParameter ("tempo")->setValueNotifyingHost (
+        rig->parameters.getParameter ("tempo")->convertTo0to1 (96.0f));
+    rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (1.0f);
+    rig.transport.bpm = 132.0;
+    rig.render (blockSize);
+    rig.tick();
+
+    editor->getPatternFlow().showCreatePatternDialog();
+    auto* created = content<CreatePatternContent>();
+    ASSERT_NE (created, nullptr);
+    EXPECT_EQ (created->tempoChip.editor.getText(), "132");
+    EXPECT_EQ (rig->parameters.getRawParameterValue ("tempo")->load(), 96.0f) << "the instance's own tempo stays";
+}
+
 TEST_F (PatternFlow, TheHostStoppingEarlyEndsTheTakeWithoutAPatternOrMessage)
 {
     rig->appState.setKeyboardTriggerEnabled (true);
@@ -470,7 +486,7 @@ TEST_F (PatternFlow, TheCaptureScreenCountsInOverTheWindowInBothThemes)
         ASSERT_NE (screen, nullptr);
         EXPECT_EQ (screen->getBounds(), editor->getLocalBounds());
         EXPECT_EQ (editor->getComponentAt (5, 5), static_cast<juce::Component*> (screen)) << "the window below takes no clicks";
-        writeTestPng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 0.5f),
+        expectPicture (editor->createComponentSnapshot (editor->getLocalBounds(), true, 0.5f),
                       juce::String ("pattern-capture-") + (dark ? "dark" : "light") + ".png");
         editor->confirmRecordedPattern();
     }

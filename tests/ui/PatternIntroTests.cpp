@@ -161,7 +161,7 @@ TEST (PatternIntro, SnapshotsInBothThemes)
         TestEditor editor (mode, 1280, 800);
         const SafeIntro intro (showPatternIntro (editor, nullptr));
         const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds());
-        ostinel::testing::writeTestPng (snapshot, juce::String ("pattern-intro-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
+        ostinel::testing::expectPicture (snapshot, juce::String ("pattern-intro-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
 
         const auto card = intro->getCardBounds();
         EXPECT_TRUE (coloursNear (snapshot.getPixelAt (card.getX() + 10, card.getBottom() - 10), theme::background (mode)))

@@ -29,7 +29,7 @@ struct ProgressionMenuLook : ::testing::TestWithParam<Mode>
         EXPECT_EQ (&menu->getLookAndFeel(), &harness.editor.lookAndFeel);
 
         const auto picture = menu->createComponentSnapshot (menu->getLocalBounds());
-        writeTestPng (picture, file (what));
+        expectPicture (picture, file (what));
         EXPECT_TRUE (coloursNear (picture.getPixelAt (picture.getWidth() - 4, 3), theme::background (GetParam()), 6))
             << "the theme's menu background";
         juce::PopupMenu::dismissAllActiveMenus();

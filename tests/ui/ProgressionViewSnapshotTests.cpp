@@ -59,7 +59,7 @@ TEST (ProgressionViewSnapshots, EveryCardViewInBothThemes)
 
             const auto image = view.createComponentSnapshot (view.getLocalBounds(), false);
             EXPECT_TRUE (coloursNear (image.getPixelAt (4, 4), theme::background (view)));
-            writeTestPng (image, juce::String ("progression-view-") + viewNames[displayMode] + "-" + themeName (mode) + ".png");
+            expectPicture (image, juce::String ("progression-view-") + viewNames[displayMode] + "-" + themeName (mode) + ".png");
         }
     }
 }
@@ -81,7 +81,7 @@ TEST (ProgressionViewSnapshots, TheVoicingOptionsDialogInBothThemes)
 
             const auto card = overlay->getCardBounds();
             const auto image = harness.editor.createComponentSnapshot (card.expanded (12), false);
-            writeTestPng (image, juce::String ("voicing-options-") + (patternMode ? "pattern-" : "") + themeName (mode) + ".png");
+            expectPicture (image, juce::String ("voicing-options-") + (patternMode ? "pattern-" : "") + themeName (mode) + ".png");
         }
     }
 }

@@ -171,7 +171,7 @@ TEST_P (SaveDialogPictures, FilledAndEmpty)
 
         const auto card = overlay->getCardBounds().expanded (24);
         const auto image = editor.createComponentSnapshot (card, true, 1.0f);
-        writeTestPng (image, "save-dialog-" + modeName + (filled ? "-filled" : "-empty") + ".png");
+        expectPicture (image, "save-dialog-" + modeName + (filled ? "-filled" : "-empty") + ".png");
 
         // The field's fill is the theme's panel colour, inside the card.
         const auto inField = content.getNameField().getBounds().getCentre().withX (content.getNameField().getRight() - 20);

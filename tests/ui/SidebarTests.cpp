@@ -682,6 +682,7 @@ TEST_F (SidebarOnLibrary, ALibraryThatIsBusyShowsTheModelsTextAndKeepsTheFile)
 {
     const auto before = fileBytes();
     {
+        ScopedLibraryLockTimeOut shortWait (100);
         LockHeldElsewhere otherInstance;
         ASSERT_TRUE (otherInstance.held);
         click (instance->item (bluesId), deleteIcon);

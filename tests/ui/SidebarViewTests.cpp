@@ -141,7 +141,7 @@ TEST_P (SidebarPictures, ExpandedCollapsedDraggingAndFolded)
         g.drawImageAt (panel, x, 0);
         x += panel.getWidth() + 16;
     }
-    writeTestPng (sheet, "sidebar-" + modeName (mode) + ".png");
+    expectPicture (sheet, "sidebar-" + modeName (mode) + ".png");
 }
 
 TEST (SidebarScrolling, ARebuildKeepsTheListWhereTheUserScrolledIt)

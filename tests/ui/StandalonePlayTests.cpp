@@ -144,7 +144,7 @@ TEST_F (StandaloneProgram, PlayWithNoAudioOutputSaysWhereToChooseOneAndStaysPlay
     EXPECT_EQ (toolbar.findControl<juce::Button> ("play")->getButtonText(), "Play");
     EXPECT_EQ (editor().getToast().getText(), "No audio output: choose a device in the menu under Audio / MIDI");
 
-    writeTestPng (editor().createComponentSnapshot (editor().getLocalBounds()), "standalone-play-without-output.png");
+    expectPicture (editor().createComponentSnapshot (editor().getLocalBounds()), "standalone-play-without-output.png");
 
     // A device that opens with outputs plays at once.
     devices().addAudioDeviceType (std::make_unique<SilentDeviceType>());
@@ -195,7 +195,7 @@ TEST_F (StandaloneProgram, AudioMidiOpensTheDeviceSettingsInTheEditorsLookInBoth
         EXPECT_EQ (label->findColour (juce::Label::textColourId), theme::text (mode));
 
         const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
-        writeTestPng (image, juce::String ("standalone-audio-midi-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
+        expectPicture (image, juce::String ("standalone-audio-midi-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
         const auto typeCentre = window->getLocalArea (type, type->getLocalBounds()).getCentre();
         EXPECT_TRUE (coloursNear (image.getPixelAt (typeCentre.x - 40, typeCentre.y), theme::surface (mode), 12))
             << image.getPixelAt (typeCentre.x - 40, typeCentre.y).toDisplayString (true);

@@ -12,7 +12,7 @@ using ostinel::testing::mouseEventOn;
 using ostinel::testing::recordedPattern;
 using ostinel::testing::runPendingMessages;
 using ostinel::testing::StripHarness;
-using ostinel::testing::writeTestPng;
+using ostinel::testing::expectPicture;
 
 const char* themeName (theme::Mode mode) { return theme::isDark (mode) ? "dark" : "light"; }
 
@@ -85,7 +85,7 @@ TEST (StripSnapshots, EveryCardStateInBothThemes)
                     g.drawText (labels[i], 12 + harness.card (i).getX(), image.getHeight() - 12, 113, 12, juce::Justification::centredLeft);
             }
             const char* viewNames[] = { "symbols", "notation", "guitar" };
-            writeTestPng (image, juce::String ("cards-") + viewNames[displayMode] + "-" + themeName (mode) + ".png");
+            expectPicture (image, juce::String ("cards-") + viewNames[displayMode] + "-" + themeName (mode) + ".png");
 
             // A few facts the pictures show.
             EXPECT_TRUE (harness.card (1).isInsertTarget());
@@ -144,7 +144,7 @@ TEST (StripSnapshots, TwelveChordsWithAKeyChangeAMeterAndPatterns)
             EXPECT_FALSE (harness.strip.getPatternRuns().empty());
 
             const auto image = onBackground (harness);
-            writeTestPng (image, juce::String ("strip-12-") + (displayMode == 0 ? "symbols-" : "notation-") + themeName (mode) + ".png");
+            expectPicture (image, juce::String ("strip-12-") + (displayMode == 0 ? "symbols-" : "notation-") + themeName (mode) + ".png");
         }
     }
 }

@@ -83,7 +83,7 @@ struct Gallery : public ::testing::TestWithParam<Mode>
     juce::Image render (const juce::String& name)
     {
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-        writeTestPng (image, "suggestions-" + name + "-" + modeName (GetParam()) + ".png");
+        expectPicture (image, "suggestions-" + name + "-" + modeName (GetParam()) + ".png");
         return image;
     }
 
@@ -121,7 +121,7 @@ TEST_P (Gallery, AnOpenRowDropsDownOverTheLinesBelow)
     EXPECT_EQ (row->getHeight(), 34 * (row->distinctVariantCount() + 1));
     EXPECT_EQ (row->getHoverLine(), 1);
     render ("open-row");
-    writeTestPng (row->createComponentSnapshot (row->getLocalBounds(), true, 3.0f),
+    expectPicture (row->createComponentSnapshot (row->getLocalBounds(), true, 3.0f),
                   "suggestions-open-row-zoomed-" + modeName (GetParam()) + ".png");
 }
 
@@ -135,7 +135,7 @@ TEST_P (Gallery, TabBarsWithASelectedAndAHoveredSegment)
     sortSegment->mouseEnter (mouseEventOn (*sortSegment, { 5.0f, 5.0f }));
 
     const auto image = tabs.createComponentSnapshot (tabs.getLocalBounds(), true, 2.0f);
-    writeTestPng (image, "suggestions-tab-bar-" + modeName (GetParam()) + ".png");
+    expectPicture (image, "suggestions-tab-bar-" + modeName (GetParam()) + ".png");
 
     // The selected segment is raised on the surface colour, the bar itself is the panel's.
     const auto selected = tabs.getSegment ("diatonic")->getBounds().getCentre() * 2;

@@ -111,7 +111,7 @@ TEST (AddCursor, AWhiteArrowWithABlackOutlineAndAPlusAtItsLowerRight)
     const auto image = drawAddCursorImage();
     ASSERT_EQ (image.getWidth(), 44);
     ASSERT_EQ (image.getHeight(), 44);
-    writeTestPng (image.rescaled (352, 352, juce::Graphics::lowResamplingQuality), "add-cursor-x8.png");
+    expectPicture (image.rescaled (352, 352, juce::Graphics::lowResamplingQuality), "add-cursor-x8.png");
 
     EXPECT_EQ (image.getPixelAt (6, 14), juce::Colours::white);     // inside the arrow, grid (3, 7)
     EXPECT_EQ (image.getPixelAt (33, 31), juce::Colours::white);    // the plus's centre (16.5, 15.5)

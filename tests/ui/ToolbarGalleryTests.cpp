@@ -52,8 +52,8 @@ TEST_P (ToolbarGallery, TheBarAtTheDefaultWidthInBothFormsAndNarrowAndInEverySta
 {
     {
         ToolbarOnScreen plugin (mode());
-        writeTestPng (snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds()), file ("plugin-1280"));
-        writeTestPng (snapshot (*plugin.toolbar, { 820, 0, 460, 52 }, 3.0f), file ("plugin-1280-right-x3"));
+        expectPicture (snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds()), file ("plugin-1280"));
+        expectPicture (snapshot (*plugin.toolbar, { 820, 0, 460, 52 }, 3.0f), file ("plugin-1280-right-x3"));
 
         const auto top = snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds()).getPixelAt (400, 3);
         const auto bottom = snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds()).getPixelAt (400, 48);
@@ -62,8 +62,8 @@ TEST_P (ToolbarGallery, TheBarAtTheDefaultWidthInBothFormsAndNarrowAndInEverySta
 
         showEveryState (plugin);
         const auto picture = snapshot (*plugin.toolbar, plugin.toolbar->getLocalBounds());
-        writeTestPng (picture, file ("plugin-1280-states"));
-        writeTestPng (snapshot (*plugin.toolbar, { 180, 0, 1100, 52 }, 2.0f), file ("plugin-1280-states-x2"));
+        expectPicture (picture, file ("plugin-1280-states"));
+        expectPicture (snapshot (*plugin.toolbar, { 180, 0, 1100, 52 }, 2.0f), file ("plugin-1280-states-x2"));
 
         const auto& layoutOf = [&plugin] (const char* id) { return plugin.control (id).getBounds(); };
         const auto syncCentre = layoutOf ("hostSync").getCentre();
@@ -78,7 +78,7 @@ TEST_P (ToolbarGallery, TheBarAtTheDefaultWidthInBothFormsAndNarrowAndInEverySta
 
     {
         ToolbarOnScreen standalone (mode(), 1280, juce::AudioProcessor::wrapperType_Standalone);
-        writeTestPng (snapshot (*standalone.toolbar, standalone.toolbar->getLocalBounds()), file ("standalone-1280"));
+        expectPicture (snapshot (*standalone.toolbar, standalone.toolbar->getLocalBounds()), file ("standalone-1280"));
     }
 
 }
@@ -93,13 +93,13 @@ TEST_P (ToolbarGallery, TheBarAtTheWindowsSizesWithWhatItFoldsInTheMenu)
         {
             ToolbarOnScreen bar (mode(), width, wrapper);
             showEveryState (bar);
-            writeTestPng (snapshot (*bar.toolbar, bar.toolbar->getLocalBounds()),
+            expectPicture (snapshot (*bar.toolbar, bar.toolbar->getLocalBounds()),
                           file ((form + "-" + juce::String (width)).toRawUTF8()));
 
             if (width == 640)
             {
                 bar.toolbar->onCaptureMidi = [] {};
-                writeTestPng (drawMenu (bar.toolbar->makeMainMenu(), bar.editor.lookAndFeel, 1),
+                expectPicture (drawMenu (bar.toolbar->makeMainMenu(), bar.editor.lookAndFeel, 1),
                               file ((form + "-640-menu").toRawUTF8()));
             }
         }
@@ -112,7 +112,7 @@ TEST_P (ToolbarGallery, TheBarAtTheWindowsSizesWithWhatItFoldsInTheMenu)
     runPendingMessages (50);
     ASSERT_NE (narrow.openCallOut(), nullptr);
     const auto menu = narrow.control ("menu").getBounds();
-    writeTestPng (snapshot (narrow.editor, { menu.getRight() - 260, 0, 400, 140 }), file ("trigger-note-popup"));
+    expectPicture (snapshot (narrow.editor, { menu.getRight() - 260, 0, 400, 140 }), file ("trigger-note-popup"));
 }
 
 TEST_P (ToolbarGallery, ThePopupsOverTheEditor)
@@ -125,7 +125,7 @@ TEST_P (ToolbarGallery, ThePopupsOverTheEditor)
     s.clickButton ("volume");
     runPendingMessages (50);
     auto volume = s.control ("volume").getBounds();
-    writeTestPng (editorArea ({ volume.getX() - 150, 0, 400, 300 }), file ("volume-one"));
+    expectPicture (editorArea ({ volume.getX() - 150, 0, 400, 300 }), file ("volume-one"));
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     runPendingMessages (20);
 
@@ -135,7 +135,7 @@ TEST_P (ToolbarGallery, ThePopupsOverTheEditor)
     s.state().setMelodyVelocity (50);
     s.clickButton ("volume");
     runPendingMessages (50);
-    writeTestPng (editorArea ({ volume.getX() - 150, 0, 400, 320 }), file ("volume-two"));
+    expectPicture (editorArea ({ volume.getX() - 150, 0, 400, 320 }), file ("volume-two"));
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     runPendingMessages (20);
 
@@ -144,14 +144,14 @@ TEST_P (ToolbarGallery, ThePopupsOverTheEditor)
     runPendingMessages (80);
     ASSERT_NE (dynamic_cast<KeyChangePopup*> (s.openPopupContent()), nullptr);
     const auto key = s.control ("key").getBounds();
-    writeTestPng (editorArea ({ key.getX() - 120, 0, 600, 640 }), file ("key-popup"));
+    expectPicture (editorArea ({ key.getX() - 120, 0, 600, 640 }), file ("key-popup"));
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     runPendingMessages (20);
 
     // The question after another key.
     s.toolbar->chooseKey (KeyInfo ("Eb", "major"));
     runPendingMessages (50);
-    writeTestPng (editorArea (s.editor.getLocalBounds()), file ("set-key-or-transpose"));
+    expectPicture (editorArea (s.editor.getLocalBounds()), file ("set-key-or-transpose"));
     if (auto* dialog = openDialog (s.editor))
         dialog->finish (-1);
     runPendingMessages (30);
@@ -164,7 +164,7 @@ TEST_P (ToolbarGallery, TheMenus)
 
     s.state().setMeter (6, 8);
     s.rig.setParameter ("outputMode", 2.0f);
-    writeTestPng (sideBySide ({ drawMenu (s.toolbar->makeMeterMenu(), look), drawMenu (s.toolbar->makeOutputMenu(), look, 1) },
+    expectPicture (sideBySide ({ drawMenu (s.toolbar->makeMeterMenu(), look), drawMenu (s.toolbar->makeOutputMenu(), look, 1) },
                               theme::background (mode())),
                   file ("chip-menus"));
 
@@ -187,7 +187,7 @@ TEST_P (ToolbarGallery, TheMenus)
         ASSERT_NE (menu, nullptr) << subMenu;
         pictures.push_back (drawMenu (*menu, look));
     }
-    writeTestPng (sideBySide (pictures, theme::background (mode())), file ("main-menu"));
+    expectPicture (sideBySide (pictures, theme::background (mode())), file ("main-menu"));
 }
 
 TEST_P (ToolbarGallery, TheAboutPanelAndTheAcknowledgements)
@@ -199,7 +199,7 @@ TEST_P (ToolbarGallery, TheAboutPanelAndTheAcknowledgements)
     auto* about = s.editor.getChildComponent (s.editor.getNumChildComponents() - 1);
     ASSERT_EQ (about->getComponentID(), "aboutOverlay");
     const auto picture = snapshot (s.editor, s.editor.getLocalBounds());
-    writeTestPng (picture, file ("about"));
+    expectPicture (picture, file ("about"));
 
     const auto cardColour = theme::background (mode());
     EXPECT_TRUE (coloursNear (picture.getPixelAt (640, 320), cardColour, 3)) << "the card";
@@ -207,7 +207,7 @@ TEST_P (ToolbarGallery, TheAboutPanelAndTheAcknowledgements)
 
     about->mouseDown (mouseEventOn (*about, { 594.0f, 492.0f }));
     runPendingMessages (30);
-    writeTestPng (snapshot (s.editor, s.editor.getLocalBounds()), file ("licences"));
+    expectPicture (snapshot (s.editor, s.editor.getLocalBounds()), file ("licences"));
 }
 
 INSTANTIATE_TEST_SUITE_P (BothThemes, ToolbarGallery, ::testing::Values (Mode::light, Mode::dark),

@@ -1,13 +1,15 @@
 #pragma once
 
 // Helpers of the view tests: an editor of its own (each with its own look-and-feel, as
-// the product's editors have), running the message loop by hand, mouse events and PNGs.
+// the product's editors have), running the message loop by hand, mouse events and pictures.
 
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/OstinelLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include "PictureComparison.h"
 
 #include <gtest/gtest.h>
 #include <support/MessageLoop.h>
@@ -74,20 +76,6 @@ inline juce::MouseEvent mouseEventOn (juce::Component& component, juce::Point<fl
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                              juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1,
                              dragged);
-}
-
-// Writes image to the tests' output folder (build tree) and returns the file.
-inline juce::File writeTestPng (const juce::Image& image, const juce::String& fileName)
-{
-    const juce::File folder (OSTINEL_TEST_OUTPUT_DIR);
-    folder.createDirectory();
-    const auto file = folder.getChildFile (fileName);
-    file.deleteFile();
-
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    EXPECT_TRUE (stream.openedOk() && png.writeImageToStream (image, stream)) << file.getFullPathName();
-    return file;
 }
 
 // Close enough for colours that went through anti-aliased edges or alpha blending.

@@ -487,7 +487,7 @@ TEST (UpdateDialogSnapshots, NewVersionUpToDateAndFailureInBothThemes)
             check.showUpdateResult (c.result, true);
 
             const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds());
-            ostinel::testing::writeTestPng (snapshot, juce::String ("update-") + c.name + (theme::isDark (mode) ? "-dark" : "-light") + ".png");
+            ostinel::testing::expectPicture (snapshot, juce::String ("update-") + c.name + (theme::isDark (mode) ? "-dark" : "-light") + ".png");
 
             if (juce::String (c.name) == "new-version")
             {

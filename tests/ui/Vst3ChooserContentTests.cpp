@@ -11,7 +11,7 @@ using ostinel::testing::coloursNear;
 using ostinel::testing::mouseEventOn;
 using ostinel::testing::runPendingMessages;
 using ostinel::testing::TestEditor;
-using ostinel::testing::writeTestPng;
+using ostinel::testing::expectPicture;
 
 juce::StringArray instrumentNames (int count)
 {
@@ -110,7 +110,7 @@ TEST (Vst3ChooserContent, LooksRightInBothThemes)
         runPendingMessages (30);
 
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
-        writeTestPng (image, juce::String ("vst3-chooser-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
+        expectPicture (image, juce::String ("vst3-chooser-") + (theme::isDark (mode) ? "dark" : "light") + ".png");
 
         // Somewhere in the selected tile's tick box, the accent; none in the next tile's.
         const auto accentInTickOf = [&] (int index)

@@ -23,7 +23,7 @@ using namespace ostinel;
 using ostinel::testing::coloursNear;
 using ostinel::testing::mouseEventOn;
 using ostinel::testing::TestEditor;
-using ostinel::testing::writeTestPng;
+using ostinel::testing::expectPicture;
 using theme::Mode;
 
 float textWidth (const juce::Font& font, const juce::String& text)
@@ -478,7 +478,7 @@ TEST_P (WidgetGalleryTest, EveryLabelFitsItsWidget)
 TEST_P (WidgetGalleryTest, ThePixelsAtChosenPointsAreThePalettes)
 {
     const auto image = snapshot();
-    writeTestPng (image, "gallery-widgets-" + suffix() + ".png");
+    expectPicture (image, "gallery-widgets-" + suffix() + ".png");
 
     const auto at = [&] (const juce::Component& c, int x, int y) { return image.getPixelAt (c.getX() + x, c.getY() + y); };
     const auto galleryPixel = [&] (const juce::Component& c, int x, int y)
@@ -529,7 +529,7 @@ TEST_P (WidgetGalleryTest, DialogsAndToastsOverTheWindow)
     state.dispatchPendingMessages();
 
     const auto withContent = snapshot();
-    writeTestPng (withContent, "gallery-dialog-" + suffix() + ".png");
+    expectPicture (withContent, "gallery-dialog-" + suffix() + ".png");
 
     const auto card = content->getCardBounds();
     const auto pill = toast.getPillBounds();
@@ -574,7 +574,7 @@ TEST_P (WidgetGalleryTest, DialogsAndToastsOverTheWindow)
                                        "wrap over more lines than most messages need, so the card grows taller to hold them "
                                        "all, each as wide as the card allows.",
                                        { { "Cancel" }, { "Choose folder", true } }, nullptr);
-    writeTestPng (snapshot(), "gallery-message-" + suffix() + ".png");
+    expectPicture (snapshot(), "gallery-message-" + suffix() + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P (BothThemes, WidgetGalleryTest, ::testing::Values (Mode::dark, Mode::light),

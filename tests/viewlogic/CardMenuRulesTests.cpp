@@ -160,6 +160,8 @@ TEST (CardMenu, EachResultNamesItsEffect)
         const auto effect = cardMenuEffect (c.result, c.recordingSlot);
         EXPECT_EQ (effect.kind, c.kind) << c.result;
         if (c.kind == Effect::setPatternSlot || c.kind == Effect::recordVariation)
+        {
             EXPECT_EQ (effect.slot, c.slot) << c.result;
+        }
     }
 }

@@ -175,7 +175,9 @@ TEST (CustomScaleEditor, TheActionButtonOffersExactlyTheKeyItHandsOut)
         EXPECT_EQ (popup.closeRequests, 1);
         EXPECT_FALSE (popup.customEditorOpen);
         if (offered.getDisplayName().endsWith ("Custom"))
+        {
             EXPECT_EQ (offered.mode, MusicTheory::makeCustomScaleId (c.mask));
+        }
     }
 }
 

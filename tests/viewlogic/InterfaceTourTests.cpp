@@ -103,7 +103,9 @@ TEST (InterfaceTourSteps, NextWalksToTheEndPreviousStopsAtTheStartSkipEnds)
         const auto action = tourActionFor (c.button, c.step, interfaceTourStepCount);
         EXPECT_EQ (action.kind, c.kind) << (int) c.button << " on " << c.step;
         if (c.kind == Kind::showStep)
+        {
             EXPECT_EQ (action.step, c.to) << (int) c.button << " on " << c.step;
+        }
     }
 }
 
@@ -192,10 +194,10 @@ TEST (InterfaceTourCard, TextsAndButtonsSitInsideTheCardLess18)
 // pointer's tip keeps 16 pixels from the card's corners.
 TEST (InterfaceTourCard, TheCardNeverLeavesTheMarginAndThePointerNeverReachesACorner)
 {
-    for (const auto [width, height] : { std::pair { 1280, 860 }, std::pair { 700, 420 } })
+    for (const auto& [width, height] : { std::pair { 1280, 860 }, std::pair { 700, 420 } })
         for (int tx = 0; tx < width; tx += 37)
             for (int ty = 0; ty < height; ty += 29)
-                for (const auto [tw, th] : { std::pair { 30, 24 }, std::pair { 200, 60 }, std::pair { 260, 300 } })
+                for (const auto& [tw, th] : { std::pair { 30, 24 }, std::pair { 200, 60 }, std::pair { 260, 300 } })
                 {
                     const auto layout = layoutTourCard (width, height, { tx, ty, tw, th }, body, true, false);
                     const auto where = ::testing::Message() << width << "x" << height << " target " << tx << "," << ty

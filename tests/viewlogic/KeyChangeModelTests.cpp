@@ -150,7 +150,9 @@ TEST (KeyChangeModel, TheListHoldsEverySelectableScaleByKindAndEndsAtTheScaleBox
         EXPECT_EQ (item.bounds.x, scale.kind == 2 ? 173 : 22) << item.scaleId;
         for (const auto& other : items)
             if (&other != &item)
+            {
                 EXPECT_FALSE (other.bounds.contains (item.bounds.x + 1, item.bounds.y + 1)) << item.scaleId;
+            }
     }
     EXPECT_EQ (rows, (int) MusicTheory::getSelectableScales().size());
     EXPECT_EQ (headers, juce::StringArray ({ "Common", "Modes", "Exotic" }));

@@ -140,7 +140,9 @@ TEST (KeyCircle, ThePopupWritesItsTonicsWithFlatAndSharpSigns)
     {
         EXPECT_EQ (withSignedTonic (circleKeyName (i, false)), defaults[i]) << i;
         if (circleKeyHasAlternateName (i))
+        {
             EXPECT_EQ (withSignedTonic (circleKeyName (i, true)), alternates[i]) << i;
+        }
     }
 
     const std::pair<const char*, juce::String> keys[] = {

@@ -72,7 +72,9 @@ TEST (PathwayPages, TheBrowserShowsTenPathwaysAPageWithAFooterBeyondTen)
         EXPECT_EQ (footer.previous.width > 0, c.previous);
         EXPECT_EQ (footer.more.width > 0, c.more);
         if (c.more)
+        {
             EXPECT_EQ (footer.more, (IntBox { 250, 382, 80, 30 }));
+        }
     }
     EXPECT_EQ (clampPathwayPage (23, 7), 2);
     EXPECT_EQ (clampPathwayPage (23, -1), 0);

@@ -45,7 +45,9 @@ TEST (CreatePatternLayout, ThePlugInAddsTheRecordFromDawRowAboveTheOthers)
         {
             EXPECT_EQ (runs[i].first, expected[i]) << "part " << i;
             if (i >= 2)
+            {
                 EXPECT_EQ (runs[i].second, patternToggleRowHeight) << "row " << i << " is whole";
+            }
         }
 
         EXPECT_GE (rows.infoTextY, rows.preCountY + patternToggleRowHeight) << "the instruction below the last row";

@@ -42,7 +42,7 @@ TEST (PatternIntroLayout, TheCardHoldsTitleIllustrationBodyAndButtonCentredOverT
 
 TEST (PatternIntroLayout, AnOverlayWithoutSizeHasNoCard)
 {
-    for (const auto [width, height] : { std::pair { 0, 800 }, std::pair { 1280, 0 }, std::pair { -5, -5 } })
+    for (const auto& [width, height] : { std::pair { 0, 800 }, std::pair { 1280, 0 }, std::pair { -5, -5 } })
     {
         const auto layout = layoutPatternIntro (width, height, 944, 472, 131);
         EXPECT_EQ (layout.card, IntBox {}) << width << "x" << height;

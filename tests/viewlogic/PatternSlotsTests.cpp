@@ -239,7 +239,9 @@ TEST (PatternPreview, PlaysAtThePatternsOwnTempoWithTheChordVelocityButNeverSile
         EXPECT_EQ (m.getNoteNumber(), expected[i].note) << i;   // as played: no voice or octave applied
         EXPECT_EQ (m.getChannel(), 1) << i;
         if (expected[i].on)
+        {
             EXPECT_EQ (m.getVelocity(), expected[i].velocity) << i;
+        }
     }
 
     EXPECT_FALSE (makePatternPreview (Pattern(), 48000.0, 100).has_value());
@@ -291,7 +293,9 @@ TEST (PatternPreview, LoopsAsWholePassesAndNoNoteOutlastsItsPass)
 
     for (const auto& m : looped.events)
         if (m.isNoteOff() && m.getNoteNumber() == 62)
+        {
             EXPECT_EQ (std::fmod (m.getTimeStamp(), 8000.0), 0.0) << m.getTimeStamp();
+        }
 
     // The first event of each pass starts on the pass; the last release leads into the next.
     EXPECT_EQ (looped.events[3].getTimeStamp(), 8000.0);

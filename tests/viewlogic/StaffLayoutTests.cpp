@@ -217,7 +217,9 @@ TEST (StaffLayout, AddedDoublingsAreDroppedBeforeChordTonesLeaveTheStaff)
         EXPECT_EQ (layout.staffKind, row.kind) << row.name;
         for (const auto& head : layout.noteHeads)
             if (row.dropped > 0)
+            {
                 EXPECT_FALSE (head.isAdded) << row.name;
+            }
     }
 
     const auto lowFifth = layoutStaffNotation ({ note (C, 1), note (E, 4), added (B, 3) }, cardArea());
@@ -266,8 +268,10 @@ TEST (StaffLayout, NoNoteNeedsMoreLedgerLinesThanTheLimitWhenTwoStavesCanHoldThe
             lower += head.staff == 1 ? 1 : 0;
         EXPECT_EQ (lower, row.lowerStaffHeads) << row.name;
         if (row.lowerStaffHeads > 0)
+        {
             EXPECT_EQ (layout.noteHeads.front().octave * 7 + layout.noteHeads.front().step,
                        notes.front().octave * 7 + notes.front().step) << row.name << ": the bass is the lower staff's";
+        }
     }
 
     struct Written

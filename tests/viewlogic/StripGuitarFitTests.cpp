@@ -129,7 +129,9 @@ TEST (StripGuitarFit, AStoredShapeIsKeptOnlyWhileItStillFitsItsChord)
         ASSERT_GE (fit.chosen[0], 0) << row.name;
         const auto& drawn = fit.candidates[0][(size_t) fit.chosen[0]];
         if (row.picked)
+        {
             EXPECT_EQ (guitarShapeText (drawn), row.stored) << row.name;
+        }
         const auto bass = buildGuitarChordSpec (chord).bass;
         for (int s = 0; s < guitarStringCount; ++s)
             if (drawn.frets[(size_t) s] >= 0)

@@ -348,7 +348,9 @@ TEST (SuggestionPanelLayout, TheTabsNarrowToLeaveTheLegendItsRoomThenTakeTheWhol
         EXPECT_LE (layout.categoryTabs.right(), c.width - 28);
         EXPECT_EQ (layout.legend.width > 0 ? layout.legend.x : -1, c.legendX);
         if (layout.legend.width > 0)
+        {
             EXPECT_GE (layout.legend.x, layout.categoryTabs.right() + 12) << "the legend never lies over the tabs";
+        }
     }
 }
 

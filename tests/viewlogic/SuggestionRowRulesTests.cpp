@@ -196,7 +196,9 @@ TEST_F (AddingSuggestions, WithoutAnInsertPositionTheCategoryDecides)
         EXPECT_FALSE (addSuggestion (state, c.suggestion, {}).has_value()) << c.what;
         EXPECT_EQ (symbolsOf (state.chords), c.expected) << c.what;
         if (c.suggestion.category == "polychord" && ! state.chords.empty())
+        {
             EXPECT_EQ (state.chords.back().id, lastId) << "the replaced chord keeps its identity";
+        }
     }
 }
 

@@ -470,8 +470,7 @@ void MidiImportFlowController::finishMidiCapture()
     timing.recordedTempo = recorded.tempo;
     timing.recordedNumerator = recorded.numerator;
     timing.recordedDenominator = recorded.denominator;
-    if (auto* tempo = processorRef.parameters.getRawParameterValue ("tempo"))
-        timing.parameterTempo = tempo->load();
+    timing.parameterTempo = processorRef.getTempoInForce();
     timing.sampleRate = processorRef.getSampleRate();
     timing.autoTrim = state.autoTrimImportSilence;
 

@@ -204,7 +204,7 @@ void PatternFlowController::showPatternsDialog()
             flow.recordSlot = slot;
             flow.recordTargetChord = chord;
             flow.recordTargetChordId.clear();
-            const auto settings = reRecordSettings (flow.getPatternBank(), slot, flow.currentTempoParameter());
+            const auto settings = reRecordSettings (flow.getPatternBank(), slot, flow.tempoInForce());
             juce::MessageManager::callAsync ([safeThis, settings]
             {
                 if (safeThis != nullptr)
@@ -252,11 +252,10 @@ Chord PatternFlowController::firstChordWithRoot() const
     return ostinel::firstChordWithRoot (processorRef.appState.chords);
 }
 
-std::optional<float> PatternFlowController::currentTempoParameter() const
+std::optional<float> PatternFlowController::tempoInForce() const
 {
-    if (auto* tempo = processorRef.parameters.getRawParameterValue ("tempo"))
-        return tempo->load();
-    return std::nullopt;
+    // With "hostSync" on a pattern is recorded at the host's tempo, which is what plays.
+    return (float) processorRef.getTempoInForce();
 }
 
 void PatternFlowController::showCreatePatternDialog()
@@ -264,7 +263,7 @@ void PatternFlowController::showCreatePatternDialog()
     const auto& appState = processorRef.appState;
     const bool dawAvailable = processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
     const auto setup = makeCreatePatternSetup (recordSlot, getPatternBank(), appState.meterNum, appState.meterDen,
-                                               currentTempoParameter(), dawAvailable, getRecordTargetChord());
+                                               tempoInForce(), dawAvailable, getRecordTargetChord());
 
     auto content = std::make_unique<CreatePatternContent> (setup.tempo, setup.tsNum, setup.tsDen, setup.meterKnown,
                                                            setup.dawRecordingAvailable, setup.chordLabel);

@@ -81,7 +81,7 @@ private:
     void showConfirmPatternDialog (const Chord& chord);
     void switchPatternPreview (juce::Component* content, const Pattern& pattern, bool on);
     void takeSlotARecordingSettings();
-    std::optional<float> currentTempoParameter() const;
+    std::optional<float> tempoInForce() const;
 
     OstinelAudioProcessorEditor& editor;
     OstinelAudioProcessor& processorRef;

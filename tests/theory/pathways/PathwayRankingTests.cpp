@@ -24,7 +24,7 @@ namespace
         double score = 0.5;
         int commonTones = 0;
         bool endsOnNewTonic = false;
-        std::vector<double> stepScores;
+        std::vector<double> stepScores {};
         const char* rejectionReason = "";
     };
 
@@ -133,13 +133,19 @@ TEST (PathwayRanking, NearEqualScoresStillGiveAStrictWeakOrdering)
         for (size_t b = 0; b < n; ++b)
         {
             if (before (a, b))
+            {
                 ASSERT_FALSE (before (b, a)) << a << " " << b;
+            }
             for (size_t c = 0; c < n; ++c)
             {
                 if (before (a, b) && before (b, c))
+                {
                     ASSERT_TRUE (before (a, c)) << a << " " << b << " " << c;
+                }
                 if (equivalent (a, b) && equivalent (b, c))
+                {
                     ASSERT_TRUE (equivalent (a, c)) << a << " " << b << " " << c;
+                }
             }
         }
     }

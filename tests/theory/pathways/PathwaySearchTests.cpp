@@ -374,38 +374,50 @@ TEST (PathwaySearch, CancellingFromAnotherThreadStopsARunningSearch)
 {
     const std::vector<Chord> progression { Chord ("C", "maj"), Chord ("F", "maj") };
     const KeyInfo to ("F", "minor"); // one of the longest searches
-    ASSERT_FALSE (MusicTheory::findModulationPathways (progression, cMajor, to, false, nullptr).pathways.empty());
 
-    // The search takes a few milliseconds; on a busy machine this thread can be
-    // held back for longer, and then the flag comes too late to test anything.
-    // Such attempts are left out, up to a limit.
+    const auto textOf = [] (const MusicTheory::ModulationPathwaysResult& result)
+    {
+        juce::StringArray lines;
+        for (const auto& pathway : result.pathways)
+        {
+            juce::String line = pathway.kind + " " + juce::String (pathway.score, 6) + ":";
+            for (const auto& chord : pathway.chords)
+                line << " " << chord.display;
+            lines.add (line);
+        }
+        lines.add (juce::String ((int) result.candidates.size()) + " candidates");
+        return lines;
+    };
+    const auto whole = textOf (MusicTheory::findModulationPathways (progression, cMajor, to, false, nullptr));
+    ASSERT_GT (whole.size(), 1);
+
+    // The search takes a few milliseconds; on a busy machine this thread can be held back
+    // until it has passed its last look at the flag, and then the whole result stands.
+    // Such attempts are left out, up to a limit; a cancel that reaches the search gives
+    // nothing, never part of the result.
     int cancelledWhileRunning = 0;
     for (int attempt = 0; attempt < 50 && cancelledWhileRunning < 3; ++attempt)
     {
         clearColourPivotCache();
-        std::atomic<bool> cancel { false }, started { false }, finished { false };
+        std::atomic<bool> cancel { false }, started { false };
         MusicTheory::ModulationPathwaysResult result;
         result.candidates.resize (1); // must be replaced by the cancelled search's empty result
 
         std::thread worker ([&] {
             started = true;
             result = MusicTheory::findModulationPathways (progression, cMajor, to, false, &cancel);
-            finished = true;
         });
         while (! started)
         {
             // spin rather than yield: a yield may hand the processor to others for longer than the search runs
         }
         cancel = true;
-        const bool finishedFirst = finished;
         worker.join();
 
-        if (finishedFirst)
-            continue;
-
-        ++cancelledWhileRunning;
-        EXPECT_TRUE (result.pathways.empty());
-        EXPECT_TRUE (result.candidates.empty());
+        if (result.pathways.empty() && result.candidates.empty())
+            ++cancelledWhileRunning;
+        else
+            EXPECT_EQ (textOf (result), whole) << "a cancel that came too late leaves the whole result";
     }
     EXPECT_EQ (cancelledWhileRunning, 3);
 }

@@ -316,7 +316,9 @@ TEST (ChromaticTab, DiminishedSeventhsOfferTheirTriadFirst)
 
     for (const auto& s : list)
         if (s.quality == "dim7")
+        {
             EXPECT_EQ (s.variants.size(), 2u) << s.numeral;
+        }
 }
 
 TEST (ChromaticTab, SpellingFollowsEachEntryKind)

@@ -499,7 +499,9 @@ TEST (FunctionCatalogue, cOctatonicHalfWholeOpensOnTheTonicTriadsAndPairsTritone
         if (entry.function == "french_sixth")
             frenchSixths.push_back (semitonesAbove ("C", entry.root));
         if (entry.function != "petrushka" && entry.function != "alpha")
+        {
             EXPECT_TRUE (entry.upperRoot.isEmpty() && entry.upperQuality.isEmpty());
+        }
     }
     EXPECT_EQ (petrushka, (std::vector<std::pair<int, int>> { { 0, 6 }, { 6, 0 }, { 3, 9 }, { 9, 3 } }));
     EXPECT_EQ (alpha, (std::vector<std::pair<int, int>> { { 1, 0 }, { 4, 3 }, { 7, 6 }, { 10, 9 } }));

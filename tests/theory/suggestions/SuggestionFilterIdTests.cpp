@@ -50,7 +50,9 @@ TEST (SuggestionFilterIds, EveryFilterReadsBackFromTheTextThatStatesStore)
             EXPECT_EQ (filterOfTab (*row.tab), row.filter);
         }
         if (row.strength.has_value())
+        {
             EXPECT_EQ (suggestionStrengthText (*row.strength), row.text);
+        }
     }
 }
 

@@ -159,7 +159,9 @@ TEST (SuggestionTabs, EveryCatalogueScaleSpeaksTheTabAndCategoryVocabulary)
         // A tab the scale does not list is never offered, whatever its switches say.
         for (const auto& tab : allTabs)
             if (! contains (scale.tabs, tab))
+            {
                 EXPECT_FALSE (scale.scaleAllowsTab (tab)) << scale.id << ": " << tab;
+            }
     }
 }
 

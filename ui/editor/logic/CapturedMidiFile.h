@@ -23,7 +23,7 @@ struct CaptureTiming
     double recordedTempo = 0.0;    // the host's tempo the capture saw; 0 when none
     int recordedNumerator = 0;     // the host's meter; 0/0 when none
     int recordedDenominator = 0;
-    double parameterTempo = 0.0;   // the "tempo" parameter; 0 when there is none
+    double parameterTempo = 0.0;   // the tempo in force (the host's with "hostSync" on); 0: none
     double sampleRate = 0.0;
     bool autoTrim = true;          // start at the first note, not at the capture's start or its bar
 };
