@@ -18,10 +18,10 @@ namespace
 {
     // Another instance holding the library lock until it is let go (a thread of this
     // process waits for the lock as another process would).
-    class LockHolder
+    class LockHeldOnAThread
     {
     public:
-        LockHolder()
+        LockHeldOnAThread()
             : thread ([this]
               {
                   LibraryLockGuard guard (5000);
@@ -37,7 +37,7 @@ namespace
             changed.wait (held, [this] { return entered.has_value(); });
         }
 
-        ~LockHolder() { release(); }
+        ~LockHeldOnAThread() { release(); }
 
         // What the holder does just before it lets go (another instance's write).
         void release (std::function<void()> lastly = {})
@@ -151,7 +151,7 @@ TEST_F (LibraryInBackground, laterSavesTakeThePlaceOfOneNotYetWrittenAndAllReach
 {
     const auto jobsBefore = state->librarySync.writer->getJobsRun();
     {
-        LockHolder otherInstance;
+        LockHeldOnAThread otherInstance;
         ASSERT_TRUE (otherInstance.isHeld());
 
         // The first write waits for the lock; the five after it wait behind it as one.
@@ -169,7 +169,7 @@ TEST_F (LibraryInBackground, laterSavesTakeThePlaceOfOneNotYetWrittenAndAllReach
 TEST_F (LibraryInBackground, anotherInstancesWriteWhileOursWaitsIsKeptAndReadAgain)
 {
     {
-        LockHolder otherInstance;
+        LockHeldOnAThread otherInstance;
         state->saveAsNew ("Ours", {});
 
         // Before it lets go, the other instance writes its own entry.
@@ -208,7 +208,7 @@ TEST_F (LibraryInBackground, aWriteStillUnderWayWhenTheModelGoesEndsBeforeIt)
 TEST_F (LibraryInBackground, whatCannotBeWrittenBeforeTheModelGoesIsMergedAtTheNextStart)
 {
     {
-        LockHolder otherInstance;
+        LockHeldOnAThread otherInstance;
         state->saveAsNew ("Kept for later", {});
         state.reset();
         EXPECT_EQ (countNamed (readBack().savedProgressions, "Kept for later"), 0);
