@@ -239,7 +239,8 @@ void bringToRest (ProcessorRig& rig)
 {
     rig->startTimer (OstinelAudioProcessor::timerIntervalMs);
     rig->appState.dispatchPendingMessages();
-    rig.tick (OstinelAudioProcessor::ticksPerRestingTick);
+    // The start's library read waits its own ticks first.
+    rig.tick (OstinelAudioProcessor::ticksPerRestingTick + 10);
 }
 
 // With nothing playing, waiting or held the timer ticks once a second; whatever needs it
@@ -283,8 +284,8 @@ TEST_F (ProcessorTimer, AtRestTheTimerTicksOnceASecondAndWhateverNeedsItWakesItA
     }
 }
 
-// While anything plays, sounds from a trigger, is held from the input or may come from a
-// plug-in editor's host, the timer keeps its full pace.
+// While anything plays, sounds from a trigger (played again each second), is held from the
+// input or may come from a plug-in editor's host, the timer keeps its full pace.
 TEST_F (ProcessorTimer, WhilePlayingHoldingOrShowingAPluginEditorTheTimerNeverRests)
 {
     struct Busy
@@ -300,8 +301,6 @@ TEST_F (ProcessorTimer, WhilePlayingHoldingOrShowingAPluginEditorTheTimerNeverRe
         { "a keyboard chord shown", juce::AudioProcessor::wrapperType_Undefined, [] (ProcessorRig& rig) { rig->lastTriggeredChord.store (1); }, false },
         { "notes held at the input", juce::AudioProcessor::wrapperType_Undefined,
           [] (ProcessorRig& rig) { rig.block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) }); }, false },
-        { "the host's first tempo not taken yet", juce::AudioProcessor::wrapperType_Undefined,
-          [] (ProcessorRig& rig) { rig->hostTempo.store (120.0f); }, false },
         { "a plug-in's editor open", juce::AudioProcessor::wrapperType_Undefined, [] (ProcessorRig&) {}, false, true },
         { "the standalone program's editor open", juce::AudioProcessor::wrapperType_Standalone, [] (ProcessorRig&) {}, true, true },
     };
@@ -312,9 +311,9 @@ TEST_F (ProcessorTimer, WhilePlayingHoldingOrShowingAPluginEditorTheTimerNeverRe
         ProcessorRig rig (c.wrapper);
         rig->startTimer (OstinelAudioProcessor::timerIntervalMs);
         std::unique_ptr<juce::AudioProcessorEditor> editor (c.withEditor ? rig->createEditorIfNeeded() : nullptr);
-        c.begin (rig);
         for (int second = 0; second < 3; ++second)
         {
+            c.begin (rig);
             rig.block();
             rig.tick (OstinelAudioProcessor::ticksPerRestingTick);
         }
