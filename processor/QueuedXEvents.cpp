@@ -1,22 +1,22 @@
-#include "QueuedXEvents.h"
-
 // The X window system's declarations (XWindowSystem, X11Symbols), as JUCE's own
-// wrappers include them.
+// wrappers include them, before this file's header includes JUCE's without them.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+#include "QueuedXEvents.h"
+
 namespace ostinel
 {
 
-void dispatchQueuedXEvents()
+bool dispatchQueuedXEvents()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     if (display == nullptr)
-        return;
+        return false;
 
     auto& x11 = *juce::X11Symbols::getInstance();
     int queued = 0;
@@ -29,8 +29,25 @@ void dispatchQueuedXEvents()
         connection = x11.xConnectionNumber (display);
     }
 
-    if (queued > 0)
-        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
+    if (queued <= 0)
+        return false;
+
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (connection);
+    return true;
+}
+
+void QueuedXEventsWatch::timerCallback()
+{
+    if (dispatchQueuedXEvents())
+    {
+        quietTicks = 0;
+        if (isResting())
+            startTimer (intervalMs);
+        return;
+    }
+
+    if (! isResting() && ++quietTicks >= quietTicksBeforeRest)
+        startTimer (restingIntervalMs);
 }
 
 } // namespace ostinel

@@ -103,4 +103,19 @@ TEST_F (QueuedXEvents, WhileTheWatchRunsACloseRequestInXlibsQueueReachesTheWindo
     EXPECT_TRUE (pumpMessagesUntil ([this] { return window->closeRequests == 1; }, 10000));
 }
 
+// At rest the watch looks less often (the program then wakes twenty times a second for
+// it, not a hundred), still hands a waiting event on, and is back to its full pace once
+// it found one.
+TEST_F (QueuedXEvents, AtRestTheWatchLooksLessOftenYetHandsTheEventOnAndThenKeepsItsFullPace)
+{
+    QueuedXEventsWatch watch;
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return window->closeRequests == 1; }, 10000));
+    EXPECT_FALSE (watch.isResting()) << "just found an event";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return watch.isResting(); }, 10000)) << "a quiet second";
+
+    strandCloseRequest (*window);
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return window->closeRequests == 2; }, 10000));
+    EXPECT_FALSE (watch.isResting());
+}
+
 } // namespace

@@ -64,6 +64,37 @@ TEST_F (EditorLifecycle, OpensAtTheScaleTheProcessorKeptWithTheSameLogicalLayout
     }
 }
 
+// The tooltips are there while the pointer is over the window, and gone (with the tooltip
+// window's eight questions a second to the X server) once it left.
+TEST_F (EditorLifecycle, TooltipsLiveOnlyWhileThePointerIsOverTheWindow)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    EXPECT_EQ (editor->getTooltipWindow(), nullptr) << "the pointer has not come in";
+
+    const auto moveTo = [peer] (juce::Point<float> at)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+        runPendingMessages (20);
+    };
+
+    moveTo (editor->getLocalPoint (&editor->getSidebar(), juce::Point<int> (20, 20)).toFloat());
+    ASSERT_NE (editor->getTooltipWindow(), nullptr);
+    EXPECT_TRUE (editor->isParentOf (editor->getTooltipWindow()));
+
+    moveTo (editor->getLocalPoint (&editor->getChordPicker(), juce::Point<int> (20, 20)).toFloat());
+    EXPECT_NE (editor->getTooltipWindow(), nullptr) << "from one component to another, still over the window";
+
+    moveTo ({ -50.0f, -50.0f });
+    EXPECT_EQ (editor->getTooltipWindow(), nullptr);
+}
+
 TEST_F (EditorLifecycle, AGrownWindowSharesItsNewHeightBetweenProgressionAndPicker)
 {
     ProcessorRig rig;

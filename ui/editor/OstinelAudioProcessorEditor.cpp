@@ -9,7 +9,6 @@ namespace ostinel
 
 namespace
 {
-    constexpr int tooltipDelayMs = 1000;
     constexpr float cornerRadius = 12.0f;
 
     // A flag of the settings file: "1" or "0" as saveAppSetting writes a bool (also
@@ -64,9 +63,6 @@ OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor&
 
     // The engine's open voicing and velocities as the model has them.
     processorRef.syncEngineSettings();
-
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
-    tooltipWindow->setOpaque (false);
 
     for (auto* panel : std::initializer_list<juce::Component*> { &toolbar, &sidebar, &progressionView, &suggestionsPanel,
                                                                  &chordPicker, &upperSplitter, &lowerSplitter })

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HoverTooltips.h"
 #include "SplitterBar.h"
 #include "ToolbarComponent.h"
 #include "UpdateCheck.h"
@@ -198,7 +199,7 @@ public:
     ToastOverlay& getToast() noexcept { return toast; }
     SplitterBar& getUpperSplitter() noexcept { return upperSplitter; }
     SplitterBar& getLowerSplitter() noexcept { return lowerSplitter; }
-    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltips.getTooltipWindow(); }
     const EditorLayoutState& getLayout() const noexcept { return layout; }
     bool isLayoutReady() const noexcept { return layoutReady; }
     bool isWindowAdapted() const noexcept { return windowAdapted; }
@@ -248,7 +249,8 @@ private:
     bool adaptingWindow = false;   // no layouts while the standalone window is adapted
 
     std::unique_ptr<juce::FileChooser> saveChooser, importChooser;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    static constexpr int tooltipDelayMs = 1000;
+    HoverTooltips tooltips { *this, tooltipDelayMs };
     bool fileDragActive = false;
 
     // The capture screen of MIDI capture or a pattern recording while one runs.
