@@ -1,4 +1,5 @@
 #include "PluginHostSupport.h"
+#include "PluginComponentState.h"
 
 #include <malloc.h>
 
@@ -157,10 +158,13 @@ TEST_F (OstinelVst3, NotesPlayedInKeepTheOutputFinite)
     instance->releaseResources();
 }
 
+// Once the instance has started (its first tick on the plug-in's message thread read the
+// library its state carries), what it saves comes back byte for byte.
 TEST_F (OstinelVst3, StateSurvivesASaveAndRestoreThroughTheHost)
 {
     auto instance = instantiate();
     ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (ostinel::testing::waitUntilStarted (*instance));
 
     const auto saved = stateOf (*instance);
     ASSERT_GT (saved.getSize(), 0u);

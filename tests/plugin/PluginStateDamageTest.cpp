@@ -3,9 +3,7 @@
 // included, and the plug-in refuses them, keeps what it had and plays on.
 
 #include "PluginHostSupport.h"
-
-#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
-#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+#include "PluginComponentState.h"
 
 #include <cstring>
 #include <limits>
@@ -17,41 +15,6 @@ using namespace ostinel::testing;
 const char* const privateDataMagic = "JUCEPrivateData";
 constexpr size_t magicSize = 15;
 constexpr size_t sizeFieldSize = 8;
-
-// The plug-in's IComponent, which the host hands the state to.
-Steinberg::Vst::IComponent& componentOf (juce::AudioPluginInstance& instance)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-
-    instance.getExtensions (visitor);
-    EXPECT_NE (visitor.component, nullptr);
-    return *visitor.component;
-}
-
-// What the component wrote, as a host keeps it in its project.
-juce::MemoryBlock componentStateOf (juce::AudioPluginInstance& instance)
-{
-    Steinberg::MemoryStream stream;
-    EXPECT_EQ (componentOf (instance).getState (&stream), Steinberg::kResultOk);
-    return { stream.getData(), (size_t) stream.getSize() };
-}
-
-// Hands bytes to the component, as a host reopening its project does.
-void setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& block)
-{
-    Steinberg::MemoryStream stream (const_cast<void*> (block.getData()), (Steinberg::TSize) block.getSize());
-    componentOf (instance).setState (&stream);
-}
-
-// The processor's own tree at the front of a component state (the wrapper's data follows it).
-juce::ValueTree processorTreeOf (const juce::MemoryBlock& component)
-{
-    return juce::ValueTree::readFromData (component.getData(), component.getSize());
-}
 
 // The wrapper's data behind the processor's bytes: a zero int64, the private data, its
 // size as an int64 and the text "JUCEPrivateData".
@@ -105,21 +68,6 @@ juce::MemoryBlock mutated (const juce::MemoryBlock& component, size_t at, juce::
             break;
     }
     return copy;
-}
-
-// A new instance reads its library at its first tick on the plug-in's message thread,
-// never on the host's thread that made it; the states a DAW keeps hold it from then on.
-bool waitUntilStarted (juce::AudioPluginInstance& instance)
-{
-    const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
-    while (juce::Time::getMillisecondCounter() < giveUp)
-    {
-        const auto model = processorTreeOf (componentStateOf (instance)).getChildWithName ("OstinelState");
-        if (model.getChildWithName ("Saved").getNumChildren() > 0)
-            return true;
-        juce::Thread::sleep (5);
-    }
-    return false;
 }
 
 using OstinelVst3State = OstinelVst3;
