@@ -45,21 +45,24 @@ namespace
         return home == juce::File() ? juce::File() : home.getChildFile (defaultBelowHome);
     }
 
-    // mkdir -p with mode 0700 for every folder it makes.
-    bool makePrivateFolder (const juce::File& folder)
+    // mkdir -p with the given mode for every folder it makes; one made meanwhile by another
+    // thread or process counts as made.
+    bool makeFolderWithMode (const juce::File& folder, mode_t mode)
     {
         if (folder.isDirectory())
             return true;
 
         const auto parent = folder.getParentDirectory();
-        if (parent != folder && ! makePrivateFolder (parent))
+        if (parent != folder && ! makeFolderWithMode (parent, mode))
             return false;
 
-        if (mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0 || errno == EEXIST)
+        if (mkdir (folder.getFullPathName().toRawUTF8(), mode) == 0 || errno == EEXIST)
             return folder.isDirectory();
 
         return false;
     }
+
+    bool makePrivateFolder (const juce::File& folder) { return makeFolderWithMode (folder, 0700); }
 
     // A temporary folder is only safe when it is ours and nobody else can write to it.
     bool isPrivateFolder (const juce::File& folder)
@@ -70,6 +73,11 @@ namespace
 
         return S_ISDIR (info.st_mode) && info.st_uid == getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
     }
+}
+
+bool makeFolder (const juce::File& folder)
+{
+    return folder != juce::File() && makeFolderWithMode (folder, 0777);
 }
 
 juce::File getCommonAppDataFolder() { return getXdgFolder ("XDG_DATA_HOME", ".local/share"); }

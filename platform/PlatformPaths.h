@@ -46,6 +46,12 @@ namespace ostinel::platform
     // atomically, so an earlier file of that name is never rewritten. Empty File on failure.
     juce::File createNumberedTempFile (const juce::String& baseName, const juce::String& extension);
 
+    // Makes folder and every missing folder above it, as mkdir -p does (the umask decides
+    // their modes); true once it is a folder. One of them made at the same moment by
+    // another thread or process is no failure: juce::File::createDirectory takes it for
+    // one and leaves the folders below it unmade, so a file written there next is lost.
+    bool makeFolder (const juce::File& folder);
+
     // The numeric id of the user running the process, used to keep per-user names apart.
     juce::String getUserIdText();
 

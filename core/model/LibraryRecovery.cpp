@@ -163,7 +163,7 @@ juce::File getLibraryRecoveryFolder()
 juce::File writeLibraryRecoveryFile (const LibraryChanges& changes)
 {
     const auto folder = getLibraryRecoveryFolder();
-    if (folder == juce::File() || ! folder.createDirectory().wasOk())
+    if (folder == juce::File() || ! platform::makeFolder (folder))
         return {};
 
     // Named by time first, so that the files sort oldest first.
