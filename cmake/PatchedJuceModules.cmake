@@ -1,5 +1,5 @@
-# JUCE's VST3 wrapper, compiled from a patched copy of Debian's module: each patch in
-# cmake/juce-patches/ says why. At every configure the wrapper's two files are copied from
+# JUCE's VST3 wrapper and its AudioProcessorValueTreeState, compiled from patched copies
+# of Debian's modules: each patch in cmake/juce-patches/ says why. At every configure the wrapper's two files are copied from
 # ${JUCE_MODULES_DIR} into a staging folder and patched there; the result replaces the
 # build tree's copy only where it differs, so an unchanged patch rebuilds nothing. A JUCE
 # whose lines the patch does not meet stops the configure.
@@ -59,3 +59,46 @@ set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES
 # everything twice), so a quoted include not found beside the copy is looked for from
 # Debian's VST3 folder.
 target_compile_options(juce_audio_plugin_client_VST3 INTERFACE "SHELL:-iquote ${debian_client}/VST3")
+
+# The AudioProcessorValueTreeState the same way: the module's one source file and the file
+# it includes that the patch mends are copied and patched; every other file the copy
+# includes by a quoted relative path is Debian's own, found from the module's folder.
+set(OSTINEL_PROCESSORS_PATCHES
+    ${CMAKE_CURRENT_LIST_DIR}/juce-patches/juce-7.0.5-apvts-timer-after-parameters.patch)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${OSTINEL_PROCESSORS_PATCHES})
+
+set(debian_processors ${JUCE_MODULES_DIR}/juce_audio_processors)
+file(REMOVE_RECURSE ${staging})
+file(COPY ${debian_processors}/juce_audio_processors.cpp
+     DESTINATION ${staging}/juce_audio_processors)
+file(COPY ${debian_processors}/utilities/juce_AudioProcessorValueTreeState.cpp
+     DESTINATION ${staging}/juce_audio_processors/utilities)
+
+foreach(processors_patch IN LISTS OSTINEL_PROCESSORS_PATCHES)
+    execute_process(
+        COMMAND ${OSTINEL_PATCH_PROGRAM} -p1 --batch --silent --no-backup-if-mismatch -i ${processors_patch}
+        WORKING_DIRECTORY ${staging}
+        RESULT_VARIABLE patch_result
+        OUTPUT_VARIABLE patch_output
+        ERROR_VARIABLE patch_output)
+    if(NOT patch_result EQUAL 0)
+        message(FATAL_ERROR "${processors_patch} does not apply to ${debian_processors}:\n${patch_output}")
+    endif()
+endforeach()
+
+file(GLOB_RECURSE staged_files RELATIVE ${staging} ${staging}/*)
+foreach(file IN LISTS staged_files)
+    configure_file(${staging}/${file} ${patched}/${file} COPYONLY)
+endforeach()
+file(REMOVE_RECURSE ${staging})
+
+get_target_property(processors_sources juce_audio_processors INTERFACE_SOURCES)
+set(debian_processors_source ${debian_processors}/juce_audio_processors.cpp)
+list(FIND processors_sources ${debian_processors_source} processors_source_index)
+if(processors_source_index EQUAL -1)
+    message(FATAL_ERROR "${debian_processors_source} is not among the sources of JUCE's juce_audio_processors: ${processors_sources}")
+endif()
+list(REMOVE_AT processors_sources ${processors_source_index})
+list(INSERT processors_sources ${processors_source_index} ${patched}/juce_audio_processors/juce_audio_processors.cpp)
+set_target_properties(juce_audio_processors PROPERTIES INTERFACE_SOURCES "${processors_sources}")
+target_compile_options(juce_audio_processors INTERFACE "SHELL:-iquote ${debian_processors}")
