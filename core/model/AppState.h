@@ -109,8 +109,8 @@ public:
     std::optional<KeyInfo> keyOverride;            // absent: the key is estimated from the chords
     int meterNum = 0;                              // 0/0: no meter
     int meterDen = 0;
-    juce::String filter { "diatonic" };
-    juce::String viewMode { "type" };
+    SuggestionFilterId filter = SuggestionFilterId::diatonic;
+    SuggestionView viewMode = SuggestionView::type;
     juce::StringArray chordToneFilter;
     std::optional<int> playingChordIndex;
     // Told (asynchronously, coalesced) when setPlayingChordIndex changes the index, so
@@ -304,8 +304,8 @@ public:
     SuggestionContext buildSuggestionContext (std::optional<SuggestionTabId> tab) const;   // none: a text naming no tab
     bool isCustomScaleActive() const;
     std::vector<ChordSuggestion> getFilteredSuggestions() const;
-    void setFilter (const juce::String& newFilter);
-    void setViewMode (const juce::String& newViewMode); // resets the filter to the view's first choice
+    void setFilter (SuggestionFilterId newFilter);
+    void setViewMode (SuggestionView newViewMode); // resets the filter to the view's first choice
     void setChordToneFilter (const juce::StringArray& noteNames);
     void clearChordToneFilter();
 

@@ -40,10 +40,10 @@ TEST_F (EditorBroadcast, CommonFlowsLeaveNoListenerEditingTheModel)
     auto& tabs = editor->getSuggestionsPanel().getCategoryTabs();
     tabs.onChange ("tritone");
     settle();
-    EXPECT_EQ (state.filter, "tritone");
+    EXPECT_EQ (state.filter, SuggestionFilterId::tritone);
     state.deleteChord ((int) state.chords.size() - 1);
     settle();
-    EXPECT_EQ (state.filter, "diatonic");
+    EXPECT_EQ (state.filter, SuggestionFilterId::diatonic);
     EXPECT_EQ (editor->getSuggestionsPanel().getCategoryTabs().isTabVisible ("tritone"), false);
 
     state.setKeyChange (chordIdText (state.chords.back()), KeyInfo ("G", "major", 1.0));
@@ -52,7 +52,7 @@ TEST_F (EditorBroadcast, CommonFlowsLeaveNoListenerEditingTheModel)
     settle();
     state.setInsertPosition (1);
     settle();
-    EXPECT_EQ (state.filter, "diatonic") << "no key change right before the insertion point";
+    EXPECT_EQ (state.filter, SuggestionFilterId::diatonic) << "no key change right before the insertion point";
     state.setInsertPosition (std::nullopt);
     state.setChordPatternSlot (1, 2);
     state.setOpenVoicingEnabled (true);
