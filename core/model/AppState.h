@@ -127,7 +127,7 @@ public:
     bool showSlashInversions = false;
     bool showChordKeyboard = false;
     bool guitarShowTones = false;
-    int cardDisplayMode = 0;                       // a CardDisplay: 0 symbol, 1 staff, 2 guitar
+    CardDisplay cardDisplayMode = CardDisplay::symbols;
     int chordKeyboardOffset = 0;
     bool autoChordToneFilter = true;
     bool autoTrimImportSilence = true;
