@@ -1,5 +1,6 @@
 #include "ChordQualityId.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ostinel
