@@ -19,7 +19,7 @@ namespace
     void candidatesForEveryChord (benchmark::State& state)
     {
         std::vector<Chord> chords;
-        for (const char* quality : ChordQualityId::all)
+        for (const char* quality : chordQualityTexts)
             for (const char* root : twelveRoots)
                 chords.emplace_back (root, quality);
 
@@ -60,7 +60,7 @@ namespace
     {
         std::vector<Chord> chords;
         for (int i = 0; i < count / 2; ++i)
-            chords.emplace_back (twelveRoots[i % 12], ChordQualityId::all[(i / 12) % std::size (ChordQualityId::all)]);
+            chords.emplace_back (twelveRoots[i % 12], chordQualityTexts[(i / 12) % std::size (chordQualityTexts)]);
         for (int i = 0; i < count / 2; ++i)
             chords.push_back (chords[(size_t) ((i * 7) % (count / 2))]);
         return chords;

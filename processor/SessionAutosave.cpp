@@ -8,6 +8,7 @@ namespace ostinel
 SessionAutosave::SessionAutosave (OstinelAudioProcessor& p, std::function<void()> saveState, int delay)
     : processor (p), save (std::move (saveState)), delayMs (delay)
 {
+    workSeen.note (processor.appState.getModelRevision());
     processor.appState.addChangeListener (this);
     processor.addListener (this);
 }
@@ -39,7 +40,8 @@ void SessionAutosave::noteEdit()
 
 void SessionAutosave::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    noteEdit();
+    if (workSeen.isNew (processor.appState.getModelRevision()))
+        noteEdit();
 }
 
 // A parameter may change on another thread: the wait starts on the message thread.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/AppState.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -11,7 +13,8 @@ class OstinelAudioProcessor;
 
 // The standalone program's open work written a few seconds after an edit, so that a crash
 // or a kill loses at most those seconds; the program's Quit writes it as well. An edit is
-// any change the model broadcasts or a parameter change; the first one starts the wait
+// any change of the work the model broadcasts (not the keys held on the MIDI input, nor a
+// status text) or a parameter change; the first one starts the wait
 // and later ones join it, so work that goes on for minutes is still written every few
 // seconds. `save` takes the processor's state (on the message thread, a copy of the
 // open work without the library) and hands it to the settings writer, which writes it on
@@ -43,6 +46,7 @@ private:
     void noteEdit();
 
     OstinelAudioProcessor& processor;
+    RevisionSeen workSeen;   // the model revision last saw: held keys and status texts wait for nothing
     const std::function<void()> save;
     const int delayMs;
 

@@ -78,16 +78,16 @@ namespace
         AppState model;
         model.chords = thirtyTwoChords();
         if (setting == strengthView)
-            model.setViewMode ("strength");
+            model.setViewMode (SuggestionView::strength);
         if (setting == chromaticTab)
-            model.filter = "chromatic";
+            model.filter = SuggestionFilterId::chromatic;
 
         // The key changes after chord 30, so the chord after it (the one replaced) has pivots.
         if (setting == pivotView)
         {
             model.keyChanges.push_back ({ chordIdText (model.chords[30]), KeyInfo ("G", "major") });
             model.insertPosition = 31;
-            model.filter = "pivot";
+            model.filter = SuggestionFilterId::pivot;
         }
 
         SuggestionsComponent panel (model, {}, {});

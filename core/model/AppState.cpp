@@ -76,6 +76,14 @@ void AppState::broadcastLater()
     broadcastCall.triggerAsyncUpdate();
 }
 
+// The held keys are no edit of the work: no voices are led and no view of the work is
+// told, only the listeners that follow the live input revision.
+void AppState::noteLiveInputChanged()
+{
+    ++liveInputRevision;
+    broadcastLater();
+}
+
 void AppState::dispatchPendingMessages()
 {
     broadcastCall.handleUpdateNowIfNeeded();
@@ -279,14 +287,14 @@ void AppState::setHeldPitchClasses (const std::vector<int>& pitchClasses)
 {
     noteEdit();
     if (storeIfChanged (heldPitchClasses, pitchClasses))
-        sendChangeMessage();
+        noteLiveInputChanged();
 }
 
 void AppState::setHeldNotes (const std::vector<int>& notes)
 {
     noteEdit();
     if (storeIfChanged (heldNotes, notes))
-        sendChangeMessage();
+        noteLiveInputChanged();
 }
 
 void AppState::setLowestHeldPitchClass (int pitchClass)

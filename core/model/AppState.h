@@ -109,8 +109,8 @@ public:
     std::optional<KeyInfo> keyOverride;            // absent: the key is estimated from the chords
     int meterNum = 0;                              // 0/0: no meter
     int meterDen = 0;
-    juce::String filter { "diatonic" };
-    juce::String viewMode { "type" };
+    SuggestionFilterId filter = SuggestionFilterId::diatonic;
+    SuggestionView viewMode = SuggestionView::type;
     juce::StringArray chordToneFilter;
     std::optional<int> playingChordIndex;
     // Told (asynchronously, coalesced) when setPlayingChordIndex changes the index, so
@@ -127,7 +127,7 @@ public:
     bool showSlashInversions = false;
     bool showChordKeyboard = false;
     bool guitarShowTones = false;
-    int cardDisplayMode = 0;                       // a CardDisplay: 0 symbol, 1 staff, 2 guitar
+    CardDisplay cardDisplayMode = CardDisplay::symbols;
     int chordKeyboardOffset = 0;
     bool autoChordToneFilter = true;
     bool autoTrimImportSilence = true;
@@ -157,9 +157,11 @@ public:
     static constexpr int maxUndoSteps = 10;
 
     //==============================================================================
-    // Broadcast and status text. One broadcast reaches every listener; two revisions
+    // Broadcast and status text. One broadcast reaches every listener; three revisions
     // tell a listener what changed since it last answered, so that a status text alone
-    // rebuilds no view and an edit of the chords rebuilds no row of the library.
+    // rebuilds no view, an edit of the chords rebuilds no row of the library, and keys
+    // held on the MIDI input reach the chord picker without rebuilding the cards or
+    // searching suggestions again.
 
     // The open work changed: the voices are led, the filter falls back to "diatonic" when
     // the insertion point no longer offers its tab, the model revision moves on, then the
@@ -188,6 +190,9 @@ public:
     juce::uint64 getModelRevision() const noexcept { return modelRevision; }
     // Moves on with every change of savedProgressions or folders.
     juce::uint64 getLibraryRevision() const noexcept { return libraryRevision; }
+    // Moves on with every change of the keys held on the MIDI input (heldPitchClasses,
+    // heldNotes), which moves neither revision above: they are not part of the work.
+    juce::uint64 getLiveInputRevision() const noexcept { return liveInputRevision; }
 
     // Sets the text and broadcasts without moving either revision on.
     void postStatus (const juce::String& text);
@@ -210,6 +215,7 @@ public:
     void setMaxHoldBars (int bars);
     void setChordVelocity (int velocity);
     void setMelodyVelocity (int velocity);
+    // The keys held on the MIDI input: broadcast on change, moving only the live input revision.
     void setHeldPitchClasses (const std::vector<int>& pitchClasses);
     void setHeldNotes (const std::vector<int>& notes);
     void setLowestHeldPitchClass (int pitchClass);     // never broadcasts
@@ -298,8 +304,8 @@ public:
     SuggestionContext buildSuggestionContext (std::optional<SuggestionTabId> tab) const;   // none: a text naming no tab
     bool isCustomScaleActive() const;
     std::vector<ChordSuggestion> getFilteredSuggestions() const;
-    void setFilter (const juce::String& newFilter);
-    void setViewMode (const juce::String& newViewMode); // resets the filter to the view's first choice
+    void setFilter (SuggestionFilterId newFilter);
+    void setViewMode (SuggestionView newViewMode); // resets the filter to the view's first choice
     void setChordToneFilter (const juce::StringArray& noteNames);
     void clearChordToneFilter();
 
@@ -428,6 +434,7 @@ public:
 private:
     juce::uint64 modelRevision = 1;
     juce::uint64 libraryRevision = 1;
+    juce::uint64 liveInputRevision = 1;
 
     // The broadcast runs the listeners through this updater, so that AppState knows
     // when they run.
@@ -468,6 +475,7 @@ private:
 
     void callListenersNow();
     void broadcastLater();
+    void noteLiveInputChanged();
 
     // What changed in the library entry by entry, since notesFrom (LibraryStateCopy follows it).
     std::vector<std::pair<juce::uint64, juce::String>> libraryEntryNotes;
@@ -505,8 +513,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (AppState)
 };
 
-// A listener's note of the last revision it answered (AppState::getModelRevision or
-// getLibraryRevision): a broadcast that brings nothing new for it is let pass.
+// A listener's note of the last revision it answered (AppState::getModelRevision,
+// getLibraryRevision or getLiveInputRevision): a broadcast that brings nothing new for it
+// is let pass.
 class RevisionSeen
 {
 public:

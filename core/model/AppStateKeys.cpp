@@ -401,17 +401,16 @@ bool AppState::isCustomScaleActive() const
 std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
 {
     OSTINEL_ASSERT_MESSAGE_THREAD
-    const auto context = buildSuggestionContext (filter);
+    const auto context = buildSuggestionContext (tabOfFilter (filter));
 
     std::vector<ChordSuggestion> suggestions;
     if (MusicTheory::parseCustomScaleId (context.key.mode).has_value())
     {
         suggestions = MusicTheory::getSuggestions (context.chordsBefore, context.key, SuggestionTabId::diatonic);
     }
-    else if (viewMode == "strength")
+    else if (viewMode == SuggestionView::strength)
     {
-        const auto filterId = findSuggestionFilter (filter);
-        const auto strength = filterId.has_value() ? strengthOfFilter (*filterId) : std::nullopt;
+        const auto strength = strengthOfFilter (filter);
         for (auto& suggestion : mergeTabsWithoutDuplicates (context))
             if (strength == strengthOf (suggestion.score))
                 suggestions.push_back (suggestion);
@@ -419,7 +418,7 @@ std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
     }
     else
     {
-        suggestions = MusicTheory::getSuggestions (context.chordsBefore, context.key, filter);
+        suggestions = MusicTheory::getSuggestions (context.chordsBefore, context.key, suggestionFilterText (filter));
     }
 
     if (! chordToneFilter.isEmpty())
@@ -429,7 +428,7 @@ std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
     return suggestions;
 }
 
-void AppState::setFilter (const juce::String& newFilter)
+void AppState::setFilter (SuggestionFilterId newFilter)
 {
     noteEdit();
     if (filter == newFilter)
@@ -438,13 +437,13 @@ void AppState::setFilter (const juce::String& newFilter)
     sendChangeMessage();
 }
 
-void AppState::setViewMode (const juce::String& newViewMode)
+void AppState::setViewMode (SuggestionView newViewMode)
 {
     noteEdit();
     if (viewMode == newViewMode)
         return;
     viewMode = newViewMode;
-    filter = suggestionFilterText (newViewMode == "strength" ? SuggestionFilterId::strong : SuggestionFilterId::diatonic);
+    filter = firstFilterOf (newViewMode);
     sendChangeMessage();
 }
 

@@ -122,16 +122,15 @@ void AppState::keepFilterOffered()
 {
     // "diatonic" is where every tab that is not offered falls back to; the strength
     // classes are no tabs of the engine.
-    const auto chosen = findSuggestionFilter (filter);
-    if (! chosen.has_value() || *chosen == SuggestionFilterId::diatonic)
+    if (filter == SuggestionFilterId::diatonic)
         return;
 
-    const bool isPivot = *chosen == SuggestionFilterId::pivot;
-    if (! isPivot && ! tabOfFilter (*chosen).has_value())
+    const bool isPivot = filter == SuggestionFilterId::pivot;
+    if (! isPivot && ! tabOfFilter (filter).has_value())
         return;
 
-    if (! offeredSuggestionTabs (! isPivot).offers (filter))
-        filter = suggestionFilterText (SuggestionFilterId::diatonic);
+    if (! offeredSuggestionTabs (! isPivot).offers (suggestionFilterText (filter)))
+        filter = SuggestionFilterId::diatonic;
 }
 
 } // namespace ostinel

@@ -12,8 +12,8 @@ namespace
     // a damaged tree cannot leave the open work half old and half new.
     struct StateTreeContents : VoicingSettings
     {
-        juce::String filter;
-        juce::String viewMode;
+        SuggestionFilterId filter = SuggestionFilterId::diatonic;
+        SuggestionView viewMode = SuggestionView::type;
         juce::String activeId;
         bool keyboardTriggerEnabled = false;
         juce::String triggerRootNote;
@@ -41,8 +41,11 @@ namespace
     StateTreeContents readContents (const juce::ValueTree& tree, int currentChordVelocity, int currentMelodyVelocity)
     {
         StateTreeContents contents;
-        contents.filter = readText (tree, StateIds::filter, suggestionFilterText (SuggestionFilterId::diatonic));
-        contents.viewMode = readText (tree, StateIds::viewMode, "type");
+        // A text that names no view or filter (a hand-made or damaged state) reads as the
+        // view's first choice; a state without them shows the tabs by type, from "diatonic".
+        contents.viewMode = findSuggestionView (readText (tree, StateIds::viewMode, "type")).value_or (SuggestionView::type);
+        contents.filter = findSuggestionFilter (readText (tree, StateIds::filter, suggestionFilterText (SuggestionFilterId::diatonic)))
+                              .value_or (firstFilterOf (contents.viewMode));
         contents.activeId = readText (tree, StateIds::activeId, {});
         contents.openVoicingEnabled = readFlag (tree, StateIds::openVoicingEnabled);
         contents.voiceLeading = readFlag (tree, StateIds::voiceLeading);
@@ -106,8 +109,8 @@ juce::ValueTree AppState::toValueTreeWithoutLibraryCopy() const
 {
     OSTINEL_ASSERT_MESSAGE_THREAD
     juce::ValueTree tree (StateIds::ostinelStateElement);
-    tree.setProperty (StateIds::filter, filter, nullptr);
-    tree.setProperty (StateIds::viewMode, viewMode, nullptr);
+    tree.setProperty (StateIds::filter, suggestionFilterText (filter), nullptr);
+    tree.setProperty (StateIds::viewMode, suggestionViewText (viewMode), nullptr);
     tree.setProperty (StateIds::activeId, activeId, nullptr);
     tree.setProperty (StateIds::openVoicingEnabled, openVoicingEnabled, nullptr);
     tree.setProperty (StateIds::voiceLeading, voiceLeading, nullptr);
@@ -157,8 +160,8 @@ void AppState::fromValueTree (const juce::ValueTree& tree)
 
     auto contents = readContents (tree, chordVelocity, melodyVelocity);
 
-    filter = std::move (contents.filter);
-    viewMode = std::move (contents.viewMode);
+    filter = contents.filter;
+    viewMode = contents.viewMode;
     activeId = std::move (contents.activeId);
     voicingSettings() = contents.voicingSettings();
     keyboardTriggerEnabled = contents.keyboardTriggerEnabled;

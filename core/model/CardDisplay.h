@@ -3,8 +3,8 @@
 namespace ostinel
 {
 
-// What each chord card of the progression view draws. AppState keeps it as the number
-// the view has always used (0, 1, 2, not saved); the views decide on this type.
+// What each chord card of the progression view draws (not saved). The view rules that
+// take it as a number (0, 1, 2) convert with the two functions below.
 enum class CardDisplay { symbols, staff, guitar };
 
 // A number other than 1 or 2 reads as plain symbols.

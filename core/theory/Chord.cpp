@@ -52,15 +52,20 @@ namespace
             if (row.id == quality)
                 return row.suffix;
 
-        if (quality == "min6")    return "m6";
-        if (quality == "minmaj7") return "m(maj7)";
-        if (quality == "augmaj7") return "+(maj7)";
-        if (quality == "7b5")     return "7" + TheorySymbols::flat + "5";
-        if (quality == "aug7")    return "+7";
-        if (quality == "7sus4")   return "7sus4";
-        // Qualities that reach a chord only from stored data, named as musicians write them.
-        if (quality == "min9" || quality == "m9") return "m9";
-        if (quality == "add9")    return "add9";
+        switch (qualityIdOf (quality))
+        {
+            case ChordQualityId::min6:     return "m6";
+            case ChordQualityId::minmaj7:  return "m(maj7)";
+            case ChordQualityId::augmaj7:  return "+(maj7)";
+            case ChordQualityId::dom7b5:   return "7" + TheorySymbols::flat + "5";
+            case ChordQualityId::aug7:     return "+7";
+            case ChordQualityId::dom7sus4: return "7sus4";
+            // Qualities that reach a chord only from stored data, named as musicians write them.
+            case ChordQualityId::min9:
+            case ChordQualityId::m9:       return "m9";
+            case ChordQualityId::add9:     return "add9";
+            default:                       break;
+        }
         return {};
     }
 
@@ -81,7 +86,7 @@ namespace
         PlainSymbolTable()
         {
             qualityIds.push_back ({});
-            for (const char* id : ChordQualityId::all)
+            for (const char* id : chordQualityTexts)
                 qualityIds.push_back (id);
 
 
@@ -98,7 +103,7 @@ namespace
             if (rootIndex < 0)
                 return nullptr;
 
-            // The empty quality comes first, then ChordQualityId::all in its order.
+            // The empty quality comes first, then chordQualityTexts in its order.
             const int id = quality.isEmpty() ? -1 : findQualityId (quality);
             if (quality.isNotEmpty() && id < 0)
                 return nullptr;
@@ -177,9 +182,13 @@ juce::String buildChordSymbol (const juce::String& root, const juce::String& qua
         if (only == "9" || only == "11" || only == "13")
         {
             // A single natural extension replaces the seventh: C9, Cmaj11, Cm13.
-            if (quality == "7")    return root + only;
-            if (quality == "maj7") return root + "maj" + only;
-            if (quality == "min7") return root + "m" + only;
+            switch (qualityIdOf (quality))
+            {
+                case ChordQualityId::dom7: return root + only;
+                case ChordQualityId::maj7: return root + "maj" + only;
+                case ChordQualityId::min7: return root + "m" + only;
+                default:                   break;
+            }
         }
     }
 
@@ -283,8 +292,7 @@ Chord respellChordForKey (const Chord& chord, const KeyInfo& key)
     if (chord.root.isEmpty())
         return chord;
 
-    const auto& quality = chord.quality;
-    const bool leadingToneQuality = quality == "dim" || quality == "dim7" || quality == "m7b5";
+    const bool leadingToneQuality = isAnyQuality (chord.qualityId(), { ChordQualityId::dim, ChordQualityId::dim7, ChordQualityId::m7b5 });
 
     if (key.isMinorFamily() && leadingToneQuality)
     {

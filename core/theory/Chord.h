@@ -42,6 +42,7 @@ struct Chord
     Chord (juce::String rootName, juce::String qualityId, juce::StringArray extensionIds = {}, juce::String displayText = {});
 
     bool isRest() const noexcept { return root.isEmpty(); }
+    ChordQualityId qualityId() const noexcept { return qualityIdOf (quality); }
 
     // Musical identity: ignores id, display, type, numeral, melody note, duration,
     // tie, pattern slot, guitar shape and detected pitch classes.

@@ -56,9 +56,11 @@ namespace
 
                 row.third = (row.formulaMask & bitOf (4)) != 0 ? 4 : ((row.formulaMask & bitOf (3)) != 0 ? 3 : -1);
                 row.hasFifth = (row.formulaMask & bitOf (7)) != 0;
-                row.isSixth = row.id == "6" || row.id == "min6";
-                row.isSuspended = row.id == "sus4" || row.id == "sus2" || row.id == "7sus4";
-                row.isDiminishedSeventh = row.id == "dim7";
+                using Q = ChordQualityId;
+                const auto quality = qualityIdOf (row.id);
+                row.isSixth = isAnyQuality (quality, { Q::six, Q::min6 });
+                row.isSuspended = isAnyQuality (quality, { Q::sus4, Q::sus2, Q::dom7sus4 });
+                row.isDiminishedSeventh = quality == Q::dim7;
                 rows.push_back (std::move (row));
             }
             return rows;
@@ -386,7 +388,6 @@ namespace MusicTheory
         if (bassPitchClass < 0)
             return result;
 
-        static const juce::StringArray upperQualities { "maj", "min", "7", "maj7", "min7" };
         static const std::array<int, 7> slashBassIntervals { 1, 2, 3, 5, 6, 8, 9 };
         static const std::array<int, 3> frontPlacementIntervals { 2, 5, 9 };
 
@@ -397,7 +398,9 @@ namespace MusicTheory
 
         int upperScore = 0;
         const auto upper = identifyChord (rest, -1, &upperScore, nullptr);
-        if (upper.root.isEmpty() || upperScore != 3 || ! upper.extensions.isEmpty() || ! upperQualities.contains (upper.quality))
+        using Q = ChordQualityId;
+        if (upper.root.isEmpty() || upperScore != 3 || ! upper.extensions.isEmpty()
+            || ! isAnyQuality (upper.qualityId(), { Q::maj, Q::min, Q::dom7, Q::maj7, Q::min7 }))
             return result;
 
         const int upperRootPitchClass = noteNameToPitchClass (upper.root);

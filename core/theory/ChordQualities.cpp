@@ -92,34 +92,8 @@ std::vector<ChordToneDegree> getChordToneDegrees (const juce::String& quality, c
 
 int findQualityId (const juce::String& quality) noexcept
 {
-    // Each id packed into one number (all are at most eight bytes), so that the ids
-    // the engine asks for thousands of times per request are found without hashing
-    // or comparing text; 0 for a longer text.
-    const auto packed = [] (const char* text) noexcept -> std::uint64_t
-    {
-        std::uint64_t value = 0;
-        for (int i = 0; i < 8; ++i)
-        {
-            if (text[i] == 0)
-                return value;
-            value |= (std::uint64_t) (unsigned char) text[i] << (8 * i);
-        }
-        return text[8] == 0 ? value : 0;
-    };
-
-    static const auto known = [&packed]
-    {
-        std::array<std::uint64_t, std::size (ChordQualityId::all)> ids {};
-        for (size_t i = 0; i < ids.size(); ++i)
-            ids[i] = packed (ChordQualityId::all[i]);
-        return ids;
-    }();
-
-    if (const auto id = packed (quality.getCharPointer().getAddress()); id != 0)
-        for (size_t i = 0; i < known.size(); ++i)
-            if (known[i] == id)
-                return (int) i;
-    return -1;
+    const auto id = qualityIdOf (quality);
+    return id == ChordQualityId::unknown ? -1 : (int) id;
 }
 
 namespace
@@ -144,9 +118,9 @@ namespace
     {
         static const auto shapes = []
         {
-            std::array<QualityShape, std::size (ChordQualityId::all)> byId {};
+            std::array<QualityShape, std::size (chordQualityTexts)> byId {};
             for (size_t i = 0; i < byId.size(); ++i)
-                byId[i] = shapeOf (ChordQualityId::all[i]);
+                byId[i] = shapeOf (chordQualityTexts[i]);
             return byId;
         }();
 
@@ -221,7 +195,7 @@ const std::vector<juce::StringArray>& getExclusiveExtensionGroups()
 
 bool isAugmentedSixthQuality (const juce::String& quality) noexcept
 {
-    return quality == "it6" || quality == "fr6" || quality == "ger6";
+    return isAnyQuality (quality, { ChordQualityId::it6, ChordQualityId::fr6, ChordQualityId::ger6 });
 }
 
 } // namespace MusicTheory

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "ChordQualityId.h"
+
 #include <juce_core/juce_core.h>
 #include <vector>
 
 namespace ostinel
 {
-
-// Quality ids are plain strings compared exactly; these are the 24 the system knows.
-namespace ChordQualityId
-{
-    inline const char* const all[] = {
-        "maj", "min", "7", "maj7", "min7", "sus4", "sus2", "6", "aug", "dim", "m7b5", "dim7",
-        "it6", "fr6", "ger6", "minmaj7", "min6", "augmaj7", "7b5", "aug7", "min9", "m9", "add9", "7sus4"
-    };
-}
 
 // One tone of a chord formula: semitones above the root and its degree number
 // (1, 2, 3, 4, 5, 6, 7, 9, 11 or 13), which decides its letter when spelled.
@@ -66,7 +59,7 @@ namespace MusicTheory
 
     std::vector<int> getChordIntervals (const juce::String& quality, const juce::StringArray& extensions);
 
-    // The position of a quality id in ChordQualityId::all, or -1 for any other text.
+    // The position of a quality id in chordQualityTexts, or -1 for any other text.
     // Allocates nothing and compares no text.
     int findQualityId (const juce::String& quality) noexcept;
 

@@ -1,5 +1,6 @@
 #include "CustomScales.h"
 
+#include "ChordQualityId.h"
 #include "TheorySymbols.h"
 
 #include <initializer_list>
@@ -33,21 +34,22 @@ namespace MusicTheory
 
         degree.triadQuality = firstFitting (mask, pitchClass, { "maj", "min", "dim", "aug" });
 
-        if (degree.triadQuality == "maj")
+        const auto triad = qualityIdOf (degree.triadQuality);
+        if (triad == ChordQualityId::maj)
         {
             degree.seventhQuality = firstFitting (mask, pitchClass, { "maj7", "7" });
             degree.sixthQuality = firstFitting (mask, pitchClass, { "6" });
         }
-        else if (degree.triadQuality == "min")
+        else if (triad == ChordQualityId::min)
         {
             degree.seventhQuality = firstFitting (mask, pitchClass, { "min7", "minmaj7" });
             degree.sixthQuality = firstFitting (mask, pitchClass, { "min6" });
         }
-        else if (degree.triadQuality == "aug")
+        else if (triad == ChordQualityId::aug)
         {
             degree.seventhQuality = firstFitting (mask, pitchClass, { "augmaj7", "aug7" });
         }
-        else if (degree.triadQuality == "dim")
+        else if (triad == ChordQualityId::dim)
         {
             degree.altSeventhQuality = firstFitting (mask, pitchClass, { "m7b5", "dim7" });
         }

@@ -1,4 +1,5 @@
 #include "DiatonicTables.h"
+#include "ChordQualityId.h"
 #include "CustomScales.h"
 #include "Notes.h"
 #include "ScaleCatalogue.h"
@@ -20,33 +21,44 @@ namespace
         return (unsigned) semitones > 11u ? none : scale.numerals[(size_t) semitones];
     }
 
-    bool isLowerCaseQuality (const juce::String& quality)
+    bool isLowerCaseQuality (ChordQualityId quality) noexcept
     {
-        for (const char* id : { "min", "dim", "min7", "minmaj7", "m7b5", "dim7", "min6", "m9", "min9" })
-            if (quality == id)
-                return true;
-        return false;
+        using Q = ChordQualityId;
+        return isAnyQuality (quality, { Q::min, Q::dim, Q::min7, Q::minmaj7, Q::m7b5, Q::dim7, Q::min6, Q::m9, Q::min9 });
     }
 
-    juce::String suffixForQuality (const juce::String& quality)
+    juce::String suffixForQuality (ChordQualityId quality)
     {
         static const juce::String flatFive = "7" + TheorySymbols::flat + "5";
 
-        if (quality == "dim")      return TheorySymbols::diminished;
-        if (quality == "aug")      return "+";
-        if (quality == "maj7")     return "maj7";
-        if (quality == "7")        return "7";
-        if (quality == "min7")     return "7";
-        if (quality == "minmaj7")  return "(maj7)";
-        if (quality == "m7b5")     return TheorySymbols::halfDiminished + "7";
-        if (quality == "dim7")     return TheorySymbols::diminished + "7";
-        if (quality == "augmaj7")  return "+(maj7)";
-        if (quality == "aug7")     return "+7";
-        if (quality == "7b5")      return flatFive;
-        if (quality == "6")        return "6";
-        if (quality == "min6")     return "6";
-        if (quality == "sus2" || quality == "sus4" || quality == "7sus4" || quality == "add9") return quality;
-        if (quality == "m9" || quality == "min9") return "9";
+        switch (quality)
+        {
+            case ChordQualityId::dim:      return TheorySymbols::diminished;
+            case ChordQualityId::aug:      return "+";
+            case ChordQualityId::maj7:     return "maj7";
+            case ChordQualityId::dom7:     return "7";
+            case ChordQualityId::min7:     return "7";
+            case ChordQualityId::minmaj7:  return "(maj7)";
+            case ChordQualityId::m7b5:     return TheorySymbols::halfDiminished + "7";
+            case ChordQualityId::dim7:     return TheorySymbols::diminished + "7";
+            case ChordQualityId::augmaj7:  return "+(maj7)";
+            case ChordQualityId::aug7:     return "+7";
+            case ChordQualityId::dom7b5:   return flatFive;
+            case ChordQualityId::six:      return "6";
+            case ChordQualityId::min6:     return "6";
+            case ChordQualityId::sus2:
+            case ChordQualityId::sus4:
+            case ChordQualityId::dom7sus4:
+            case ChordQualityId::add9:     return qualityText (quality);
+            case ChordQualityId::m9:
+            case ChordQualityId::min9:     return "9";
+            case ChordQualityId::maj:
+            case ChordQualityId::min:
+            case ChordQualityId::it6:
+            case ChordQualityId::fr6:
+            case ChordQualityId::ger6:
+            case ChordQualityId::unknown:  break;
+        }
         return {};
     }
 
@@ -162,8 +174,9 @@ std::pair<juce::String, juce::String> splitLeadingNumeralSigns (const juce::Stri
 juce::String makeNumeralForQuality (const juce::String& numeral, const juce::String& quality)
 {
     const auto [signs, rest] = splitLeadingNumeralSigns (numeral);
-    const auto cased = isLowerCaseQuality (quality) ? AsciiCase::toLower (rest) : AsciiCase::toUpper (rest);
-    return signs + cased + suffixForQuality (quality);
+    const auto qualityId = qualityIdOf (quality);
+    const auto cased = isLowerCaseQuality (qualityId) ? AsciiCase::toLower (rest) : AsciiCase::toUpper (rest);
+    return signs + cased + suffixForQuality (qualityId);
 }
 
 juce::String getScaleNumeral (int semitones, const juce::String& scaleId)

@@ -1,5 +1,6 @@
 #include "ProgressionLabels.h"
 
+#include "ChordQualityId.h"
 #include "DeceptiveResolutions.h"
 #include "Notes.h"
 #include "TheorySymbols.h"
@@ -83,7 +84,7 @@ void labelSecondaryDominants (std::vector<Chord>& progression, const KeyInfo& ke
         auto& chord = progression[i];
         const auto& next = progression[i + 1];
 
-        if (chord.quality != "7" || chord.root.isEmpty() || next.root.isEmpty() || chord.type == "secondary_dominant")
+        if (chord.qualityId() != ChordQualityId::dom7 || chord.root.isEmpty() || next.root.isEmpty() || chord.type == "secondary_dominant")
             continue;
 
         const int dominantInterval = intervalInKey (chord.root, tonic);
@@ -160,7 +161,7 @@ void labelNeapolitanChords (std::vector<Chord>& progression, const KeyInfo& key)
         auto& chord = progression[i];
         const auto& next = progression[i + 1];
 
-        if (chord.root.isEmpty() || next.root.isEmpty() || chord.quality != "maj"
+        if (chord.root.isEmpty() || next.root.isEmpty() || chord.qualityId() != ChordQualityId::maj
             || chord.type == "secondary_dominant" || chord.type == "chromatic"
             || intervalInKey (chord.root, tonic) != 1)
             continue;
@@ -169,7 +170,7 @@ void labelNeapolitanChords (std::vector<Chord>& progression, const KeyInfo& key)
         const int nextInterval = intervalInKey (next.root, tonic);
         const bool toDominant = nextInterval == 7;
         const bool toLeadingTone = nextInterval == 11
-                                   && (next.quality == "dim" || next.quality == "dim7" || next.quality == "m7b5");
+                                   && isAnyQuality (next.qualityId(), { ChordQualityId::dim, ChordQualityId::dim7, ChordQualityId::m7b5 });
         if (! toDominant && ! toLeadingTone)
             continue;
 

@@ -1,5 +1,6 @@
 #include "RomanNumerals.h"
 #include "ResolvedKey.h"
+#include "ChordQualityId.h"
 #include "CustomScales.h"
 #include "DiatonicTables.h"
 #include "IdMatching.h"
@@ -155,7 +156,7 @@ namespace
 
         // A triad the degree does not have (B major on C major's vii°, C+ on I) is
         // written as that triad: case and mark come from the chord, not the row.
-        if (isOneOf (split.base, { "maj", "min", "dim", "aug" }))
+        if (isAnyQuality (split.base, { ChordQualityId::maj, ChordQualityId::min, ChordQualityId::dim, ChordQualityId::aug }))
             return byTones (makeNumeralForQuality (withoutTriadMarks (row.numeral), quality), false);
 
         return byTones (row.numeral + split.suffix, false);
@@ -432,19 +433,24 @@ juce::String romanNumeralForDegree (int degree, int semitones, const juce::Strin
     const int offset = MusicTheory::wrapPitchClass (semitones - majorSteps[position]);
     const juce::String sign = offset == 1 ? TheorySymbols::sharp : offset == 11 ? TheorySymbols::flat : juce::String();
 
-    const bool lower = quality == "min" || quality == "min7" || quality == "dim" || quality == "dim7"
-                    || quality == "m7b5" || quality == "min6";
+    using Q = ChordQualityId;
+    const auto qualityId = qualityIdOf (quality);
+    const bool lower = isAnyQuality (qualityId, { Q::min, Q::min7, Q::dim, Q::dim7, Q::m7b5, Q::min6 });
     juce::String numeral = lower ? AsciiCase::toLower (numerals[position]) : juce::String (numerals[position]);
 
-    if (quality == "dim" || quality == "dim7")
+    if (isAnyQuality (qualityId, { Q::dim, Q::dim7 }))
         numeral += TheorySymbols::diminished;
 
     juce::String suffix;
-    if (quality == "7" || quality == "min7" || quality == "dim7") suffix = "7";
-    else if (quality == "maj7")                                  suffix = "maj7";
-    else if (quality == "m7b5")                                  suffix = TheorySymbols::halfDiminished + "7";
-    else if (quality == "7b5")                                   suffix = "7" + TheorySymbols::flat + "5";
-    else if (quality == "6" || quality == "min6")                suffix = "6";
+    switch (qualityId)
+    {
+        case Q::dom7: case Q::min7: case Q::dim7: suffix = "7"; break;
+        case Q::maj7:                             suffix = "maj7"; break;
+        case Q::m7b5:                             suffix = TheorySymbols::halfDiminished + "7"; break;
+        case Q::dom7b5:                           suffix = "7" + TheorySymbols::flat + "5"; break;
+        case Q::six: case Q::min6:                suffix = "6"; break;
+        default:                                  break;
+    }
 
     return sign + numeral + suffix;
 }

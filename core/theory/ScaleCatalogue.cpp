@@ -1,5 +1,6 @@
 #include "ScaleCatalogue.h"
 
+#include "ChordQualityId.h"
 #include "CustomScales.h"
 #include "IdMatching.h"
 #include "Notes.h"
@@ -650,7 +651,7 @@ const HarmonicFunctionEntry* ScaleInfo::findDegree (int semitones) const
 bool ScaleInfo::hasMajorTonic() const
 {
     const auto* tonic = findDegree (0);
-    return tonic != nullptr && tonic->triadQuality == "maj";
+    return tonic != nullptr && qualityIdOf (tonic->triadQuality) == ChordQualityId::maj;
 }
 
 void ScaleInfo::updateEnabledCategories()

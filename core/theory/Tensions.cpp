@@ -41,13 +41,14 @@ namespace
     // Rules of the plain "major" and "minor" keys, written for seventh chords.
     TensionMap getSeventhChordTensions (const juce::String& quality, int e, bool minorKey)
     {
-        if (! isOneOf (quality, { "7", "maj7", "min7", "m7b5", "minmaj7" }))
+        const auto qualityId = qualityIdOf (quality);
+        if (! isAnyQuality (qualityId, { ChordQualityId::dom7, ChordQualityId::maj7, ChordQualityId::min7, ChordQualityId::m7b5, ChordQualityId::minmaj7 }))
             return {};
 
-        if (quality == "minmaj7" && (e == 0 || e == 5) && minorKey)
+        if (qualityId == ChordQualityId::minmaj7 && (e == 0 || e == 5) && minorKey)
             return makeMap ({ { "9", 1 }, { "11", 1 }, { "13", 1 } });
 
-        if (quality == "min7" && (e == 0 || e == 5 || e == 7))
+        if (qualityId == ChordQualityId::min7 && (e == 0 || e == 5 || e == 7))
         {
             auto result = makeMap ({ { "9", 1 }, { "11", 1 }, { "13", 1 } });
             if (minorKey && e == 7)
@@ -55,10 +56,10 @@ namespace
             return result;
         }
 
-        if (quality == "min7" && e == 2 && minorKey)
+        if (qualityId == ChordQualityId::min7 && e == 2 && minorKey)
             return makeMap ({ { "9", 1 }, { "11", 1 }, { "13", 1 }, { "b9", 2 } });
 
-        if (quality == "7" && (e == 2 || e == 5 || e == 8 || e == 10))
+        if (qualityId == ChordQualityId::dom7 && (e == 2 || e == 5 || e == 8 || e == 10))
         {
             auto result = makeMap ({ { "9", 1 }, { "#11", 1 }, { "13", 1 } });
             if (minorKey && (e == 5 || e == 10))
@@ -66,10 +67,10 @@ namespace
             return result;
         }
 
-        if (quality == "maj7" && (e == 1 || e == 3 || e == 8 || e == 10))
+        if (qualityId == ChordQualityId::maj7 && (e == 1 || e == 3 || e == 8 || e == 10))
             return makeMap ({ { "9", 1 }, { "#11", 1 }, { "13", 1 } });
 
-        if (quality == "m7b5" && (e == 2 || e == 6 || e == 9))
+        if (qualityId == ChordQualityId::m7b5 && (e == 2 || e == 6 || e == 9))
         {
             auto result = makeMap ({ { "11", 1 }, { "b13", 1 } });
             if (minorKey && e == 2)
@@ -77,10 +78,10 @@ namespace
             return result;
         }
 
-        if (quality == "7" && e == 7 && minorKey)
+        if (qualityId == ChordQualityId::dom7 && e == 7 && minorKey)
             return makeMap ({ { "b9", 1 }, { "#9", 1 }, { "b13", 1 }, { "11", 2 } });
 
-        if (quality == "7")
+        if (qualityId == ChordQualityId::dom7)
         {
             const auto& secondaries = minorKey ? MusicTheory::getMinorSecondaryDominantTensions()
                                                : MusicTheory::getMajorSecondaryDominantTensions();
@@ -258,7 +259,8 @@ namespace MusicTheory
             chordTones.push_back (pitchClass);
         }
 
-        const bool dominant = chord.quality == "7" || (chord.quality == "maj" && e == 7);
+        const auto qualityId = qualityIdOf (chord.quality);
+        const bool dominant = qualityId == ChordQualityId::dom7 || (qualityId == ChordQualityId::maj && e == 7);
 
         TensionMap result;
         for (const auto& tension : tensionRows)
@@ -285,31 +287,31 @@ namespace MusicTheory
     TensionMap getAvailableTensions (const Chord& chord, const KeyInfo& key)
     {
         const auto& mode = key.mode;
-        const auto& quality = chord.quality;
+        const auto qualityId = qualityIdOf (chord.quality);
         const int e = wrapPitchClass (noteNameToPitchClass (chord.root) - noteNameToPitchClass (key.tonic));
         const bool onTonic = e == 0;
 
         if (mode == "lydian_dominant")
         {
-            if (onTonic && isOneOf (quality, { "maj", "7" }))
+            if (onTonic && isAnyQuality (qualityId, { ChordQualityId::maj, ChordQualityId::dom7 }))
                 return makeMap ({ { "9", 1 }, { "#11", 1 }, { "13", 1 }, { "11", 2 } });
             return {};
         }
 
         if (mode == "lydian_augmented")
         {
-            if (onTonic && isOneOf (quality, { "aug", "augmaj7" }))
+            if (onTonic && isAnyQuality (qualityId, { ChordQualityId::aug, ChordQualityId::augmaj7 }))
                 return makeMap ({ { "9", 1 }, { "#11", 1 }, { "11", 2 }, { "13", 2 } });
             return {};
         }
 
         if (mode == "altered_dominant")
         {
-            if (! (onTonic && isOneOf (quality, { "7", "7b5" })))
+            if (! (onTonic && isAnyQuality (qualityId, { ChordQualityId::dom7, ChordQualityId::dom7b5 })))
                 return {};
 
             auto result = makeMap ({ { "b9", 1 }, { "#9", 1 }, { "b13", 1 } });
-            if (quality == "7")
+            if (qualityId == ChordQualityId::dom7)
                 result["#11"] = 1;
             result["9"] = 2;
             result["11"] = 2;
@@ -319,14 +321,14 @@ namespace MusicTheory
 
         if (mode == "mixolydian_b6")
         {
-            if (onTonic && isOneOf (quality, { "maj", "7" }))
+            if (onTonic && isAnyQuality (qualityId, { ChordQualityId::maj, ChordQualityId::dom7 }))
                 return makeMap ({ { "9", 1 }, { "b13", 1 }, { "11", 2 } });
             return {};
         }
 
         if (mode == "whole_tone")
         {
-            if (e % 2 == 0 && isOneOf (quality, { "aug", "aug7" }))
+            if (e % 2 == 0 && isAnyQuality (qualityId, { ChordQualityId::aug, ChordQualityId::aug7 }))
                 return makeMap ({ { "9", 1 }, { "#11", 1 }, { "b9", 2 }, { "#9", 2 }, { "11", 2 }, { "13", 2 } });
             return {};
         }
@@ -335,11 +337,11 @@ namespace MusicTheory
         {
             // Each octatonic collection carries its dominant chords on every third semitone.
             const int wantedResidue = mode == "octatonic_hw" ? 0 : 2;
-            if (e % 3 != wantedResidue || ! isOneOf (quality, { "maj", "7", "fr6" }))
+            if (e % 3 != wantedResidue || ! isAnyQuality (qualityId, { ChordQualityId::maj, ChordQualityId::dom7, ChordQualityId::fr6 }))
                 return {};
 
             auto result = makeMap ({ { "b9", 1 }, { "#9", 1 }, { "13", 1 } });
-            if (quality != "fr6")
+            if (qualityId != ChordQualityId::fr6)
                 result["#11"] = 1;
             result["9"] = 2;
             result["11"] = 2;
@@ -354,7 +356,7 @@ namespace MusicTheory
             return getScaleTensions (chord, key, true);
 
         if (mode == "major" || mode == "minor")
-            return getSeventhChordTensions (quality, e, mode == "minor");
+            return getSeventhChordTensions (chord.quality, e, mode == "minor");
 
         return {};
     }

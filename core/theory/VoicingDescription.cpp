@@ -177,9 +177,9 @@ namespace MusicTheory
             // third tone is an augmented fourth; a diminished seventh is a double-flat 7.
             if (b == 10 && MusicTheory::isAugmentedSixthQuality (quality))
                 return { 1, "+6" };
-            if (b == 6 && quality == "fr6")
+            if (b == 6 && qualityIdOf (quality) == ChordQualityId::fr6)
                 return { 1, TheorySymbols::sharp + "4" };
-            if (b == 9 && quality == "dim7")
+            if (b == 9 && qualityIdOf (quality) == ChordQualityId::dim7)
                 return { 1, TheorySymbols::flat + TheorySymbols::flat + "7" };
 
             return { 1, chordToneLabels()[(size_t) b] };

@@ -309,7 +309,7 @@ void applySpecialInversions (std::vector<Chord>& chords, bool openVoicing)
     {
         auto& chord = chords[i];
 
-        if (chord.numeral == "N" && chord.quality == "maj" && chord.inversion == 0 && chord.bass.isEmpty())
+        if (chord.numeral == "N" && chord.qualityId() == ChordQualityId::maj && chord.inversion == 0 && chord.bass.isEmpty())
             chord.inversion = 1;
 
         if (chord.inversion != 2 || ! chord.numeral.contains ("(6-4)") || i + 1 >= chords.size())

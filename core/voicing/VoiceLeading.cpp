@@ -78,12 +78,12 @@ namespace
         SearchContext ctx;
         ctx.tonic = tonic;
         ctx.root = pitchClassOf (chord.root);
-        ctx.neapolitan = (ctx.root == (tonic + 1) % 12 || chord.numeral == "N") && chord.quality == "maj";
+        ctx.neapolitan = (ctx.root == (tonic + 1) % 12 || chord.numeral == "N") && chord.qualityId() == ChordQualityId::maj;
         ctx.augmentedSixth = isAugmentedSixth (chord);
         ctx.marked = hasAugmentedSixthMark (chord);
 
         const bool previousNeapolitan = (pitchClassOf (previous.root) == (tonic + 1) % 12 || previous.numeral == "N")
-                                        && previous.quality == "maj";
+                                        && previous.qualityId() == ChordQualityId::maj;
         ctx.previousAugmented = isAugmentedSixth (previous);
         ctx.resolving = previousNeapolitan || ctx.previousAugmented;
 

@@ -98,17 +98,17 @@ TEST_F (AppStateBroadcast, TheFilterFallsBackToDiatonicBeforeListenersHearWhenIt
     {
         state.chords = c.chords;
         state.keyChanges.clear();
-        state.viewMode = c.viewMode;
+        state.viewMode = *findSuggestionView (c.viewMode);
         if (c.keyChangeAfterLast)
             state.keyChanges.push_back ({ chordIdText (state.chords.back()), KeyInfo ("G", "major", 1.0) });
 
         juce::String heard;
-        ReactingListener listener (state, [&] { heard = state.filter; });
-        state.setFilter (c.filter);
+        ReactingListener listener (state, [&] { heard = suggestionFilterText (state.filter); });
+        state.setFilter (*findSuggestionFilter (c.filter));
         state.dispatchPendingMessages();
 
         EXPECT_EQ (heard, c.expected) << c.name;
-        EXPECT_EQ (state.filter, c.expected) << c.name;
+        EXPECT_EQ (suggestionFilterText (state.filter), c.expected) << c.name;
         EXPECT_EQ (listener.calls, 1) << c.name << ": one broadcast, no second rebuild";
 
         // The tab goes away with the chord it followed.
@@ -118,7 +118,7 @@ TEST_F (AppStateBroadcast, TheFilterFallsBackToDiatonicBeforeListenersHearWhenIt
             state.dispatchPendingMessages();
             EXPECT_EQ (heard, "diatonic") << c.name << " once the key change is gone";
         }
-        state.setFilter ("diatonic");
+        state.setFilter (SuggestionFilterId::diatonic);
         state.dispatchPendingMessages();
     }
     EXPECT_EQ (state.getBroadcastsEditedByListeners(), 0);

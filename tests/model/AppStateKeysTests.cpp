@@ -111,8 +111,8 @@ TEST_F (Keys, AnEstimatedKeyInForceHasTheUsualNameOfItsTonic)
 TEST_F (Keys, TheDiatonicSuggestionsInAnEstimatedFlatKeyAreSpelledWithFlats)
 {
     startWith ({ chordOf ("Bb", "maj"), chordOf ("Eb", "maj"), chordOf ("F", "7"), chordOf ("Bb", "maj") });
-    state.setViewMode ("type");
-    state.setFilter ("diatonic");
+    state.setViewMode (SuggestionView::type);
+    state.setFilter (SuggestionFilterId::diatonic);
 
     juce::StringArray triads, numerals;
     for (const auto& suggestion : state.getFilteredSuggestions())
@@ -552,23 +552,23 @@ TEST_F (Keys, OverrideAndMeterSettersRecordAndBroadcastAsTheyShould)
 
 TEST_F (Keys, TheViewModeResetsTheFilterToItsFirstChoice)
 {
-    state.setFilter ("chromatic");
+    state.setFilter (SuggestionFilterId::chromatic);
     EXPECT_EQ (broadcasts.take(), 1);
-    state.setFilter ("chromatic");
+    state.setFilter (SuggestionFilterId::chromatic);
     EXPECT_EQ (broadcasts.take(), 0);
 
-    state.setViewMode ("strength");
-    EXPECT_EQ (state.filter, "strong");
+    state.setViewMode (SuggestionView::strength);
+    EXPECT_EQ (state.filter, SuggestionFilterId::strong);
     EXPECT_EQ (broadcasts.take(), 1);
 
-    state.setFilter ("distant");
+    state.setFilter (SuggestionFilterId::distant);
     broadcasts.take();
-    state.setViewMode ("strength");
-    EXPECT_EQ (state.filter, "distant") << "the same view again changes nothing";
+    state.setViewMode (SuggestionView::strength);
+    EXPECT_EQ (state.filter, SuggestionFilterId::distant) << "the same view again changes nothing";
     EXPECT_EQ (broadcasts.take(), 0);
 
-    state.setViewMode ("type");
-    EXPECT_EQ (state.filter, "diatonic");
+    state.setViewMode (SuggestionView::type);
+    EXPECT_EQ (state.filter, SuggestionFilterId::diatonic);
 
     state.setChordToneFilter ({ "E" });
     state.setChordToneFilter ({ "E" });
@@ -629,8 +629,8 @@ TEST_F (Keys, ACustomScaleAsksTheDiatonicTabWhateverTheView)
     const auto diatonic = MusicTheory::getSuggestions (state.chords, custom, "diatonic");
     for (auto [view, filter] : { std::pair { "strength", "distant" }, std::pair { "type", "chromatic" } })
     {
-        state.viewMode = view;
-        state.filter = filter;
+        state.viewMode = *findSuggestionView (view);
+        state.filter = *findSuggestionFilter (filter);
         const auto shown = state.getFilteredSuggestions();
         ASSERT_EQ (shown.size(), diatonic.size()) << view;
         for (size_t i = 0; i < shown.size(); ++i)
@@ -646,7 +646,7 @@ TEST_F (Keys, TheTypeViewShowsTheFilteredTab)
     startWith ({ chordOf ("C", "maj"), chordOf ("A", "min"), chordOf ("F", "maj") });
     for (auto& tab : MusicTheory::getSuggestionTabs())
     {
-        state.filter = tab.id;
+        state.filter = *findSuggestionFilter (tab.id);
         const auto expected = MusicTheory::getSuggestions (state.chords, state.getEffectiveKey(), tab.id);
         const auto shown = state.getFilteredSuggestions();
         ASSERT_EQ (shown.size(), expected.size()) << tab.id;
@@ -686,7 +686,7 @@ TEST_F (Keys, TheStrengthViewMergesTheSevenTabsWithoutDuplicatesInTheirOrder)
 {
     startWith ({ chordOf ("C", "maj"), chordOf ("A", "min"), chordOf ("D", "min7"), chordOf ("G", "7") });
     state.keyOverride = KeyInfo ("C", "major", 1.0);
-    state.viewMode = "strength";
+    state.viewMode = SuggestionView::strength;
 
     // Where each chord is first offered: tab, then place in the tab, with its score there.
     std::map<SuggestionKey, std::tuple<int, int, double>> firstOffer;
@@ -705,7 +705,7 @@ TEST_F (Keys, TheStrengthViewMergesTheSevenTabsWithoutDuplicatesInTheirOrder)
     size_t shownInAll = 0;
     for (auto strength : { "strong", "medium", "distant" })
     {
-        state.filter = strength;
+        state.filter = *findSuggestionFilter (strength);
         const auto shown = state.getFilteredSuggestions();
         shownInAll += shown.size();
 
@@ -739,7 +739,7 @@ TEST_F (Keys, TheStrengthViewMergesTheSevenTabsWithoutDuplicatesInTheirOrder)
     }
     EXPECT_EQ (shownInAll, firstOffer.size()) << "the three strengths share out every chord once";
 
-    state.filter = "diatonic";
+    state.filter = SuggestionFilterId::diatonic;
     EXPECT_TRUE (state.getFilteredSuggestions().empty()) << "no strength word keeps nothing";
 }
 
@@ -747,7 +747,7 @@ TEST_F (Keys, TheChordToneFilterKeepsChordsThatSoundEveryListedNote)
 {
     startWith ({ chordOf ("C", "maj"), chordOf ("G", "maj") });
     state.keyOverride = KeyInfo ("C", "major", 1.0);
-    state.filter = "diatonic";
+    state.filter = SuggestionFilterId::diatonic;
 
     const auto all = state.getFilteredSuggestions();
     auto offered = [] (const std::vector<ChordSuggestion>& list, const char* root, const char* quality)

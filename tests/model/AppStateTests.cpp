@@ -32,8 +32,8 @@ TEST_F (AppStateModel, ANewWorkIsCThenAMinorWithNothingElseSet)
     EXPECT_FALSE (state.keyOverride.has_value());
     EXPECT_EQ (state.meterNum, 0);
     EXPECT_EQ (state.meterDen, 0);
-    EXPECT_EQ (state.filter, "diatonic");
-    EXPECT_EQ (state.viewMode, "type");
+    EXPECT_EQ (state.filter, SuggestionFilterId::diatonic);
+    EXPECT_EQ (state.viewMode, SuggestionView::type);
     EXPECT_TRUE (state.activeId.isEmpty());
     EXPECT_TRUE (state.undoStack.empty());
     EXPECT_TRUE (state.redoStack.empty());

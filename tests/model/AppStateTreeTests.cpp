@@ -66,8 +66,8 @@ namespace
         // A work with every persisted member away from its default.
         void fillWork (AppState& s)
         {
-            s.filter = "strong";
-            s.viewMode = "strength";
+            s.filter = SuggestionFilterId::strong;
+            s.viewMode = SuggestionView::strength;
             s.activeId = "0123456789abcdef0123456789abcdef";
             s.openVoicingEnabled = true;
             s.voiceLeading = true;
@@ -116,8 +116,8 @@ TEST_F (StateTree, TheWholeWorkSurvivesWritingAndReadingBack)
         AppState restored;
         restored.fromValueTree (tree);
 
-        EXPECT_EQ (restored.filter, "strong");
-        EXPECT_EQ (restored.viewMode, "strength");
+        EXPECT_EQ (restored.filter, SuggestionFilterId::strong);
+        EXPECT_EQ (restored.viewMode, SuggestionView::strength);
         EXPECT_EQ (restored.activeId, state.activeId);
         EXPECT_TRUE (restored.openVoicingEnabled);
         EXPECT_TRUE (restored.voiceLeading);
@@ -256,6 +256,40 @@ TEST_F (StateTree, AnOverrideNeedsItsFlagAndAMeterNeedsBothNumbers)
     }
 }
 
+// Only a hand-made or damaged state names a view or filter that does not exist: it opens
+// on that view's first tab (the tabs by type when the view is unknown), and is written so.
+TEST_F (StateTree, AnUnknownViewOrFilterReadsAsTheViewsFirstChoice)
+{
+    struct Case { const char* viewMode; juce::var filter; SuggestionView view; SuggestionFilterId shown; };
+    const Case cases[] = {
+        { "type",     "nonsense", SuggestionView::type,     SuggestionFilterId::diatonic },
+        { "strength", "Strong",   SuggestionView::strength, SuggestionFilterId::strong },
+        { "strength", "modal",    SuggestionView::strength, SuggestionFilterId::modal },
+        { "grid",     "medium",   SuggestionView::type,     SuggestionFilterId::medium },
+        { "",         "",         SuggestionView::type,     SuggestionFilterId::diatonic },
+        { "Strength", 3,          SuggestionView::type,     SuggestionFilterId::diatonic },
+    };
+
+    for (const auto& c : cases)
+    {
+        fillWork (state);
+        auto tree = state.toValueTree();
+        tree.setProperty ("viewMode", c.viewMode, nullptr);
+        tree.setProperty ("filter", c.filter, nullptr);
+
+        AppState restored;
+        restored.fromValueTree (tree);
+        const auto what = juce::String (c.viewMode) + " / " + c.filter.toString();
+        EXPECT_EQ (restored.viewMode, c.view) << what;
+        EXPECT_EQ (restored.filter, c.shown) << what;
+        EXPECT_FALSE (restored.chords.empty()) << what << ": the rest of the work is read";
+
+        const auto written = restored.toValueTree();
+        EXPECT_EQ (written["viewMode"].toString(), suggestionViewText (c.view)) << what;
+        EXPECT_EQ (written["filter"].toString(), suggestionFilterText (c.shown)) << what;
+    }
+}
+
 TEST_F (StateTree, AnEmptyStateTreeResetsToTheDefaultsButKeepsTheVelocities)
 {
     fillWork (state);
@@ -265,8 +299,8 @@ TEST_F (StateTree, AnEmptyStateTreeResetsToTheDefaultsButKeepsTheVelocities)
 
     state.fromValueTree (juce::ValueTree ("OstinelState"));
 
-    EXPECT_EQ (state.filter, "diatonic");
-    EXPECT_EQ (state.viewMode, "type");
+    EXPECT_EQ (state.filter, SuggestionFilterId::diatonic);
+    EXPECT_EQ (state.viewMode, SuggestionView::type);
     EXPECT_TRUE (state.activeId.isEmpty());
     for (bool flag : { state.openVoicingEnabled, state.voiceLeading, state.equalVoices, state.dupBass,
                        state.lowRoot, state.holdCommon, state.keyboardTriggerEnabled })
@@ -299,10 +333,10 @@ TEST_F (StateTree, ATreeThatLostSomeOfItsChildrenIsTakenAsCutShort)
     {
         auto cut = juce::String (lost).isEmpty() ? childless : tree.createCopy();
         cut.removeChild (cut.getChildWithName (lost), nullptr);
-        state.filter = "medium";
+        state.filter = SuggestionFilterId::medium;
         state.fromValueTree (cut);
 
-        EXPECT_EQ (state.filter, "medium") << "without " << lost;
+        EXPECT_EQ (state.filter, SuggestionFilterId::medium) << "without " << lost;
         EXPECT_EQ (state.chords.size(), 3u) << "without " << lost;
         EXPECT_EQ (state.undoStack.size(), 1u) << "without " << lost;
         EXPECT_EQ (broadcasts.take(), 0) << "without " << lost;
@@ -421,7 +455,7 @@ TEST_F (StateTree, ATruncatedStateNeverLeavesTheWorkHalfReplaced)
     {
         target.chords = { chordOf ("E", "maj") };
         target.keyChanges.clear();
-        target.filter = "medium";
+        target.filter = SuggestionFilterId::medium;
         const auto untouched = target.toValueTree();
 
         const auto cut = juce::ValueTree::readFromData (out.getData(), length);
@@ -442,7 +476,7 @@ TEST_F (StateTree, ATruncatedStateNeverLeavesTheWorkHalfReplaced)
         ++applied;
         EXPECT_GE (length, out.getDataSize() - keyChangesBytes) << "cut at " << length << " was read";
         expectSameChords (target.chords, state.chords);
-        EXPECT_EQ (target.filter, "strong");
+        EXPECT_EQ (target.filter, SuggestionFilterId::strong);
     }
     EXPECT_GT (applied, 0u);
 

@@ -149,6 +149,31 @@ TEST_F (ProcessorTimer, HeldInputNotesReachTheModelOnlyWithANewNoteOrWhenAllAreR
     EXPECT_EQ (rig->appState.lowestHeldPitchClass, -1);
 }
 
+// Keys held on the input are no edit of the work: the model revision stays, so the
+// processor hands no progression over and makes no new state for the host.
+TEST_F (ProcessorTimer, HeldInputNotesMoveOnlyTheLiveInputRevision)
+{
+    ProcessorRig rig;
+    rig->appState.setMidiListenEnabled (true);
+    rig->appState.appendChord (Chord ("D", "min7"));
+    rig.tick();
+    rig->appState.dispatchPendingMessages();
+    const auto work = rig->appState.getModelRevision();
+    const auto input = rig->appState.getLiveInputRevision();
+
+    rig.block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) });
+    rig.tick();
+    rig->appState.dispatchPendingMessages();
+    EXPECT_EQ (rig->appState.heldNotes, (std::vector<int> { 60, 64 }));
+    EXPECT_GT (rig->appState.getLiveInputRevision(), input);
+
+    rig.block ({ juce::MidiMessage::noteOff (1, 60), juce::MidiMessage::noteOff (1, 64) });
+    rig.tick();
+    rig->appState.dispatchPendingMessages();
+    EXPECT_TRUE (rig->appState.heldNotes.empty());
+    EXPECT_EQ (rig->appState.getModelRevision(), work);
+}
+
 // At rest the timer only looks: a minute of ticks with nothing played, held or changed
 // tells the model nothing, so no view is woken.
 TEST_F (ProcessorTimer, AMinuteOfTicksAtRestChangesAndBroadcastsNothing)

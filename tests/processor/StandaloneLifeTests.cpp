@@ -5,6 +5,7 @@
 #include "processor/SessionAutosave.h"
 
 #include <csignal>
+#include <functional>
 #include <thread>
 
 namespace
@@ -93,6 +94,40 @@ TEST_F (StandaloneLife, AnEditStartsOneWaitAfterWhichTheWorkIsWritten)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return autosave.isWaiting(); }, 10000));
     autosave.saveWaitingEdit();
     EXPECT_EQ (saves, 2);
+}
+
+// Keys held on the MIDI input and a status text change nothing the session holds:
+// neither starts a wait, and the edit after them still does.
+TEST_F (StandaloneLife, HeldKeysAndStatusTextsStartNoWait)
+{
+    ProcessorRig rig (juce::AudioProcessor::wrapperType_Standalone);
+    auto& model = rig->appState;
+    model.setMidiListenEnabled (true);
+    model.dispatchPendingMessages();
+    runPendingMessages (20);
+
+    int saves = 0;
+    SessionAutosave autosave (*rig, [&] { ++saves; }, 60000);
+
+    struct Case { const char* what; std::function<void()> change; };
+    const Case cases[] = {
+        { "a chord held", [&] { model.setHeldPitchClasses ({ 0, 4, 7 }); model.setHeldNotes ({ 60, 64, 67 }); } },
+        { "a key added", [&] { model.setHeldNotes ({ 48, 60, 64, 67 }); } },
+        { "every key let go", [&] { model.setHeldPitchClasses ({}); model.setHeldNotes ({}); } },
+        { "a status text", [&] { model.postStatus ("Saved"); } },
+    };
+    for (const auto& c : cases)
+    {
+        c.change();
+        model.dispatchPendingMessages();
+        runPendingMessages (5);
+        EXPECT_FALSE (autosave.isWaiting()) << c.what;
+    }
+
+    model.appendChord (Chord ("D", "min", {}, {}));
+    model.dispatchPendingMessages();
+    EXPECT_TRUE (autosave.isWaiting());
+    EXPECT_EQ (saves, 0);
 }
 
 TEST_F (StandaloneLife, TheWaitEndsByItselfAndWritesTheWork)

@@ -142,9 +142,9 @@ TEST (ChordFormulas, TheLookupsByIdAgreeWithTheFormulas)
         return mask;
     };
 
-    for (size_t i = 0; i < std::size (ChordQualityId::all); ++i)
+    for (size_t i = 0; i < std::size (chordQualityTexts); ++i)
     {
-        const juce::String quality (ChordQualityId::all[i]);
+        const juce::String quality (chordQualityTexts[i]);
         const auto intervals = MusicTheory::getChordIntervals (quality, {});
         EXPECT_EQ (MusicTheory::findQualityId (quality), (int) i) << quality;
         EXPECT_EQ (MusicTheory::getQualityPitchClassMask (quality), maskOf (intervals)) << quality;
@@ -158,4 +158,34 @@ TEST (ChordFormulas, TheLookupsByIdAgreeWithTheFormulas)
         EXPECT_EQ (MusicTheory::getQualityPitchClassMask (other), maskOf (majorTriad)) << other;
         EXPECT_EQ (MusicTheory::getQualityToneCount (other), (int) majorTriad.size()) << other;
     }
+}
+
+TEST (ChordFormulas, EveryQualityIdNamesItsOwnTextAndNoOther)
+{
+    // Spelled out, so that an id moved in the enum without its text is caught.
+    const std::pair<ChordQualityId, const char*> named[] = {
+        { ChordQualityId::maj, "maj" },       { ChordQualityId::min, "min" },         { ChordQualityId::dom7, "7" },
+        { ChordQualityId::maj7, "maj7" },     { ChordQualityId::min7, "min7" },       { ChordQualityId::sus4, "sus4" },
+        { ChordQualityId::sus2, "sus2" },     { ChordQualityId::six, "6" },           { ChordQualityId::aug, "aug" },
+        { ChordQualityId::dim, "dim" },       { ChordQualityId::m7b5, "m7b5" },       { ChordQualityId::dim7, "dim7" },
+        { ChordQualityId::it6, "it6" },       { ChordQualityId::fr6, "fr6" },         { ChordQualityId::ger6, "ger6" },
+        { ChordQualityId::minmaj7, "minmaj7" }, { ChordQualityId::min6, "min6" },     { ChordQualityId::augmaj7, "augmaj7" },
+        { ChordQualityId::dom7b5, "7b5" },    { ChordQualityId::aug7, "aug7" },       { ChordQualityId::min9, "min9" },
+        { ChordQualityId::m9, "m9" },         { ChordQualityId::add9, "add9" },       { ChordQualityId::dom7sus4, "7sus4" },
+    };
+    ASSERT_EQ (std::size (named), std::size (chordQualityTexts));
+
+    for (const auto& [id, text] : named)
+    {
+        EXPECT_EQ (qualityIdOf (text), id) << text;
+        EXPECT_EQ (qualityText (id), juce::String (text)) << text;
+        EXPECT_EQ (qualityIdOf (qualityText (id)), id) << text;
+    }
+
+    for (const char* other : { "", "ma", "maj ", "Maj", "MIN", "dom7", "7 ", "min7x", "minmaj77", "augmaj7b5", "7b", "six" })
+        EXPECT_EQ (qualityIdOf (other), ChordQualityId::unknown) << other;
+    EXPECT_TRUE (qualityText (ChordQualityId::unknown).isEmpty());
+
+    EXPECT_TRUE (isAnyQuality ("fr6", { ChordQualityId::it6, ChordQualityId::fr6 }));
+    EXPECT_FALSE (isAnyQuality ("Fr6", { ChordQualityId::it6, ChordQualityId::fr6 }));
 }

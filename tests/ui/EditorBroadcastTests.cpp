@@ -7,6 +7,12 @@
 
 #include "core/model/ChordTree.h"
 #include "ui/picker/FilterTabGroup.h"
+#include "ui/picker/SuggestionItem.h"
+#include "ui/picker/SuggestionList.h"
+#include "ui/progression/Card.h"
+#include "ui/progression/Strip.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -34,10 +40,10 @@ TEST_F (EditorBroadcast, CommonFlowsLeaveNoListenerEditingTheModel)
     auto& tabs = editor->getSuggestionsPanel().getCategoryTabs();
     tabs.onChange ("tritone");
     settle();
-    EXPECT_EQ (state.filter, "tritone");
+    EXPECT_EQ (state.filter, SuggestionFilterId::tritone);
     state.deleteChord ((int) state.chords.size() - 1);
     settle();
-    EXPECT_EQ (state.filter, "diatonic");
+    EXPECT_EQ (state.filter, SuggestionFilterId::diatonic);
     EXPECT_EQ (editor->getSuggestionsPanel().getCategoryTabs().isTabVisible ("tritone"), false);
 
     state.setKeyChange (chordIdText (state.chords.back()), KeyInfo ("G", "major", 1.0));
@@ -46,7 +52,7 @@ TEST_F (EditorBroadcast, CommonFlowsLeaveNoListenerEditingTheModel)
     settle();
     state.setInsertPosition (1);
     settle();
-    EXPECT_EQ (state.filter, "diatonic") << "no key change right before the insertion point";
+    EXPECT_EQ (state.filter, SuggestionFilterId::diatonic) << "no key change right before the insertion point";
     state.setInsertPosition (std::nullopt);
     state.setChordPatternSlot (1, 2);
     state.setOpenVoicingEnabled (true);
@@ -65,6 +71,65 @@ TEST_F (EditorBroadcast, CommonFlowsLeaveNoListenerEditingTheModel)
     state.clearProgression();
     settle();
 
+    EXPECT_EQ (state.getBroadcastsEditedByListeners(), 0);
+}
+
+// Counts the components of a view deleted while it is watched: a rebuilt card or a
+// suggestion search's new rows delete the ones shown before.
+struct DeletionCount : juce::ComponentListener
+{
+    void watch (juce::Component& c) { c.addComponentListener (this); watched.push_back (&c); }
+    void componentBeingDeleted (juce::Component& c) override
+    {
+        ++deleted;
+        watched.erase (std::remove (watched.begin(), watched.end(), &c), watched.end());
+    }
+    ~DeletionCount() override
+    {
+        for (auto* c : watched)
+            c->removeComponentListener (this);
+    }
+
+    int deleted = 0;
+    std::vector<juce::Component*> watched;
+};
+
+// A chord held on the MIDI input is news for the chord picker alone: while the processor
+// publishes the held keys, every card and every suggestion row stays the one it was.
+TEST_F (EditorBroadcast, HoldingAMidiChordRebuildsNoCardAndRunsNoSuggestionSearch)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    auto settle = [] { runPendingMessages (5); };
+    state.setMidiListenEnabled (true);
+    for (const auto& [root, quality] : { std::pair { "D", "min7" }, { "G", "7" }, { "C", "maj7" }, { "A", "min7" } })
+        state.appendChord (Chord (root, quality));
+    settle();
+
+    DeletionCount cards, rows;
+    for (auto* card : editor->getProgressionView().getStrip().getCards())
+        cards.watch (*card);
+    auto& list = editor->getSuggestionsPanel().getList();
+    ASSERT_GT (list.getNumItems(), 0);
+    for (int i = 0; i < list.getNumItems(); ++i)
+        rows.watch (*list.getItem (i));
+    ASSERT_GE (cards.watched.size(), 4u);
+
+    const auto hold = [&] (std::vector<int> pitchClasses, std::vector<int> notes)
+    {
+        state.setHeldPitchClasses (pitchClasses);
+        state.setLowestHeldPitchClass (pitchClasses.empty() ? -1 : pitchClasses.front());
+        state.setHeldNotes (notes);
+        settle();
+    };
+    hold ({ 2, 5, 9 }, { 62, 65, 69 });
+    EXPECT_EQ (editor->getChordPicker().getChordBox().getText(), "Dm") << "the picker still hears the input";
+    hold ({ 2, 5, 9 }, { 50, 62, 65, 69 });
+    hold ({}, {});
+
+    EXPECT_EQ (cards.deleted, 0);
+    EXPECT_EQ (rows.deleted, 0);
     EXPECT_EQ (state.getBroadcastsEditedByListeners(), 0);
 }
 

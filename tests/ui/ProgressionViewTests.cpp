@@ -60,18 +60,18 @@ TEST (ProgressionViewComponent, TheViewButtonsSwitchTheCardsAndReportOnlyTheSwit
     view.onCardDisplayModeChanged = [&reports] (bool detailed, int rows) { reports.emplace_back (detailed, rows); };
 
     ViewHarness::click (view.getViewButton (0));
-    EXPECT_EQ (harness.state.cardDisplayMode, 1);
+    EXPECT_EQ (harness.state.cardDisplayMode, CardDisplay::staff);
     EXPECT_EQ (harness.strip().getCards()[0]->getHeight(), 142) << "the cards grew for the notation";
     EXPECT_TRUE (view.getViewButton (0).isActive());
 
     ViewHarness::click (view.getViewButton (1));
-    EXPECT_EQ (harness.state.cardDisplayMode, 2);
+    EXPECT_EQ (harness.state.cardDisplayMode, CardDisplay::guitar);
     EXPECT_TRUE (view.getFitPositionsButton().isVisible());
     EXPECT_TRUE (view.getGuitarLabelSwitch().isVisible());
     EXPECT_FALSE (view.getFitPositionsButton().isEnabled()) << "no shape picked yet";
 
     ViewHarness::click (view.getViewButton (1));
-    EXPECT_EQ (harness.state.cardDisplayMode, 0);
+    EXPECT_EQ (harness.state.cardDisplayMode, CardDisplay::symbols);
     EXPECT_FALSE (view.getFitPositionsButton().isVisible());
     EXPECT_EQ (reports, (std::vector<std::pair<bool, int>> { { true, 1 }, { false, 1 } }));
 }

@@ -40,15 +40,15 @@ void cadence (AppState& state)
 
 const PanelState panelStates[] = {
     { "type-view", cadence },
-    { "modal-tab", [] (AppState& s) { cadence (s); s.filter = "modal"; } },
-    { "strength-view", [] (AppState& s) { cadence (s); s.setViewMode ("strength"); } },
+    { "modal-tab", [] (AppState& s) { cadence (s); s.filter = SuggestionFilterId::modal; } },
+    { "strength-view", [] (AppState& s) { cadence (s); s.setViewMode (SuggestionView::strength); } },
     { "custom-scale", [] (AppState& s) {
           s.chords = { shown ("C", "maj"), shown ("A", "min") };
           s.keyOverride = KeyInfo ("C", MusicTheory::makeCustomScaleId (0b101010110101)); } },
     { "pivot-view", [] (AppState& s) {
           cadence (s);
           s.keyChanges.push_back ({ chordIdText (s.chords.back()), KeyInfo ("G", "major") });
-          s.filter = "pivot"; } },
+          s.filter = SuggestionFilterId::pivot; } },
     { "empty", [] (AppState& s) { s.chords.clear(); } },
     { "replacing-with-chord-tones", [] (AppState& s) {
           s.chords = { shown ("C", "maj"), restCell(), shown ("G", "7") };
@@ -72,8 +72,8 @@ struct Gallery : public ::testing::TestWithParam<Mode>
         state.keyOverride.reset();
         state.insertPosition.reset();
         state.chordToneFilter.clear();
-        state.viewMode = "type";
-        state.filter = "diatonic";
+        state.viewMode = SuggestionView::type;
+        state.filter = SuggestionFilterId::diatonic;
         panelState.setUp (state);
         state.sendChangeMessage();
         for (int i = 0; i < 3; ++i)

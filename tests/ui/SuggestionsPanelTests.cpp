@@ -422,14 +422,14 @@ struct ShownPanel : public ::testing::Test
 TEST_F (ShownPanel, TheTabsSetTheFilterAndTheViewSwitchTheStrengthClasses)
 {
     click (*panel.getCategoryTabs().getSegment ("secondary"), { 10.0f, 10.0f });
-    EXPECT_EQ (state.filter, "secondary");
+    EXPECT_EQ (state.filter, SuggestionFilterId::secondary);
     settle();
     EXPECT_EQ (panel.getList().getNumHeaders(), 1);
     EXPECT_NE (findRow ("D7"), nullptr);
 
     click (*panel.getSortTabs().getSegment ("strength"), { 10.0f, 10.0f });
     settle();
-    EXPECT_EQ (state.filter, "strong");
+    EXPECT_EQ (state.filter, SuggestionFilterId::strong);
     EXPECT_TRUE (panel.getStrengthTabs().isVisible());
     EXPECT_FALSE (panel.getCategoryTabs().isVisible());
     EXPECT_EQ (panel.getStrengthTabs().getSelectedTab(), "strong");
@@ -444,7 +444,7 @@ TEST_F (ShownPanel, TheTabsSetTheFilterAndTheViewSwitchTheStrengthClasses)
 TEST_F (ShownPanel, ACustomScaleShrinksTheCategoryBarAndHidesTheViewSwitch)
 {
     state.keyOverride = KeyInfo ("C", MusicTheory::makeCustomScaleId (0b001010010101));
-    state.filter = "modal";
+    state.filter = SuggestionFilterId::modal;
     state.sendChangeMessage();
     settle();
     EXPECT_TRUE (panel.isCustomScaleMode());
@@ -544,7 +544,7 @@ TEST (SuggestionsPanel, PivotRowsAppendTheirChordWhileNoInsertPositionIsSet)
     AppState state;
     state.chords = cadenceInC();
     state.keyChanges.push_back ({ chordIdText (state.chords.back()), KeyInfo ("G", "major") });
-    state.filter = "pivot";
+    state.filter = SuggestionFilterId::pivot;
     TestEditor editor;
     SuggestionsComponent panel (state, {}, {});
     editor.addAndMakeVisible (panel);

@@ -66,7 +66,7 @@ TEST_F (SuggestionRows, EachTabGroupsTheEnginesChordsByCategoryInTheDisplayOrder
     {
         if (tab.id == "modal")
             continue; // ordered by the strength of its modes, below
-        state.filter = tab.id;
+        state.filter = *findSuggestionFilter (tab.id);
         const auto groups = planSuggestionRows (state).groups;
         ASSERT_FALSE (groups.empty()) << tab.id;
 
@@ -102,12 +102,12 @@ TEST_F (SuggestionRows, AfterTheCadenceTheDiatonicTabOffersTonicSubdominantAndDo
     EXPECT_EQ (titlesOf (groups), juce::StringArray ({ "Tonic", "Subdominant", "Dominant" }));
     EXPECT_EQ (symbolsOf (groups[0])[0], "C");        // G7 resolves home first
 
-    state.filter = "secondary";
+    state.filter = SuggestionFilterId::secondary;
     const auto secondary = planSuggestionRows (state).groups;
     ASSERT_EQ (titlesOf (secondary), juce::StringArray ({ "Secondary Dominants" }));
     EXPECT_TRUE (symbolsOf (secondary[0]).contains ("D7"));
 
-    state.filter = "tritone";
+    state.filter = SuggestionFilterId::tritone;
     const auto tritone = planSuggestionRows (state).groups;
     ASSERT_EQ (titlesOf (tritone), juce::StringArray ({ "Tritone Substitution" }));
     EXPECT_EQ (symbolsOf (tritone[0]), juce::StringArray ({ "Db7" }));
@@ -116,7 +116,7 @@ TEST_F (SuggestionRows, AfterTheCadenceTheDiatonicTabOffersTonicSubdominantAndDo
 TEST_F (SuggestionRows, TheModalTabNamesItsModesAndPutsTheStrongestFirst)
 {
     startWith (cadenceInC());
-    state.filter = "modal";
+    state.filter = SuggestionFilterId::modal;
     const auto groups = planSuggestionRows (state).groups;
     ASSERT_GE (groups.size(), 2u);
 
@@ -129,7 +129,7 @@ TEST_F (SuggestionRows, TheModalTabNamesItsModesAndPutsTheStrongestFirst)
 TEST_F (SuggestionRows, TheStrengthViewMergesEveryTabWithoutDuplicatesModesLast)
 {
     startWith (cadenceInC());
-    state.setViewMode ("strength");
+    state.setViewMode (SuggestionView::strength);
     const auto groups = planSuggestionRows (state).groups;
 
     std::set<std::tuple<juce::String, juce::String, juce::String>> seen;
@@ -163,7 +163,7 @@ TEST_F (SuggestionRows, TheStrengthViewMergesEveryTabWithoutDuplicatesModesLast)
 TEST_F (SuggestionRows, TheCurrentChromaticMediantsAreNamedAfterTheChordBeforeTheInsertionPoint)
 {
     startWith ({ shown ("C", "maj"), shown ("A", "min") });
-    state.filter = "chromatic";
+    state.filter = SuggestionFilterId::chromatic;
     EXPECT_NE (findGroup (planSuggestionRows (state).groups, "Chromatic Mediants (Am)"), nullptr);
 
     // A chord without a stored symbol is named from its root and quality.

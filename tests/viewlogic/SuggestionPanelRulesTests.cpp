@@ -75,7 +75,7 @@ TEST_F (PivotTab, AKeyChangeAfterTheLastChordOffersItsPivotChordsWithBothKeysNam
     EXPECT_FALSE (panel.showsPivotRows);
     EXPECT_EQ (panel.context.tail, "G7");
 
-    state.filter = "pivot";
+    state.filter = SuggestionFilterId::pivot;
     panel = describeSuggestionPanel (state);
     EXPECT_EQ (panel.filter, "pivot");
     EXPECT_TRUE (panel.showsPivotRows);
@@ -94,7 +94,7 @@ TEST_F (PivotTab, AKeyChangeAfterTheLastChordOffersItsPivotChordsWithBothKeysNam
 TEST_F (PivotTab, OnlyAKeyChangeRightBeforeTheInsertionPointCounts)
 {
     startWith (cadenceInC());
-    state.filter = "pivot";
+    state.filter = SuggestionFilterId::pivot;
     state.keyChanges.push_back ({ chordIdText (state.chords[0]), KeyInfo ("F", "major") });
 
     // The key changes after C; the next chord replaces F, right after the change.
@@ -164,7 +164,7 @@ TEST_F (ConditionalTabs, InPlaceOfAChordTheDeceptiveTabLooksAtTheChordBeforeItTh
 TEST_F (ConditionalTabs, AChosenTabThatIsNoLongerOfferedFallsBackToDiatonic)
 {
     startWith (cadenceInC());
-    state.filter = "tritone";
+    state.filter = SuggestionFilterId::tritone;
     EXPECT_EQ (describeSuggestionPanel (state).filter, "tritone");
 
     state.chords.push_back (shown ("C", "maj", "diatonic", "I"));
@@ -182,7 +182,7 @@ TEST_F (PanelViews, TheStrengthViewShowsTheStrengthClassesWithoutALegend)
     EXPECT_FALSE (panel.showStrengthTabs);
     EXPECT_EQ (panel.selectedSort, "type");
 
-    state.setViewMode ("strength");
+    state.setViewMode (SuggestionView::strength);
     panel = describeSuggestionPanel (state);
     EXPECT_TRUE (panel.strengthView);
     EXPECT_TRUE (panel.showStrengthTabs && panel.showSortTabs);
@@ -196,8 +196,8 @@ TEST_F (PanelViews, ACustomScaleKeepsDiatonicSelectedAndHidesTheViewSwitch)
 {
     startWith ({ shown ("C", "maj") });
     state.keyOverride = KeyInfo ("C", MusicTheory::makeCustomScaleId (0b001010010101)); // C D E G A
-    state.viewMode = "strength";
-    state.filter = "modal";
+    state.viewMode = SuggestionView::strength;
+    state.filter = SuggestionFilterId::modal;
 
     const auto panel = describeSuggestionPanel (state);
     EXPECT_TRUE (panel.customScaleMode);

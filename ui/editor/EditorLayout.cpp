@@ -14,7 +14,7 @@ namespace
 int OstinelAudioProcessorEditor::minProgressionHeight() const
 {
     return ostinel::minProgressionHeight (progressionView.arePatternBadgesShown(),
-                                          cardDisplayFromNumber (processorRef.appState.cardDisplayMode) != CardDisplay::symbols,
+                                          processorRef.appState.cardDisplayMode != CardDisplay::symbols,
                                           progressionView.isBarBandShown());
 }
 

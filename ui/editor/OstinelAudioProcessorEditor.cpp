@@ -182,7 +182,7 @@ void OstinelAudioProcessorEditor::restoreLayoutFromProcessor()
     layout.progressionHeight = processorRef.progressionHeight;
     layout.progressionExtraHeight = 0;
 
-    if (cardDisplayFromNumber (processorRef.appState.cardDisplayMode) != CardDisplay::symbols)
+    if (processorRef.appState.cardDisplayMode != CardDisplay::symbols)
     {
         layout.progressionExtraHeight = EditorSizes::cardDiagramExtraHeight;
         layout.progressionHeight += layout.progressionExtraHeight;

@@ -183,7 +183,10 @@ void ChordPickerComponent::openLowerStructurePopup()
 
 void ChordPickerComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    if (! modelShown.isNew (appState.getModelRevision()))
+    // The picker alone follows the keys held on the input; both notes are taken.
+    const bool workChanged = modelShown.isNew (appState.getModelRevision());
+    const bool inputChanged = liveInputShown.isNew (appState.getLiveInputRevision());
+    if (! workChanged && ! inputChanged)
         return; // a status text alone
 
     syncKeyboardSettings();

@@ -138,7 +138,7 @@ private:
     void parentHierarchyChanged() override;
 
     AppState& appState;
-    RevisionSeen modelShown;
+    RevisionSeen modelShown, liveInputShown;
     ChordPickerModel model;
     float flashLevel = 0.0f;
     bool addButtonShowsLabel = true;

@@ -61,19 +61,29 @@ SuggestionsComponent::SuggestionsComponent (AppState& state,
     chordTonesButton->onClick = [this] { showChordToneFilterDialog (*this, appState); };
     addAndMakeVisible (*chordTonesButton);
 
+    // The tabs' ids are the filters' and views' texts.
+    const auto chooseFilter = [this] (const juce::String& id)
+    {
+        if (const auto filter = findSuggestionFilter (id))
+            appState.setFilter (*filter);
+    };
     categoryTabs = std::make_unique<FilterTabGroup> (categoryTabSegments());
-    categoryTabs->onChange = [this] (const juce::String& id) { appState.setFilter (id); };
+    categoryTabs->onChange = chooseFilter;
     using Filter = SuggestionFilterId;
     for (const auto hidden : { Filter::tritone, Filter::deceptive, Filter::polychord, Filter::pivot })
         categoryTabs->setTabVisible (suggestionFilterText (hidden), false);
     addAndMakeVisible (*categoryTabs);
 
     strengthTabs = std::make_unique<FilterTabGroup> (strengthTabSegments());
-    strengthTabs->onChange = [this] (const juce::String& id) { appState.setFilter (id); };
+    strengthTabs->onChange = chooseFilter;
     addAndMakeVisible (*strengthTabs);
 
     sortTabs = std::make_unique<FilterTabGroup> (sortTabSegments());
-    sortTabs->onChange = [this] (const juce::String& id) { appState.setViewMode (id); };
+    sortTabs->onChange = [this] (const juce::String& id)
+    {
+        if (const auto view = findSuggestionView (id))
+            appState.setViewMode (*view);
+    };
     addAndMakeVisible (*sortTabs);
 
     list = std::make_unique<List>();

@@ -49,7 +49,7 @@ ProgressionComponent::ProgressionComponent (AppState& state, std::function<void 
         auto& button = viewButtons[(size_t) kind];
         button = std::make_unique<NotationViewButton> (kind);
         const auto display = kind == 0 ? CardDisplay::staff : CardDisplay::guitar;
-        button->isActive = [this, display] { return cardDisplayFromNumber (appState.cardDisplayMode) == display; };
+        button->isActive = [this, display] { return appState.cardDisplayMode == display; };
         button->onClick = [this, display] { setCardDisplayMode (display); };
         addAndMakeVisible (*button);
     }
@@ -318,7 +318,7 @@ void ProgressionComponent::guitarPicksChanged (int pickCount)
 {
     fitPositionsButton->setPickCount (pickCount);
 
-    const bool guitarView = cardDisplayFromNumber (appState.cardDisplayMode) == CardDisplay::guitar;
+    const bool guitarView = appState.cardDisplayMode == CardDisplay::guitar;
     const bool changed = fitPositionsButton->isVisible() != guitarView;
     fitPositionsButton->setVisible (guitarView);
     guitarLabelSwitch->setVisible (guitarView);
@@ -330,9 +330,9 @@ void ProgressionComponent::guitarPicksChanged (int pickCount)
 void ProgressionComponent::setCardDisplayMode (CardDisplay requested)
 {
     const int rows = strip != nullptr ? strip->getVisibleRowCount() : 1;
-    const auto oldDisplay = cardDisplayFromNumber (appState.cardDisplayMode);
+    const auto oldDisplay = appState.cardDisplayMode;
     const auto newDisplay = nextCardDisplay (oldDisplay, requested);
-    appState.cardDisplayMode = cardDisplayNumber (newDisplay);
+    appState.cardDisplayMode = newDisplay;
 
     strip->rebuild();
     for (auto& button : viewButtons)

@@ -162,7 +162,7 @@ void Strip::buildCardsAndIndicators (const std::vector<KeyInfo>& keys)
                 safeThis->onCardDragMove (screenPosition);
         };
         card->voicingLayersProvider = voicingLayersProvider;
-        card->setNotationView (cardDisplayFromNumber (state->cardDisplayMode) == CardDisplay::staff);
+        card->setNotationView (state->cardDisplayMode == CardDisplay::staff);
         addAndMakeVisible (card);
     }
 }
@@ -172,7 +172,7 @@ void Strip::fitGuitarShapes()
     guitarPickCount = 0;
     guitarCandidates.clear();
 
-    if (cardDisplayFromNumber (state->cardDisplayMode) != CardDisplay::guitar)
+    if (state->cardDisplayMode != CardDisplay::guitar)
     {
         for (auto* card : cards)
         {
@@ -415,7 +415,7 @@ void Strip::resized()
     const auto& chords = state->chords;
 
     StripLayoutInput input;
-    input.card = stripCardSize (cardDisplayFromNumber (state->cardDisplayMode));
+    input.card = stripCardSize (state->cardDisplayMode);
     input.hasMeter = state->meterNum >= 1 && state->meterDen >= 1;
     input.showPatternBadges = showPatternBadges;
     input.availableWidth = offered.getWidth();

@@ -3,6 +3,7 @@
 #include "OfferedChords.h"
 
 #include "core/theory/Chord.h"
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/CustomScales.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
@@ -118,7 +119,7 @@ namespace
 
             auto leadsOn = [&] (int root, const juce::String& quality) {
                 const auto family = triadFamily (quality);
-                return (root == targetTonic && family == targetTonicFamily) || (root == dominant && family == "maj");
+                return (root == targetTonic && family == targetTonicFamily) || (root == dominant && qualityIdOf (family) == ChordQualityId::maj);
             };
 
             double best = 0.0;

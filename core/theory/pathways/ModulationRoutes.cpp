@@ -3,6 +3,7 @@
 #include "OfferedChords.h"
 
 #include "core/theory/Chord.h"
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
 #include "core/theory/ScaleCatalogue.h"
@@ -58,10 +59,10 @@ namespace
 
             D = catalogueChordsOnDegree (catalogue, T, fifth);
             const bool anyMajor = std::any_of (D.begin(), D.end(),
-                                               [] (const DegreeChord& d) { return triadFamily (d.quality) == "maj"; });
+                                               [] (const DegreeChord& d) { return qualityIdOf (triadFamily (d.quality)) == ChordQualityId::maj; });
             if (ch == nullptr && anyMajor)
                 D.erase (std::remove_if (D.begin(), D.end(),
-                                         [] (const DegreeChord& d) { return triadFamily (d.quality) != "maj"; }),
+                                         [] (const DegreeChord& d) { return qualityIdOf (triadFamily (d.quality)) != ChordQualityId::maj; }),
                          D.end());
 
             S = catalogueChordsOnDegree (catalogue, T, second);
@@ -155,7 +156,7 @@ namespace
             const RouteStep P { MusicTheory::noteNameToPitchClass (pivot.root), pivot.quality, &pivot, false };
 
             // A German sixth only leads on to the dominant, never stands alone.
-            if (pivot.quality == "ger6")
+            if (qualityIdOf (pivot.quality) == ChordQualityId::ger6)
             {
                 for (size_t i = 0; i < D.size(); ++i)
                     add (k.dominant, names.pivotDominant[i], { P, toStep (D[i]) }, 0, Z, 2);
@@ -166,14 +167,14 @@ namespace
             }
 
             const auto family = triadFamily (pivot.quality);
-            const bool majOverGer6 = ger6Roots.count (P.rootPitchClass) > 0 && family == "maj";
+            const bool majOverGer6 = ger6Roots.count (P.rootPitchClass) > 0 && qualityIdOf (family) == ChordQualityId::maj;
             const bool pivotIsTonic = P.rootPitchClass == T && ! degrees.empty() && triadFamily (tonicQuality) == family;
 
             add (k.pivot, names.pivot, { P }, 0, 1.0, 0);
 
             if (ch != nullptr)
                 for (const auto& c : C)
-                    if (triadFamily (c.quality) == "maj")
+                    if (qualityIdOf (triadFamily (c.quality)) == ChordQualityId::maj)
                         add (k.characteristic, names.pivotCharacteristic, { P, toStep (c) }, 0, 1.0, 1);
 
             for (size_t i = 0; i < D.size(); ++i)
@@ -261,7 +262,7 @@ namespace
             }
             names.pivotV7 = "Pivot + V7";
             names.pivotIiV7 = "Pivot + ii" + enDash() + "V7";
-            names.sixFour = "Pivot + " + juce::String (triadFamily (tonicQuality) == "min" ? "i" : "I") + "6/4" + enDash() + "V";
+            names.sixFour = "Pivot + " + juce::String (qualityIdOf (triadFamily (tonicQuality)) == ChordQualityId::min ? "i" : "I") + "6/4" + enDash() + "V";
             names.plagal = "Pivot + iv";
             names.backdoor = pivotPlus + flat + "VII";
             names.backdoorIiV = "Pivot + iv" + enDash() + flat + "VII7";
@@ -388,12 +389,12 @@ std::vector<RouteStep> catalogueStepsWithFamily (const std::vector<FunctionCatal
 
 juce::String dominantLabel (const juce::String& quality)
 {
-    const auto family = triadFamily (quality);
-    if (family == "min")
-        return "v";
-    if (family == "dim")
-        return "v" + TheorySymbols::diminished;
-    return "V";
+    switch (qualityIdOf (triadFamily (quality)))
+    {
+        case ChordQualityId::min: return "v";
+        case ChordQualityId::dim: return "v" + TheorySymbols::diminished;
+        default:                  return "V";
+    }
 }
 
 juce::String routeStepSymbol (const RouteStep& step, const KeyInfo& key)
@@ -424,7 +425,7 @@ struct ModulationRouteBatches::Walk
     {
         for (const auto& group : groups)
             for (const auto& chord : group.chords)
-                if (chord.quality == "ger6")
+                if (qualityIdOf (chord.quality) == ChordQualityId::ger6)
                     ger6Roots.insert (MusicTheory::noteNameToPitchClass (chord.root));
     }
 

@@ -99,7 +99,7 @@ namespace
             return false;
 
         const auto& beforeTonic = candidate.chords[count - 2];
-        return rootPitchClassOf (beforeTonic) == dominant && triadFamily (beforeTonic.quality) == "maj";
+        return rootPitchClassOf (beforeTonic) == dominant && qualityIdOf (triadFamily (beforeTonic.quality)) == ChordQualityId::maj;
     }
 }
 

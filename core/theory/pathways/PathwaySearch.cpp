@@ -5,6 +5,7 @@
 #include "OfferedChords.h"
 #include "PivotGroups.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
@@ -66,7 +67,7 @@ namespace
         for (const auto& group : colourGroups)
             for (auto chord : group.chords)
             {
-                if (pitchClassOf (chord.root) == aboveTonic && chord.quality == "maj" && sourceHoldsTonic)
+                if (pitchClassOf (chord.root) == aboveTonic && qualityIdOf (chord.quality) == ChordQualityId::maj && sourceHoldsTonic)
                 {
                     chord.quality = "maj7";
                     chord.display = MusicTheory::buildChordSymbol (chord.root, "maj7", {});

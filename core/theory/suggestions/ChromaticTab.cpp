@@ -1,6 +1,7 @@
 #include "ChromaticTab.h"
 #include "SuggestionIds.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
 #include "core/theory/ResolvedKey.h"
@@ -142,7 +143,8 @@ bool keyHasMinorTonic (const KeyInfo& key)
 const juce::String& mediantTriadQuality (const juce::String& quality)
 {
     const auto& ids = suggestionIds();
-    return isOneOf (quality, { "min", "min7", "min6", "minmaj7", "min9", "m9", "m7b5", "dim", "dim7" }) ? ids.min : ids.maj;
+    using Q = ChordQualityId;
+    return isAnyQuality (quality, { Q::min, Q::min7, Q::min6, Q::minmaj7, Q::min9, Q::m9, Q::m7b5, Q::dim, Q::dim7 }) ? ids.min : ids.maj;
 }
 
 juce::String noteNameAbove (const juce::String& noteName, int semitones, int sign)

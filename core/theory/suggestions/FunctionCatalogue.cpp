@@ -1,6 +1,7 @@
 #include "FunctionCatalogue.h"
 
 #include "core/theory/Chord.h"
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/CustomScales.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
@@ -549,7 +550,7 @@ namespace
             if (degree != nullptr && degree->seventhQuality.isNotEmpty())
             {
                 const auto& seventh = degree->seventhQuality;
-                catalog.push_back (makeEntry (root, seventh, row.numeral + (seventh == "maj7" ? "maj7" : "7"), row.function));
+                catalog.push_back (makeEntry (root, seventh, row.numeral + (qualityIdOf (seventh) == ChordQualityId::maj7 ? "maj7" : "7"), row.function));
             }
         }
         return catalog;
@@ -646,13 +647,14 @@ int accidentalFromOffset (int offset)
 
 juce::String variantNumeral (const juce::String& numeral, const juce::String& quality)
 {
-    if (quality == "maj7")
-        return numeral + "maj7";
-    if (quality == "m7b5")
-        return numeral.removeCharacters (TheorySymbols::diminished) + TheorySymbols::halfDiminished + "7";
-    if (quality == "6" || quality == "min6")
-        return numeral + "6";
-    return numeral + "7";
+    switch (qualityIdOf (quality))
+    {
+        case ChordQualityId::maj7: return numeral + "maj7";
+        case ChordQualityId::m7b5: return numeral.removeCharacters (TheorySymbols::diminished) + TheorySymbols::halfDiminished + "7";
+        case ChordQualityId::six:
+        case ChordQualityId::min6: return numeral + "6";
+        default:                   return numeral + "7";
+    }
 }
 
 std::vector<FunctionCatalogEntry> getCustomScaleCatalog (const KeyInfo& key)

@@ -13,6 +13,7 @@
 #include "SuggestionTabs.h"
 #include "TransitionTables.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/CustomScales.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/IdMatching.h"
@@ -306,7 +307,7 @@ namespace
         }
 
         // After ♭VI in minor: the predominants and, less so, the tonic.
-        if (key.minor && isOneOf (last.quality, { "maj", "maj7" })
+        if (key.minor && isAnyQuality (last.quality, { ChordQualityId::maj, ChordQualityId::maj7 })
             && MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (last.root) - tonicPc) == 8)
         {
             static const std::vector<juce::String> predominants = []
@@ -341,7 +342,7 @@ namespace
 
         for (auto& suggestion : tabList)
         {
-            if (isOneOf (suggestion.quality, { "dim", "dim7" })
+            if (isAnyQuality (suggestion.quality, { ChordQualityId::dim, ChordQualityId::dim7 })
                 && MusicTheory::noteNameToPitchClass (suggestion.root) == leadingPc && suggestion.root != name)
             {
                 suggestion.root = name;

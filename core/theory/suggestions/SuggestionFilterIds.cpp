@@ -90,4 +90,18 @@ std::optional<SuggestionStrength> strengthOfFilter (SuggestionFilterId filter) n
     return std::nullopt;
 }
 
+const juce::String& suggestionViewText (SuggestionView view)
+{
+    static const juce::String texts[] = { "type", "strength" };
+    return texts[view == SuggestionView::strength ? 1 : 0];
+}
+
+std::optional<SuggestionView> findSuggestionView (const juce::String& text)
+{
+    for (const auto view : { SuggestionView::type, SuggestionView::strength })
+        if (suggestionViewText (view) == text)
+            return view;
+    return std::nullopt;
+}
+
 } // namespace ostinel

@@ -30,6 +30,18 @@ SuggestionTabId suggestionTabOrDiatonic (const juce::String& text);
 
 const juce::String& suggestionStrengthText (SuggestionStrength strength);
 
+// How the panel groups suggestions: by tab ("type") or by strength ("strength").
+enum class SuggestionView { type, strength };
+
+const juce::String& suggestionViewText (SuggestionView view);
+std::optional<SuggestionView> findSuggestionView (const juce::String& text);
+
+// The filter a view starts with: its first tab.
+constexpr SuggestionFilterId firstFilterOf (SuggestionView view) noexcept
+{
+    return view == SuggestionView::strength ? SuggestionFilterId::strong : SuggestionFilterId::diatonic;
+}
+
 constexpr SuggestionFilterId filterOfTab (SuggestionTabId tab) noexcept
 {
     return static_cast<SuggestionFilterId> (static_cast<int> (tab));

@@ -98,8 +98,7 @@ SuggestionPanelState describeSuggestionPanel (const AppState& state)
     using Filter = SuggestionFilterId;
     SuggestionPanelState result;
 
-    // Decided on the id; a stored text that names no filter is handed back as it is.
-    auto filter = findSuggestionFilter (state.filter);
+    auto filter = state.filter;
 
     const auto& chords = state.chords;
     const int count = (int) chords.size();
@@ -156,20 +155,21 @@ SuggestionPanelState describeSuggestionPanel (const AppState& state)
     for (const auto& [id, allowed] : offered.engineTabs)
     {
         setShown (result.categoryTabsShown, id, allowed);
-        if (! allowed && filter.has_value() && filter == findSuggestionFilter (id))
+        if (! allowed && findSuggestionFilter (id) == filter)
             filter = Filter::diatonic;
     }
 
     result.customScaleMode = state.isCustomScaleActive();
-    result.strengthView = state.viewMode == "strength" && ! result.customScaleMode;
+    const bool strengthChosen = state.viewMode == SuggestionView::strength;
+    result.strengthView = strengthChosen && ! result.customScaleMode;
     result.showCategoryTabs = ! result.strengthView;
     result.showStrengthTabs = result.strengthView;
     result.showSortTabs = ! result.customScaleMode;
-    result.showLegend = state.viewMode != "strength" || result.customScaleMode;
-    result.filter = filter.has_value() ? suggestionFilterText (*filter) : state.filter;
+    result.showLegend = ! strengthChosen || result.customScaleMode;
+    result.filter = suggestionFilterText (filter);
     result.selectedStrength = result.filter;
     result.selectedCategory = result.customScaleMode ? suggestionFilterText (Filter::diatonic) : result.filter;
-    result.selectedSort = state.viewMode;
+    result.selectedSort = suggestionViewText (state.viewMode);
 
     result.showsPivotRows = filter == Filter::pivot && hasPivots;
     return result;

@@ -1,5 +1,6 @@
 #include "GuitarShapes.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/Notes.h"
 #include "core/theory/VoicingDescription.h"
 #include "core/voicing/ChordVoicing.h"
@@ -681,9 +682,9 @@ GuitarChordSpec buildGuitarChordSpec (const Chord& chord)
     }
 
     request.plainDimOrAug = chord.extensions.isEmpty() && chord.bass.isEmpty() && chord.upperRoot.isEmpty()
-                         && (chord.quality == "dim" || chord.quality == "aug");
+                         && isAnyQuality (chord.qualityId(), { ChordQualityId::dim, ChordQualityId::aug });
 
-    if (chord.quality == "sus4" && request.root == request.bass)
+    if (chord.qualityId() == ChordQualityId::sus4 && request.root == request.bass)
         for (int pc = 11; pc >= 0 && request.sus4PitchClass < 0; --pc)
             if (labels[(size_t) pc].contains ("4"))
                 request.sus4PitchClass = pc;
