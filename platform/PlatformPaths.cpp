@@ -167,6 +167,18 @@ juce::File createNumberedTempFile (const juce::String& baseName, const juce::Str
 
 juce::String getUserIdText() { return juce::String ((juce::int64) getuid()); }
 
+bool makeFolder (const juce::File& folder)
+{
+    if (folder == juce::File() || folder.isDirectory())
+        return folder.isDirectory();
+
+    const auto parent = folder.getParentDirectory();
+    if (parent == folder || ! makeFolder (parent))
+        return false;
+
+    return ::mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0 || folder.isDirectory();
+}
+
 juce::File resolveSymbolicLinks (const juce::File& file)
 {
     auto current = file;

@@ -46,6 +46,11 @@ namespace ostinel::platform
     // atomically, so an earlier file of that name is never rewritten. Empty File on failure.
     juce::File createNumberedTempFile (const juce::String& baseName, const juce::String& extension);
 
+    // Makes folder and the parents it lacks; true when it is a folder afterwards. A part
+    // that another thread or process makes at the same moment is no failure (JUCE's
+    // createDirectory gives up there, before the folders below it).
+    bool makeFolder (const juce::File& folder);
+
     // The numeric id of the user running the process, used to keep per-user names apart.
     juce::String getUserIdText();
 

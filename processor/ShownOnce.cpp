@@ -21,7 +21,7 @@ void markShownOnce (const juce::String& markerName, const juce::String& key)
     const auto marker = getSharedDataFile (markerName);
     if (marker != juce::File())
     {
-        marker.getParentDirectory().createDirectory();
+        platform::makeFolder (marker.getParentDirectory());
         marker.replaceWithText ("1", false, false, "\r\n"); // a temporary file renamed over it
     }
 

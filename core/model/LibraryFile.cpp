@@ -864,7 +864,7 @@ juce::File getLibraryFile()
 
     const auto folder = getSharedDataFolder();
     if (folder.getFullPathName().isEmpty() || ! folder.exists())
-        folder.createDirectory();
+        platform::makeFolder (folder);
 
     // The old per-user file is taken over only while no shared library has ever
     // existed here. Copied in again after the shared file went away, the stale copy

@@ -90,7 +90,7 @@ LibraryLock::Attempt LibraryLock::lockFileWithin (std::chrono::steady_clock::tim
             if (! madeFolder && errno == ENOENT)
             {
                 madeFolder = true;
-                file.getParentDirectory().createDirectory();
+                platform::makeFolder (file.getParentDirectory());
                 continue;
             }
 
