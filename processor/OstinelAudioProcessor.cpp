@@ -161,27 +161,13 @@ juce::String OstinelAudioProcessor::getLayoutKeyPrefix() const
 
 void OstinelAudioProcessor::readLayoutSettings()
 {
-    auto& settings = SettingsStore::get();
-    const auto prefix = getLayoutKeyPrefix();
-    // A key the file lacks keeps what the layout holds now.
-    const auto keeping = [&prefix] (auto current) { return SettingQuery { prefix, (double) current, {} }; };
-
-    progressionHeight = settings.readInt (SettingKey::progressionHeight, keeping (progressionHeight));
-    pickerHeight = settings.readInt (SettingKey::pickerHeight, keeping (pickerHeight));
-    pickerHeightSaved = settings.readInt (SettingKey::pickerHeightSaved, keeping (pickerHeightSaved));
-    suggestionsCollapsed = settings.readFlag (SettingKey::suggestionsCollapsed, keeping (suggestionsCollapsed));
-    pickerCollapsed = settings.readFlag (SettingKey::pickerCollapsed, keeping (pickerCollapsed));
-    sidebarCollapsed = settings.readFlag (SettingKey::sidebarCollapsed, keeping (sidebarCollapsed));
-    sidebarWidth = settings.readInt (SettingKey::sidebarWidth, keeping (sidebarWidth));
-    logicalHeight = settings.readInt (SettingKey::logicalHeight, keeping (logicalHeight));
+    readKeptLayoutSettings (*this, getLayoutKeyPrefix());
 }
 
 void OstinelAudioProcessor::readSoundAndVelocitySettings()
 {
     auto& settings = SettingsStore::get();
     const auto keeping = [] (auto current, std::optional<double> highest = {}) { return SettingQuery { {}, (double) current, highest }; };
-
-    editorScale = (float) settings.read (SettingKey::editorScale, keeping (editorScale));
 
     // The model keeps the volume's 0 as the user left it; only the engine plays louder.
     const int chordVelocity = settings.readInt (SettingKey::chordVelocity, keeping (appState.chordVelocity));

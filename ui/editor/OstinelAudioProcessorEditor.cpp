@@ -216,16 +216,7 @@ OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
 
 void OstinelAudioProcessorEditor::saveLayoutSettings()
 {
-    const auto prefix = processorRef.getLayoutKeyPrefix();
-    auto& settings = SettingsStore::get();
-    settings.write (SettingKey::progressionHeight, storedProgressionHeight (layout), prefix);
-    settings.write (SettingKey::pickerHeight, layout.pickerHeight, prefix);
-    settings.write (SettingKey::pickerHeightSaved, layout.pickerHeightSaved, prefix);
-    settings.write (SettingKey::suggestionsCollapsed, layout.suggestionsCollapsed, prefix);
-    settings.write (SettingKey::pickerCollapsed, layout.pickerCollapsed, prefix);
-    settings.write (SettingKey::sidebarCollapsed, sidebar.isCollapsed(), prefix);
-    settings.write (SettingKey::sidebarWidth, sidebar.getSidebarWidth(), prefix);
-    settings.write (SettingKey::logicalHeight, layout.logicalHeight, prefix);
+    writeKeptLayoutSettings (keptLayout(), processorRef.getLayoutKeyPrefix());
 }
 
 void OstinelAudioProcessorEditor::closeCallOutBoxes()

@@ -216,6 +216,7 @@ private:
     void adaptWindowFrame (juce::DocumentWindow& window);
     void updateWindowBackground();
     void saveLayoutSettings();
+    KeptEditorLayout keptLayout() const;
     void closeCallOutBoxes();
     void clearHooks();
     void stopMidiCaptureForTeardown();
