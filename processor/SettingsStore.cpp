@@ -3,12 +3,15 @@
 #include "AppSettings.h"
 #include "SettingsFileWriter.h"
 
+#include <sys/stat.h>
+#include <ctime>
+
 namespace ostinel
 {
 
 namespace
 {
-    constexpr int settlingMs = 2000;
+    constexpr std::int64_t settlingSeconds = 2;
 }
 
 SettingsStore& SettingsStore::get()
@@ -61,21 +64,28 @@ std::optional<juce::String> SettingsStore::readStored (const SettingRow& row, co
     return readFromFile (name);
 }
 
+SettingsStore::Stamp SettingsStore::stampOf (const juce::File& file)
+{
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return { true, (std::uint64_t) info.st_dev, (std::uint64_t) info.st_ino, (std::int64_t) info.st_size,
+             (std::int64_t) info.st_mtim.tv_sec, (std::int64_t) info.st_mtim.tv_nsec };
+}
+
 std::optional<juce::String> SettingsStore::readFromFile (const juce::String& name)
 {
     const auto options = makeSettingsFileOptions();
-    const auto file = options.getDefaultFile();
-    const auto modified = file.getLastModificationTime();
-    const auto size = file.getSize();
+    const auto stamp = stampOf (options.getDefaultFile());
 
     const std::lock_guard<std::mutex> guard (mutex);
-    const bool settling = (juce::Time::getCurrentTime() - modified).inMilliseconds() < settlingMs;
-    if (settling || modified != parsedModification || size != parsedSize)
+    const bool settling = stamp.exists && stamp.nanoseconds == 0 && (std::int64_t) std::time (nullptr) - stamp.seconds < settlingSeconds;
+    if (settling || ! parsedStamp.has_value() || ! (*parsedStamp == stamp))
     {
         juce::PropertiesFile parsed (options);
         parsedFile = parsed.getAllProperties();
-        parsedModification = modified;
-        parsedSize = size;
+        parsedStamp = stamp;
     }
 
     const int index = parsedFile.getAllKeys().indexOf (name, options.ignoreCaseOfKeyNames);

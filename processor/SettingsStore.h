@@ -4,6 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdint>
 #include <mutex>
 
 namespace ostinel
@@ -14,10 +15,12 @@ namespace ostinel
 // made on the settings writer's thread (AppSettings), never here.
 //
 // Process-wide, as the file is one per user: it keeps the file as last parsed with its
-// modification time and size, and parses it again once either changed or while the file
-// is younger than two seconds (two writes of one size within the clock's tick look
-// alike). Keys still on their way to the file are read from the writer. Every member
-// under one mutex; any thread.
+// stamp (the file's inode, which every write that renames a new file over it changes,
+// its modification time to the nanosecond and its size) and parses it again once the
+// stamp changed. Where the file system keeps whole seconds only, two writes of one size
+// within a second look alike: there a file younger than two seconds is parsed at every
+// read. Keys still on their way to the file are read from the writer. Every member under
+// one mutex; any thread.
 class SettingsStore
 {
 public:
@@ -36,10 +39,22 @@ private:
     std::optional<juce::String> readStored (const SettingRow&, const juce::String& name);
     std::optional<juce::String> readFromFile (const juce::String& name);
 
+    struct Stamp
+    {
+        bool exists = false;
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, seconds = 0, nanoseconds = 0;
+        bool operator== (const Stamp& other) const noexcept
+        {
+            return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+                   && seconds == other.seconds && nanoseconds == other.nanoseconds;
+        }
+    };
+    static Stamp stampOf (const juce::File&);
+
     std::mutex mutex;
     juce::StringPairArray parsedFile;
-    juce::Time parsedModification;
-    juce::int64 parsedSize = -1;
+    std::optional<Stamp> parsedStamp;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsStore)
 };
