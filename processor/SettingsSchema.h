@@ -30,7 +30,7 @@ namespace ostinel
         propertyBool, // absent: the default; else whether its integer is not 0 (empty reads false)
         boundedInt,   // absent: the default; else its integer (a word reads 0), within the bounds
         plainInt,     // trimmed; empty or absent: the default; else its integer, unbounded
-        boundedScale, // absent: the default; else its number, within the editor's scales (no number: 1)
+        boundedScale, // absent: the default; else its number (a word reads 0), within the editor's scales; infinite or NaN: 1
         text          // as stored, empty when absent
     };
 
