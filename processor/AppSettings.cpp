@@ -4,10 +4,7 @@
 #include "core/model/LibraryLock.h"
 #include "platform/PlatformPaths.h"
 
-#include <juce_audio_utils/juce_audio_utils.h>
-#include <juce_gui_extra/juce_gui_extra.h>
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -52,13 +49,18 @@ namespace
                        + "), so the library cannot be saved there. Settings are still saved";
     }
 
-    juce::PropertySet* getStandaloneSettings()
-    {
-        if (auto* holder = juce::StandalonePluginHolder::getInstance())
-            return holder->settings.get();
+    std::atomic<ProgramSettingsFinder> programSettingsFinder { nullptr };
+}
 
-        return nullptr;
-    }
+void setProgramSettingsFinder (ProgramSettingsFinder finder)
+{
+    programSettingsFinder.store (finder);
+}
+
+juce::PropertySet* findProgramSettings()
+{
+    const auto finder = programSettingsFinder.load();
+    return finder != nullptr ? finder() : nullptr;
 }
 
 juce::PropertiesFile::Options makeSettingsFileOptions()
@@ -115,7 +117,7 @@ juce::String takeSettingsLockProblem()
 
 juce::String loadAppSetting (const juce::String& key)
 {
-    if (auto* settings = getStandaloneSettings())
+    if (auto* settings = findProgramSettings())
         return settings->getValue (key);
 
     if (auto* writer = SettingsFileWriter::getInstanceWithoutCreating())
@@ -155,7 +157,7 @@ bool waitForSettingsWrites()
 
 void saveAppSetting (const juce::String& key, const juce::var& value)
 {
-    if (auto* settings = getStandaloneSettings())
+    if (auto* settings = findProgramSettings())
         settings->setValue (key, value);
     else
         writeSettingToFile (key, value);

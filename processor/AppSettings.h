@@ -18,6 +18,12 @@ namespace ostinel
     // them; writers go through saveAppSetting.
     juce::PropertiesFile::Options makeSettingsFileOptions();
 
+    // The standalone program's settings object while it has one, found as the program
+    // says (setProgramSettingsFinder, at its start); nullptr elsewhere and before.
+    using ProgramSettingsFinder = juce::PropertySet* (*)();
+    void setProgramSettingsFinder (ProgramSettingsFinder);
+    juce::PropertySet* findProgramSettings();
+
     // The value of a key, empty when absent. In the standalone program it comes from the
     // program's own settings object (once it exists), else from the file on disk.
     juce::String loadAppSetting (const juce::String& key);

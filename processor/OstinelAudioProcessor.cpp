@@ -1,6 +1,7 @@
 #include "OstinelAudioProcessor.h"
 
 #include "AppSettings.h"
+#include "SettingsStore.h"
 #include "SynthPreset.h"
 
 #include "core/model/EditorLayoutBounds.h"
@@ -18,16 +19,6 @@ namespace
     // compares states and resets parameters against it.
     constexpr bool hostSyncDefault = false;
 
-    juce::PropertySet openSettingsFile()
-    {
-        return readSettingsFile();
-    }
-
-    int readBoundedInt (const juce::PropertySet& settings, const juce::String& key, int fallback, int lowest, int highest)
-    {
-        return juce::jlimit (lowest, highest, settings.getIntValue (key, fallback));
-    }
-
     // The tempo moves in whole beats a minute: a discrete parameter with a step per beat
     // a minute, so that hosts draw it stepped (JUCE 7 reports steps to a VST3 host only
     // for discrete parameters, and its float parameter counts none of its range's).
@@ -38,12 +29,6 @@ namespace
         bool isDiscrete() const override { return true; }
         int getNumSteps() const override { return juce::RangedAudioParameter::getNumSteps(); }
     };
-
-    // "1", "0" or empty: an empty or absent text means the default.
-    bool readIntegerFlag (const juce::String& text, bool whenEmpty)
-    {
-        return text.isEmpty() ? whenEmpty : text.getIntValue() != 0;
-    }
 }
 
 OstinelAudioProcessor::OstinelAudioProcessor()
@@ -108,11 +93,12 @@ void OstinelAudioProcessor::startOnMessageThread()
     if (wrapperType != wrapperType_Standalone)
         appState.startReadingLibrary();
 
-    const bool loopRest = readIntegerFlag (loadAppSetting ("loopRestEnabled"), true);
+    auto& settings = SettingsStore::get();
+    const bool loopRest = settings.readFlag (SettingKey::loopRestEnabled);
     appState.loopRestEnabled = loopRest;
     engine.setLoopRestEnabled (loopRest);
 
-    const bool melodyOnChannel2 = readIntegerFlag (loadAppSetting ("sendMelodyOnChannel2"), false);
+    const bool melodyOnChannel2 = settings.readFlag (SettingKey::sendMelodyOnChannel2);
     appState.sendMelodyOnChannel2 = melodyOnChannel2;
     sendMelodyOnChannel2.store (melodyOnChannel2);
 
@@ -175,41 +161,29 @@ juce::String OstinelAudioProcessor::getLayoutKeyPrefix() const
 
 void OstinelAudioProcessor::readLayoutSettings()
 {
-    const auto settings = openSettingsFile();
-    const auto prefix = getLayoutKeyPrefix();
-
-    using namespace EditorLayoutBounds;
-    progressionHeight = readBoundedInt (settings, prefix + "progressionHeight", progressionHeight, minPanelHeight, maxPanelHeight);
-    pickerHeight = readBoundedInt (settings, prefix + "pickerHeight", pickerHeight, minPanelHeight, maxPanelHeight);
-    pickerHeightSaved = readBoundedInt (settings, prefix + "pickerHeightSaved", pickerHeightSaved, minPanelHeight, maxPanelHeight);
-    suggestionsCollapsed = settings.getBoolValue (prefix + "suggestionsCollapsed", suggestionsCollapsed);
-    pickerCollapsed = settings.getBoolValue (prefix + "pickerCollapsed", pickerCollapsed);
-    sidebarCollapsed = settings.getBoolValue (prefix + "sidebarCollapsed", sidebarCollapsed);
-    sidebarWidth = readBoundedInt (settings, prefix + "sidebarWidth", sidebarWidth, minSidebarWidth, maxSidebarWidth);
-    logicalHeight = readBoundedInt (settings, prefix + "logicalHeight", logicalHeight, 0, maxLogicalHeight);
+    readKeptLayoutSettings (*this, getLayoutKeyPrefix());
 }
 
 void OstinelAudioProcessor::readSoundAndVelocitySettings()
 {
-    const auto settings = openSettingsFile();
-
-    editorScale = EditorLayoutBounds::boundedScale (settings.getDoubleValue ("editorScale", editorScale));
+    auto& settings = SettingsStore::get();
+    const auto keeping = [] (auto current, std::optional<double> highest = {}) { return SettingQuery { {}, (double) current, highest }; };
 
     // The model keeps the volume's 0 as the user left it; only the engine plays louder.
-    const int chordVelocity = readBoundedInt (settings, "chordVelocity", appState.chordVelocity, 0, 127);
+    const int chordVelocity = settings.readInt (SettingKey::chordVelocity, keeping (appState.chordVelocity));
     if (chordVelocity != appState.chordVelocity)
         appState.setChordVelocity (chordVelocity);
 
-    const int melodyVelocity = readBoundedInt (settings, "melodyVelocity", appState.melodyVelocity, 0, 127);
+    const int melodyVelocity = settings.readInt (SettingKey::melodyVelocity, keeping (appState.melodyVelocity));
     if (melodyVelocity != appState.melodyVelocity)
         appState.setMelodyVelocity (melodyVelocity);
 
     engine.setChordVelocity (engineVelocity (appState.chordVelocity));
     engine.setMelodyVelocity (engineVelocity (appState.melodyVelocity));
 
-    const int lastPreset = (int) getSynthPresets().size() - 1;
-    chordSoundIndex.store (readBoundedInt (settings, "chordSoundV2", chordSoundIndex.load(), 0, lastPreset));
-    melodySoundIndex.store (readBoundedInt (settings, "melodySoundV2", melodySoundIndex.load(), 0, lastPreset));
+    const double lastPreset = (double) getSynthPresets().size() - 1;
+    chordSoundIndex.store (settings.readInt (SettingKey::chordSound, keeping (chordSoundIndex.load(), lastPreset)));
+    melodySoundIndex.store (settings.readInt (SettingKey::melodySound, keeping (melodySoundIndex.load(), lastPreset)));
 }
 
 void OstinelAudioProcessor::installHooks()

@@ -1,6 +1,7 @@
 #include "OstinelAudioProcessor.h"
 
 #include "AppSettings.h"
+#include "SettingsStore.h"
 
 #include "core/model/Patterns.h"
 #include "core/model/TempoAndVelocityLimits.h"
@@ -90,7 +91,7 @@ void OstinelAudioProcessor::parameterChanged (const juce::String& parameterID, f
 void OstinelAudioProcessor::saveHostSyncSetting()
 {
     hostSyncSettingPending.store (false);
-    saveAppSetting ("hostSync", juce::var (hostSync.load()));
+    SettingsStore::get().write (SettingKey::hostSync, juce::var (hostSync.load()));
 }
 
 void OstinelAudioProcessor::timerCallback()

@@ -27,33 +27,6 @@ namespace
         return juce::MessageManager::existsAndIsCurrentThread();
     }
 
-    // A number from a restored tree as an int; doubles out of range and not-a-number
-    // give the fallback instead of an undefined conversion.
-    int intOf (const juce::var& value, int fallback)
-    {
-        if (value.isDouble())
-        {
-            const double d = (double) value;
-            if (! std::isfinite (d))
-                return fallback;
-            return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), d);
-        }
-        return value.isVoid() ? fallback : (int) value;
-    }
-
-    int intProperty (const juce::ValueTree& tree, const juce::Identifier& name, int fallback)
-    {
-        return tree.hasProperty (name) ? intOf (tree[name], fallback) : fallback;
-    }
-
-    bool flagProperty (const juce::ValueTree& tree, const juce::Identifier& name)
-    {
-        if (! tree.hasProperty (name))
-            return false;
-        const double value = (double) tree[name];
-        return value != 0.0 || std::isnan (value);
-    }
-
     // The parameter tree as the parameters can take it: values that are not finite
     // numbers are dropped, so those parameters keep what they have.
     juce::ValueTree usableParameterTree (const juce::ValueTree& given)
@@ -130,17 +103,7 @@ juce::ValueTree makeHostedInstrumentTree (const juce::String& descriptionXml, co
 
 juce::ValueTree OstinelAudioProcessor::makeEditorTree() const
 {
-    juce::ValueTree editor (editorType);
-    editor.setProperty ("scale", (double) editorScale, nullptr);
-    editor.setProperty ("progressionHeight", progressionHeight, nullptr);
-    editor.setProperty ("pickerHeight", pickerHeight, nullptr);
-    editor.setProperty ("pickerHeightSaved", pickerHeightSaved, nullptr);
-    editor.setProperty ("suggestionsCollapsed", suggestionsCollapsed ? 1 : 0, nullptr);
-    editor.setProperty ("pickerCollapsed", pickerCollapsed ? 1 : 0, nullptr);
-    editor.setProperty ("sidebarCollapsed", sidebarCollapsed ? 1 : 0, nullptr);
-    editor.setProperty ("sidebarWidth", sidebarWidth, nullptr);
-    editor.setProperty ("logicalHeight", logicalHeight, nullptr);
-    return editor;
+    return makeKeptLayoutTree (*this);
 }
 
 juce::ValueTree OstinelAudioProcessor::makeHostedTree()
@@ -354,21 +317,7 @@ void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
 
     const auto editor = root.getChildWithName (editorType);
     if (editor.isValid())
-    {
-        // A host's state is outside input: the editor divides by the scale and sizes its
-        // panels from the rest.
-        using namespace EditorLayoutBounds;
-        const double scale = editor.hasProperty ("scale") ? (double) editor["scale"] : (double) editorScale;
-        editorScale = boundedScale (scale);
-        progressionHeight = boundedPanelHeight (intProperty (editor, "progressionHeight", defaultProgressionHeight));
-        pickerHeight = boundedPanelHeight (intProperty (editor, "pickerHeight", defaultPickerHeight));
-        pickerHeightSaved = boundedPanelHeight (intProperty (editor, "pickerHeightSaved", defaultPickerHeight));
-        suggestionsCollapsed = flagProperty (editor, "suggestionsCollapsed");
-        pickerCollapsed = flagProperty (editor, "pickerCollapsed");
-        sidebarCollapsed = flagProperty (editor, "sidebarCollapsed");
-        sidebarWidth = boundedSidebarWidth (intProperty (editor, "sidebarWidth", defaultSidebarWidth));
-        logicalHeight = boundedLogicalHeight (intProperty (editor, "logicalHeight", 0));
-    }
+        applyKeptLayoutTree (*this, editor);
 
     if (wrapperType != wrapperType_Standalone)
     {

@@ -1,6 +1,7 @@
 #include "ShownOnce.h"
 
 #include "AppSettings.h"
+#include "SettingsStore.h"
 #include "core/model/LibraryFile.h"
 #include "platform/PlatformPaths.h"
 
@@ -16,25 +17,45 @@ juce::File getSharedDataFile (const juce::String& name)
     return getSharedDataFolder().getChildFile (name);
 }
 
-void markShownOnce (const juce::String& markerName, const juce::String& key)
+namespace
 {
-    const auto marker = getSharedDataFile (markerName);
-    if (marker != juce::File())
+    void writeMarker (const juce::String& markerName)
     {
-        platform::makeFolder (marker.getParentDirectory());
-        marker.replaceWithText ("1", false, false, "\r\n"); // a temporary file renamed over it
+        const auto marker = getSharedDataFile (markerName);
+        if (marker != juce::File())
+        {
+            platform::makeFolder (marker.getParentDirectory());
+            marker.replaceWithText ("1", false, false, "\r\n"); // a temporary file renamed over it
+        }
     }
 
+    bool markerExists (const juce::String& markerName)
+    {
+        const auto marker = getSharedDataFile (markerName);
+        return marker != juce::File() && marker.existsAsFile();
+    }
+}
+
+void markShownOnce (const juce::String& markerName, const juce::String& key)
+{
+    writeMarker (markerName);
     writeSettingToFile (key, true);
 }
 
 bool wasShownOnce (const juce::String& markerName, const juce::String& key)
 {
-    const auto marker = getSharedDataFile (markerName);
-    if (marker != juce::File() && marker.existsAsFile())
-        return true;
+    return markerExists (markerName) || readSettingsFile().getBoolValue (key, false);
+}
 
-    return readSettingsFile().getBoolValue (key, false);
+void markShownOnce (SettingKey key)
+{
+    writeMarker (settingRow (key).shownOnceMarker);
+    SettingsStore::get().write (key, true);
+}
+
+bool wasShownOnce (SettingKey key)
+{
+    return markerExists (settingRow (key).shownOnceMarker) || SettingsStore::get().readFlag (key);
 }
 
 } // namespace ostinel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsSchema.h"
+
 #include <juce_core/juce_core.h>
 
 // One-time screens (the interface tour, the pattern introduction) are remembered twice:
@@ -18,4 +20,8 @@ namespace ostinel
 
     // Whether it was shown before: the marker file exists, or else the key is true.
     bool wasShownOnce (const juce::String& markerName, const juce::String& key);
+
+    // The same for a one-time screen's key, with the marker of its row.
+    void markShownOnce (SettingKey);
+    bool wasShownOnce (SettingKey);
 }

@@ -58,6 +58,12 @@ public:
         queuedXEvents = std::make_unique<QueuedXEventsWatch>();
         quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
         settings = std::make_unique<SharedSettingsFile> (makeSettingsFileOptions());
+        // The window's holder owns the settings object once it is on the desktop.
+        setProgramSettingsFinder ([]() -> juce::PropertySet*
+        {
+            auto* holder = juce::StandalonePluginHolder::getInstance();
+            return holder != nullptr ? holder->settings.get() : nullptr;
+        });
 
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         mainWindow = std::make_unique<MainWindow> (getApplicationName(), background, settings.get(), false);
@@ -77,6 +83,7 @@ public:
             mainWindow->pluginHolder->deviceManager.removeMidiInputDeviceCallback ({}, &midiWake);
         sessionAutosave = nullptr;
         mainWindow = nullptr;
+        setProgramSettingsFinder (nullptr);
         settings = nullptr; // writes what is still pending, and waits for it
         quitSignals = nullptr;
         queuedXEvents = nullptr;

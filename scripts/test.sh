@@ -195,7 +195,9 @@ asan_tests() {
 # made and dropped on a host's threads, a capture taken while the next one starts, the
 # library read and written on its own threads while the model changes it, the pathway
 # searches cancelled, outlived and ended with the progression view, the settings writer
-# beside its callers and the quit signals, a MIDI file read on its own thread, and the
+# beside its callers and the quit signals, the settings store read on two threads while
+# the file is written, the shared data folder made on two threads at once, a MIDI file
+# read on its own thread, and the
 # built Ostinel.vst3 in the test host, under ThreadSanitizer, in a build of its own that
 # makes only the test binaries and what they load.
 tsan_build() {
@@ -206,7 +208,7 @@ tsan_build() {
 tsan_tests() {
     TSAN_OPTIONS="halt_on_error=1" \
         ctest_stage "TSan tests" xvfb-run -a ctest --test-dir "$tsan_dir" "${ctest_args[@]}" \
-            -R '^(HostedInstrumentThreads|ProcessorStateThreads|ProcessorHostThreads|MidiCaptureThreads|PathwaySearchPool|AppSettings|StandaloneLife|MidiFlow|LibraryInBackground|LibraryChangeCost|OstinelVst3|OstinelVst3State)\.|^ProcessorState\.AStateAskedForBeforeTheLibraryIsTakenIn|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
+            -R '^(HostedInstrumentThreads|ProcessorStateThreads|ProcessorHostThreads|MidiCaptureThreads|PathwaySearchPool|AppSettings|SettingsStoreReading|ShownOnce|StandaloneLife|MidiFlow|LibraryInBackground|LibraryChangeCost|OstinelVst3|OstinelVst3State)\.|^ProcessorState\.AStateAskedForBeforeTheLibraryIsTakenIn|^ProgressionViewComponent\.ClosingTheView|^KeyChangeFromConnector\.ItsSearches'
 }
 
 # The builds one after another; the main build's tests are the longest, the fuzzing

@@ -1,9 +1,13 @@
 #include "processor/AppSettings.h"
 #include "processor/ShownOnce.h"
 #include "core/model/LibraryFile.h"
+#include "core/model/LibraryLock.h"
 #include "platform/PlatformPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -85,6 +89,44 @@ TEST_F (ShownOnce, MarkingKeepsTheSettingsOfOthers)
     writeSettingToFile ("darkMode", true);
     markShownOnce (".tour", "interfaceTourShown");
     EXPECT_EQ (loadAppSetting ("darkMode"), "1");
+}
+
+// On a first start the shared data folder does not exist yet, and the settings writer's
+// lock makes it on its own thread while a screen leaves its marker: each must find the
+// folder made, whoever made which part of it.
+TEST_F (ShownOnce, TheFirstMarkerAndTheFirstLockAreBothMadeWhileTheSharedFolderIsMadeAtOnceForEach)
+{
+    const auto dataHome = getSharedDataFolder().getParentDirectory();
+    int markersLost = 0, locksLost = 0;
+
+    for (int round = 0; round < 200; ++round)
+    {
+        waitForSettingsWrites();
+        dataHome.deleteRecursively();
+
+        std::atomic<bool> go { false };
+        bool lockEntered = false;
+        std::thread other ([&]
+        {
+            while (! go.load())
+                std::this_thread::yield();
+            LibraryLock lock ("FirstStart");
+            lockEntered = lock.tryEnter (0).entered;
+            if (lockEntered)
+                lock.exit();
+        });
+
+        go.store (true);
+        markShownOnce (".firststart", "firstStartShown");
+        other.join();
+
+        markersLost += getSharedDataFolder().getChildFile (".firststart").loadFileAsString() == "1" ? 0 : 1;
+        locksLost += lockEntered ? 0 : 1;
+    }
+
+    EXPECT_EQ (markersLost, 0) << "of 200 first starts";
+    EXPECT_EQ (locksLost, 0) << "of 200 first starts";
+    waitForSettingsWrites();
 }
 
 } // namespace

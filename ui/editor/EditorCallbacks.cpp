@@ -8,6 +8,7 @@
 #include "core/voicing/VoiceLeading.h"
 #include "processor/AppSettings.h"
 #include "processor/InstrumentChooser.h"
+#include "processor/SettingsStore.h"
 #include "processor/ShownOnce.h"
 #include "ui/progression/VoicingOptionsContent.h"
 
@@ -81,13 +82,13 @@ void OstinelAudioProcessorEditor::installViewHooks()
     toolbar.onChordVelocityChanged = [this] (int velocity)
     {
         processorRef.engine.setChordVelocity (engineVelocity (velocity));
-        saveAppSetting ("chordVelocity", velocity);
+        SettingsStore::get().write (SettingKey::chordVelocity, velocity);
     };
     processorRef.engine.setChordVelocity (engineVelocity (appState.chordVelocity));
     toolbar.onMelodyVelocityChanged = [this] (int velocity)
     {
         processorRef.engine.setMelodyVelocity (engineVelocity (velocity));
-        saveAppSetting ("melodyVelocity", velocity);
+        SettingsStore::get().write (SettingKey::melodyVelocity, velocity);
     };
     processorRef.engine.setMelodyVelocity (engineVelocity (appState.melodyVelocity));
 
@@ -151,42 +152,42 @@ void OstinelAudioProcessorEditor::installSettingHooks()
     {
         std::function<void (bool)> ToolbarComponent::* hook;
         bool AppState::* option;
-        const char* key;
+        SettingKey key;
     };
     static constexpr PlainOption plainOptions[] = {
-        { &ToolbarComponent::onIncludeMelodyOnExportChanged, &AppState::includeMelodyOnExport, "includeMelodyOnExport" },
-        { &ToolbarComponent::onAutoChordToneFilterChanged, &AppState::autoChordToneFilter, "autoChordToneFilter" },
-        { &ToolbarComponent::onSplitVoiceTracksChanged, &AppState::splitVoiceTracksOnExport, "splitVoiceTracksOnExport" },
-        { &ToolbarComponent::onAutoTrimImportSilenceChanged, &AppState::autoTrimImportSilence, "autoTrimImportSilence" },
+        { &ToolbarComponent::onIncludeMelodyOnExportChanged, &AppState::includeMelodyOnExport, SettingKey::includeMelodyOnExport },
+        { &ToolbarComponent::onAutoChordToneFilterChanged, &AppState::autoChordToneFilter, SettingKey::autoChordToneFilter },
+        { &ToolbarComponent::onSplitVoiceTracksChanged, &AppState::splitVoiceTracksOnExport, SettingKey::splitVoiceTracksOnExport },
+        { &ToolbarComponent::onAutoTrimImportSilenceChanged, &AppState::autoTrimImportSilence, SettingKey::autoTrimImportSilence },
     };
 
     for (const auto& plain : plainOptions)
         toolbar.*(plain.hook) = [&appState, option = plain.option, key = plain.key] (bool on)
         {
             appState.*option = on;
-            saveAppSetting (key, on);
+            SettingsStore::get().write (key, on);
         };
 
     toolbar.onSendMelodyOnChannel2Changed = [this] (bool on)
     {
         processorRef.appState.sendMelodyOnChannel2 = on;
         processorRef.sendMelodyOnChannel2.store (on);
-        saveAppSetting ("sendMelodyOnChannel2", on);
+        SettingsStore::get().write (SettingKey::sendMelodyOnChannel2, on);
     };
     toolbar.onShowSlashInversionsChanged = [&appState] (bool on)
     {
         appState.showSlashInversions = on;
-        saveAppSetting ("showSlashInversions", on);
+        SettingsStore::get().write (SettingKey::showSlashInversions, on);
         appState.sendChangeMessage();
     };
-    progressionView.onGuitarShowTonesChanged = [] (bool on) { saveAppSetting ("guitarShowTones", on); };
-    chordPicker.onKeyboardOffsetChanged = [] (int offset) { saveAppSetting ("chordKeyboardOffset", offset); };
+    progressionView.onGuitarShowTonesChanged = [] (bool on) { SettingsStore::get().write (SettingKey::guitarShowTones, on); };
+    chordPicker.onKeyboardOffsetChanged = [] (int offset) { SettingsStore::get().write (SettingKey::chordKeyboardOffset, offset); };
     toolbar.onShowChordKeyboardChanged = [this] (bool on) { setShowChordKeyboard (on); };
     toolbar.onLoopRestChanged = [this] (bool on)
     {
         processorRef.appState.loopRestEnabled = on;
         processorRef.engine.setLoopRestEnabled (on);
-        saveAppSetting ("loopRestEnabled", on);
+        SettingsStore::get().write (SettingKey::loopRestEnabled, on);
     };
 }
 
@@ -311,20 +312,20 @@ void OstinelAudioProcessorEditor::showAudioMidiSettings()
 void OstinelAudioProcessorEditor::chooseScale (float scale)
 {
     setEditorScale (scale);
-    saveAppSetting ("editorScale", layout.editorScale);
+    SettingsStore::get().write (SettingKey::editorScale, layout.editorScale);
 }
 
 void OstinelAudioProcessorEditor::applyTheme (bool dark)
 {
     setDarkTheme (dark);
-    saveAppSetting ("darkMode", dark);
+    SettingsStore::get().write (SettingKey::darkMode, dark);
 }
 
 void OstinelAudioProcessorEditor::chooseBuiltInSound (bool melody, int index)
 {
     (melody ? processorRef.melodySoundIndex : processorRef.chordSoundIndex).store (index);
     (melody ? toolbar.melodySoundIndex : toolbar.chordSoundIndex) = index;
-    saveAppSetting (melody ? "melodySoundV2" : "chordSoundV2", index);
+    SettingsStore::get().write (melody ? SettingKey::melodySound : SettingKey::chordSound, index);
 
     // A built-in sound is heard only without a hosted instrument.
     if (processorRef.hostedActive.load())
@@ -369,7 +370,7 @@ void OstinelAudioProcessorEditor::setShowChordKeyboard (bool on)
         return;
 
     appState.showChordKeyboard = on;
-    saveAppSetting ("showChordKeyboard", on);
+    SettingsStore::get().write (SettingKey::showChordKeyboard, on);
     changeChordKeyboardHeight (layout, on);
     appState.sendChangeMessage();
     resized();
@@ -400,13 +401,13 @@ void OstinelAudioProcessorEditor::startPatternFromToolbar()
 {
     patternFlow.setPatternRecordTarget (0, patternFlow.firstChordWithRoot(), {});
 
-    if (wasShownOnce (".patternintro", "patternIntroShown"))
+    if (wasShownOnce (SettingKey::patternIntroShown))
     {
         patternFlow.showCreatePatternDialog();
         return;
     }
 
-    markShownOnce (".patternintro", "patternIntroShown");
+    markShownOnce (SettingKey::patternIntroShown);
     patternFlow.showPatternIntro ([safeThis = juce::Component::SafePointer (this)]
                       {
                           if (safeThis != nullptr)

@@ -68,15 +68,24 @@ void OstinelAudioProcessorEditor::layoutPanels()
 
 void OstinelAudioProcessorEditor::storeLayoutInProcessor()
 {
-    processorRef.editorScale = layout.editorScale;
-    processorRef.progressionHeight = storedProgressionHeight (layout);
-    processorRef.pickerHeight = layout.pickerHeight;
-    processorRef.pickerHeightSaved = layout.pickerHeightSaved;
-    processorRef.suggestionsCollapsed = layout.suggestionsCollapsed;
-    processorRef.pickerCollapsed = layout.pickerCollapsed;
-    processorRef.sidebarCollapsed = sidebar.isCollapsed();
-    processorRef.sidebarWidth = sidebar.getSidebarWidth();
-    processorRef.logicalHeight = layout.logicalHeight;
+    static_cast<KeptEditorLayout&> (processorRef) = keptLayout();
+}
+
+// The layout as the processor keeps it: the progression's height without the rows of
+// chord diagrams, which the card display adds while it shows them.
+KeptEditorLayout OstinelAudioProcessorEditor::keptLayout() const
+{
+    KeptEditorLayout kept;
+    kept.editorScale = layout.editorScale;
+    kept.progressionHeight = storedProgressionHeight (layout);
+    kept.pickerHeight = layout.pickerHeight;
+    kept.pickerHeightSaved = layout.pickerHeightSaved;
+    kept.suggestionsCollapsed = layout.suggestionsCollapsed;
+    kept.pickerCollapsed = layout.pickerCollapsed;
+    kept.sidebarCollapsed = sidebar.isCollapsed();
+    kept.sidebarWidth = sidebar.getSidebarWidth();
+    kept.logicalHeight = layout.logicalHeight;
+    return kept;
 }
 
 void OstinelAudioProcessorEditor::setEditorScale (float scale)

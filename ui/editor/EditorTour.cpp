@@ -68,11 +68,11 @@ TourController::~TourController() = default;
 
 void TourController::maybeStart()
 {
-    if (wasShownOnce (interfaceTourMarker, interfaceTourShownKey))
+    if (wasShownOnce (SettingKey::interfaceTourShown))
         return;
 
     start();
-    markShownOnce (interfaceTourMarker, interfaceTourShownKey);
+    markShownOnce (SettingKey::interfaceTourShown);
 }
 
 void TourController::start()
@@ -149,7 +149,7 @@ void TourController::end()
         juce::MessageManager::callAsync ([leaving]() mutable { leaving.reset(); });
     }
 
-    markShownOnce (interfaceTourMarker, interfaceTourShownKey);
+    markShownOnce (SettingKey::interfaceTourShown);
 }
 
 void TourController::layOut()

@@ -2,7 +2,7 @@
 
 #include "ui/look/Theme.h"
 
-#include "processor/AppSettings.h"
+#include "processor/SettingsStore.h"
 
 namespace ostinel
 {
@@ -10,24 +10,6 @@ namespace ostinel
 namespace
 {
     constexpr float cornerRadius = 12.0f;
-
-    // A flag of the settings file: "1" or "0" as saveAppSetting writes a bool (also
-    // "true"), the fallback when the key is absent.
-    bool readSettingFlag (const juce::String& key, bool fallback)
-    {
-        const auto text = loadAppSetting (key).trim();
-        if (text.isEmpty())
-            return fallback;
-
-        return text.getIntValue() != 0 || text.equalsIgnoreCase ("true");
-    }
-
-    int readSettingInt (const juce::String& key, int fallback)
-    {
-        const auto text = loadAppSetting (key).trim();
-        return text.isEmpty() ? fallback : text.getIntValue();
-    }
-
 }
 
 //==============================================================================
@@ -131,22 +113,22 @@ void OstinelAudioProcessorEditor::installSplitterHooks()
     });
 }
 
-// The options the editor reads from the settings file into the model, with their defaults
-// for a file that lacks them.
+// The options the editor reads from the settings file into the model.
 void OstinelAudioProcessorEditor::readSettingsIntoModel()
 {
     auto& appState = processorRef.appState;
+    auto& settings = SettingsStore::get();
 
-    appState.includeMelodyOnExport = readSettingFlag ("includeMelodyOnExport", false);
-    appState.showSlashInversions = readSettingFlag ("showSlashInversions", false);
-    appState.showChordKeyboard = readSettingFlag ("showChordKeyboard", false);
-    appState.chordKeyboardOffset = readSettingInt ("chordKeyboardOffset", 0);
+    appState.includeMelodyOnExport = settings.readFlag (SettingKey::includeMelodyOnExport);
+    appState.showSlashInversions = settings.readFlag (SettingKey::showSlashInversions);
+    appState.showChordKeyboard = settings.readFlag (SettingKey::showChordKeyboard);
+    appState.chordKeyboardOffset = settings.readInt (SettingKey::chordKeyboardOffset);
     chordPicker.syncKeyboardSettings();
-    appState.guitarShowTones = readSettingFlag ("guitarShowTones", false);
-    appState.autoChordToneFilter = readSettingFlag ("autoChordToneFilter", true);
-    appState.splitVoiceTracksOnExport = readSettingFlag ("splitVoiceTracksOnExport", false);
-    appState.autoTrimImportSilence = readSettingFlag ("autoTrimImportSilence", true);
-    const bool dark = readSettingFlag ("darkMode", false);
+    appState.guitarShowTones = settings.readFlag (SettingKey::guitarShowTones);
+    appState.autoChordToneFilter = settings.readFlag (SettingKey::autoChordToneFilter);
+    appState.splitVoiceTracksOnExport = settings.readFlag (SettingKey::splitVoiceTracksOnExport);
+    appState.autoTrimImportSilence = settings.readFlag (SettingKey::autoTrimImportSilence);
+    const bool dark = settings.readFlag (SettingKey::darkMode);
     lookAndFeel.setMode (dark ? theme::Mode::dark : theme::Mode::light);
     toolbar.darkTheme = dark;
 }
@@ -230,15 +212,7 @@ OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
 
 void OstinelAudioProcessorEditor::saveLayoutSettings()
 {
-    const auto prefix = processorRef.getLayoutKeyPrefix();
-    saveAppSetting (prefix + "progressionHeight", storedProgressionHeight (layout));
-    saveAppSetting (prefix + "pickerHeight", layout.pickerHeight);
-    saveAppSetting (prefix + "pickerHeightSaved", layout.pickerHeightSaved);
-    saveAppSetting (prefix + "suggestionsCollapsed", layout.suggestionsCollapsed);
-    saveAppSetting (prefix + "pickerCollapsed", layout.pickerCollapsed);
-    saveAppSetting (prefix + "sidebarCollapsed", sidebar.isCollapsed());
-    saveAppSetting (prefix + "sidebarWidth", sidebar.getSidebarWidth());
-    saveAppSetting (prefix + "logicalHeight", layout.logicalHeight);
+    writeKeptLayoutSettings (keptLayout(), processorRef.getLayoutKeyPrefix());
 }
 
 void OstinelAudioProcessorEditor::closeCallOutBoxes()

@@ -217,6 +217,7 @@ private:
     void adaptWindowFrame (juce::DocumentWindow& window);
     void updateWindowBackground();
     void saveLayoutSettings();
+    KeptEditorLayout keptLayout() const;
     void closeCallOutBoxes();
     void clearHooks();
     void stopMidiCaptureForTeardown();

@@ -218,10 +218,7 @@ juce::Component::SafePointer<PatternIntroOverlay> showPatternIntro (juce::Compon
 juce::Component::SafePointer<PatternIntroOverlay> showPatternIntroOnce (juce::Component& editor,
                                                                        std::function<void()> action)
 {
-    const juce::String marker (".patternintro");
-    const juce::String key ("patternIntroShown");
-
-    if (wasShownOnce (marker, key))
+    if (wasShownOnce (SettingKey::patternIntroShown))
     {
         if (action)
             action();
@@ -229,7 +226,7 @@ juce::Component::SafePointer<PatternIntroOverlay> showPatternIntroOnce (juce::Co
         return {};
     }
 
-    markShownOnce (marker, key);
+    markShownOnce (SettingKey::patternIntroShown);
     return showPatternIntro (editor, std::move (action));
 }
 

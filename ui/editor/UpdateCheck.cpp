@@ -3,7 +3,7 @@
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/Theme.h"
 
-#include "processor/AppSettings.h"
+#include "processor/SettingsStore.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -213,10 +213,11 @@ void UpdateCheck::runDailyUpdateCheck (bool& updateCheckStarted, juce::Time now)
     updateCheckStarted = true;
     const int today = updateCheckDay (now);
 
-    if (loadAppSetting ("updateCheckLastDay").getIntValue() == today)
+    auto& settings = SettingsStore::get();
+    if (settings.readText (SettingKey::updateCheckLastDay).getIntValue() == today)
         return;
 
-    saveAppSetting ("updateCheckLastDay", today);
+    settings.write (SettingKey::updateCheckLastDay, today);
     startUpdateCheck (false);
 }
 

@@ -12,10 +12,6 @@
 namespace ostinel
 {
 
-// The one-time screen's marker file and settings key (see processor/ShownOnce.h).
-inline constexpr const char* interfaceTourMarker = ".tour";
-inline constexpr const char* interfaceTourShownKey = "interfaceTourShown";
-
 // The parts of the window a step can ring.
 enum class TourTarget
 {
