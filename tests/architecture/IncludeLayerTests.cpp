@@ -33,6 +33,7 @@ const std::vector<LayerRow> layerOfPath {
     { "core/model/",                "model" },
     { "core/playback/",             "playback" },
     { "midi/",                      "midi" },
+    { "processor/ScanProtocol.h",   "scan protocol" },
     { "processor/",                 "processor" },
     { "ui/look/logic/",             "look logic" },
     { "ui/editor/logic/",           "editor logic" },
@@ -48,7 +49,8 @@ const std::vector<LayerRow> layerOfPath {
 // ("*": any). The engine sees the four modules of ostinel_core; platform/ sees juce_core
 // alone. Above the engine: the processor knows nothing of the window; the look (theme,
 // look-and-feel, overlays) knows none of the views; the views (progression, picker,
-// library, dialogs) know each other but not the editor, which sees everything.
+// library, dialogs) know each other but neither the processor nor the editor, which sees
+// everything. The scanner worker is a program of its own that shares only the protocol.
 struct LayerRule
 {
     const char* layer;
@@ -78,10 +80,12 @@ const std::vector<LayerRule> layerRules {
     { "view logic",      engineAnd ({ "look logic" }),                                                                            engineModules },
     { "editor logic",    engineAnd ({ "look logic", "view logic" }),                                                              engineModules },
     { "platform",        {},                                                                                                      { "juce_core" } },
-    { "processor",       engineAnd ({}),                                                                                          anyModule },
+    { "scan protocol",   {},                                                                                                      { "juce_core" } },
+    { "processor",       engineAnd ({ "scan protocol" }),                                                                         anyModule },
     { "look",            engineAnd ({ "look logic" }),                                                                            anyModule },
-    { "views",           engineAnd ({ "processor", "look", "look logic", "view logic" }),                                         anyModule },
-    { "editor",          engineAnd ({ "processor", "look", "look logic", "views", "view logic", "editor logic" }),                anyModule },
+    { "views",           engineAnd ({ "look", "look logic", "view logic" }),                                                      anyModule },
+    { "editor",          engineAnd ({ "processor", "scan protocol", "look", "look logic", "views", "view logic", "editor logic" }), anyModule },
+    { "scanworker",      { "scan protocol" },                                                                                     anyModule },
 };
 
 bool matchesPattern (const std::string& path, const std::string& pattern)
@@ -219,7 +223,7 @@ TEST (IncludeLayers, EveryIncludeOfTheEnginePointsDown)
 
 TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
 {
-    const std::set<std::string> tree { "core/theory/suggestions/PolychordTab.h", "core/model/Patterns.h", "ui/theme/Theme.h" };
+    const std::set<std::string> tree { "core/theory/suggestions/PolychordTab.h", "core/model/Patterns.h", "ui/look/Theme.h" };
     const auto existsInTree = [&] (const std::string& path) { return tree.count (path) > 0; };
 
     struct Case
@@ -245,9 +249,9 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "core/playback/PlaybackEngine.cpp",       "midi/ChordDetection.h",                     true,  false },
         { "ui/progression/logic/CardLayout.cpp",         "core/playback/PlaybackEngine.h",       true,  true  },
         { "ui/progression/logic/CardLayout.cpp",         "ui/library/logic/FolderRules.h",            true,  true  },
-        { "ui/progression/logic/CardLayout.cpp",         "ui/theme/Theme.h",                          true,  false },
-        { "ui/progression/logic/CardLayout.cpp",         "../../theme/Theme.h",                       true,  false },
-        { "core/model/AppState.cpp",                     "ui/theme/Theme.h",                          true,  false },
+        { "ui/progression/logic/CardLayout.cpp",         "ui/look/Theme.h",                           true,  false },
+        { "ui/progression/logic/CardLayout.cpp",         "../../look/Theme.h",                        true,  false },
+        { "core/model/AppState.cpp",                     "ui/look/Theme.h",                           true,  false },
         { "platform/PlatformPaths.cpp",                  "core/theory/Notes.h",                       true,  false },
         { "core/model/AppState.cpp",                     "juce_gui_basics/juce_gui_basics.h",         false, false },
         { "midi/MidiInput.cpp",                          "juce_audio_devices/juce_audio_devices.h",   false, false },
@@ -275,11 +279,34 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "ui/progression/Card.cpp",                     "ui/look/Theme.h",                           true,  true  },
         { "ui/editor/ToolbarPopups.cpp",                 "ui/dialogs/KeyChangePopup.h",               true,  true  },
         { "ui/editor/EditorTour.cpp",                    "processor/OstinelAudioProcessor.h",         true,  true  },
+        { "ui/progression/Strip.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
+        { "ui/picker/SuggestionsComponent.cpp",          "processor/AppSettings.h",                   true,  false },
+        { "ui/dialogs/Vst3ChooserContent.cpp",           "processor/ScanProtocol.h",                  true,  false },
+        { "processor/PluginScannerService.cpp",          "processor/ScanProtocol.h",                  true,  true  },
+        { "processor/ScanProtocol.h",                    "processor/ScanCoordinator.h",               true,  false },
+        { "processor/ScanProtocol.h",                    "juce_events/juce_events.h",                 false, false },
+        { "scanworker/ScannerSubprocess.cpp",            "processor/ScanProtocol.h",                  true,  true  },
+        { "scanworker/ScannerSubprocess.cpp",            "processor/ScanCoordinator.h",               true,  false },
+        { "scanworker/OstinelScanWorkerApp.cpp",         "ui/look/Theme.h",                           true,  false },
+        { "scanworker/OstinelScanWorkerApp.cpp",         "core/model/AppState.h",                     true,  false },
     };
 
     for (const auto& c : cases)
     {
         const auto violation = layerViolation (c.file, resolveInclude (c.file, c.include, c.quoted, existsInTree));
         EXPECT_EQ (violation.empty(), c.allowed) << c.file << " #include " << c.include << ": " << violation;
+    }
+}
+
+TEST (IncludeLayers, EverySourceFileLiesInALayerWithARule)
+{
+    const fs::path root (OSTINEL_SOURCE_DIR);
+    const auto files = sourceFilesOfTree (root);
+    ASSERT_FALSE (files.empty()) << "the tree was not found at " << root;
+    for (const auto& file : files)
+    {
+        const auto layer = layerOf (file);
+        EXPECT_NE (layer, "") << file << " lies in no layer: give its folder a row";
+        EXPECT_NE (ruleFor (layer), nullptr) << file << " lies in layer \"" << layer << "\", which has no rule";
     }
 }
