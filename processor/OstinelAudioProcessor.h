@@ -17,8 +17,8 @@
 #include "core/playback/HostTransport.h"
 #include "core/playback/NoteMerge.h"
 #include "core/playback/PlaybackEngine.h"
-#include "midi/CapturedMidiEvent.h"
-#include "midi/ImportedMidi.h"
+#include "core/midi/CapturedMidiEvent.h"
+#include "core/midi/ImportedMidi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>

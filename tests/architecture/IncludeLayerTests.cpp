@@ -32,7 +32,7 @@ const std::vector<LayerRow> layerOfPath {
     { "core/voicing/",              "voicing" },
     { "core/model/",                "model" },
     { "core/playback/",             "playback" },
-    { "midi/",                      "midi" },
+    { "core/midi/",                 "midi" },
     { "processor/ScanProtocol.h",   "scan protocol" },
     { "processor/",                 "processor" },
     { "ui/look/logic/",             "look logic" },
@@ -183,7 +183,7 @@ std::vector<Include> includesOf (const fs::path& file)
     return includes;
 }
 
-const char* const checkedFolders[] { "core", "midi", "processor", "ui", "platform", "scanworker" };
+const char* const checkedFolders[] { "core", "processor", "ui", "platform", "scanworker" };
 
 std::vector<std::string> sourceFilesOfTree (const fs::path& root)
 {
@@ -244,9 +244,9 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "core/voicing/ChordVoicing.cpp",          "core/model/Patterns.h",                     true,  false },
         { "core/model/AppStateEdits.cpp",                "core/voicing/VoiceLeading.h",          true,  true  },
         { "core/model/AppState.h",                       "core/playback/PlaybackEngine.h",       true,  false },
-        { "midi/ChordDetection.cpp",                     "core/model/AppState.h",                     false, true  },
-        { "midi/ChordDetection.cpp",                     "processor/OstinelAudioProcessor.h",         true,  false },
-        { "core/playback/PlaybackEngine.cpp",       "midi/ChordDetection.h",                     true,  false },
+        { "core/midi/ChordDetection.cpp",                "core/model/AppState.h",                     false, true  },
+        { "core/midi/ChordDetection.cpp",                "processor/OstinelAudioProcessor.h",         true,  false },
+        { "core/playback/PlaybackEngine.cpp",       "core/midi/ChordDetection.h",                true,  false },
         { "ui/progression/logic/CardLayout.cpp",         "core/playback/PlaybackEngine.h",       true,  true  },
         { "ui/progression/logic/CardLayout.cpp",         "ui/library/logic/FolderRules.h",            true,  true  },
         { "ui/progression/logic/CardLayout.cpp",         "ui/look/Theme.h",                           true,  false },
@@ -254,7 +254,7 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "core/model/AppState.cpp",                     "ui/look/Theme.h",                           true,  false },
         { "platform/PlatformPaths.cpp",                  "core/theory/Notes.h",                       true,  false },
         { "core/model/AppState.cpp",                     "juce_gui_basics/juce_gui_basics.h",         false, false },
-        { "midi/MidiInput.cpp",                          "juce_audio_devices/juce_audio_devices.h",   false, false },
+        { "core/midi/MidiInput.cpp",                     "juce_audio_devices/juce_audio_devices.h",   false, false },
         { "core/playback/PlaybackEngine.cpp",       "juce_audio_processors/juce_audio_processors.h", false, false },
         { "core/playback/PlaybackEngine.cpp",       "juce_dsp/juce_dsp.h",                       false, false },
         { "core/voicing/ChordVoicing.h",            "juce_audio_basics/juce_audio_basics.h",     false, true  },

@@ -14,7 +14,7 @@
 #include "ui/editor/MidiImportFlowController.h"
 #include "ui/editor/PatternFlowController.h"
 #include "ui/editor/TourController.h"
-#include "midi/PatternExtraction.h"
+#include "core/midi/PatternExtraction.h"
 #include "processor/OstinelAudioProcessor.h"
 #include "ui/dialogs/logic/PatternSlots.h"
 #include "ui/library/SidebarComponent.h"
