@@ -1,7 +1,7 @@
 #include "AppSettings.h"
 #include "SettingsFileWriter.h"
 
-#include "core/model/LibraryLock.h"
+#include "core/library/LibraryLock.h"
 #include "platform/PlatformPaths.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>

@@ -11,7 +11,7 @@
 #include "UpdateCheckThreads.h"
 
 #include "core/model/AppState.h"
-#include "core/model/LibraryWriter.h"
+#include "core/library/LibraryWriter.h"
 #include "core/model/OutputMode.h"
 #include "core/model/Patterns.h"
 #include "core/playback/HostTransport.h"

@@ -1,7 +1,7 @@
 #include "ShownOnce.h"
 
 #include "AppSettings.h"
-#include "core/model/LibraryFile.h"
+#include "core/library/LibraryFile.h"
 #include "platform/PlatformPaths.h"
 
 namespace ostinel

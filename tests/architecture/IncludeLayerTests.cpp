@@ -31,6 +31,7 @@ const std::vector<LayerRow> layerOfPath {
     { "core/theory/",               "theory" },
     { "core/voicing/",              "voicing" },
     { "core/model/",                "model" },
+    { "core/library/",              "library" },
     { "core/playback/",             "playback" },
     { "core/midi/",                 "midi" },
     { "processor/ScanProtocol.h",   "scan protocol" },
@@ -63,7 +64,7 @@ const std::set<std::string> anyModule { "*" };
 
 std::set<std::string> engineAnd (std::set<std::string> more)
 {
-    more.insert ({ "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "midi", "playback", "platform" });
+    more.insert ({ "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "library", "midi", "playback", "platform" });
     return more;
 }
 
@@ -74,6 +75,7 @@ const std::vector<LayerRule> layerRules {
     { "pathways",        { "theory", "suggestions" },                                                                             engineModules },
     { "voicing",         { "theory" },                                                                                            engineModules },
     { "model",           { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "platform" },                       engineModules },
+    { "library",         { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "platform" },             engineModules },
     { "midi",            { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "playback", "platform" },  engineModules },
     { "playback",        { "theory", "voicing", "model", "platform" },                                                            engineModules },
     { "look logic",      engineAnd ({}),                                                                                          engineModules },
@@ -223,7 +225,8 @@ TEST (IncludeLayers, EveryIncludeOfTheEnginePointsDown)
 
 TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
 {
-    const std::set<std::string> tree { "core/theory/suggestions/PolychordTab.h", "core/model/Patterns.h", "ui/look/Theme.h" };
+    const std::set<std::string> tree { "core/theory/suggestions/PolychordTab.h", "core/model/Patterns.h", "core/library/LibraryWriter.h",
+                                       "ui/look/Theme.h" };
     const auto existsInTree = [&] (const std::string& path) { return tree.count (path) > 0; };
 
     struct Case
@@ -244,6 +247,13 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "core/voicing/ChordVoicing.cpp",          "core/model/Patterns.h",                     true,  false },
         { "core/model/AppStateEdits.cpp",                "core/voicing/VoiceLeading.h",          true,  true  },
         { "core/model/AppState.h",                       "core/playback/PlaybackEngine.h",       true,  false },
+        { "core/model/AppState.cpp",                     "core/library/LibraryFile.h",           true,  false },
+        { "core/model/AppStateTree.cpp",                 "../library/LibraryWriter.h",           true,  false },
+        { "core/library/LibraryFile.cpp",                "core/model/ChordTree.h",               true,  true  },
+        { "core/library/AppStateLibrary.cpp",            "core/model/AppState.h",                true,  true  },
+        { "core/library/LibraryXml.cpp",                 "core/playback/PlaybackEngine.h",       true,  false },
+        { "core/playback/PlaybackEngine.cpp",            "core/library/LibraryFile.h",           true,  false },
+        { "core/midi/ProgressionMidiExport.cpp",         "core/library/LibraryXml.h",            true,  false },
         { "core/midi/ChordDetection.cpp",                "core/model/AppState.h",                     false, true  },
         { "core/midi/ChordDetection.cpp",                "processor/OstinelAudioProcessor.h",         true,  false },
         { "core/playback/PlaybackEngine.cpp",       "core/midi/ChordDetection.h",                true,  false },

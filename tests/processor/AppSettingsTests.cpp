@@ -1,7 +1,7 @@
 #include "processor/AppSettings.h"
 #include "processor/SharedSettingsFile.h"
 #include "platform/PlatformPaths.h"
-#include "core/model/LibraryLock.h"
+#include "core/library/LibraryLock.h"
 
 #include "ProcessorTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "processor/AppSettings.h"
 #include "processor/ShownOnce.h"
-#include "core/model/LibraryFile.h"
+#include "core/library/LibraryFile.h"
 #include "platform/PlatformPaths.h"
 
 #include <gtest/gtest.h>

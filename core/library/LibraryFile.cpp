@@ -1,9 +1,9 @@
 #include "LibraryFile.h"
 
-#include "ChordTree.h"
+#include "core/model/ChordTree.h"
 #include "LibraryXml.h"
-#include "Patterns.h"
-#include "StateIds.h"
+#include "core/model/Patterns.h"
+#include "core/model/StateIds.h"
 
 #include "platform/PlatformPaths.h"
 

@@ -1,6 +1,6 @@
 #include "core/model/ChordTree.h"
-#include "core/model/LibraryFile.h"
-#include "core/model/LibraryXml.h"
+#include "core/library/LibraryFile.h"
+#include "core/library/LibraryXml.h"
 #include "core/model/StateIds.h"
 #include "core/theory/TheorySymbols.h"
 

@@ -1,9 +1,11 @@
-#include "AppState.h"
+#include "core/model/AppState.h"
 
 #include "LibraryFile.h"
 #include "LibraryLock.h"
 #include "LibraryRecovery.h"
 #include "LibraryWriter.h"
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -376,6 +378,45 @@ LibrarySyncState::~LibrarySyncState()
         flushBeforeDestruction();
 }
 
+//==============================================================================
+// AppState begins and ends with its library: the read at start, the writer and its thread.
+AppState::AppState (LibraryWork work)
+{
+    chords.push_back (Chord ("C", "maj", {}, {}));
+    chords.push_back (Chord ("A", "min", {}, {}));
+
+    if (work == LibraryWork::withinOperations)
+    {
+        loadLibraryAtStart();
+        installDefaultLibraryIfEmpty();
+        mergeRecoveredLibraryChanges();
+        return;
+    }
+
+    librarySync.writer = std::make_unique<LibraryWriter> ([this] { writeResultCall.triggerAsyncUpdate(); });
+}
+
+void AppState::startReadingLibrary()
+{
+    OSTINEL_ASSERT_MESSAGE_THREAD
+    if (librarySync.writer == nullptr || libraryStartRead.thread.joinable() || libraryStartTaken)
+        return;
+
+    // The read is taken in on the message thread, which it tells once it has ended.
+    std::promise<std::shared_ptr<LibraryAtStart>> read;
+    libraryStartRead.result = read.get_future().share();
+    libraryStartRead.thread = std::thread ([this, read = std::move (read), withStateCopy = makesLibraryStateCopy]() mutable
+    {
+        ::pthread_setname_np (::pthread_self(), "Ostinel library");
+        yieldToTheMessageThread();
+        read.set_value (readLibraryAtStart (withStateCopy));
+        writeResultCall.triggerAsyncUpdate();
+    });
+}
+
+AppState::~AppState() = default;
+
+//==============================================================================
 bool LibrarySyncState::pendingHoldsUserEdits() const noexcept
 {
     return std::any_of (pendingEdits.begin(), pendingEdits.end(), [] (const PendingLibraryEdit& edit) { return edit.byUser; });

@@ -2,8 +2,8 @@
 
 #include "LibraryFile.h"
 #include "LibraryLock.h"
-#include "LibraryRecords.h"
-#include "LibraryStateCopy.h"
+#include "core/model/LibraryRecords.h"
+#include "core/model/LibraryStateCopy.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LibraryRecords.h"
+#include "core/model/LibraryRecords.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChordTree.h"
-#include "LibraryRecords.h"
+#include "core/model/ChordTree.h"
+#include "core/model/LibraryRecords.h"
 #include "LibraryXml.h"
 
 #include <juce_core/juce_core.h>

@@ -4,7 +4,7 @@
 // written from; written again, it gives the very same bytes, so that every reader of the
 // file (older instances on the machine among them) sees nothing change.
 
-#include "core/model/LibraryFile.h"
+#include "core/library/LibraryFile.h"
 #include "core/theory/TheorySymbols.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "core/model/LibraryFile.h"
-#include "core/model/LibraryXml.h"
+#include "core/library/LibraryFile.h"
+#include "core/library/LibraryXml.h"
 #include "core/theory/TheorySymbols.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "LibraryTestSupport.h"
 
-#include "core/model/LibraryRecovery.h"
+#include "core/library/LibraryRecovery.h"
 
 #include <cstdlib>
 #include <set>

@@ -1,8 +1,8 @@
 #include "LibraryRecovery.h"
 
-#include "ChordTree.h"
+#include "core/model/ChordTree.h"
 #include "LibraryFile.h"
-#include "StateIds.h"
+#include "core/model/StateIds.h"
 
 #include "platform/PlatformPaths.h"
 

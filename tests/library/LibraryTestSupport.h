@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/model/AppState.h"
-#include "core/model/LibraryFile.h"
-#include "core/model/LibraryLock.h"
+#include "core/library/LibraryFile.h"
+#include "core/library/LibraryLock.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

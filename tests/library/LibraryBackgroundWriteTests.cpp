@@ -4,7 +4,7 @@
 // model goes.
 
 #include "LibraryTestSupport.h"
-#include "core/model/LibraryWriter.h"
+#include "core/library/LibraryWriter.h"
 
 #include <condition_variable>
 #include <mutex>
