@@ -1,7 +1,7 @@
 #include "OstinelAudioProcessor.h"
 
 #include "AppSettings.h"
-#include "SynthPreset.h"
+#include "synth/SynthPreset.h"
 
 #include "core/model/EditorLayoutBounds.h"
 #include "core/model/Patterns.h"

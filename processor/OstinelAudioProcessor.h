@@ -1,11 +1,11 @@
 #pragma once
 
-#include "BuiltInSynth.h"
+#include "synth/BuiltInSynth.h"
 #include "HostedInstrument.h"
 #include "KeptEditorLayout.h"
 #include "MetronomeClick.h"
 #include "MidiCapture.h"
-#include "OutputStages.h"
+#include "synth/OutputStages.h"
 #include "PluginScannerService.h"
 #include "PreviewPlayer.h"
 #include "UpdateCheckThreads.h"

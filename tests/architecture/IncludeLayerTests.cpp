@@ -34,6 +34,7 @@ const std::vector<LayerRow> layerOfPath {
     { "core/library/",              "library" },
     { "core/playback/",             "playback" },
     { "core/midi/",                 "midi" },
+    { "synth/",                     "synth" },
     { "processor/ScanProtocol.h",   "scan protocol" },
     { "processor/",                 "processor" },
     { "ui/look/logic/",             "look logic" },
@@ -61,6 +62,7 @@ struct LayerRule
 
 const std::set<std::string> engineModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics" };
 const std::set<std::string> anyModule { "*" };
+const std::set<std::string> synthModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics", "juce_dsp" };
 
 std::set<std::string> engineAnd (std::set<std::string> more)
 {
@@ -83,10 +85,11 @@ const std::vector<LayerRule> layerRules {
     { "editor logic",    engineAnd ({ "look logic", "view logic" }),                                                              engineModules },
     { "platform",        {},                                                                                                      { "juce_core" } },
     { "scan protocol",   {},                                                                                                      { "juce_core" } },
-    { "processor",       engineAnd ({ "scan protocol" }),                                                                         anyModule },
+    { "synth",           engineAnd ({}),                                                                                          synthModules },
+    { "processor",       engineAnd ({ "synth", "scan protocol" }),                                                                         anyModule },
     { "look",            engineAnd ({ "look logic" }),                                                                            anyModule },
     { "views",           engineAnd ({ "look", "look logic", "view logic" }),                                                      anyModule },
-    { "editor",          engineAnd ({ "processor", "scan protocol", "look", "look logic", "views", "view logic", "editor logic" }), anyModule },
+    { "editor",          engineAnd ({ "processor", "synth", "scan protocol", "look", "look logic", "views", "view logic", "editor logic" }), anyModule },
     { "scanworker",      { "scan protocol" },                                                                                     anyModule },
 };
 
@@ -299,6 +302,13 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "scanworker/ScannerSubprocess.cpp",            "processor/ScanCoordinator.h",               true,  false },
         { "scanworker/OstinelScanWorkerApp.cpp",         "ui/look/Theme.h",                           true,  false },
         { "scanworker/OstinelScanWorkerApp.cpp",         "core/model/AppState.h",                     true,  false },
+        { "synth/BuiltInSynth.cpp",                      "processor/OstinelAudioProcessor.h",         true,  false },
+        { "synth/BuiltInSynth.cpp",                      "core/model/TempoAndVelocityLimits.h",       true,  true  },
+        { "synth/OutputStages.cpp",                      "juce_dsp/juce_dsp.h",                       false, true  },
+        { "synth/OutputStages.cpp",                      "juce_gui_basics/juce_gui_basics.h",         false, false },
+        { "processor/ProcessorAudioBlock.cpp",           "synth/SynthPreset.h",                       true,  true  },
+        { "ui/editor/ToolbarMenu.cpp",                   "synth/SynthPreset.h",                       true,  true  },
+        { "ui/progression/Strip.cpp",                    "synth/SynthPreset.h",                       true,  false },
     };
 
     for (const auto& c : cases)

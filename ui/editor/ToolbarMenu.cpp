@@ -4,7 +4,7 @@
 
 #include "ui/look/Theme.h"
 
-#include "processor/SynthPreset.h"
+#include "synth/SynthPreset.h"
 #include "ui/editor/logic/MakerSite.h"
 #include "ui/editor/logic/ToolbarRules.h"
 #include "ui/look/PopupMenuEntries.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "processor/BuiltInSynth.h"
-#include "processor/OutputStages.h"
-#include "processor/SynthPreset.h"
+#include "synth/BuiltInSynth.h"
+#include "synth/OutputStages.h"
+#include "synth/SynthPreset.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "processor/OutputStages.h"
+#include "synth/OutputStages.h"
 
 #include <gtest/gtest.h>
 
