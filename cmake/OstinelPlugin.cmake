@@ -25,7 +25,8 @@ juce_add_plugin(Ostinel
 # code and already inside the ostinel_core objects.
 file(GLOB OSTINEL_PRODUCT_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/synth/*.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/synth/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/scan/*.cpp)
 file(GLOB_RECURSE OSTINEL_UI_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
 list(FILTER OSTINEL_UI_SOURCES EXCLUDE REGEX "/ui/[^/]+/logic/")

@@ -6,7 +6,7 @@
 #include "MetronomeClick.h"
 #include "MidiCapture.h"
 #include "synth/OutputStages.h"
-#include "PluginScannerService.h"
+#include "scan/PluginScannerService.h"
 #include "PreviewPlayer.h"
 #include "UpdateCheckThreads.h"
 

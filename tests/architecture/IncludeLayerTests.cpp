@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,7 +36,8 @@ const std::vector<LayerRow> layerOfPath {
     { "core/playback/",             "playback" },
     { "core/midi/",                 "midi" },
     { "synth/",                     "synth" },
-    { "processor/ScanProtocol.h",   "scan protocol" },
+    { "scan/ScanProtocol.h",        "scan protocol" },
+    { "scan/",                      "scan" },
     { "processor/",                 "processor" },
     { "ui/look/logic/",             "look logic" },
     { "ui/editor/logic/",           "editor logic" },
@@ -62,6 +64,7 @@ struct LayerRule
 
 const std::set<std::string> engineModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics" };
 const std::set<std::string> anyModule { "*" };
+const std::set<std::string> scanModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics", "juce_audio_processors" };
 const std::set<std::string> synthModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics", "juce_dsp" };
 
 std::set<std::string> engineAnd (std::set<std::string> more)
@@ -86,10 +89,11 @@ const std::vector<LayerRule> layerRules {
     { "platform",        {},                                                                                                      { "juce_core" } },
     { "scan protocol",   {},                                                                                                      { "juce_core" } },
     { "synth",           engineAnd ({}),                                                                                          synthModules },
-    { "processor",       engineAnd ({ "synth", "scan protocol" }),                                                                         anyModule },
+    { "scan",            engineAnd ({ "scan protocol" }),                                                                         scanModules },
+    { "processor",       engineAnd ({ "synth", "scan", "scan protocol" }),                                                                         anyModule },
     { "look",            engineAnd ({ "look logic" }),                                                                            anyModule },
     { "views",           engineAnd ({ "look", "look logic", "view logic" }),                                                      anyModule },
-    { "editor",          engineAnd ({ "processor", "synth", "scan protocol", "look", "look logic", "views", "view logic", "editor logic" }), anyModule },
+    { "editor",          engineAnd ({ "processor", "synth", "scan", "scan protocol", "look", "look logic", "views", "view logic", "editor logic" }), anyModule },
     { "scanworker",      { "scan protocol" },                                                                                     anyModule },
 };
 
@@ -188,12 +192,16 @@ std::vector<Include> includesOf (const fs::path& file)
     return includes;
 }
 
-const char* const checkedFolders[] { "core", "processor", "ui", "platform", "scanworker" };
+const std::vector<std::string> checkedFolders { "core", "synth", "scan", "processor", "ui", "platform", "scanworker" };
+
+// Top folders that hold no product code and so lie in no layer; build trees are told by
+// their CMakeCache.txt.
+const std::set<std::string> unlayeredFolders { "bench", "cmake", "docs", "resources", "scripts", "tests" };
 
 std::vector<std::string> sourceFilesOfTree (const fs::path& root)
 {
     std::vector<std::string> files;
-    for (const auto* folder : checkedFolders)
+    for (const auto& folder : checkedFolders)
     {
         if (! fs::is_directory (root / folder))
             continue;
@@ -205,6 +213,14 @@ std::vector<std::string> sourceFilesOfTree (const fs::path& root)
         }
     }
     return files;
+}
+
+bool holdsSourceFiles (const fs::path& folder)
+{
+    for (const auto& entry : fs::recursive_directory_iterator (folder))
+        if (entry.is_regular_file() && (entry.path().extension() == ".h" || entry.path().extension() == ".cpp"))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -294,12 +310,17 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "ui/editor/EditorTour.cpp",                    "processor/OstinelAudioProcessor.h",         true,  true  },
         { "ui/progression/Strip.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
         { "ui/picker/SuggestionsComponent.cpp",          "processor/AppSettings.h",                   true,  false },
-        { "ui/dialogs/Vst3ChooserContent.cpp",           "processor/ScanProtocol.h",                  true,  false },
-        { "processor/PluginScannerService.cpp",          "processor/ScanProtocol.h",                  true,  true  },
-        { "processor/ScanProtocol.h",                    "processor/ScanCoordinator.h",               true,  false },
-        { "processor/ScanProtocol.h",                    "juce_events/juce_events.h",                 false, false },
-        { "scanworker/ScannerSubprocess.cpp",            "processor/ScanProtocol.h",                  true,  true  },
-        { "scanworker/ScannerSubprocess.cpp",            "processor/ScanCoordinator.h",               true,  false },
+        { "ui/dialogs/Vst3ChooserContent.cpp",           "scan/ScanProtocol.h",                       true,  false },
+        { "scan/PluginScannerService.cpp",               "scan/ScanProtocol.h",                       true,  true  },
+        { "scan/ScanProtocol.h",                         "scan/ScanCoordinator.h",                    true,  false },
+        { "scan/ScanProtocol.h",                         "juce_events/juce_events.h",                 false, false },
+        { "scan/ScanCoordinator.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
+        { "scan/ScanCoordinator.cpp",                    "synth/SynthPreset.h",                       true,  false },
+        { "scan/OutOfProcessScanner.cpp",                "juce_gui_basics/juce_gui_basics.h",         false, false },
+        { "scan/OutOfProcessScanner.cpp",                "juce_audio_processors/juce_audio_processors.h", false, true },
+        { "processor/OstinelAudioProcessor.h",           "scan/PluginScannerService.h",               true,  true  },
+        { "scanworker/ScannerSubprocess.cpp",            "scan/ScanProtocol.h",                       true,  true  },
+        { "scanworker/ScannerSubprocess.cpp",            "scan/ScanCoordinator.h",                    true,  false },
         { "scanworker/OstinelScanWorkerApp.cpp",         "ui/look/Theme.h",                           true,  false },
         { "scanworker/OstinelScanWorkerApp.cpp",         "core/model/AppState.h",                     true,  false },
         { "synth/BuiltInSynth.cpp",                      "processor/OstinelAudioProcessor.h",         true,  false },
@@ -321,6 +342,16 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
 TEST (IncludeLayers, EverySourceFileLiesInALayerWithARule)
 {
     const fs::path root (OSTINEL_SOURCE_DIR);
+    for (const auto& entry : fs::directory_iterator (root))
+    {
+        const auto name = entry.path().filename().string();
+        if (! entry.is_directory() || name.front() == '.' || unlayeredFolders.count (name) > 0
+            || fs::exists (entry.path() / "CMakeCache.txt") || ! holdsSourceFiles (entry.path()))
+            continue;
+        EXPECT_NE (std::find (checkedFolders.begin(), checkedFolders.end(), name), checkedFolders.end())
+            << "the folder " << name << "/ is not checked: give it its layers and add it to checkedFolders";
+    }
+
     const auto files = sourceFilesOfTree (root);
     ASSERT_FALSE (files.empty()) << "the tree was not found at " << root;
     for (const auto& file : files)

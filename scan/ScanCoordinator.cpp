@@ -1,4 +1,4 @@
-#include "processor/ScanCoordinator.h"
+#include "scan/ScanCoordinator.h"
 
 #include "platform/PlatformPaths.h"
 

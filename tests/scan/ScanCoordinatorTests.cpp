@@ -1,7 +1,7 @@
 #include "ScanTestSupport.h"
 
-#include "processor/ScanCoordinator.h"
-#include "processor/ScanProtocol.h"
+#include "scan/ScanCoordinator.h"
+#include "scan/ScanProtocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/PluginScannerService.h"
-#include "processor/ScanProtocol.h"
+#include "scan/PluginScannerService.h"
+#include "scan/ScanProtocol.h"
 
 #include <juce_events/juce_events.h>
 #include <support/MessageLoop.h>

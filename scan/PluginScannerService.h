@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/OutOfProcessScanner.h"
+#include "scan/OutOfProcessScanner.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
-#include "processor/ScanReply.h"
+#include "scan/ScanReply.h"
 
-#include "processor/ScanProtocol.h"
+#include "scan/ScanProtocol.h"
 
 namespace ostinel
 {

@@ -1,4 +1,4 @@
-#include "processor/ScanReply.h"
+#include "scan/ScanReply.h"
 
 #include <gtest/gtest.h>
 

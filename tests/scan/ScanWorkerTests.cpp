@@ -1,8 +1,8 @@
 #include "ScanTestSupport.h"
 
 #include "platform/PlatformPaths.h"
-#include "processor/ScanCoordinator.h"
-#include "processor/ScanProtocol.h"
+#include "scan/ScanCoordinator.h"
+#include "scan/ScanProtocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "processor/PluginScannerService.h"
+#include "scan/PluginScannerService.h"
 
 #include "platform/PlatformPaths.h"
-#include "processor/ScanProtocol.h"
+#include "scan/ScanProtocol.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ScanCoordinator.h"
+#include "scan/ScanCoordinator.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

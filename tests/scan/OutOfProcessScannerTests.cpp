@@ -1,6 +1,6 @@
 #include "ScanTestSupport.h"
 
-#include "processor/OutOfProcessScanner.h"
+#include "scan/OutOfProcessScanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "processor/OutOfProcessScanner.h"
+#include "scan/OutOfProcessScanner.h"
 
-#include "processor/ScanProtocol.h"
-#include "processor/ScanReply.h"
+#include "scan/ScanProtocol.h"
+#include "scan/ScanReply.h"
 
 namespace ostinel
 {
