@@ -1,6 +1,6 @@
 #include "OstinelAudioProcessor.h"
 
-#include "AppSettings.h"
+#include "settings/AppSettings.h"
 #include "synth/SynthPreset.h"
 
 #include "core/model/EditorLayoutBounds.h"

@@ -1,6 +1,6 @@
 #include "OstinelAudioProcessor.h"
 
-#include "AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include "core/model/Patterns.h"
 #include "core/model/TempoAndVelocityLimits.h"

@@ -1,9 +1,9 @@
-#include "AppSettings.h"
+#include "settings/AppSettings.h"
 #include "OstinelAudioProcessor.h"
 #include "QueuedXEvents.h"
 #include "QuitSignals.h"
 #include "SessionAutosave.h"
-#include "SharedSettingsFile.h"
+#include "settings/SharedSettingsFile.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>

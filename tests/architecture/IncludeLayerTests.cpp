@@ -36,6 +36,7 @@ const std::vector<LayerRow> layerOfPath {
     { "core/playback/",             "playback" },
     { "core/midi/",                 "midi" },
     { "synth/",                     "synth" },
+    { "settings/",                  "settings" },
     { "scan/ScanProtocol.h",        "scan protocol" },
     { "scan/",                      "scan" },
     { "processor/",                 "processor" },
@@ -90,10 +91,11 @@ const std::vector<LayerRule> layerRules {
     { "scan protocol",   {},                                                                                                      { "juce_core" } },
     { "synth",           engineAnd ({}),                                                                                          synthModules },
     { "scan",            engineAnd ({ "scan protocol" }),                                                                         scanModules },
-    { "processor",       engineAnd ({ "synth", "scan", "scan protocol" }),                                                                         anyModule },
+    { "settings",        { "platform", "library" },                                                                               anyModule },
+    { "processor",       engineAnd ({ "synth", "scan", "scan protocol", "settings" }),                                                                         anyModule },
     { "look",            engineAnd ({ "look logic" }),                                                                            anyModule },
     { "views",           engineAnd ({ "look", "look logic", "view logic" }),                                                      anyModule },
-    { "editor",          engineAnd ({ "processor", "synth", "scan", "scan protocol", "look", "look logic", "views", "view logic", "editor logic" }), anyModule },
+    { "editor",          engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "look", "look logic", "views", "view logic", "editor logic" }), anyModule },
     { "scanworker",      { "scan protocol" },                                                                                     anyModule },
 };
 
@@ -192,7 +194,7 @@ std::vector<Include> includesOf (const fs::path& file)
     return includes;
 }
 
-const std::vector<std::string> checkedFolders { "core", "synth", "scan", "processor", "ui", "platform", "scanworker" };
+const std::vector<std::string> checkedFolders { "core", "synth", "scan", "settings", "processor", "ui", "platform", "scanworker" };
 
 // Top folders that hold no product code and so lie in no layer; build trees are told by
 // their CMakeCache.txt.
@@ -309,7 +311,13 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "ui/editor/ToolbarPopups.cpp",                 "ui/dialogs/KeyChangePopup.h",               true,  true  },
         { "ui/editor/EditorTour.cpp",                    "processor/OstinelAudioProcessor.h",         true,  true  },
         { "ui/progression/Strip.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
-        { "ui/picker/SuggestionsComponent.cpp",          "processor/AppSettings.h",                   true,  false },
+        { "ui/picker/SuggestionsComponent.cpp",          "settings/AppSettings.h",                    true,  false },
+        { "ui/editor/EditorCallbacks.cpp",               "settings/AppSettings.h",                    true,  true  },
+        { "processor/ProcessorMessageThread.cpp",        "settings/AppSettings.h",                    true,  true  },
+        { "scan/PluginScannerService.cpp",               "settings/AppSettings.h",                    true,  false },
+        { "settings/ShownOnce.cpp",                      "core/library/LibraryFile.h",                true,  true  },
+        { "settings/AppSettings.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
+        { "settings/AppSettings.cpp",                    "core/model/AppState.h",                     true,  false },
         { "ui/dialogs/Vst3ChooserContent.cpp",           "scan/ScanProtocol.h",                       true,  false },
         { "scan/PluginScannerService.cpp",               "scan/ScanProtocol.h",                       true,  true  },
         { "scan/ScanProtocol.h",                         "scan/ScanCoordinator.h",                    true,  false },

@@ -5,7 +5,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "processor/ShownOnce.h"
+#include "settings/ShownOnce.h"
 #include "ui/editor/ToolbarComponent.h"
 #include "ui/editor/TourOverlay.h"
 #include "ui/look/Theme.h"

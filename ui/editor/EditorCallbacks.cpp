@@ -6,9 +6,9 @@
 #include "core/model/TempoAndVelocityLimits.h"
 #include "core/playback/MelodyMidiEvent.h"
 #include "core/voicing/VoiceLeading.h"
-#include "processor/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "processor/InstrumentChooser.h"
-#include "processor/ShownOnce.h"
+#include "settings/ShownOnce.h"
 #include "ui/progression/VoicingOptionsContent.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>

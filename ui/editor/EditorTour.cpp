@@ -5,7 +5,7 @@
 #include "logic/InterfaceTour.h"
 
 #include "processor/InstrumentChooser.h"
-#include "processor/ShownOnce.h"
+#include "settings/ShownOnce.h"
 #include "ui/editor/TourController.h"
 #include "ui/dialogs/Vst3ChooserContent.h"
 #include "ui/progression/ProgressionComponent.h"

@@ -2,7 +2,7 @@
 
 #include "ui/look/Theme.h"
 
-#include "processor/AppSettings.h"
+#include "settings/AppSettings.h"
 
 namespace ostinel
 {

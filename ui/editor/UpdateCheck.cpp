@@ -3,7 +3,7 @@
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/Theme.h"
 
-#include "processor/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <chrono>
 #include <condition_variable>

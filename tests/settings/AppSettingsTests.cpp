@@ -1,9 +1,9 @@
-#include "processor/AppSettings.h"
-#include "processor/SharedSettingsFile.h"
+#include "settings/AppSettings.h"
+#include "settings/SharedSettingsFile.h"
 #include "platform/PlatformPaths.h"
 #include "core/library/LibraryLock.h"
 
-#include "ProcessorTestSupport.h"
+#include "processor/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 

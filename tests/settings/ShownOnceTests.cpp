@@ -1,5 +1,5 @@
-#include "processor/AppSettings.h"
-#include "processor/ShownOnce.h"
+#include "settings/AppSettings.h"
+#include "settings/ShownOnce.h"
 #include "core/library/LibraryFile.h"
 #include "platform/PlatformPaths.h"
 
