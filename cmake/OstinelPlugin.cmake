@@ -27,7 +27,8 @@ file(GLOB OSTINEL_PRODUCT_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/synth/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/scan/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/settings/*.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/settings/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
 file(GLOB_RECURSE OSTINEL_UI_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
 list(FILTER OSTINEL_UI_SOURCES EXCLUDE REGEX "/ui/[^/]+/logic/")
@@ -49,7 +50,7 @@ set_target_properties(Ostinel PROPERTIES OSTINEL_USE_CURL ON)
 
 target_compile_definitions(Ostinel PUBLIC
     JUCE_PLUGINHOST_VST3=1
-    # The standalone program is ours (processor/StandaloneApp.cpp), for its settings file.
+    # The standalone program is ours (app/StandaloneApp.cpp), for its settings file.
     JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 
 # The twelve JUCE modules of the product; tests that link `Ostinel` take their headers.

@@ -36,6 +36,7 @@ const std::vector<LayerRow> layerOfPath {
     { "core/playback/",             "playback" },
     { "core/midi/",                 "midi" },
     { "synth/",                     "synth" },
+    { "app/",                       "app" },
     { "settings/",                  "settings" },
     { "scan/ScanProtocol.h",        "scan protocol" },
     { "scan/",                      "scan" },
@@ -96,6 +97,7 @@ const std::vector<LayerRule> layerRules {
     { "look",            engineAnd ({ "look logic" }),                                                                            anyModule },
     { "views",           engineAnd ({ "look", "look logic", "view logic" }),                                                      anyModule },
     { "editor",          engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "look", "look logic", "views", "view logic", "editor logic" }), anyModule },
+    { "app",             engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "look", "look logic", "views", "view logic", "editor logic", "editor" }), anyModule },
     { "scanworker",      { "scan protocol" },                                                                                     anyModule },
 };
 
@@ -194,7 +196,7 @@ std::vector<Include> includesOf (const fs::path& file)
     return includes;
 }
 
-const std::vector<std::string> checkedFolders { "core", "synth", "scan", "settings", "processor", "ui", "platform", "scanworker" };
+const std::vector<std::string> checkedFolders { "core", "synth", "scan", "settings", "processor", "app", "ui", "platform", "scanworker" };
 
 // Top folders that hold no product code and so lie in no layer; build trees are told by
 // their CMakeCache.txt.
@@ -318,6 +320,12 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "settings/ShownOnce.cpp",                      "core/library/LibraryFile.h",                true,  true  },
         { "settings/AppSettings.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
         { "settings/AppSettings.cpp",                    "core/model/AppState.h",                     true,  false },
+        { "settings/AppSettings.cpp",                    "app/QuitSignals.h",                         true,  false },
+        { "processor/ProcessorState.cpp",                "app/SessionAutosave.h",                     true,  false },
+        { "ui/editor/EditorCallbacks.cpp",               "app/SessionAutosave.h",                     true,  false },
+        { "app/SessionAutosave.cpp",                     "processor/OstinelAudioProcessor.h",         true,  true  },
+        { "app/StandaloneApp.cpp",                       "ui/editor/AudioMidiSettingsContent.h",      true,  true  },
+        { "app/StandaloneApp.cpp",                       "juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h", false, true },
         { "ui/dialogs/Vst3ChooserContent.cpp",           "scan/ScanProtocol.h",                       true,  false },
         { "scan/PluginScannerService.cpp",               "scan/ScanProtocol.h",                       true,  true  },
         { "scan/ScanProtocol.h",                         "scan/ScanCoordinator.h",                    true,  false },

@@ -1,6 +1,6 @@
 #include "SessionAutosave.h"
 
-#include "OstinelAudioProcessor.h"
+#include "processor/OstinelAudioProcessor.h"
 
 namespace ostinel
 {

@@ -1,8 +1,9 @@
-#include "settings/AppSettings.h"
-#include "OstinelAudioProcessor.h"
 #include "QueuedXEvents.h"
 #include "QuitSignals.h"
 #include "SessionAutosave.h"
+
+#include "processor/OstinelAudioProcessor.h"
+#include "settings/AppSettings.h"
 #include "settings/SharedSettingsFile.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>

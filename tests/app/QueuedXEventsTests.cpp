@@ -10,7 +10,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "processor/QueuedXEvents.h"
+#include "app/QueuedXEvents.h"
 #include "support/MessageLoop.h"
 
 namespace

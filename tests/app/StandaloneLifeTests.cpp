@@ -1,8 +1,8 @@
-#include "ProcessorTestSupport.h"
+#include "processor/ProcessorTestSupport.h"
 #include "support/MessageLoop.h"
 
-#include "processor/QuitSignals.h"
-#include "processor/SessionAutosave.h"
+#include "app/QuitSignals.h"
+#include "app/SessionAutosave.h"
 
 #include <csignal>
 #include <thread>
