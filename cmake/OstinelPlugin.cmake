@@ -21,13 +21,14 @@ juce_add_plugin(Ostinel
     PLUGIN_CODE Ostn
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# The product's own folders and the views. ui/*/logic/ is not taken here: it is engine
-# code and already inside the ostinel_core objects.
+# The product's own folders and the views. ui/*/logic/ and update/logic/ are not taken
+# here: they are engine code and already inside the ostinel_core objects.
 file(GLOB OSTINEL_PRODUCT_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/synth/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/scan/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/settings/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/update/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
 file(GLOB_RECURSE OSTINEL_UI_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)

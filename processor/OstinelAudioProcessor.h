@@ -8,7 +8,7 @@
 #include "synth/OutputStages.h"
 #include "scan/PluginScannerService.h"
 #include "PreviewPlayer.h"
-#include "UpdateCheckThreads.h"
+#include "update/UpdateCheckThreads.h"
 
 #include "core/model/AppState.h"
 #include "core/library/LibraryWriter.h"

@@ -36,6 +36,8 @@ const std::vector<LayerRow> layerOfPath {
     { "core/playback/",             "playback" },
     { "core/midi/",                 "midi" },
     { "synth/",                     "synth" },
+    { "update/logic/",              "update logic" },
+    { "update/",                    "update" },
     { "app/",                       "app" },
     { "settings/",                  "settings" },
     { "scan/ScanProtocol.h",        "scan protocol" },
@@ -86,18 +88,20 @@ const std::vector<LayerRule> layerRules {
     { "midi",            { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "playback", "platform" },  engineModules },
     { "playback",        { "theory", "voicing", "model", "platform" },                                                            engineModules },
     { "look logic",      engineAnd ({}),                                                                                          engineModules },
-    { "view logic",      engineAnd ({ "look logic" }),                                                                            engineModules },
-    { "editor logic",    engineAnd ({ "look logic", "view logic" }),                                                              engineModules },
+    { "view logic",      engineAnd ({ "look logic", "update logic" }),                                                            engineModules },
+    { "editor logic",    engineAnd ({ "look logic", "view logic", "update logic" }),                                              engineModules },
+    { "update logic",    {},                                                                                                      { "juce_core" } },
+    { "update",          { "update logic", "platform" },                                                                          { "juce_core", "juce_events" } },
     { "platform",        {},                                                                                                      { "juce_core" } },
     { "scan protocol",   {},                                                                                                      { "juce_core" } },
     { "synth",           engineAnd ({}),                                                                                          synthModules },
     { "scan",            engineAnd ({ "scan protocol" }),                                                                         scanModules },
     { "settings",        { "platform", "library" },                                                                               anyModule },
-    { "processor",       engineAnd ({ "synth", "scan", "scan protocol", "settings" }),                                                                         anyModule },
+    { "processor",       engineAnd ({ "synth", "scan", "scan protocol", "settings", "update", "update logic" }),                                                                         anyModule },
     { "look",            engineAnd ({ "look logic" }),                                                                            anyModule },
-    { "views",           engineAnd ({ "look", "look logic", "view logic" }),                                                      anyModule },
-    { "editor",          engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "look", "look logic", "views", "view logic", "editor logic" }), anyModule },
-    { "app",             engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "look", "look logic", "views", "view logic", "editor logic", "editor" }), anyModule },
+    { "views",           engineAnd ({ "look", "look logic", "view logic", "update logic" }),                                                      anyModule },
+    { "editor",          engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "update", "update logic", "look", "look logic", "views", "view logic", "editor logic" }), anyModule },
+    { "app",             engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "update", "update logic", "look", "look logic", "views", "view logic", "editor logic", "editor" }), anyModule },
     { "scanworker",      { "scan protocol" },                                                                                     anyModule },
 };
 
@@ -196,7 +200,7 @@ std::vector<Include> includesOf (const fs::path& file)
     return includes;
 }
 
-const std::vector<std::string> checkedFolders { "core", "synth", "scan", "settings", "processor", "app", "ui", "platform", "scanworker" };
+const std::vector<std::string> checkedFolders { "core", "synth", "scan", "settings", "update", "processor", "app", "ui", "platform", "scanworker" };
 
 // Top folders that hold no product code and so lie in no layer; build trees are told by
 // their CMakeCache.txt.
@@ -323,6 +327,17 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "settings/AppSettings.cpp",                    "app/QuitSignals.h",                         true,  false },
         { "processor/ProcessorState.cpp",                "app/SessionAutosave.h",                     true,  false },
         { "ui/editor/EditorCallbacks.cpp",               "app/SessionAutosave.h",                     true,  false },
+        { "update/UpdateRequest.cpp",                    "ui/look/Theme.h",                           true,  false },
+        { "update/UpdateRequest.cpp",                    "settings/AppSettings.h",                    true,  false },
+        { "update/UpdateRequest.h",                      "update/logic/MakerSite.h",                  true,  true  },
+        { "update/UpdateRequest.cpp",                    "juce_gui_basics/juce_gui_basics.h",         false, false },
+        { "update/logic/UpdateRules.cpp",                "juce_events/juce_events.h",                 false, false },
+        { "update/logic/UpdateRules.cpp",                "core/model/AppState.h",                     true,  false },
+        { "ui/editor/logic/ToolbarMenus.cpp",            "update/logic/MakerSite.h",                  true,  true  },
+        { "ui/editor/logic/ToolbarMenus.cpp",            "update/UpdateRequest.h",                    true,  false },
+        { "ui/library/SidebarRows.cpp",                  "update/UpdateCheckThreads.h",               true,  false },
+        { "ui/editor/UpdateCheck.cpp",                   "update/UpdateRequest.h",                    true,  true  },
+        { "processor/OstinelAudioProcessor.h",           "update/UpdateCheckThreads.h",               true,  true  },
         { "app/SessionAutosave.cpp",                     "processor/OstinelAudioProcessor.h",         true,  true  },
         { "app/StandaloneApp.cpp",                       "ui/editor/AudioMidiSettingsContent.h",      true,  true  },
         { "app/StandaloneApp.cpp",                       "juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h", false, true },

@@ -5,7 +5,7 @@
 #include "ui/look/Theme.h"
 
 #include "synth/SynthPreset.h"
-#include "ui/editor/logic/MakerSite.h"
+#include "update/logic/MakerSite.h"
 #include "ui/editor/logic/ToolbarRules.h"
 #include "ui/look/PopupMenuEntries.h"
 

@@ -4,7 +4,7 @@
 
 // The rules of the update check: what a reply from the update server says, how versions
 // compare, which download page may be shown as a link and the day of a silent check.
-// The request and the dialogs are in ui/editor/UpdateCheck.h. Any thread.
+// The request is in update/UpdateRequest.h, the dialogs in ui/editor/UpdateCheck.h. Any thread.
 namespace ostinel
 {
 

@@ -1,4 +1,4 @@
-#include "ui/editor/logic/UpdateRules.h"
+#include "update/logic/UpdateRules.h"
 
 #include <gtest/gtest.h>
 
