@@ -6,7 +6,7 @@
 #include "EditorTestSupport.h"
 
 #include "core/model/ChordTree.h"
-#include "ui/picker/FilterTabGroup.h"
+#include "ui/suggestions/FilterTabGroup.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 
 #include "StripTestSupport.h"
 
-#include "ui/picker/SuggestionItem.h"
-#include "ui/picker/logic/SuggestionRowRules.h"
+#include "ui/suggestions/SuggestionItem.h"
+#include "ui/suggestions/logic/SuggestionRowRules.h"
 #include "ui/dialogs/KeyChangePopup.h"
 #include "ui/progression/KeyChangeOpening.h"
 

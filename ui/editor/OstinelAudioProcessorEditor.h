@@ -19,7 +19,7 @@
 #include "ui/dialogs/logic/PatternSlots.h"
 #include "ui/library/SidebarComponent.h"
 #include "ui/picker/ChordPickerComponent.h"
-#include "ui/picker/SuggestionsComponent.h"
+#include "ui/suggestions/SuggestionsComponent.h"
 #include "ui/progression/ProgressionComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -3,7 +3,7 @@
 #include "SuggestionsComponent.h"
 
 #include "AddCursor.h"
-#include "ui/picker/logic/SuggestionRowRules.h"
+#include "ui/suggestions/logic/SuggestionRowRules.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

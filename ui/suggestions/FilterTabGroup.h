@@ -2,7 +2,7 @@
 
 #include "SuggestionsComponent.h"
 
-#include "ui/picker/logic/SuggestionPanelRules.h"
+#include "ui/suggestions/logic/SuggestionPanelRules.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

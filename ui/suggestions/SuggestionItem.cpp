@@ -5,7 +5,7 @@
 #include "core/theory/TheorySymbols.h"
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/Theme.h"
-#include "ui/picker/logic/SuggestionListLayout.h"
+#include "ui/suggestions/logic/SuggestionListLayout.h"
 
 namespace ostinel
 {

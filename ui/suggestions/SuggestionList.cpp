@@ -3,7 +3,7 @@
 #include "SuggestionItem.h"
 
 #include "ui/look/Theme.h"
-#include "ui/picker/logic/SuggestionListLayout.h"
+#include "ui/suggestions/logic/SuggestionListLayout.h"
 
 namespace ostinel
 {

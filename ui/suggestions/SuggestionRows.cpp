@@ -4,7 +4,7 @@
 #include "SuggestionList.h"
 
 #include "ui/look/Theme.h"
-#include "ui/picker/logic/SuggestionGroups.h"
+#include "ui/suggestions/logic/SuggestionGroups.h"
 
 namespace ostinel
 {

@@ -3,7 +3,7 @@
 #include "core/model/AppState.h"
 #include "core/theory/pathways/PivotGroups.h"
 #include "ui/look/logic/OverlayGeometry.h"
-#include "ui/picker/logic/SuggestionListLayout.h"
+#include "ui/suggestions/logic/SuggestionListLayout.h"
 
 #include <juce_core/juce_core.h>
 

@@ -8,7 +8,7 @@
 #include "SuggestionRows.h"
 
 #include "ui/look/Theme.h"
-#include "ui/picker/logic/SuggestionPanelRules.h"
+#include "ui/suggestions/logic/SuggestionPanelRules.h"
 
 namespace ostinel
 {

@@ -4,7 +4,7 @@
 
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/Theme.h"
-#include "ui/picker/logic/ChordToneChoices.h"
+#include "ui/suggestions/logic/ChordToneChoices.h"
 
 namespace ostinel
 {
