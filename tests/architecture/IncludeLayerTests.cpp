@@ -57,7 +57,7 @@ const std::vector<LayerRow> layerOfPath {
 // ("*": any). The engine sees the four modules of ostinel_core; platform/ sees juce_core
 // alone. Above the engine: the processor knows nothing of the window; the look (theme,
 // look-and-feel, overlays) knows none of the views; the views (progression, picker,
-// library, dialogs) know each other but neither the processor nor the editor, which sees
+// library, dialogs, ...) know each other but neither the processor nor the editor, which sees
 // everything. The scanner worker is a program of its own that shares only the protocol.
 struct LayerRule
 {
@@ -301,20 +301,23 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "processor/HostedPluginWindow.cpp",            "ui/look/Theme.h",                           true,  false },
         { "processor/ProcessorClick.cpp",                "core/playback/PlaybackEngine.h",            true,  true  },
         { "core/playback/PlaybackEngine.cpp",            "core/theory/suggestions/SuggestionDriver.h", true, false },
-        { "ui/look/logic/OverlayGeometry.cpp",           "ui/dialogs/logic/KeyCircle.h",              true,  false },
+        { "ui/look/logic/OverlayGeometry.cpp",           "ui/keychange/logic/KeyCircle.h",            true,  false },
+        { "ui/keychange/logic/KeyChangePathways.cpp",    "ui/progression/logic/PathwayJobTypes.h",    true,  true  },
+        { "ui/keychange/logic/KeyChangeModel.cpp",       "ui/keychange/KeyChangePopup.h",             true,  false },
         { "ui/look/logic/OverlayGeometry.cpp",           "juce_gui_basics/juce_gui_basics.h",         false, false },
         { "ui/suggestions/logic/ChordToneChoices.h",     "ui/look/logic/OverlayGeometry.h",           true,  true  },
         { "ui/suggestions/logic/ChordToneChoices.h",     "ui/editor/logic/ToolbarRules.h",            true,  false },
         { "ui/editor/logic/MidiImport.h",                "ui/dialogs/logic/DetectChordsRules.h",      true,  true  },
         { "ui/editor/logic/ToolbarRules.cpp",            "ui/editor/ToolbarComponent.h",              true,  false },
-        { "ui/look/CallOut.cpp",                         "ui/dialogs/KeyChangePopup.h",               true,  false },
+        { "ui/look/CallOut.cpp",                         "ui/keychange/KeyChangePopup.h",             true,  false },
+        { "ui/progression/ArrowConnector.cpp",           "ui/keychange/KeyChangeOpening.h",           true,  true  },
         { "ui/look/Theme.cpp",                           "ui/editor/ToolbarComponent.h",              true,  false },
         { "ui/look/Chips.cpp",                           "juce_gui_basics/juce_gui_basics.h",         false, true  },
         { "ui/dialogs/CreatePatternContent.cpp",         "ui/editor/logic/PatternIntroLayout.h",      true,  false },
         { "ui/picker/ChordPickerComponent.cpp",          "ui/editor/ToolbarComponent.h",              true,  false },
         { "ui/library/SidebarRows.cpp",                  "ui/dialogs/SaveDialogContent.h",            true,  true  },
         { "ui/progression/Card.cpp",                     "ui/look/Theme.h",                           true,  true  },
-        { "ui/editor/ToolbarPopups.cpp",                 "ui/dialogs/KeyChangePopup.h",               true,  true  },
+        { "ui/editor/ToolbarPopups.cpp",                 "ui/keychange/KeyChangePopup.h",             true,  true  },
         { "ui/editor/EditorTour.cpp",                    "processor/OstinelAudioProcessor.h",         true,  true  },
         { "ui/progression/Strip.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
         { "ui/suggestions/SuggestionsComponent.cpp",     "settings/AppSettings.h",                    true,  false },

@@ -7,8 +7,8 @@
 
 #include "ui/suggestions/SuggestionItem.h"
 #include "ui/suggestions/logic/SuggestionRowRules.h"
-#include "ui/dialogs/KeyChangePopup.h"
-#include "ui/progression/KeyChangeOpening.h"
+#include "ui/keychange/KeyChangePopup.h"
+#include "ui/keychange/KeyChangeOpening.h"
 
 namespace
 {

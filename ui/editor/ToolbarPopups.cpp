@@ -3,7 +3,7 @@
 
 #include "ToolbarComponent.h"
 
-#include "ui/dialogs/KeyChangePopup.h"
+#include "ui/keychange/KeyChangePopup.h"
 #include "ui/look/CallOut.h"
 #include "ui/look/DialogOptionMenus.h"
 #include "ui/look/NoteValueIcons.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/logic/KeyChangeModel.h"
+#include "ui/keychange/logic/KeyChangeModel.h"
 #include "ui/look/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

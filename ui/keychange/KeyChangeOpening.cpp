@@ -1,6 +1,6 @@
 #include "KeyChangeOpening.h"
 
-#include "ui/dialogs/KeyChangePopup.h"
+#include "ui/keychange/KeyChangePopup.h"
 
 namespace ostinel
 {

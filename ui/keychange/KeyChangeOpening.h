@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/PathwayJobTypes.h"
+#include "ui/progression/logic/PathwayJobTypes.h"
 
 #include "core/theory/Chord.h"
 #include "core/theory/KeyInfo.h"
