@@ -316,6 +316,8 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "ui/dialogs/CreatePatternContent.cpp",         "ui/editor/logic/PatternIntroLayout.h",      true,  false },
         { "ui/picker/ChordPickerComponent.cpp",          "ui/editor/ToolbarComponent.h",              true,  false },
         { "ui/library/SidebarRows.cpp",                  "ui/dialogs/SaveDialogContent.h",            true,  true  },
+        { "ui/library/SidebarRows.cpp",                  "ui/library/logic/LibraryRows.h",            true,  true  },
+        { "ui/library/logic/LibraryRows.cpp",            "ui/library/SidebarRows.h",                  true,  false },
         { "ui/progression/Card.cpp",                     "ui/look/Theme.h",                           true,  true  },
         { "ui/editor/ToolbarPopups.cpp",                 "ui/keychange/KeyChangePopup.h",             true,  true  },
         { "ui/editor/EditorTour.cpp",                    "processor/OstinelAudioProcessor.h",         true,  true  },

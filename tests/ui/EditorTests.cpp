@@ -7,7 +7,7 @@
 #include "EditorTestSupport.h"
 #include "model/AppStateTestSupport.h"
 
-#include "ui/dialogs/logic/LibraryRows.h"
+#include "ui/library/logic/LibraryRows.h"
 #include "ui/library/SidebarRows.h"
 #include "ui/look/Theme.h"
 #include "ui/suggestions/FilterTabGroup.h"
