@@ -6,7 +6,7 @@
 #include "EditorTestSupport.h"
 
 #include "settings/ShownOnce.h"
-#include "ui/editor/ToolbarComponent.h"
+#include "ui/toolbar/ToolbarComponent.h"
 #include "ui/editor/TourOverlay.h"
 #include "ui/look/Theme.h"
 #include "ui/progression/ProgressionComponent.h"

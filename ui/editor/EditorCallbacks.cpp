@@ -9,6 +9,7 @@
 #include "settings/AppSettings.h"
 #include "processor/InstrumentChooser.h"
 #include "settings/ShownOnce.h"
+#include "synth/SynthPreset.h"
 #include "ui/progression/VoicingOptionsContent.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -131,6 +132,8 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
     toolbar.onWatchTour = [this] { startInterfaceTour(); };
     toolbar.onCheckForUpdates = [this] { startUpdateCheck (true); };
     toolbar.onAudioMidiSettings = [this] { showAudioMidiSettings(); };
+    for (const auto& preset : getSynthPresets())
+        toolbar.builtInSoundNames.add (preset.name);
     toolbar.onChordSoundChosen = [this] (int index) { chooseBuiltInSound (false, index); };
     toolbar.onMelodySoundChosen = [this] (int index) { chooseBuiltInSound (true, index); };
 

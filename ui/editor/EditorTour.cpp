@@ -1,6 +1,6 @@
 #include "OstinelAudioProcessorEditor.h"
 
-#include "ToolbarComponent.h"
+#include "ui/toolbar/ToolbarComponent.h"
 #include "TourOverlay.h"
 #include "logic/InterfaceTour.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SplitterBar.h"
-#include "ToolbarComponent.h"
+#include "ui/toolbar/ToolbarComponent.h"
 #include "UpdateCheck.h"
 #include "logic/CapturedMidiFile.h"
 #include "logic/EditorLayout.h"

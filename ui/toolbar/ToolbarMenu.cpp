@@ -4,9 +4,8 @@
 
 #include "ui/look/Theme.h"
 
-#include "synth/SynthPreset.h"
 #include "update/logic/MakerSite.h"
-#include "ui/editor/logic/ToolbarRules.h"
+#include "ui/toolbar/logic/ToolbarRules.h"
 #include "ui/look/PopupMenuEntries.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -91,14 +90,6 @@ namespace
                 into.addCustomItem (entry.id, std::make_unique<Vst3ScanMenuItem> (vst3State), nullptr, entry.text);
         });
     }
-
-    juce::StringArray builtInSoundNames()
-    {
-        juce::StringArray names;
-        for (const auto& preset : getSynthPresets())
-            names.add (preset.name);
-        return names;
-    }
 }
 
 //==============================================================================
@@ -109,7 +100,7 @@ MainMenuInputs ToolbarComponent::mainMenuInputs()
     inputs.progressionHasChords = ! appState.chords.empty();
     inputs.uiScale = uiScale;
     inputs.darkTheme = darkTheme;
-    inputs.soundNames = builtInSoundNames();
+    inputs.soundNames = builtInSoundNames;
     inputs.chordSoundIndex = chordSoundIndex;
     inputs.melodySoundIndex = melodySoundIndex;
 
@@ -164,7 +155,7 @@ void ToolbarComponent::handleMainMenuResult (int id)
     using Kind = MainMenuCommand::Kind;
 
     const auto call = [] (const std::function<void()>& hook) { if (hook != nullptr) hook(); };
-    const auto command = mainMenuCommandFor (id, (int) getSynthPresets().size());
+    const auto command = mainMenuCommandFor (id, builtInSoundNames.size());
 
     switch (command.kind)
     {

@@ -5,7 +5,7 @@
 #include "ui/look/EmbeddedResources.h"
 #include "ui/look/Theme.h"
 
-#include "ui/editor/logic/ToolbarPopupLayout.h"
+#include "ui/toolbar/logic/ToolbarPopupLayout.h"
 
 namespace ostinel
 {

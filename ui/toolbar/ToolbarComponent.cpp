@@ -3,8 +3,8 @@
 #include "ui/look/Theme.h"
 
 #include "ui/dialogs/ComponentSearches.h"
-#include "ui/editor/logic/ToolbarLayout.h"
-#include "ui/editor/logic/ToolbarRules.h"
+#include "ui/toolbar/logic/ToolbarLayout.h"
+#include "ui/toolbar/logic/ToolbarRules.h"
 
 namespace ostinel
 {

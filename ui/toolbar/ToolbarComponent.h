@@ -5,8 +5,8 @@
 #include "ui/look/ToolbarButtons.h"
 #include "ToolbarStateButtons.h"
 
-#include "ui/editor/logic/ToolbarLayout.h"
-#include "ui/editor/logic/ToolbarMenus.h"
+#include "ui/toolbar/logic/ToolbarLayout.h"
+#include "ui/toolbar/logic/ToolbarMenus.h"
 
 #include "core/model/AppState.h"
 
@@ -58,6 +58,8 @@ public:
     std::function<void()> onMatchHostTempo;                  // the tempo chip's caption, plug-in only
     std::function<void (float)> onScaleChosen;
     std::function<void (bool)> onThemeChanged;               // dark
+    // The built-in sounds' names by index, for the sound menus: the editor hands them in.
+    juce::StringArray builtInSoundNames;
     std::function<void (int)> onChordSoundChosen;
     std::function<void (int)> onMelodySoundChosen;
     std::function<Vst3MenuState()> getVst3MenuState;         // empty: no VST3 entries in the menu

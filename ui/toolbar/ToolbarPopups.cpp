@@ -10,8 +10,8 @@
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/Theme.h"
 
-#include "ui/editor/logic/ToolbarPopupLayout.h"
-#include "ui/editor/logic/ToolbarRules.h"
+#include "ui/toolbar/logic/ToolbarPopupLayout.h"
+#include "ui/toolbar/logic/ToolbarRules.h"
 
 namespace ostinel
 {
