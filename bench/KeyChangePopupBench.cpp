@@ -4,7 +4,7 @@
 // which here only takes them). Reports the slowest single call against a 16.7-ms frame.
 
 #include "core/theory/pathways/ColourPivots.h"
-#include "ui/dialogs/logic/KeyChangeModel.h"
+#include "ui/keychange/logic/KeyChangeModel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "SavedLibraries.h"
 
-#include "core/model/LibraryFile.h"
+#include "core/library/LibraryFile.h"
 
 #include <benchmark/benchmark.h>
 

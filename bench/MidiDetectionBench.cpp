@@ -1,8 +1,8 @@
 #include "AllocationCounter.h"
 
-#include "midi/ChordDetection.h"
-#include "midi/MeterMap.h"
-#include "midi/MidiFileReading.h"
+#include "core/midi/ChordDetection.h"
+#include "core/midi/MeterMap.h"
+#include "core/midi/MidiFileReading.h"
 #include "platform/PlatformPaths.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,6 +1,6 @@
 #include "AllocationCounter.h"
 
-#include "midi/ProgressionMidiExport.h"
+#include "core/midi/ProgressionMidiExport.h"
 #include "platform/PlatformPaths.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/LibraryFile.h"
+#include "core/library/LibraryFile.h"
 
 #include <vector>
 

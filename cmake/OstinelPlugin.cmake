@@ -21,10 +21,15 @@ juce_add_plugin(Ostinel
     PLUGIN_CODE Ostn
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# Processor and views. ui/*/logic/ is not taken here: it is engine code and already
-# inside the ostinel_core objects.
-file(GLOB OSTINEL_PROCESSOR_SOURCES CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp)
+# The product's own folders and the views. ui/*/logic/ and update/logic/ are not taken
+# here: they are engine code and already inside the ostinel_core objects.
+file(GLOB OSTINEL_PRODUCT_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/synth/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/scan/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/settings/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/update/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
 file(GLOB_RECURSE OSTINEL_UI_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
 list(FILTER OSTINEL_UI_SOURCES EXCLUDE REGEX "/ui/[^/]+/logic/")
@@ -33,20 +38,20 @@ list(FILTER OSTINEL_UI_SOURCES EXCLUDE REGEX "/ui/[^/]+/logic/")
 # The JUCE modules below compile into this target alone; ostinel_engine and its
 # headless JUCE copy must never be linked into the product.
 target_sources(Ostinel PRIVATE
-    ${OSTINEL_PROCESSOR_SOURCES}
+    ${OSTINEL_PRODUCT_SOURCES}
     ${OSTINEL_UI_SOURCES}
     $<TARGET_OBJECTS:ostinel_core>)
 target_include_directories(Ostinel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 # Our warnings on our own files only; JUCE's module sources compile in this target too.
-ostinel_source_warnings(${OSTINEL_PROCESSOR_SOURCES} ${OSTINEL_UI_SOURCES})
+ostinel_source_warnings(${OSTINEL_PRODUCT_SOURCES} ${OSTINEL_UI_SOURCES})
 
 # juce_core compiles here with JUCE_USE_CURL=1 (cmake/OstinelTargets.cmake).
 set_target_properties(Ostinel PROPERTIES OSTINEL_USE_CURL ON)
 
 target_compile_definitions(Ostinel PUBLIC
     JUCE_PLUGINHOST_VST3=1
-    # The standalone program is ours (processor/StandaloneApp.cpp), for its settings file.
+    # The standalone program is ours (app/StandaloneApp.cpp), for its settings file.
     JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 
 # The twelve JUCE modules of the product; tests that link `Ostinel` take their headers.

@@ -1,6 +1,6 @@
 #include "KeptEditorLayout.h"
 
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/CapturedMidiEvent.h"
+#include "core/midi/CapturedMidiEvent.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,8 +1,8 @@
 #include "OstinelAudioProcessor.h"
 
-#include "AppSettings.h"
-#include "SettingsStore.h"
-#include "SynthPreset.h"
+#include "settings/SettingsStore.h"
+#include "settings/AppSettings.h"
+#include "synth/SynthPreset.h"
 
 #include "core/model/EditorLayoutBounds.h"
 #include "core/model/Patterns.h"

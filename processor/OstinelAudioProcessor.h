@@ -1,24 +1,24 @@
 #pragma once
 
-#include "BuiltInSynth.h"
+#include "synth/BuiltInSynth.h"
 #include "HostedInstrument.h"
 #include "KeptEditorLayout.h"
 #include "MetronomeClick.h"
 #include "MidiCapture.h"
-#include "OutputStages.h"
-#include "PluginScannerService.h"
+#include "synth/OutputStages.h"
+#include "scan/PluginScannerService.h"
 #include "PreviewPlayer.h"
-#include "UpdateCheckThreads.h"
+#include "update/UpdateCheckThreads.h"
 
 #include "core/model/AppState.h"
-#include "core/model/LibraryWriter.h"
+#include "core/library/LibraryWriter.h"
 #include "core/model/OutputMode.h"
 #include "core/model/Patterns.h"
 #include "core/playback/HostTransport.h"
 #include "core/playback/NoteMerge.h"
 #include "core/playback/PlaybackEngine.h"
-#include "midi/CapturedMidiEvent.h"
-#include "midi/ImportedMidi.h"
+#include "core/midi/CapturedMidiEvent.h"
+#include "core/midi/ImportedMidi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>

@@ -1,6 +1,6 @@
 #include "OstinelAudioProcessor.h"
 
-#include "SynthPreset.h"
+#include "synth/SynthPreset.h"
 
 #include "core/model/TempoAndVelocityLimits.h"
 #include "core/playback/BlockEvents.h"

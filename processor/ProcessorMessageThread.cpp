@@ -1,7 +1,7 @@
 #include "OstinelAudioProcessor.h"
 
-#include "AppSettings.h"
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
+#include "settings/AppSettings.h"
 
 #include "core/model/Patterns.h"
 #include "core/model/TempoAndVelocityLimits.h"

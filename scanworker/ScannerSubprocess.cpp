@@ -1,6 +1,6 @@
 #include "ScannerSubprocess.h"
 
-#include "processor/ScanProtocol.h"
+#include "scan/ScanProtocol.h"
 
 #include <atomic>
 #include <chrono>

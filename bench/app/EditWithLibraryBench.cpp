@@ -1,5 +1,5 @@
 #include "bench/SavedLibraries.h"
-#include "core/model/LibraryFile.h"
+#include "core/library/LibraryFile.h"
 #include "processor/OstinelAudioProcessor.h"
 #include "ui/editor/OstinelAudioProcessorEditor.h"
 

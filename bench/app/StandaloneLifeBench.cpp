@@ -1,9 +1,9 @@
 #include "bench/SavedLibraries.h"
-#include "core/model/LibraryFile.h"
+#include "core/library/LibraryFile.h"
 #include "platform/PlatformPaths.h"
-#include "processor/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "processor/OstinelAudioProcessor.h"
-#include "processor/SharedSettingsFile.h"
+#include "settings/SharedSettingsFile.h"
 
 #include <benchmark/benchmark.h>
 

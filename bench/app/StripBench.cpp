@@ -1,5 +1,5 @@
 #include "core/model/AppState.h"
-#include "core/model/LibraryFile.h"
+#include "core/library/LibraryFile.h"
 #include "ui/progression/Strip.h"
 
 #include <benchmark/benchmark.h>

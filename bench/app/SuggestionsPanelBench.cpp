@@ -1,7 +1,7 @@
 #include "core/model/AppState.h"
 #include "core/model/ChordTree.h"
-#include "ui/picker/SuggestionList.h"
-#include "ui/picker/SuggestionsComponent.h"
+#include "ui/suggestions/SuggestionList.h"
+#include "ui/suggestions/SuggestionsComponent.h"
 
 #include "tests/model/AppStateTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "processor/BuiltInSynth.h"
-#include "processor/SynthPreset.h"
+#include "synth/BuiltInSynth.h"
+#include "synth/SynthPreset.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,6 @@
 #include "AppState.h"
 
-#include "LibraryWriter.h"
-
 #include "core/theory/TheorySymbols.h"
-
-#include <pthread.h>
 
 #include <algorithm>
 #include <iterator>
@@ -24,42 +20,6 @@ namespace
         return true;
     }
 }
-
-AppState::AppState (LibraryWork work)
-{
-    chords.push_back (Chord ("C", "maj", {}, {}));
-    chords.push_back (Chord ("A", "min", {}, {}));
-
-    if (work == LibraryWork::withinOperations)
-    {
-        loadLibraryAtStart();
-        installDefaultLibraryIfEmpty();
-        mergeRecoveredLibraryChanges();
-        return;
-    }
-
-    librarySync.writer = std::make_unique<LibraryWriter> ([this] { writeResultCall.triggerAsyncUpdate(); });
-}
-
-void AppState::startReadingLibrary()
-{
-    OSTINEL_ASSERT_MESSAGE_THREAD
-    if (librarySync.writer == nullptr || libraryStartRead.thread.joinable() || libraryStartTaken)
-        return;
-
-    // The read is taken in on the message thread, which it tells once it has ended.
-    std::promise<std::shared_ptr<LibraryAtStart>> read;
-    libraryStartRead.result = read.get_future().share();
-    libraryStartRead.thread = std::thread ([this, read = std::move (read), withStateCopy = makesLibraryStateCopy]() mutable
-    {
-        ::pthread_setname_np (::pthread_self(), "Ostinel library");
-        yieldToTheMessageThread();
-        read.set_value (readLibraryAtStart (withStateCopy));
-        writeResultCall.triggerAsyncUpdate();
-    });
-}
-
-AppState::~AppState() = default;
 
 //==============================================================================
 void AppState::sendChangeMessage()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,8 +32,16 @@ const std::vector<LayerRow> layerOfPath {
     { "core/theory/",               "theory" },
     { "core/voicing/",              "voicing" },
     { "core/model/",                "model" },
+    { "core/library/",              "library" },
     { "core/playback/",             "playback" },
-    { "midi/",                      "midi" },
+    { "core/midi/",                 "midi" },
+    { "synth/",                     "synth" },
+    { "update/logic/",              "update logic" },
+    { "update/",                    "update" },
+    { "app/",                       "app" },
+    { "settings/",                  "settings" },
+    { "scan/ScanProtocol.h",        "scan protocol" },
+    { "scan/",                      "scan" },
     { "processor/",                 "processor" },
     { "ui/look/logic/",             "look logic" },
     { "ui/editor/logic/",           "editor logic" },
@@ -46,9 +55,10 @@ const std::vector<LayerRow> layerOfPath {
 
 // What each checked layer may include besides itself, and the JUCE modules it may see
 // ("*": any). The engine sees the four modules of ostinel_core; platform/ sees juce_core
-// alone. Above the engine: the processor knows nothing of the window; the look (theme,
-// look-and-feel, overlays) knows none of the views; the views (progression, picker,
-// library, dialogs) know each other but not the editor, which sees everything.
+// alone. Above the engine: the synthesisers, scanning, settings and the update request
+// know nothing of the window; the look (theme, look-and-feel, overlays) knows none of the
+// views; the views know each other but neither the processor's side nor the editor, which
+// sees everything but the program (app/). The scanner worker shares only the protocol.
 struct LayerRule
 {
     const char* layer;
@@ -58,10 +68,12 @@ struct LayerRule
 
 const std::set<std::string> engineModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics" };
 const std::set<std::string> anyModule { "*" };
+const std::set<std::string> scanModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics", "juce_audio_processors" };
+const std::set<std::string> synthModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics", "juce_dsp" };
 
 std::set<std::string> engineAnd (std::set<std::string> more)
 {
-    more.insert ({ "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "midi", "playback", "platform" });
+    more.insert ({ "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "library", "midi", "playback", "platform" });
     return more;
 }
 
@@ -72,16 +84,27 @@ const std::vector<LayerRule> layerRules {
     { "pathways",        { "theory", "suggestions" },                                                                             engineModules },
     { "voicing",         { "theory" },                                                                                            engineModules },
     { "model",           { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "platform" },                       engineModules },
+    { "library",         { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "platform" },             engineModules },
     { "midi",            { "theory", "theory umbrella", "suggestions", "pathways", "voicing", "model", "playback", "platform" },  engineModules },
     { "playback",        { "theory", "voicing", "model", "platform" },                                                            engineModules },
     { "look logic",      engineAnd ({}),                                                                                          engineModules },
-    { "view logic",      engineAnd ({ "look logic" }),                                                                            engineModules },
-    { "editor logic",    engineAnd ({ "look logic", "view logic" }),                                                              engineModules },
+    { "view logic",      engineAnd ({ "look logic", "update logic" }),                                                            engineModules },
+    { "editor logic",    engineAnd ({ "look logic", "view logic", "update logic" }),                                              engineModules },
+    { "update logic",    {},                                                                                                      { "juce_core" } },
+    { "update",          { "update logic", "platform" },                                                                          { "juce_core", "juce_events" } },
     { "platform",        {},                                                                                                      { "juce_core" } },
-    { "processor",       engineAnd ({}),                                                                                          anyModule },
+    { "scan protocol",   {},                                                                                                      { "juce_core" } },
+    { "synth",           engineAnd ({}),                                                                                          synthModules },
+    { "scan",            engineAnd ({ "scan protocol" }),                                                                         scanModules },
+    { "settings",        { "platform", "library" },                                                                               anyModule },
+    { "processor",       engineAnd ({ "synth", "scan", "scan protocol", "settings", "update", "update logic" }),                  anyModule },
     { "look",            engineAnd ({ "look logic" }),                                                                            anyModule },
-    { "views",           engineAnd ({ "processor", "look", "look logic", "view logic" }),                                         anyModule },
-    { "editor",          engineAnd ({ "processor", "look", "look logic", "views", "view logic", "editor logic" }),                anyModule },
+    { "views",           engineAnd ({ "look", "look logic", "view logic", "update logic" }),                                      anyModule },
+    { "editor",          engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "update", "update logic",
+                                  "look", "look logic", "views", "view logic", "editor logic" }),                                 anyModule },
+    { "app",             engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "update", "update logic",
+                                  "look", "look logic", "views", "view logic", "editor logic", "editor" }),                       anyModule },
+    { "scanworker",      { "scan protocol" },                                                                                     anyModule },
 };
 
 bool matchesPattern (const std::string& path, const std::string& pattern)
@@ -179,12 +202,16 @@ std::vector<Include> includesOf (const fs::path& file)
     return includes;
 }
 
-const char* const checkedFolders[] { "core", "midi", "processor", "ui", "platform", "scanworker" };
+const std::vector<std::string> checkedFolders { "core", "synth", "scan", "settings", "update", "processor", "app", "ui", "platform", "scanworker" };
+
+// Top folders that hold no product code and so lie in no layer; build trees are told by
+// their CMakeCache.txt.
+const std::set<std::string> unlayeredFolders { "bench", "cmake", "docs", "resources", "scripts", "tests" };
 
 std::vector<std::string> sourceFilesOfTree (const fs::path& root)
 {
     std::vector<std::string> files;
-    for (const auto* folder : checkedFolders)
+    for (const auto& folder : checkedFolders)
     {
         if (! fs::is_directory (root / folder))
             continue;
@@ -196,6 +223,14 @@ std::vector<std::string> sourceFilesOfTree (const fs::path& root)
         }
     }
     return files;
+}
+
+bool holdsSourceFiles (const fs::path& folder)
+{
+    for (const auto& entry : fs::recursive_directory_iterator (folder))
+        if (entry.is_regular_file() && (entry.path().extension() == ".h" || entry.path().extension() == ".cpp"))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -219,7 +254,8 @@ TEST (IncludeLayers, EveryIncludeOfTheEnginePointsDown)
 
 TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
 {
-    const std::set<std::string> tree { "core/theory/suggestions/PolychordTab.h", "core/model/Patterns.h", "ui/theme/Theme.h" };
+    const std::set<std::string> tree { "core/theory/suggestions/PolychordTab.h", "core/model/Patterns.h", "core/library/LibraryWriter.h",
+                                       "ui/look/Theme.h" };
     const auto existsInTree = [&] (const std::string& path) { return tree.count (path) > 0; };
 
     struct Case
@@ -232,54 +268,142 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
     const Case cases[] {
         { "core/theory/Chord.h",                         "core/model/Patterns.h",                     true,  false },
         { "core/theory/Chord.h",                         "../model/Patterns.h",                       true,  false },
-        { "core/theory/RomanNumerals.cpp",               "core/theory/suggestions/SuggestionDriver.h", true, false },
+        { "core/theory/RomanNumerals.cpp",               "core/theory/suggestions/SuggestionDriver.h", true,  false },
         { "core/theory/MusicTheory.h",                   "core/theory/pathways/PathwaySearch.h",      true,  true  },
         { "core/theory/suggestions/DeceptiveTab.cpp",    "PolychordTab.h",                            true,  true  },
-        { "core/theory/suggestions/SuggestionDriver.cpp", "core/theory/pathways/OfferedChords.h",     true,  false },
-        { "core/theory/pathways/ColourPivots.cpp",       "core/theory/suggestions/SuggestionDriver.h", true, true  },
-        { "core/voicing/ChordVoicing.cpp",          "core/model/Patterns.h",                     true,  false },
-        { "core/model/AppStateEdits.cpp",                "core/voicing/VoiceLeading.h",          true,  true  },
-        { "core/model/AppState.h",                       "core/playback/PlaybackEngine.h",       true,  false },
-        { "midi/ChordDetection.cpp",                     "core/model/AppState.h",                     false, true  },
-        { "midi/ChordDetection.cpp",                     "processor/OstinelAudioProcessor.h",         true,  false },
-        { "core/playback/PlaybackEngine.cpp",       "midi/ChordDetection.h",                     true,  false },
-        { "ui/progression/logic/CardLayout.cpp",         "core/playback/PlaybackEngine.h",       true,  true  },
+        { "core/theory/suggestions/SuggestionDriver.cpp", "core/theory/pathways/OfferedChords.h",      true,  false },
+        { "core/theory/pathways/ColourPivots.cpp",       "core/theory/suggestions/SuggestionDriver.h", true,  true  },
+        { "core/voicing/ChordVoicing.cpp",               "core/model/Patterns.h",                     true,  false },
+        { "core/model/AppStateEdits.cpp",                "core/voicing/VoiceLeading.h",               true,  true  },
+        { "core/model/AppState.h",                       "core/playback/PlaybackEngine.h",            true,  false },
+        { "core/model/AppState.cpp",                     "core/library/LibraryFile.h",                true,  false },
+        { "core/model/AppStateTree.cpp",                 "../library/LibraryWriter.h",                true,  false },
+        { "core/library/LibraryFile.cpp",                "core/model/ChordTree.h",                    true,  true  },
+        { "core/library/AppStateLibrary.cpp",            "core/model/AppState.h",                     true,  true  },
+        { "core/library/LibraryXml.cpp",                 "core/playback/PlaybackEngine.h",            true,  false },
+        { "core/playback/PlaybackEngine.cpp",            "core/library/LibraryFile.h",                true,  false },
+        { "core/midi/ProgressionMidiExport.cpp",         "core/library/LibraryXml.h",                 true,  false },
+        { "core/midi/ChordDetection.cpp",                "core/model/AppState.h",                     false, true  },
+        { "core/midi/ChordDetection.cpp",                "processor/OstinelAudioProcessor.h",         true,  false },
+        { "core/playback/PlaybackEngine.cpp",            "core/midi/ChordDetection.h",                true,  false },
+        { "ui/progression/logic/CardLayout.cpp",         "core/playback/PlaybackEngine.h",            true,  true  },
         { "ui/progression/logic/CardLayout.cpp",         "ui/library/logic/FolderRules.h",            true,  true  },
-        { "ui/progression/logic/CardLayout.cpp",         "ui/theme/Theme.h",                          true,  false },
-        { "ui/progression/logic/CardLayout.cpp",         "../../theme/Theme.h",                       true,  false },
-        { "core/model/AppState.cpp",                     "ui/theme/Theme.h",                          true,  false },
+        { "ui/progression/logic/CardLayout.cpp",         "ui/look/Theme.h",                           true,  false },
+        { "ui/progression/logic/CardLayout.cpp",         "../../look/Theme.h",                        true,  false },
+        { "core/model/AppState.cpp",                     "ui/look/Theme.h",                           true,  false },
         { "platform/PlatformPaths.cpp",                  "core/theory/Notes.h",                       true,  false },
         { "core/model/AppState.cpp",                     "juce_gui_basics/juce_gui_basics.h",         false, false },
-        { "midi/MidiInput.cpp",                          "juce_audio_devices/juce_audio_devices.h",   false, false },
-        { "core/playback/PlaybackEngine.cpp",       "juce_audio_processors/juce_audio_processors.h", false, false },
-        { "core/playback/PlaybackEngine.cpp",       "juce_dsp/juce_dsp.h",                       false, false },
-        { "core/voicing/ChordVoicing.h",            "juce_audio_basics/juce_audio_basics.h",     false, true  },
+        { "core/midi/MidiInput.cpp",                     "juce_audio_devices/juce_audio_devices.h",   false, false },
+        { "core/playback/PlaybackEngine.cpp",            "juce_audio_processors/juce_audio_processors.h", false, false },
+        { "core/playback/PlaybackEngine.cpp",            "juce_dsp/juce_dsp.h",                       false, false },
+        { "core/voicing/ChordVoicing.h",                 "juce_audio_basics/juce_audio_basics.h",     false, true  },
         { "platform/PlatformPaths.cpp",                  "juce_events/juce_events.h",                 false, false },
         { "core/model/AppState.cpp",                     "JuceHeader.h",                              true,  false },
         { "core/model/AppState.cpp",                     "vector",                                    false, true  },
         { "processor/HostedPluginWindow.cpp",            "ui/look/Theme.h",                           true,  false },
         { "processor/ProcessorClick.cpp",                "core/playback/PlaybackEngine.h",            true,  true  },
-        { "core/playback/PlaybackEngine.cpp",            "core/theory/suggestions/SuggestionDriver.h", true, false },
-        { "ui/look/logic/OverlayGeometry.cpp",           "ui/dialogs/logic/KeyCircle.h",              true,  false },
+        { "core/playback/PlaybackEngine.cpp",            "core/theory/suggestions/SuggestionDriver.h", true,  false },
+        { "ui/look/logic/OverlayGeometry.cpp",           "ui/keychange/logic/KeyCircle.h",            true,  false },
+        { "ui/keychange/logic/KeyChangePathways.cpp",    "ui/progression/logic/PathwayJobTypes.h",    true,  true  },
+        { "ui/keychange/logic/KeyChangeModel.cpp",       "ui/keychange/KeyChangePopup.h",             true,  false },
         { "ui/look/logic/OverlayGeometry.cpp",           "juce_gui_basics/juce_gui_basics.h",         false, false },
-        { "ui/picker/logic/ChordToneChoices.h",          "ui/look/logic/OverlayGeometry.h",           true,  true  },
-        { "ui/picker/logic/ChordToneChoices.h",          "ui/editor/logic/ToolbarRules.h",            true,  false },
+        { "ui/suggestions/logic/ChordToneChoices.h",     "ui/look/logic/OverlayGeometry.h",           true,  true  },
+        { "ui/suggestions/logic/ChordToneChoices.h",     "ui/editor/logic/EditorLayout.h",            true,  false },
+        { "ui/suggestions/logic/ChordToneChoices.h",     "ui/toolbar/logic/ToolbarRules.h",           true,  true  },
         { "ui/editor/logic/MidiImport.h",                "ui/dialogs/logic/DetectChordsRules.h",      true,  true  },
-        { "ui/editor/logic/ToolbarRules.cpp",            "ui/editor/ToolbarComponent.h",              true,  false },
-        { "ui/look/CallOut.cpp",                         "ui/dialogs/KeyChangePopup.h",               true,  false },
-        { "ui/look/Theme.cpp",                           "ui/editor/ToolbarComponent.h",              true,  false },
+        { "ui/toolbar/logic/ToolbarRules.cpp",           "ui/toolbar/ToolbarComponent.h",             true,  false },
+        { "ui/look/CallOut.cpp",                         "ui/keychange/KeyChangePopup.h",             true,  false },
+        { "ui/progression/ArrowConnector.cpp",           "ui/keychange/KeyChangeOpening.h",           true,  true  },
+        { "ui/look/Theme.cpp",                           "ui/toolbar/ToolbarComponent.h",             true,  false },
         { "ui/look/Chips.cpp",                           "juce_gui_basics/juce_gui_basics.h",         false, true  },
         { "ui/dialogs/CreatePatternContent.cpp",         "ui/editor/logic/PatternIntroLayout.h",      true,  false },
-        { "ui/picker/ChordPickerComponent.cpp",          "ui/editor/ToolbarComponent.h",              true,  false },
+        { "ui/picker/ChordPickerComponent.cpp",          "ui/editor/OstinelAudioProcessorEditor.h",   true,  false },
+        { "ui/toolbar/ToolbarComponent.cpp",             "ui/editor/OstinelAudioProcessorEditor.h",   true,  false },
+        { "ui/toolbar/ToolbarComponent.cpp",             "processor/OstinelAudioProcessor.h",         true,  false },
+        { "ui/editor/EditorCallbacks.cpp",               "ui/toolbar/ToolbarComponent.h",             true,  true  },
         { "ui/library/SidebarRows.cpp",                  "ui/dialogs/SaveDialogContent.h",            true,  true  },
+        { "ui/library/SidebarRows.cpp",                  "ui/library/logic/LibraryRows.h",            true,  true  },
+        { "ui/library/logic/LibraryRows.cpp",            "ui/library/SidebarRows.h",                  true,  false },
         { "ui/progression/Card.cpp",                     "ui/look/Theme.h",                           true,  true  },
-        { "ui/editor/ToolbarPopups.cpp",                 "ui/dialogs/KeyChangePopup.h",               true,  true  },
+        { "ui/toolbar/ToolbarPopups.cpp",                "ui/keychange/KeyChangePopup.h",             true,  true  },
         { "ui/editor/EditorTour.cpp",                    "processor/OstinelAudioProcessor.h",         true,  true  },
+        { "ui/progression/Strip.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
+        { "ui/suggestions/SuggestionsComponent.cpp",     "settings/AppSettings.h",                    true,  false },
+        { "ui/suggestions/SuggestionsComponent.cpp",     "ui/picker/ChordPickerComponent.h",          true,  true  },
+        { "ui/suggestions/logic/SuggestionRowRules.cpp", "ui/suggestions/SuggestionItem.h",           true,  false },
+        { "ui/editor/EditorCallbacks.cpp",               "settings/AppSettings.h",                    true,  true  },
+        { "processor/ProcessorMessageThread.cpp",        "settings/AppSettings.h",                    true,  true  },
+        { "scan/PluginScannerService.cpp",               "settings/AppSettings.h",                    true,  false },
+        { "settings/ShownOnce.cpp",                      "core/library/LibraryFile.h",                true,  true  },
+        { "settings/AppSettings.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
+        { "settings/AppSettings.cpp",                    "core/model/AppState.h",                     true,  false },
+        { "settings/AppSettings.cpp",                    "app/QuitSignals.h",                         true,  false },
+        { "processor/ProcessorState.cpp",                "app/SessionAutosave.h",                     true,  false },
+        { "ui/editor/EditorCallbacks.cpp",               "app/SessionAutosave.h",                     true,  false },
+        { "update/UpdateRequest.cpp",                    "ui/look/Theme.h",                           true,  false },
+        { "update/UpdateRequest.cpp",                    "settings/AppSettings.h",                    true,  false },
+        { "update/UpdateRequest.h",                      "update/logic/MakerSite.h",                  true,  true  },
+        { "update/UpdateRequest.cpp",                    "juce_gui_basics/juce_gui_basics.h",         false, false },
+        { "update/logic/UpdateRules.cpp",                "juce_events/juce_events.h",                 false, false },
+        { "update/logic/UpdateRules.cpp",                "core/model/AppState.h",                     true,  false },
+        { "ui/toolbar/logic/ToolbarMenus.cpp",           "update/logic/MakerSite.h",                  true,  true  },
+        { "ui/toolbar/ToolbarMenu.cpp",                  "update/logic/MakerSite.h",                  true,  true  },
+        { "ui/toolbar/logic/ToolbarMenus.cpp",           "update/UpdateRequest.h",                    true,  false },
+        { "ui/library/SidebarRows.cpp",                  "update/UpdateCheckThreads.h",               true,  false },
+        { "ui/editor/UpdateCheck.cpp",                   "update/UpdateRequest.h",                    true,  true  },
+        { "processor/OstinelAudioProcessor.h",           "update/UpdateCheckThreads.h",               true,  true  },
+        { "app/SessionAutosave.cpp",                     "processor/OstinelAudioProcessor.h",         true,  true  },
+        { "app/StandaloneApp.cpp",                       "ui/editor/AudioMidiSettingsContent.h",      true,  true  },
+        { "app/StandaloneApp.cpp",                       "juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h", false, true  },
+        { "ui/dialogs/Vst3ChooserContent.cpp",           "scan/ScanProtocol.h",                       true,  false },
+        { "scan/PluginScannerService.cpp",               "scan/ScanProtocol.h",                       true,  true  },
+        { "scan/ScanProtocol.h",                         "scan/ScanCoordinator.h",                    true,  false },
+        { "scan/ScanProtocol.h",                         "juce_events/juce_events.h",                 false, false },
+        { "scan/ScanCoordinator.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
+        { "scan/ScanCoordinator.cpp",                    "synth/SynthPreset.h",                       true,  false },
+        { "scan/OutOfProcessScanner.cpp",                "juce_gui_basics/juce_gui_basics.h",         false, false },
+        { "scan/OutOfProcessScanner.cpp",                "juce_audio_processors/juce_audio_processors.h", false, true  },
+        { "processor/OstinelAudioProcessor.h",           "scan/PluginScannerService.h",               true,  true  },
+        { "scanworker/ScannerSubprocess.cpp",            "scan/ScanProtocol.h",                       true,  true  },
+        { "scanworker/ScannerSubprocess.cpp",            "scan/ScanCoordinator.h",                    true,  false },
+        { "scanworker/OstinelScanWorkerApp.cpp",         "ui/look/Theme.h",                           true,  false },
+        { "scanworker/OstinelScanWorkerApp.cpp",         "core/model/AppState.h",                     true,  false },
+        { "synth/BuiltInSynth.cpp",                      "processor/OstinelAudioProcessor.h",         true,  false },
+        { "synth/BuiltInSynth.cpp",                      "core/model/TempoAndVelocityLimits.h",       true,  true  },
+        { "synth/OutputStages.cpp",                      "juce_dsp/juce_dsp.h",                       false, true  },
+        { "synth/OutputStages.cpp",                      "juce_gui_basics/juce_gui_basics.h",         false, false },
+        { "processor/ProcessorAudioBlock.cpp",           "synth/SynthPreset.h",                       true,  true  },
+        { "ui/toolbar/ToolbarMenu.cpp",                  "synth/SynthPreset.h",                       true,  false },
+        { "ui/editor/EditorCallbacks.cpp",               "synth/SynthPreset.h",                       true,  true  },
+        { "ui/progression/Strip.cpp",                    "synth/SynthPreset.h",                       true,  false },
     };
 
     for (const auto& c : cases)
     {
         const auto violation = layerViolation (c.file, resolveInclude (c.file, c.include, c.quoted, existsInTree));
         EXPECT_EQ (violation.empty(), c.allowed) << c.file << " #include " << c.include << ": " << violation;
+    }
+}
+
+TEST (IncludeLayers, EverySourceFileLiesInALayerWithARule)
+{
+    const fs::path root (OSTINEL_SOURCE_DIR);
+    for (const auto& entry : fs::directory_iterator (root))
+    {
+        const auto name = entry.path().filename().string();
+        if (! entry.is_directory() || name.front() == '.' || unlayeredFolders.count (name) > 0
+            || fs::exists (entry.path() / "CMakeCache.txt") || ! holdsSourceFiles (entry.path()))
+            continue;
+        EXPECT_NE (std::find (checkedFolders.begin(), checkedFolders.end(), name), checkedFolders.end())
+            << "the folder " << name << "/ is not checked: give it its layers and add it to checkedFolders";
+    }
+
+    const auto files = sourceFilesOfTree (root);
+    ASSERT_FALSE (files.empty()) << "the tree was not found at " << root;
+    for (const auto& file : files)
+    {
+        const auto layer = layerOf (file);
+        EXPECT_NE (layer, "") << file << " lies in no layer: give its folder a row";
+        EXPECT_NE (ruleFor (layer), nullptr) << file << " lies in layer \"" << layer << "\", which has no rule";
     }
 }

@@ -1,6 +1,6 @@
-#include <midi/ChordDetection.h>
-#include <midi/MeterMap.h>
-#include <midi/MidiFileReading.h>
+#include <core/midi/ChordDetection.h>
+#include <core/midi/MeterMap.h>
+#include <core/midi/MidiFileReading.h>
 
 #include <core/theory/Notes.h>
 

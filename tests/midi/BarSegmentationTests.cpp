@@ -1,4 +1,4 @@
-#include <midi/BarSegmentations.h>
+#include <core/midi/BarSegmentations.h>
 
 #include <gtest/gtest.h>
 

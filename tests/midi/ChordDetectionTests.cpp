@@ -1,7 +1,7 @@
 #include "MidiTestFiles.h"
 
-#include <midi/ChordDetection.h>
-#include <midi/KeyChordTables.h>
+#include <core/midi/ChordDetection.h>
+#include <core/midi/KeyChordTables.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <midi/DetectionRun.h>
+#include <core/midi/DetectionRun.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <midi/ImportedMidi.h>
+#include <core/midi/ImportedMidi.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "MidiTestFiles.h"
 
-#include <midi/MidiFileReading.h>
+#include <core/midi/MidiFileReading.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "MidiTestFiles.h"
 
-#include <midi/ChordDetection.h>
-#include <midi/MidiFileReading.h>
+#include <core/midi/ChordDetection.h>
+#include <core/midi/MidiFileReading.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <midi/ImportedMidi.h>
-#include <midi/MidiFileReading.h>
+#include <core/midi/ImportedMidi.h>
+#include <core/midi/MidiFileReading.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>

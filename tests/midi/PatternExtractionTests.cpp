@@ -1,4 +1,4 @@
-#include <midi/PatternExtraction.h>
+#include <core/midi/PatternExtraction.h>
 
 #include <core/voicing/ChordVoicing.h>
 

@@ -1,10 +1,10 @@
 #include "MidiTestFiles.h"
 
 #include <core/theory/TheorySymbols.h>
-#include <midi/ChordDetection.h>
-#include <midi/DetectionRun.h>
-#include <midi/MeterMap.h>
-#include <midi/MidiFileReading.h>
+#include <core/midi/ChordDetection.h>
+#include <core/midi/DetectionRun.h>
+#include <core/midi/MeterMap.h>
+#include <core/midi/MidiFileReading.h>
 
 #include <gtest/gtest.h>
 

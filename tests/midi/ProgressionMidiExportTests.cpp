@@ -1,8 +1,8 @@
 #include "MidiTestFiles.h"
 
-#include <midi/ChordDetection.h>
-#include <midi/MidiFileReading.h>
-#include <midi/ProgressionMidiExport.h>
+#include <core/midi/ChordDetection.h>
+#include <core/midi/MidiFileReading.h>
+#include <core/midi/ProgressionMidiExport.h>
 #include <platform/PlatformPaths.h>
 #include <core/voicing/ChordVoicing.h>
 

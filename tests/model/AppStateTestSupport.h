@@ -1,7 +1,7 @@
 #pragma once
 
 #include <core/model/AppState.h>
-#include <core/model/LibraryFile.h>
+#include <core/library/LibraryFile.h>
 
 #include <juce_events/juce_events.h>
 

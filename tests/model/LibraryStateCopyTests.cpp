@@ -1,7 +1,7 @@
 // The plug-in state's copy of the library, kept entry by entry: the same bytes as the
 // whole copy made at once, and a change of the library makes only the entries it changed.
 
-#include "LibraryTestSupport.h"
+#include "library/LibraryTestSupport.h"
 
 #include "core/model/LibraryStateCopy.h"
 

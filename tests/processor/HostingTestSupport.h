@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ProcessorTestSupport.h"
-#include "ScanTestSupport.h"
+#include "scan/ScanTestSupport.h"
 
 #include "processor/HostedPluginWindow.h"
 #include "processor/InstrumentChooser.h"

@@ -3,7 +3,7 @@
 
 #include "support/AllocationCounting.h"
 
-#include "processor/SynthPreset.h"
+#include "synth/SynthPreset.h"
 
 namespace
 {

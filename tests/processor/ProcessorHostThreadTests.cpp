@@ -4,8 +4,8 @@
 
 #include "ProcessorTestSupport.h"
 
-#include "core/model/LibraryFile.h"
-#include "core/model/LibraryRecovery.h"
+#include "core/library/LibraryFile.h"
+#include "core/library/LibraryRecovery.h"
 #include "support/MessageLoop.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "ProcessorTestSupport.h"
 
-#include "processor/SynthPreset.h"
+#include "synth/SynthPreset.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "ProcessorTestSupport.h"
 
 #include "core/model/BoundedTreeReading.h"
-#include "core/model/LibraryFile.h"
+#include "core/library/LibraryFile.h"
 #include "model/AppStateTestSupport.h"
 
 #include <atomic>

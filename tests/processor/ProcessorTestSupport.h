@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "processor/OstinelAudioProcessor.h"
 #include "platform/PlatformPaths.h"
 

@@ -1,6 +1,6 @@
 #include "ProcessorTestSupport.h"
 
-#include "core/model/LibraryFile.h"
+#include "core/library/LibraryFile.h"
 #include "model/AppStateTestSupport.h"
 
 #include <algorithm>

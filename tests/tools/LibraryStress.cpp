@@ -25,8 +25,8 @@
 // Every command prints the status texts the user would see, one per line.
 
 #include "core/model/AppState.h"
-#include "core/model/LibraryFile.h"
-#include "core/model/LibraryLock.h"
+#include "core/library/LibraryFile.h"
+#include "core/library/LibraryLock.h"
 
 #include <juce_events/juce_events.h>
 

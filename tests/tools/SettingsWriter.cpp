@@ -4,7 +4,7 @@
 //   write <prefix> <count>    saves the keys <prefix>0 .. <prefix><count-1>, each with
 //                             its number as the value, then prints "done"
 
-#include "processor/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <juce_events/juce_events.h>
 

@@ -6,9 +6,9 @@
 #include "EditorTestSupport.h"
 
 #include "core/model/ChordTree.h"
-#include "ui/picker/FilterTabGroup.h"
-#include "ui/picker/SuggestionItem.h"
-#include "ui/picker/SuggestionList.h"
+#include "ui/suggestions/FilterTabGroup.h"
+#include "ui/suggestions/SuggestionItem.h"
+#include "ui/suggestions/SuggestionList.h"
 #include "ui/progression/Card.h"
 #include "ui/progression/Strip.h"
 

@@ -6,6 +6,7 @@
 #include "../processor/HostingTestSupport.h"
 
 #include "core/voicing/VoiceLeading.h"
+#include "synth/SynthPreset.h"
 
 namespace
 {
@@ -281,6 +282,25 @@ TEST_F (EditorHooks, ABuiltInSoundReplacesTheHostedInstrumentAndUnloadsIt)
     editor->getToolbar().onMelodySoundChosen (3);
     EXPECT_EQ (rig->melodySoundIndex.load(), 3);
     EXPECT_EQ (settingOnDisk ("melodySoundV2"), "3");
+}
+
+TEST_F (EditorHooks, TheOpenWindowsSoundMenusOfferEveryBuiltInSoundAndNoMore)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& toolbar = editor->getToolbar();
+    const int presets = (int) getSynthPresets().size();
+    ASSERT_EQ (toolbar.builtInSoundNames.size(), presets);
+    for (int i = 0; i < presets; ++i)
+        EXPECT_EQ (toolbar.builtInSoundNames[i], getSynthPresets()[(size_t) i].name);
+
+    toolbar.handleMainMenuResult (MainMenuIds::chordSoundFirst + presets - 1);
+    EXPECT_EQ (rig->chordSoundIndex.load(), presets - 1);
+    toolbar.handleMainMenuResult (MainMenuIds::melodySoundFirst + presets - 1);
+    EXPECT_EQ (rig->melodySoundIndex.load(), presets - 1);
+
+    toolbar.handleMainMenuResult (MainMenuIds::chordSoundFirst + presets);
+    EXPECT_EQ (rig->chordSoundIndex.load(), presets - 1) << "no sound past the last preset";
 }
 
 TEST_F (EditorHooks, AScanSaysItStartedAndCountsTheInstrumentItFound)

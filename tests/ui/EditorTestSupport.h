@@ -5,7 +5,7 @@
 #include "../processor/ProcessorTestSupport.h"
 #include "UiTestSupport.h"
 
-#include "processor/ShownOnce.h"
+#include "settings/ShownOnce.h"
 #include "ui/editor/OstinelAudioProcessorEditor.h"
 
 #include <memory>

@@ -7,12 +7,12 @@
 #include "EditorTestSupport.h"
 #include "model/AppStateTestSupport.h"
 
-#include "ui/dialogs/logic/LibraryRows.h"
+#include "ui/library/logic/LibraryRows.h"
 #include "ui/library/SidebarRows.h"
 #include "ui/look/Theme.h"
-#include "ui/picker/FilterTabGroup.h"
-#include "ui/picker/SuggestionItem.h"
-#include "ui/picker/SuggestionList.h"
+#include "ui/suggestions/FilterTabGroup.h"
+#include "ui/suggestions/SuggestionItem.h"
+#include "ui/suggestions/SuggestionList.h"
 #include "ui/progression/Card.h"
 #include "ui/progression/Strip.h"
 

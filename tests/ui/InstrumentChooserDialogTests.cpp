@@ -6,7 +6,7 @@
 #include "EditorTestSupport.h"
 #include "../processor/HostingTestSupport.h"
 
-#include "processor/ShownOnce.h"
+#include "settings/ShownOnce.h"
 #include "ui/dialogs/Vst3ChooserContent.h"
 
 namespace

@@ -5,8 +5,8 @@
 
 #include "EditorTestSupport.h"
 
-#include "processor/ShownOnce.h"
-#include "ui/editor/ToolbarComponent.h"
+#include "settings/ShownOnce.h"
+#include "ui/toolbar/ToolbarComponent.h"
 #include "ui/editor/TourOverlay.h"
 #include "ui/look/Theme.h"
 #include "ui/progression/ProgressionComponent.h"

@@ -6,8 +6,8 @@
 #include "UiTestSupport.h"
 
 #include "ui/dialogs/ComponentSearches.h"
-#include "ui/dialogs/KeyChangePalette.h"
-#include "ui/dialogs/KeyChangePopup.h"
+#include "ui/keychange/KeyChangePalette.h"
+#include "ui/keychange/KeyChangePopup.h"
 #include "ui/look/CallOut.h"
 
 #include <thread>

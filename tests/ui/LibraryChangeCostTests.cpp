@@ -6,7 +6,7 @@
 #include "EditorTestSupport.h"
 #include "SidebarTestSupport.h"
 
-#include "core/model/LibraryRecovery.h"
+#include "core/library/LibraryRecovery.h"
 #include "core/model/LibraryStateCopy.h"
 #include "ui/library/SidebarRows.h"
 

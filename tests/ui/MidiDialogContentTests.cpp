@@ -4,7 +4,7 @@
 
 #include "ui/dialogs/DetectChordsContent.h"
 #include "ui/dialogs/HarmonizeMelodyContent.h"
-#include "ui/dialogs/KeyChangePopup.h"
+#include "ui/keychange/KeyChangePopup.h"
 
 #include <gtest/gtest.h>
 

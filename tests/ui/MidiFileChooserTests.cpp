@@ -5,7 +5,7 @@
 #include "EditorTestSupport.h"
 
 #include "platform/PlatformPaths.h"
-#include "processor/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "ui/dialogs/MidiFileChoosers.h"
 
 namespace

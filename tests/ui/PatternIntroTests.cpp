@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "processor/AppSettings.h"
-#include "processor/ShownOnce.h"
+#include "settings/AppSettings.h"
+#include "settings/ShownOnce.h"
 #include "ui/editor/PatternIntroOverlay.h"
 #include "ui/look/Theme.h"
 

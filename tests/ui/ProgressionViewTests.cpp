@@ -6,9 +6,9 @@
 
 #include "../viewlogic/DragOutFolderTestSupport.h"
 
-#include "ui/dialogs/KeyChangePopup.h"
+#include "ui/keychange/KeyChangePopup.h"
 #include "ui/dialogs/SaveDialogContent.h"
-#include "ui/progression/KeyChangeOpening.h"
+#include "ui/keychange/KeyChangeOpening.h"
 #include "ui/progression/ProgressionPalette.h"
 #include "ui/progression/VoicingOptionsContent.h"
 

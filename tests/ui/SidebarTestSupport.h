@@ -8,7 +8,7 @@
 #include "model/AppStateTestSupport.h"
 
 #include "core/model/AppState.h"
-#include "core/model/LibraryFile.h"
+#include "core/library/LibraryFile.h"
 #include "ui/look/OstinelDialogOverlay.h"
 
 #include <initializer_list>

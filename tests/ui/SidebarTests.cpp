@@ -4,7 +4,7 @@
 
 #include "SidebarTestSupport.h"
 
-#include "core/model/LibraryLock.h"
+#include "core/library/LibraryLock.h"
 #include "ui/dialogs/SaveDialogContent.h"
 #include "ui/library/SidebarComponent.h"
 #include "ui/library/SidebarRows.h"

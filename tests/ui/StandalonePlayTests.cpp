@@ -16,7 +16,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include "ui/editor/logic/ToolbarMenus.h"
+#include "ui/toolbar/logic/ToolbarMenus.h"
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/Theme.h"
 

@@ -5,10 +5,10 @@
 
 #include "StripTestSupport.h"
 
-#include "ui/picker/SuggestionItem.h"
-#include "ui/picker/logic/SuggestionRowRules.h"
-#include "ui/dialogs/KeyChangePopup.h"
-#include "ui/progression/KeyChangeOpening.h"
+#include "ui/suggestions/SuggestionItem.h"
+#include "ui/suggestions/logic/SuggestionRowRules.h"
+#include "ui/keychange/KeyChangePopup.h"
+#include "ui/keychange/KeyChangeOpening.h"
 
 namespace
 {

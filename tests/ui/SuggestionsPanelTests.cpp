@@ -3,12 +3,12 @@
 #include "../viewlogic/SuggestionPanelTestSupport.h"
 
 #include "ui/look/OstinelDialogOverlay.h"
-#include "ui/picker/AddCursor.h"
-#include "ui/picker/ChordToneFilter.h"
-#include "ui/picker/FilterTabGroup.h"
-#include "ui/picker/SuggestionItem.h"
-#include "ui/picker/SuggestionList.h"
-#include "ui/picker/SuggestionsComponent.h"
+#include "ui/suggestions/AddCursor.h"
+#include "ui/suggestions/ChordToneFilter.h"
+#include "ui/suggestions/FilterTabGroup.h"
+#include "ui/suggestions/SuggestionItem.h"
+#include "ui/suggestions/SuggestionList.h"
+#include "ui/suggestions/SuggestionsComponent.h"
 
 #include <core/model/ChordTree.h>
 

@@ -4,7 +4,7 @@
 
 #include "ToolbarTestSupport.h"
 
-#include "ui/dialogs/KeyChangePopup.h"
+#include "ui/keychange/KeyChangePopup.h"
 #include "ui/look/Theme.h"
 
 namespace

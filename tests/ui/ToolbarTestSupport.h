@@ -10,7 +10,8 @@
 #include "UiTestSupport.h"
 
 #include "processor/ProcessorTestSupport.h"
-#include "ui/editor/ToolbarComponent.h"
+#include "synth/SynthPreset.h"
+#include "ui/toolbar/ToolbarComponent.h"
 #include "ui/look/CallOut.h"
 
 #include <memory>
@@ -29,6 +30,8 @@ struct ToolbarOnScreen
     {
         toolbar = std::make_unique<ToolbarComponent> (state(), rig->parameters, [this] { togglePlayback(); },
                                                        [this] (const juce::String& kind) { exportKinds.add (kind); });
+        for (const auto& preset : getSynthPresets())
+            toolbar->builtInSoundNames.add (preset.name);
         toolbar->setBounds (0, 0, width, 52);
         editor.addAndMakeVisible (*toolbar);
         toolbar->applyTheme();

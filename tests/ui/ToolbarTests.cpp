@@ -5,7 +5,7 @@
 #include "ToolbarTestSupport.h"
 
 #include "support/TestChords.h"
-#include "ui/dialogs/KeyChangePopup.h"
+#include "ui/keychange/KeyChangePopup.h"
 #include "ui/look/Theme.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "LocalUpdateServer.h"
 #include "UiTestSupport.h"
 
-#include "processor/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "ui/editor/UpdateCheck.h"
 #include "ui/look/OstinelDialogOverlay.h"
 

@@ -1,6 +1,6 @@
 #include "SuggestionPanelTestSupport.h"
 
-#include "ui/picker/logic/ChordToneChoices.h"
+#include "ui/suggestions/logic/ChordToneChoices.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 
 #include "ui/editor/logic/EditorLayout.h"
 #include "ui/picker/logic/ChordPickerLayout.h"
-#include "ui/picker/logic/SuggestionListLayout.h"
-#include "ui/picker/logic/SuggestionPanelRules.h"
+#include "ui/suggestions/logic/SuggestionListLayout.h"
+#include "ui/suggestions/logic/SuggestionPanelRules.h"
 
 #include <gtest/gtest.h>
 

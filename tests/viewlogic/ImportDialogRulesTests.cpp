@@ -1,6 +1,6 @@
 #include "MidiImportTestSupport.h"
 
-#include "midi/ChordDetection.h"
+#include "core/midi/ChordDetection.h"
 #include "ui/dialogs/logic/DetectChordsRules.h"
 #include "ui/dialogs/logic/HarmonizeMelodyRules.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs/logic/KeyChangeModel.h"
+#include "ui/keychange/logic/KeyChangeModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // How the key-change popup's circle names keys: where a tonic sits, which of two names a
 // key takes, which spellings no musician writes, and the names of the symmetric scales.
 
-#include "ui/dialogs/logic/KeyCircle.h"
+#include "ui/keychange/logic/KeyCircle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/dialogs/logic/LibraryRows.h"
+#include "ui/library/logic/LibraryRows.h"
 
 #include <gtest/gtest.h>
 

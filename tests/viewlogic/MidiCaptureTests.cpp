@@ -1,4 +1,4 @@
-#include "midi/MidiFileReading.h"
+#include "core/midi/MidiFileReading.h"
 #include "platform/PlatformPaths.h"
 #include "ui/editor/logic/CaptureOverlayModel.h"
 #include "ui/editor/logic/CapturedMidiFile.h"

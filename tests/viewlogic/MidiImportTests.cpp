@@ -2,7 +2,7 @@
 
 #include "core/model/AppState.h"
 #include "core/playback/PlaybackEngine.h"
-#include "midi/ChordDetection.h"
+#include "core/midi/ChordDetection.h"
 #include "ui/dialogs/logic/DetectChordsRules.h"
 #include "ui/editor/logic/MidiImport.h"
 

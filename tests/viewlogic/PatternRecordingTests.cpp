@@ -1,7 +1,7 @@
 #include "PatternTestSupport.h"
 
 #include "core/playback/PlaybackEngine.h"
-#include "midi/PatternExtraction.h"
+#include "core/midi/PatternExtraction.h"
 #include "ui/dialogs/logic/DialogFieldRules.h"
 #include "ui/dialogs/logic/PatternRecording.h"
 #include "ui/dialogs/logic/PatternSlots.h"

@@ -1,4 +1,4 @@
-#include <ui/picker/logic/SuggestionRowRules.h>
+#include <ui/suggestions/logic/SuggestionRowRules.h>
 #include <ui/progression/logic/StripDropRules.h>
 
 #include <gtest/gtest.h>

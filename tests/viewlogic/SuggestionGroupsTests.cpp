@@ -1,6 +1,6 @@
 #include "SuggestionPanelTestSupport.h"
 
-#include "ui/picker/logic/SuggestionGroups.h"
+#include "ui/suggestions/logic/SuggestionGroups.h"
 
 #include <set>
 #include <tuple>

@@ -1,6 +1,6 @@
 #include "SuggestionPanelTestSupport.h"
 
-#include "ui/picker/logic/SuggestionPanelRules.h"
+#include "ui/suggestions/logic/SuggestionPanelRules.h"
 
 #include <core/model/ChordTree.h>
 

@@ -1,7 +1,7 @@
 #include "SuggestionPanelTestSupport.h"
 
-#include "ui/picker/logic/SuggestionListLayout.h"
-#include "ui/picker/logic/SuggestionRowRules.h"
+#include "ui/suggestions/logic/SuggestionListLayout.h"
+#include "ui/suggestions/logic/SuggestionRowRules.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ui/editor/logic/ToolbarLayout.h"
+#include "ui/toolbar/logic/ToolbarLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/editor/logic/ToolbarMenus.h"
+#include "ui/toolbar/logic/ToolbarMenus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui/editor/logic/ToolbarPopupLayout.h"
-#include "ui/editor/logic/ToolbarRules.h"
+#include "ui/toolbar/logic/ToolbarPopupLayout.h"
+#include "ui/toolbar/logic/ToolbarRules.h"
 
 #include <gtest/gtest.h>
 

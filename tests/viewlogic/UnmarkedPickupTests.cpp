@@ -1,7 +1,7 @@
 #include "MidiImportTestSupport.h"
 
-#include "midi/ChordDetection.h"
-#include "midi/MeterMap.h"
+#include "core/midi/ChordDetection.h"
+#include "core/midi/MeterMap.h"
 #include "ui/dialogs/logic/DetectChordsRules.h"
 #include "ui/dialogs/logic/HarmonizeMelodyRules.h"
 

@@ -1,7 +1,7 @@
 #include "ImportDialogFields.h"
 
 #include "ComponentSearches.h"
-#include "KeyChangePopup.h"
+#include "ui/keychange/KeyChangePopup.h"
 
 #include "ui/look/CallOut.h"
 #include "ui/look/NoteValueIcons.h"

@@ -1,7 +1,7 @@
 #include "SaveDialogContent.h"
 
 #include "ComponentSearches.h"
-#include "logic/LibraryRows.h"
+#include "ui/library/logic/LibraryRows.h"
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/Theme.h"
 

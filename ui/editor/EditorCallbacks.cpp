@@ -6,10 +6,11 @@
 #include "core/model/TempoAndVelocityLimits.h"
 #include "core/playback/MelodyMidiEvent.h"
 #include "core/voicing/VoiceLeading.h"
-#include "processor/AppSettings.h"
+#include "settings/AppSettings.h"
 #include "processor/InstrumentChooser.h"
-#include "processor/SettingsStore.h"
-#include "processor/ShownOnce.h"
+#include "settings/SettingsStore.h"
+#include "settings/ShownOnce.h"
+#include "synth/SynthPreset.h"
 #include "ui/progression/VoicingOptionsContent.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -132,6 +133,8 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
     toolbar.onWatchTour = [this] { startInterfaceTour(); };
     toolbar.onCheckForUpdates = [this] { startUpdateCheck (true); };
     toolbar.onAudioMidiSettings = [this] { showAudioMidiSettings(); };
+    for (const auto& preset : getSynthPresets())
+        toolbar.builtInSoundNames.add (preset.name);
     toolbar.onChordSoundChosen = [this] (int index) { chooseBuiltInSound (false, index); };
     toolbar.onMelodySoundChosen = [this] (int index) { chooseBuiltInSound (true, index); };
 

@@ -1,11 +1,11 @@
 #include "OstinelAudioProcessorEditor.h"
 
-#include "ToolbarComponent.h"
+#include "ui/toolbar/ToolbarComponent.h"
 #include "TourOverlay.h"
 #include "logic/InterfaceTour.h"
 
 #include "processor/InstrumentChooser.h"
-#include "processor/ShownOnce.h"
+#include "settings/ShownOnce.h"
 #include "ui/editor/TourController.h"
 #include "ui/dialogs/Vst3ChooserContent.h"
 #include "ui/progression/ProgressionComponent.h"

@@ -2,7 +2,8 @@
 
 #include "ui/look/Theme.h"
 
-#include "processor/SettingsStore.h"
+#include "settings/SettingsStore.h"
+#include "settings/AppSettings.h"
 
 namespace ostinel
 {

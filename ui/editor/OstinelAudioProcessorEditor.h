@@ -2,7 +2,7 @@
 
 #include "HoverTooltips.h"
 #include "SplitterBar.h"
-#include "ToolbarComponent.h"
+#include "ui/toolbar/ToolbarComponent.h"
 #include "UpdateCheck.h"
 #include "logic/CapturedMidiFile.h"
 #include "logic/EditorLayout.h"
@@ -15,12 +15,12 @@
 #include "ui/editor/MidiImportFlowController.h"
 #include "ui/editor/PatternFlowController.h"
 #include "ui/editor/TourController.h"
-#include "midi/PatternExtraction.h"
+#include "core/midi/PatternExtraction.h"
 #include "processor/OstinelAudioProcessor.h"
 #include "ui/dialogs/logic/PatternSlots.h"
 #include "ui/library/SidebarComponent.h"
 #include "ui/picker/ChordPickerComponent.h"
-#include "ui/picker/SuggestionsComponent.h"
+#include "ui/suggestions/SuggestionsComponent.h"
 #include "ui/progression/ProgressionComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/Patterns.h"
-#include "midi/PatternExtraction.h"
+#include "core/midi/PatternExtraction.h"
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/dialogs/logic/PatternSlots.h"
 

@@ -4,7 +4,7 @@
 #include "ui/look/EmbeddedResources.h"
 #include "ui/look/Theme.h"
 
-#include "processor/ShownOnce.h"
+#include "settings/ShownOnce.h"
 
 #include <cmath>
 

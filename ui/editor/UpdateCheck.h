@@ -1,8 +1,8 @@
 #pragma once
 
-#include "logic/UpdateRules.h"
-
-#include "processor/UpdateCheckThreads.h"
+#include "update/UpdateCheckThreads.h"
+#include "update/UpdateRequest.h"
+#include "update/logic/UpdateRules.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,26 +22,6 @@
 //     updateCheck.startUpdateCheck (true);
 namespace ostinel
 {
-
-// Where the reply is asked for. Only https addresses are ever opened; the maker's host
-// is also the only host a download page may point to.
-struct UpdateServer
-{
-    juce::String host { "https://veltrane.com" };
-    juce::String path { "/updates/ostinel_latest.json" };
-    int timeOutMs = 5000;
-};
-
-// This program's version, the one a reply is compared with ("1.3.0").
-juce::String builtInVersion();
-
-// Asks server for the latest version and reads the reply (readUpdateReply). Any
-// failure (no connection, a time-out, a status other than 200, a reply over
-// maxUpdateReplyBytes, an address or a redirect that is not https, more than 5
-// redirects) gives ok false. The whole request, redirects included, must be done within
-// the time-out. cancel, when given, ends the request from another thread, with
-// ok false. Any thread but the message thread: it blocks.
-UpdateCheckResult fetchUpdateInfo (const UpdateServer& server = {}, RequestCancel* cancel = nullptr);
 
 // The body of the "new version" dialog: two lines of text and the download page as a
 // link (no link when the page is empty). 412 × 84.

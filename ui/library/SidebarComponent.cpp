@@ -2,7 +2,7 @@
 
 #include "SidebarRows.h"
 #include "logic/SidebarLayout.h"
-#include "ui/dialogs/logic/LibraryRows.h"
+#include "ui/library/logic/LibraryRows.h"
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/look/Theme.h"
 

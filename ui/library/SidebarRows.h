@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SidebarComponent.h"
-#include "ui/dialogs/logic/LibraryRows.h"
+#include "ui/library/logic/LibraryRows.h"
 
 #include <memory>
 #include <optional>

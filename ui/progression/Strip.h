@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyChangeOpening.h"
+#include "ui/keychange/KeyChangeOpening.h"
 #include "ProgressionComponent.h"
 #include "logic/PathwaySearchPool.h"
 #include "logic/StripGuitarFit.h"

@@ -1,7 +1,7 @@
 #include "DetectChordsRules.h"
 
-#include "midi/ChordDetection.h"
-#include "midi/MeterMap.h"
+#include "core/midi/ChordDetection.h"
+#include "core/midi/MeterMap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "DialogFieldRules.h"
 
-#include "midi/ChordDetection.h"
-#include "midi/ImportedMidi.h"
-#include "midi/MidiFileReading.h"
+#include "core/midi/ChordDetection.h"
+#include "core/midi/ImportedMidi.h"
+#include "core/midi/MidiFileReading.h"
 #include "ui/look/logic/OverlayGeometry.h"
 
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #include "DialogFieldRules.h"
 
-#include "midi/ChordDetection.h"
-#include "midi/MidiFileReading.h"
+#include "core/midi/ChordDetection.h"
+#include "core/midi/MidiFileReading.h"
 
 #include <array>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "HarmonizeMelodyRules.h"
 
-#include "midi/ChordDetection.h"
-#include "midi/MeterMap.h"
-#include "midi/MidiFileReading.h"
+#include "core/midi/ChordDetection.h"
+#include "core/midi/MeterMap.h"
+#include "core/midi/MidiFileReading.h"
 
 #include <algorithm>
 #include <cmath>

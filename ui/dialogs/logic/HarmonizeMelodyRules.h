@@ -2,7 +2,7 @@
 
 #include "DialogFieldRules.h"
 
-#include "midi/MidiFileReading.h"
+#include "core/midi/MidiFileReading.h"
 
 #include "ui/look/logic/OverlayGeometry.h"
 

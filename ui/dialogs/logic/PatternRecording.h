@@ -2,7 +2,7 @@
 
 #include "core/model/Patterns.h"
 #include "core/theory/Chord.h"
-#include "midi/PatternExtraction.h"
+#include "core/midi/PatternExtraction.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "EditorLayout.h"
 
-#include "ui/picker/logic/SuggestionPanelRules.h"
+#include "ui/suggestions/logic/SuggestionPanelRules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "MidiImport.h"
 
 #include "core/theory/Notes.h"
-#include "midi/ChordDetection.h"
-#include "midi/MidiFileReading.h"
+#include "core/midi/ChordDetection.h"
+#include "core/midi/MidiFileReading.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "core/model/AppState.h"
 #include "core/playback/PlaybackEngine.h"
-#include "midi/ImportedMidi.h"
-#include "midi/MidiFileReading.h"
+#include "core/midi/ImportedMidi.h"
+#include "core/midi/MidiFileReading.h"
 #include "ui/dialogs/logic/DetectChordsRules.h"
 #include "ui/dialogs/logic/HarmonizeMelodyRules.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/AppState.h"
-#include "midi/ProgressionMidiExport.h"
+#include "core/midi/ProgressionMidiExport.h"
 
 #include <optional>
 #include <vector>
