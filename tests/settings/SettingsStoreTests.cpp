@@ -1,7 +1,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/SettingsFileWriter.h"
 
-#include "ProcessorTestSupport.h"
+#include "processor/ProcessorTestSupport.h"
 
 #include <atomic>
 #include <set>
