@@ -187,7 +187,7 @@ public:
     // stopping a preview first releases every note and pedal the last one left on.
     void setPreviewEvents (std::vector<PreviewEvent>&& events, juce::int64 lengthSamples);
     void stopPreview();
-    bool isPreviewPlaying() const noexcept { return preview.isPlaying(); }
+    bool isPreviewPlaying() const noexcept { return preview.isPreviewPlaying(); }
 
     // A click on every beat (tempo in quarter notes per minute, a beat one 1/beatUnit
     // note), accented at each group start of the grouping, added to the audio after
