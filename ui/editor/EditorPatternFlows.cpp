@@ -64,7 +64,7 @@ const PatternBank& PatternFlowController::getPatternBank() const noexcept
     return processorRef.engine.getPatternBankOnMessageThread();
 }
 
-void PatternFlowController::setPatterns (const PatternBank& bank)
+void PatternFlowController::pushPatternsToEngine (const PatternBank& bank)
 {
     handPatternsToEngine (processorRef.engine, bank);
     patternModeActive = isPatternRecorded (getPatternBank().slots[0]);
@@ -94,7 +94,7 @@ void PatternFlowController::clearPattern (int slot)
         appState.removePatternSlotUses (slot);
     }
 
-    setPatterns (cleared);
+    pushPatternsToEngine (cleared);
 }
 
 bool PatternFlowController::previewPattern (const Pattern& pattern)
@@ -157,7 +157,7 @@ void PatternFlowController::showPatternsDialog()
             return;
         auto bank = safeThis->getPatternBank();
         bank.slots[(size_t) slot].strict = strict;
-        safeThis->setPatterns (bank);
+        safeThis->pushPatternsToEngine (bank);
     };
     content->onPreviewToggled = [safeThis, safeContent] (bool on)
     {
@@ -512,7 +512,7 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
         flow.pendingPattern.strict = take.strict;
 
         const auto stored = storeConfirmedPattern (flow.getPatternBank(), flow.recordSlot, take);
-        flow.setPatterns (stored.bank);
+        flow.pushPatternsToEngine (stored.bank);
 
         if (stored.movedToSlotA)
             flow.processorRef.appState.postStatus ("Pattern A was empty, so this take became pattern A");
@@ -528,7 +528,7 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
 void PatternFlowController::takePatternBankFromModel (const PatternBank& bank)
 {
     pendingPattern = Pattern();
-    setPatterns (bank.slots[0].isEmpty() ? PatternBank() : bank);
+    pushPatternsToEngine (bank.slots[0].isEmpty() ? PatternBank() : bank);
 
     if (! getPatternBank().slots[0].isEmpty())
         takeSlotARecordingSettings();

@@ -66,58 +66,58 @@ TourController::TourController (OstinelAudioProcessorEditor& ownerEditor)
 
 TourController::~TourController() = default;
 
-void TourController::maybeStart()
+void TourController::maybeStartInterfaceTour()
 {
     if (wasShownOnce (interfaceTourMarker, interfaceTourShownKey))
         return;
 
-    start();
+    startInterfaceTour();
     markShownOnce (interfaceTourMarker, interfaceTourShownKey);
 }
 
-void TourController::start()
+void TourController::startInterfaceTour()
 {
-    steps = allInterfaceTourSteps();
+    tourSteps = allInterfaceTourSteps();
 
-    if (overlay == nullptr)
+    if (tourOverlay == nullptr)
     {
         auto tour = std::make_unique<TourOverlay>();
         tour->onNext = [this]
         {
-            const auto action = tourActionFor (TourButton::next, step, (int) steps.size());
+            const auto action = tourActionFor (TourButton::next, tourStep, (int) tourSteps.size());
             if (action.kind == TourAction::Kind::showStep)
-                showStep (action.step);
+                showTourStep (action.step);
             else if (action.kind == TourAction::Kind::endTour)
-                end();
+                endInterfaceTour();
         };
         tour->onPrevious = [this]
         {
-            const auto action = tourActionFor (TourButton::previous, step, (int) steps.size());
+            const auto action = tourActionFor (TourButton::previous, tourStep, (int) tourSteps.size());
             if (action.kind == TourAction::Kind::showStep)
-                showStep (action.step);
+                showTourStep (action.step);
         };
         // The overlay goes away inside its own button's click: deleted after the click
         // has returned.
-        tour->onSkip = [this] { end(); };
+        tour->onSkip = [this] { endInterfaceTour(); };
 
         editor.addAndMakeVisible (*tour);
-        overlay = std::move (tour);
+        tourOverlay = std::move (tour);
     }
 
-    overlay->setBounds (editor.getLocalBounds());
-    overlay->toFront (false);
-    showStep (0);
+    tourOverlay->setBounds (editor.getLocalBounds());
+    tourOverlay->toFront (false);
+    showTourStep (0);
 }
 
-void TourController::showStep (int stepToShow)
+void TourController::showTourStep (int stepToShow)
 {
-    auto* tour = dynamic_cast<TourOverlay*> (overlay.get());
-    if (tour == nullptr || steps.empty())
+    auto* tour = dynamic_cast<TourOverlay*> (tourOverlay.get());
+    if (tour == nullptr || tourSteps.empty())
         return;
 
-    const auto view = tourStepView (stepToShow, (int) steps.size());
-    step = view.index;
-    const auto& row = interfaceTourStepTable()[(size_t) steps[(size_t) view.index]];
+    const auto view = tourStepView (stepToShow, (int) tourSteps.size());
+    tourStep = view.index;
+    const auto& row = interfaceTourStepTable()[(size_t) tourSteps[(size_t) view.index]];
 
     juce::Rectangle<int> target;
     if (auto* component = tourTargetOf (editor, row))
@@ -138,14 +138,14 @@ void TourController::showStep (int stepToShow)
     tour->repaint();
 }
 
-void TourController::end()
+void TourController::endInterfaceTour()
 {
-    if (overlay != nullptr)
+    if (tourOverlay != nullptr)
     {
-        editor.removeChildComponent (overlay.get());
+        editor.removeChildComponent (tourOverlay.get());
         // A button of the overlay may be calling this: the overlay is deleted once that
         // click has returned.
-        std::shared_ptr<juce::Component> leaving (overlay.release());
+        std::shared_ptr<juce::Component> leaving (tourOverlay.release());
         juce::MessageManager::callAsync ([leaving]() mutable { leaving.reset(); });
     }
 
@@ -154,19 +154,19 @@ void TourController::end()
 
 void TourController::layOut()
 {
-    if (overlay == nullptr)
+    if (tourOverlay == nullptr)
         return;
 
-    overlay->setBounds (editor.getLocalBounds());
-    showStep (step);
+    tourOverlay->setBounds (editor.getLocalBounds());
+    showTourStep (tourStep);
 }
 
-void OstinelAudioProcessorEditor::maybeStartInterfaceTour() { tour.maybeStart(); }
-void OstinelAudioProcessorEditor::startInterfaceTour()      { tour.start(); }
-void OstinelAudioProcessorEditor::showTourStep (int step)   { tour.showStep (step); }
-void OstinelAudioProcessorEditor::endInterfaceTour()        { tour.end(); }
-juce::Component* OstinelAudioProcessorEditor::getTourOverlay() const noexcept { return tour.getOverlay(); }
-int OstinelAudioProcessorEditor::getTourStep() const noexcept { return tour.getStep(); }
+void OstinelAudioProcessorEditor::maybeStartInterfaceTour() { tour.maybeStartInterfaceTour(); }
+void OstinelAudioProcessorEditor::startInterfaceTour()      { tour.startInterfaceTour(); }
+void OstinelAudioProcessorEditor::showTourStep (int step)   { tour.showTourStep (step); }
+void OstinelAudioProcessorEditor::endInterfaceTour()        { tour.endInterfaceTour(); }
+juce::Component* OstinelAudioProcessorEditor::getTourOverlay() const noexcept { return tour.getTourOverlay(); }
+int OstinelAudioProcessorEditor::getTourStep() const noexcept { return tour.getTourStep(); }
 
 //==============================================================================
 void OstinelAudioProcessorEditor::showInstrumentChooser()

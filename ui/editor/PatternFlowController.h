@@ -32,7 +32,7 @@ public:
 
     // The slots go to the playback engine; pattern mode follows slot A.
     // Hands the bank to the engine, which owns it, and shows what the engine keeps.
-    void setPatterns (const PatternBank& bank);
+    void pushPatternsToEngine (const PatternBank& bank);
     // Empties a slot; slot A empties all of them and returns every chord to block chords.
     void clearPattern (int slot);
     // Plays the pattern in a loop at its own tempo; false when it has nothing to play.

@@ -21,24 +21,24 @@ public:
 
     // Starts the tour the first time an editor opens on this machine (the marker is
     // written as it starts, so closing the window during the tour does not bring it back).
-    void maybeStart();
+    void maybeStartInterfaceTour();
     // From the first step; restarts a tour that is showing.
-    void start();
+    void startInterfaceTour();
     // The overlay on a step (limited to the steps).
-    void showStep (int step);
+    void showTourStep (int step);
     // Removes the overlay and marks the tour as shown.
-    void end();
+    void endInterfaceTour();
     // After the editor was resized: the overlay covers it again, on the same step.
     void layOut();
 
-    juce::Component* getOverlay() const noexcept { return overlay.get(); }
-    int getStep() const noexcept { return step; }
+    juce::Component* getTourOverlay() const noexcept { return tourOverlay.get(); }
+    int getTourStep() const noexcept { return tourStep; }
 
 private:
     OstinelAudioProcessorEditor& editor;
-    std::unique_ptr<juce::Component> overlay;
-    int step = 0;
-    std::vector<int> steps;
+    std::unique_ptr<juce::Component> tourOverlay;
+    int tourStep = 0;
+    std::vector<int> tourSteps;
 
     JUCE_DECLARE_NON_COPYABLE (TourController)
 };
