@@ -7,6 +7,7 @@
 #include "MidiCapture.h"
 #include "OutputStages.h"
 #include "PluginScannerService.h"
+#include "ProcessorParameters.h"
 #include "PreviewPlayer.h"
 #include "UpdateCheckThreads.h"
 
@@ -111,8 +112,6 @@ public:
     void wakeTimer();
 
     //==============================================================================
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
     // Message thread: created on the first call.
     PluginScannerService& getScannerService();
 
@@ -209,6 +208,8 @@ public:
     std::function<void()> onCaptureAborted;
 
     juce::AudioProcessorValueTreeState parameters;
+    // The parameters as the audio block reads them (the tree's own values). Any thread.
+    const ParameterValues& getParameterValues() const noexcept { return parameterValues; }
     AppState appState;
     ImportedMidi importedMidi;                 // the last imported or captured MIDI, for re-analysis
     PlaybackEngine engine;
@@ -220,11 +221,8 @@ public:
     // instrument as the project had it. Any new choice or restore forgets it.
     bool hostedActiveKept = false;
 
-    // Mirrors of the parameters and options for the audio block.
-    std::atomic<int> outputMode { 2 };         // the parameter's choice index (OutputMode.h)
-    std::atomic<bool> hostSync { false };
+    // The option the audio block plays by, mirrored from AppState.
     std::atomic<bool> sendMelodyOnChannel2 { false };
-    std::atomic<float> tempoBpm { 96.0f };
 
     // This instance's built-in sounds (indices into getSynthPresets()).
     std::atomic<int> chordSoundIndex { 0 };
@@ -272,6 +270,8 @@ public:
 
 private:
     //==============================================================================
+    ParameterValues parameterValues;
+
     void readLayoutSettings();
     void readSoundAndVelocitySettings();
     void installHooks();

@@ -62,23 +62,23 @@ void OstinelAudioProcessor::syncEngineSettings()
 
 void OstinelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == "tempo")
+    // The audio block reads the tree's own values (ParameterValues): only effects beyond
+    // them run here, on whatever thread the host set the parameter from.
+    if (const auto* row = findParameterRow (parameterID))
     {
-        tempoBpm.store (newValue);
-    }
-    else if (parameterID == "outputMode")
-    {
-        outputMode.store (outputModeChoice (std::isfinite (newValue) ? outputModeFromChoice ((int) newValue) : OutputMode::both));
-    }
-    else if (parameterID == "hostSync")
-    {
-        const bool on = newValue >= 0.5f;
-        hostSync.store (on);
-        engine.setHostSync (on);
+        switch (row->which)
+        {
+            case ParameterId::tempo:
+            case ParameterId::outputMode:
+                break;
 
-        // Never written here: JUCE holds its parameter lock around this call (a host's
-        // getState waits on it) and the audio thread calls it for automation.
-        hostSyncSettingPending.store (true);
+            case ParameterId::hostSync:
+                engine.setHostSync (newValue >= 0.5f);
+                // Never written here: JUCE holds its parameter lock around this call (a
+                // host's getState waits on it) and the audio thread calls it for automation.
+                hostSyncSettingPending.store (true);
+                break;
+        }
     }
 
     // A host's automation comes on the audio thread, which takes no lock: what it
@@ -90,7 +90,7 @@ void OstinelAudioProcessor::parameterChanged (const juce::String& parameterID, f
 void OstinelAudioProcessor::saveHostSyncSetting()
 {
     hostSyncSettingPending.store (false);
-    saveAppSetting ("hostSync", juce::var (hostSync.load()));
+    saveAppSetting ("hostSync", juce::var (parameterValues.hostSync()));
 }
 
 void OstinelAudioProcessor::timerCallback()
@@ -343,14 +343,14 @@ void OstinelAudioProcessor::followHost()
         return;
 
     hostTempoAdopted.store (true);
-    if (hostSync.load())
+    if (parameterValues.hostSync())
         return;
 
     const float bpm = std::round (boundedTempo (tempo));
-    if (std::abs (parameters.getRawParameterValue ("tempo")->load() - boundedTempo (tempo)) < 0.5f)
+    if (std::abs (parameterValues.tempo() - boundedTempo (tempo)) < 0.5f)
         return;
 
-    auto* parameter = parameters.getParameter ("tempo");
+    auto* parameter = parameters.getParameter (parameterIdText (ParameterId::tempo));
     parameter->beginChangeGesture();
     // Checked again just before the write: a restore that began since keeps its tempo.
     if (const auto generation = restoreGeneration.load(); ! stateRestored.load())
@@ -384,16 +384,16 @@ void OstinelAudioProcessor::publishHostTempoInForce()
 std::optional<double> OstinelAudioProcessor::getHostTempoInForce() const noexcept
 {
     const float tempo = hostTempo.load();
-    if (! hostSync.load() || ! (std::isfinite (tempo) && tempo > 0.0f))
+    if (! parameterValues.hostSync() || ! (std::isfinite (tempo) && tempo > 0.0f))
         return std::nullopt;
-    return PlaybackBounds::tempo ((double) tempo, (double) tempoBpm.load());
+    return PlaybackBounds::tempo ((double) tempo, (double) parameterValues.tempo());
 }
 
 double OstinelAudioProcessor::getTempoInForce() const noexcept
 {
     if (const auto host = getHostTempoInForce())
         return *host;
-    return PlaybackBounds::tempo (0.0, (double) tempoBpm.load());
+    return PlaybackBounds::tempo (0.0, (double) parameterValues.tempo());
 }
 
 void OstinelAudioProcessor::consumeCaptureEvents()
@@ -422,7 +422,7 @@ bool OstinelAudioProcessor::adoptHostTempo()
 
 void OstinelAudioProcessor::setTempoAsGesture (float bpm)
 {
-    auto* parameter = parameters.getParameter ("tempo");
+    auto* parameter = parameters.getParameter (parameterIdText (ParameterId::tempo));
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (boundedTempo (bpm)));
     parameter->endChangeGesture();

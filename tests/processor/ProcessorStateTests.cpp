@@ -74,7 +74,7 @@ TEST_F (ProcessorState, AStateReadsBackByteForByteAndWithNoEditorKeepsTempoPatte
     ProcessorRig reopened;
     restore (*reopened, written);
     EXPECT_EQ (reopened.parameter ("tempo"), 133.0f);
-    EXPECT_EQ (reopened->outputMode.load(), 1);
+    EXPECT_EQ (outputModeChoice (reopened->getParameterValues().outputMode()), 1);
     EXPECT_EQ (reopened->appState.chords.size(), 3u);
     EXPECT_EQ (reopened->engine.getPatternBank().slots[0].notes.size(), 1u);
     EXPECT_EQ (reopened->engine.getMelodyEvents().size(), 4u);
@@ -310,9 +310,9 @@ TEST_F (ProcessorState, ParametersAHostSetsRightAfterARestoreKeepTheHostsValues)
     rig.tick();
     for (const auto& c : cases)
         EXPECT_EQ (rig.parameter (c.id), c.hostValue) << c.id;
-    EXPECT_TRUE (rig->hostSync.load());
-    EXPECT_EQ (rig->outputMode.load(), 0);
-    EXPECT_EQ (rig->tempoBpm.load(), 90.0f);
+    EXPECT_TRUE (rig->getParameterValues().hostSync());
+    EXPECT_EQ (outputModeChoice (rig->getParameterValues().outputMode()), 0);
+    EXPECT_EQ (rig->getParameterValues().tempo(), 90.0f);
 
     // The state a host saves meanwhile holds its own values too.
     ProcessorRig reopened;

@@ -201,7 +201,7 @@ TEST_F (ProcessorTimer, AHostSyncChangeIsSavedByTheTimerNeverByTheParameterListe
         platform::getSettingsFile().deleteFile();
         ProcessorRig rig;
         c.change (rig);
-        EXPECT_TRUE (rig->hostSync.load()) << "the audio block sees it at once";
+        EXPECT_TRUE (rig->getParameterValues().hostSync()) << "the audio block sees it at once";
         EXPECT_TRUE (settingOnDisk ("hostSync").isEmpty()) << "no file written by the listener";
 
         rig.tick();

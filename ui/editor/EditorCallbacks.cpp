@@ -435,7 +435,7 @@ void OstinelAudioProcessorEditor::auditionSuggestion (const Chord& suggestion)
 
 float OstinelAudioProcessorEditor::currentTempo (float fallback) const
 {
-    if (auto* tempo = processorRef.parameters.getRawParameterValue ("tempo"))
+    if (auto* tempo = processorRef.parameters.getRawParameterValue (parameterIdText (ParameterId::tempo)))
         return tempo->load();
 
     return fallback;

@@ -62,7 +62,7 @@ MidiImportTarget MidiImportFlowController::importTarget()
     return { processor.appState, processor.engine, processor.importedMidi, [&processor] (float bpm)
     {
         // The parameter's range, 40..240, limits the value.
-        if (auto* tempo = processor.parameters.getParameter ("tempo"))
+        if (auto* tempo = processor.parameters.getParameter (parameterIdText (ParameterId::tempo)))
             tempo->setValueNotifyingHost (tempo->convertTo0to1 (bpm));
     } };
 }
@@ -268,7 +268,7 @@ void MidiImportFlowController::showReanalyzeMidiDialog()
         return;
 
     float tempo = 120.0f;
-    if (auto* parameter = processorRef.parameters.getRawParameterValue ("tempo"))
+    if (auto* parameter = processorRef.parameters.getRawParameterValue (parameterIdText (ParameterId::tempo)))
         tempo = juce::jlimit (20.0f, 300.0f, parameter->load());
 
     auto content = std::make_unique<DetectChordsContent> (clip, tempo);
@@ -436,7 +436,7 @@ void MidiImportFlowController::startCountInCapture()
         return;
 
     float bpm = 120.0f;
-    if (auto* tempo = processorRef.parameters.getRawParameterValue ("tempo"))
+    if (auto* tempo = processorRef.parameters.getRawParameterValue (parameterIdText (ParameterId::tempo)))
         bpm = boundedTempo (tempo->load());
 
     const bool meterSet = state.meterNum >= 1 && state.meterDen >= 1;
