@@ -326,8 +326,8 @@ void OstinelAudioProcessor::followHost()
 {
     // The audio block starts and stops playback with the host's transport; the editor
     // hears of it here, after the fact.
-    if (const int news = hostPlayStateNews.exchange (0); news != 0 && onPlayStateChanged)
-        onPlayStateChanged (news > 0);
+    if (const int news = hostPlayStateNews.exchange (0); news != 0 && editorHooks.onPlayStateChanged)
+        editorHooks.onPlayStateChanged (news > 0);
 
     // With "hostSync" on the engine plays the host's tempo itself: "tempo" is never
     // written for it, so a restore on a host thread cannot meet a write of the timer's.
@@ -377,8 +377,8 @@ void OstinelAudioProcessor::publishHostTempoInForce()
         return;
 
     hostTempoShown = shown;
-    if (onHostTempoInForceChanged)
-        onHostTempoInForceChanged (inForce);
+    if (editorHooks.onHostTempoInForceChanged)
+        editorHooks.onHostTempoInForceChanged (inForce);
 }
 
 std::optional<double> OstinelAudioProcessor::getHostTempoInForce() const noexcept
@@ -401,12 +401,12 @@ void OstinelAudioProcessor::consumeCaptureEvents()
     if (capture.takeLimitReached())
         appState.postStatus ("MIDI capture full: the first " + juce::String (maxCapturedEvents) + " events were kept");
 
-    if (capture.takeStarted() && onCaptureStarted)
-        onCaptureStarted();
-    if (capture.takeFinished() && onCaptureFinished)
-        onCaptureFinished();
-    if (capture.takeAborted() && onCaptureAborted)
-        onCaptureAborted();
+    if (capture.takeStarted() && editorHooks.onCaptureStarted)
+        editorHooks.onCaptureStarted();
+    if (capture.takeFinished() && editorHooks.onCaptureFinished)
+        editorHooks.onCaptureFinished();
+    if (capture.takeAborted() && editorHooks.onCaptureAborted)
+        editorHooks.onCaptureAborted();
 }
 
 bool OstinelAudioProcessor::adoptHostTempo()
@@ -431,13 +431,13 @@ void OstinelAudioProcessor::setTempoAsGesture (float bpm)
 void OstinelAudioProcessor::quitOnceLibraryIsKept (std::function<void()> quit)
 {
     const auto problem = appState.keepLibraryChangesForQuit();
-    if (problem.isEmpty() || onLibraryNotKeptAtQuit == nullptr)
+    if (problem.isEmpty() || editorHooks.onLibraryNotKeptAtQuit == nullptr)
     {
         quit();
         return;
     }
 
-    onLibraryNotKeptAtQuit (problem, [this, quit] (QuitAnswer answer)
+    editorHooks.onLibraryNotKeptAtQuit (problem, [this, quit] (QuitAnswer answer)
     {
         if (answer == QuitAnswer::tryAgain)
             quitOnceLibraryIsKept (quit);

@@ -76,7 +76,7 @@ TEST_F (ProcessorTimer, WithHostSyncTheHostsTransportStartsAndStopsPlayback)
 {
     ProcessorRig rig;
     std::vector<bool> playStates;
-    rig->onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
+    rig->getEditorHooks().onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
     rig.setParameter ("hostSync", 1.0f);
 
     rig.playHead.set (120.0, true);

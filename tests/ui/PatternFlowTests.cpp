@@ -477,7 +477,7 @@ namespace
 
 TEST_F (PatternFlow, TheCaptureScreenCountsInOverTheWindowInBothThemes)
 {
-    editor->setPatternRecordTarget (0, editor->getProcessor().appState.chords[2], {});
+    editor->setPatternRecordTarget (0, editor->getProcessor().getAppState().chords[2], {});
     for (const bool dark : { true, false })
     {
         editor->setDarkTheme (dark);

@@ -14,18 +14,18 @@ namespace
 int OstinelAudioProcessorEditor::minProgressionHeight() const
 {
     return ostinel::minProgressionHeight (progressionView.arePatternBadgesShown(),
-                                          cardDisplayFromNumber (processorRef.appState.cardDisplayMode) != CardDisplay::symbols,
+                                          cardDisplayFromNumber (processorRef.getAppState().cardDisplayMode) != CardDisplay::symbols,
                                           progressionView.isBarBandShown());
 }
 
 int OstinelAudioProcessorEditor::minPickerHeight() const
 {
-    return ostinel::minPickerHeight (processorRef.appState.showChordKeyboard);
+    return ostinel::minPickerHeight (processorRef.getAppState().showChordKeyboard);
 }
 
 PanelMinimums OstinelAudioProcessorEditor::panelMinimums() const
 {
-    return panelMinimumsFor (minProgressionHeight(), processorRef.appState.showChordKeyboard);
+    return panelMinimumsFor (minProgressionHeight(), processorRef.getAppState().showChordKeyboard);
 }
 
 void OstinelAudioProcessorEditor::resized()
@@ -68,15 +68,16 @@ void OstinelAudioProcessorEditor::layoutPanels()
 
 void OstinelAudioProcessorEditor::storeLayoutInProcessor()
 {
-    processorRef.editorScale = layout.editorScale;
-    processorRef.progressionHeight = storedProgressionHeight (layout);
-    processorRef.pickerHeight = layout.pickerHeight;
-    processorRef.pickerHeightSaved = layout.pickerHeightSaved;
-    processorRef.suggestionsCollapsed = layout.suggestionsCollapsed;
-    processorRef.pickerCollapsed = layout.pickerCollapsed;
-    processorRef.sidebarCollapsed = sidebar.isCollapsed();
-    processorRef.sidebarWidth = sidebar.getSidebarWidth();
-    processorRef.logicalHeight = layout.logicalHeight;
+    auto& kept = processorRef.getKeptLayout();
+    kept.editorScale = layout.editorScale;
+    kept.progressionHeight = storedProgressionHeight (layout);
+    kept.pickerHeight = layout.pickerHeight;
+    kept.pickerHeightSaved = layout.pickerHeightSaved;
+    kept.suggestionsCollapsed = layout.suggestionsCollapsed;
+    kept.pickerCollapsed = layout.pickerCollapsed;
+    kept.sidebarCollapsed = sidebar.isCollapsed();
+    kept.sidebarWidth = sidebar.getSidebarWidth();
+    kept.logicalHeight = layout.logicalHeight;
 }
 
 void OstinelAudioProcessorEditor::setEditorScale (float scale)

@@ -43,7 +43,7 @@ namespace
     }
 }
 
-MidiImportFlowController::MidiImportFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor)
+MidiImportFlowController::MidiImportFlowController (OstinelAudioProcessorEditor& ownerEditor, ProcessorForEditor& processor)
     : editor (ownerEditor), processorRef (processor)
 {
 }
@@ -59,10 +59,10 @@ void MidiImportFlowController::closeWindows()
 MidiImportTarget MidiImportFlowController::importTarget()
 {
     auto& processor = processorRef;
-    return { processor.appState, processor.engine, processor.importedMidi, [&processor] (float bpm)
+    return { processor.getAppState(), processor.getPlayback(), processor.getImportedMidi(), [&processor] (float bpm)
     {
         // The parameter's range, 40..240, limits the value.
-        if (auto* tempo = processor.parameters.getParameter (parameterIdText (ParameterId::tempo)))
+        if (auto* tempo = processor.getParameterTree().getParameter (parameterIdText (ParameterId::tempo)))
             tempo->setValueNotifyingHost (tempo->convertTo0to1 (bpm));
     } };
 }
@@ -197,7 +197,7 @@ void MidiImportFlowController::showImportPrompt (juce::File file, SharedRead rea
 
 void MidiImportFlowController::showDetectChordsDialog (juce::File file, SharedRead read)
 {
-    auto& state = processorRef.appState;
+    auto& state = processorRef.getAppState();
     const int numerator = state.meterNum >= 1 && state.meterDen >= 1 ? state.meterNum : 4;
     const int denominator = state.meterNum >= 1 && state.meterDen >= 1 ? state.meterDen : 4;
 
@@ -219,7 +219,7 @@ void MidiImportFlowController::showDetectChordsDialog (juce::File file, SharedRe
         }
 
         DetectionRequest request { file, readContent->choices(), read };
-        if (isEmptyProgression (safeThis->processorRef.appState))
+        if (isEmptyProgression (safeThis->processorRef.getAppState()))
             safeThis->detectChordsInMidiFile (request, false);
         else
             juce::MessageManager::callAsync ([safeThis, request]
@@ -262,13 +262,13 @@ void MidiImportFlowController::detectChordsInMidiFile (const DetectionRequest& r
 
 void MidiImportFlowController::showReanalyzeMidiDialog()
 {
-    auto& state = processorRef.appState;
-    const auto& clip = processorRef.importedMidi;
+    auto& state = processorRef.getAppState();
+    const auto& clip = processorRef.getImportedMidi();
     if (! clip.isAvailable (state.chords))
         return;
 
     float tempo = 120.0f;
-    if (auto* parameter = processorRef.parameters.getRawParameterValue (parameterIdText (ParameterId::tempo)))
+    if (auto* parameter = processorRef.getParameterTree().getRawParameterValue (parameterIdText (ParameterId::tempo)))
         tempo = juce::jlimit (20.0f, 300.0f, parameter->load());
 
     auto content = std::make_unique<DetectChordsContent> (clip, tempo);
@@ -298,7 +298,7 @@ void MidiImportFlowController::showReanalyzeMidiDialog()
 //==============================================================================
 void MidiImportFlowController::showHarmonizeMelodyDialog (juce::File, SharedRead read)
 {
-    auto& state = processorRef.appState;
+    auto& state = processorRef.getAppState();
     auto content = std::make_unique<HarmonizeMelodyContent> (melodyClipOf (*read), state.getEffectiveKey(), state.meterNum,
                                                              state.meterDen, state.autoTrimImportSilence);
     // The dialog has read what it needs of a captured file.
@@ -350,7 +350,7 @@ void MidiImportFlowController::toggleMelodyPreview (bool on)
 
     const auto prepared = content->prepareMelody();
     const float bpm = content->getTempoBpm();
-    const auto preview = makeMelodyPreview (prepared, content->harmonicRhythmBeats, bpm, processorRef.getSampleRate());
+    const auto preview = makeMelodyPreview (prepared, content->harmonicRhythmBeats, bpm, processorRef.getPreviewSampleRate());
 
     std::vector<PreviewEvent> events;
     events.reserve (preview.events.size());
@@ -377,7 +377,7 @@ void MidiImportFlowController::finishHarmonizeDialog (int buttonIndex)
     options.harmonicRhythm = content->harmonicRhythmBeats;
     options.prepared = content->prepareMelody();
 
-    if (isEmptyProgression (processorRef.appState))
+    if (isEmptyProgression (processorRef.getAppState()))
         layerImportedMelody (options, MelodyImportMode::overwrite);
     else
         juce::MessageManager::callAsync ([safeThis = FlowPointer (*this, editor), options]
@@ -417,7 +417,7 @@ void MidiImportFlowController::startCountInCapture()
     processorRef.beginMidiCapture();
 
     // Notes played now go to the capture, not to the chord trigger.
-    auto& state = processorRef.appState;
+    auto& state = processorRef.getAppState();
     editor.getPatternFlow().suspendKeyboardTrigger();
 
     auto overlay = std::make_unique<CaptureOverlay>();
@@ -432,11 +432,11 @@ void MidiImportFlowController::startCountInCapture()
     };
     auto& shown = editor.showCaptureOverlay (std::move (overlay), true);
 
-    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    if (processorRef.isPluginForm())
         return;
 
     float bpm = 120.0f;
-    if (auto* tempo = processorRef.parameters.getRawParameterValue (parameterIdText (ParameterId::tempo)))
+    if (auto* tempo = processorRef.getParameterTree().getRawParameterValue (parameterIdText (ParameterId::tempo)))
         bpm = boundedTempo (tempo->load());
 
     const bool meterSet = state.meterNum >= 1 && state.meterDen >= 1;
@@ -458,7 +458,7 @@ void MidiImportFlowController::finishMidiCapture()
     if (editor.getCaptureOverlay() == nullptr)
         return;
 
-    auto& state = processorRef.appState;
+    auto& state = processorRef.getAppState();
     editor.getPatternFlow().restoreKeyboardTrigger();
     processorRef.stopClick();
     const auto recorded = processorRef.getCaptureTempoAndMeter();
@@ -471,7 +471,7 @@ void MidiImportFlowController::finishMidiCapture()
     timing.recordedNumerator = recorded.numerator;
     timing.recordedDenominator = recorded.denominator;
     timing.parameterTempo = processorRef.getTempoInForce();
-    timing.sampleRate = processorRef.getSampleRate();
+    timing.sampleRate = processorRef.getPreviewSampleRate();
     timing.autoTrim = state.autoTrimImportSilence;
 
     const auto midiFile = events.empty() ? std::nullopt : buildCapturedMidiFile (events, timing);

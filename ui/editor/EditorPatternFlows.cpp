@@ -49,7 +49,7 @@ namespace
 }
 
 //==============================================================================
-PatternFlowController::PatternFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor)
+PatternFlowController::PatternFlowController (OstinelAudioProcessorEditor& ownerEditor, ProcessorForEditor& processor)
     : editor (ownerEditor), processorRef (processor)
 {
 }
@@ -61,12 +61,12 @@ PatternFlowController::~PatternFlowController() = default;
 
 const PatternBank& PatternFlowController::getPatternBank() const noexcept
 {
-    return processorRef.engine.getPatternBankOnMessageThread();
+    return processorRef.getPlayback().getPatternBankOnMessageThread();
 }
 
 void PatternFlowController::pushPatternsToEngine (const PatternBank& bank)
 {
-    handPatternsToEngine (processorRef.engine, bank);
+    handPatternsToEngine (processorRef.getPlayback(), bank);
     patternModeActive = isPatternRecorded (getPatternBank().slots[0]);
 
     editor.getToolbar().setPatternModeActive (patternModeActive);
@@ -80,7 +80,7 @@ void PatternFlowController::clearPattern (int slot)
     if (slot < 0 || slot > 3)
         return;
 
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
     const auto cleared = clearPatternSlot (getPatternBank(), slot);
 
     if (slot == 0)
@@ -99,8 +99,8 @@ void PatternFlowController::clearPattern (int slot)
 
 bool PatternFlowController::previewPattern (const Pattern& pattern)
 {
-    const double sampleRate = juce::jmax (processorRef.getSampleRate(), 1.0);
-    const auto onePass = makePatternPreview (pattern, sampleRate, processorRef.appState.chordVelocity);
+    const double sampleRate = juce::jmax (processorRef.getPreviewSampleRate(), 1.0);
+    const auto onePass = makePatternPreview (pattern, sampleRate, processorRef.getAppState().chordVelocity);
     if (! onePass.has_value())
         return false;
 
@@ -111,12 +111,12 @@ bool PatternFlowController::previewPattern (const Pattern& pattern)
 
 Chord PatternFlowController::findChordForPattern (int slot) const
 {
-    return ostinel::findChordForPattern (getPatternBank(), processorRef.appState.chords, slot);
+    return ostinel::findChordForPattern (getPatternBank(), processorRef.getAppState().chords, slot);
 }
 
 PatternSlotSummary PatternFlowController::describePatternSlot (int slot) const
 {
-    return ostinel::describePatternSlot (getPatternBank(), processorRef.appState.chords, slot);
+    return ostinel::describePatternSlot (getPatternBank(), processorRef.getAppState().chords, slot);
 }
 
 void PatternFlowController::switchPatternPreview (juce::Component* content, const Pattern& pattern, bool on)
@@ -221,7 +221,7 @@ void PatternFlowController::updatePatternManagerButtons (int slot)
     if (patternDialog == nullptr || patternDialog->isFinished())
         return;
 
-    const auto buttons = patternManagerButtons (getPatternBank(), processorRef.appState.chords, slot);
+    const auto buttons = patternManagerButtons (getPatternBank(), processorRef.getAppState().chords, slot);
     patternDialog->setButtonEnabled (0, buttons.clear);
     patternDialog->setButtonEnabled (1, buttons.reRecord);
     patternDialog->setButtonEnabled (2, true);
@@ -244,12 +244,12 @@ void PatternFlowController::setPatternRecordTarget (int slot, Chord chord, juce:
 
 Chord PatternFlowController::getRecordTargetChord() const
 {
-    return ostinel::getRecordTargetChord (processorRef.appState.chords, recordTargetChord);
+    return ostinel::getRecordTargetChord (processorRef.getAppState().chords, recordTargetChord);
 }
 
 Chord PatternFlowController::firstChordWithRoot() const
 {
-    return ostinel::firstChordWithRoot (processorRef.appState.chords);
+    return ostinel::firstChordWithRoot (processorRef.getAppState().chords);
 }
 
 std::optional<float> PatternFlowController::tempoInForce() const
@@ -260,8 +260,8 @@ std::optional<float> PatternFlowController::tempoInForce() const
 
 void PatternFlowController::showCreatePatternDialog()
 {
-    const auto& appState = processorRef.appState;
-    const bool dawAvailable = processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
+    const auto& appState = processorRef.getAppState();
+    const bool dawAvailable = processorRef.isPluginForm();
     const auto setup = makeCreatePatternSetup (recordSlot, getPatternBank(), appState.meterNum, appState.meterDen,
                                                tempoInForce(), dawAvailable, getRecordTargetChord());
 
@@ -296,7 +296,7 @@ void PatternFlowController::showCreatePatternDialog()
 
 void PatternFlowController::suspendKeyboardTrigger()
 {
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
     if (! appState.keyboardTriggerEnabled)
         return;
 
@@ -311,7 +311,7 @@ void PatternFlowController::restoreKeyboardTrigger()
         return;
 
     keyboardTriggerSuspended = false;
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
     if (! appState.keyboardTriggerEnabled)
     {
         appState.setKeyboardTriggerEnabled (true);
@@ -343,7 +343,7 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
 
     if (plan.fromHost)
     {
-        processorRef.onCaptureStarted = [safeThis]
+        processorRef.getEditorHooks().onCaptureStarted = [safeThis]
         {
             if (safeThis == nullptr)
                 return;
@@ -352,11 +352,11 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
             safeThis->recordingPattern = true;
         };
         // Both posted: they end the capture and drop these very callbacks.
-        processorRef.onCaptureFinished = [safeThis]
+        processorRef.getEditorHooks().onCaptureFinished = [safeThis]
         {
             juce::MessageManager::callAsync ([safeThis] { if (safeThis != nullptr) safeThis->confirmRecordedPattern(); });
         };
-        processorRef.onCaptureAborted = [safeThis]
+        processorRef.getEditorHooks().onCaptureAborted = [safeThis]
         {
             juce::MessageManager::callAsync ([safeThis]
             {
@@ -368,9 +368,9 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
                 flow.hostDrivenTake = false;
                 flow.patternRecordTimer = nullptr;
                 flow.editor.removeCaptureOverlay();
-                flow.processorRef.onCaptureStarted = nullptr;
-                flow.processorRef.onCaptureFinished = nullptr;
-                flow.processorRef.onCaptureAborted = nullptr;
+                flow.processorRef.getEditorHooks().onCaptureStarted = nullptr;
+                flow.processorRef.getEditorHooks().onCaptureFinished = nullptr;
+                flow.processorRef.getEditorHooks().onCaptureAborted = nullptr;
             });
         };
         processorRef.armCaptureAtNextBar (juce::jlimit (1, 2, recordSettings.bars));
@@ -420,9 +420,9 @@ void PatternFlowController::confirmRecordedPattern()
     patternRecordTimer = nullptr;
 
     processorRef.stopClick();
-    processorRef.onCaptureStarted = nullptr;
-    processorRef.onCaptureFinished = nullptr;
-    processorRef.onCaptureAborted = nullptr;
+    processorRef.getEditorHooks().onCaptureStarted = nullptr;
+    processorRef.getEditorHooks().onCaptureFinished = nullptr;
+    processorRef.getEditorHooks().onCaptureAborted = nullptr;
     processorRef.cancelCaptureArm();
 
     const bool wasRecording = recordingPattern;
@@ -446,14 +446,14 @@ void PatternFlowController::confirmRecordedPattern()
     }
 
     const auto chord = getRecordTargetChord();
-    pendingPattern = extractPatternFromCapture (events, recordSettings, processorRef.getSampleRate(), chord,
-                                                processorRef.appState.openVoicingEnabled);
+    pendingPattern = extractPatternFromCapture (events, recordSettings, processorRef.getPreviewSampleRate(), chord,
+                                                processorRef.getAppState().openVoicingEnabled);
     pendingPattern.ref = chord.display;
     pendingPattern.refId = chord.id.toString();
 
     if (pendingPattern.notes.empty())
     {
-        processorRef.appState.postStatus ("No chord-tone notes captured");
+        processorRef.getAppState().postStatus ("No chord-tone notes captured");
         return;
     }
 
@@ -462,7 +462,7 @@ void PatternFlowController::confirmRecordedPattern()
 
 void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
 {
-    const auto lines = describeRecordedPattern (pendingPattern, chord, processorRef.appState.openVoicingEnabled);
+    const auto lines = describeRecordedPattern (pendingPattern, chord, processorRef.getAppState().openVoicingEnabled);
 
     auto content = std::make_unique<ConfirmPatternContent>();
     content->strictMode = pendingPattern.strict;
@@ -515,10 +515,10 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
         flow.pushPatternsToEngine (stored.bank);
 
         if (stored.movedToSlotA)
-            flow.processorRef.appState.postStatus ("Pattern A was empty, so this take became pattern A");
+            flow.processorRef.getAppState().postStatus ("Pattern A was empty, so this take became pattern A");
 
-        if (const auto index = chordIndexForIdText (flow.processorRef.appState.chords, flow.recordTargetChordId))
-            flow.processorRef.appState.setChordPatternSlot (*index, stored.slot);
+        if (const auto index = chordIndexForIdText (flow.processorRef.getAppState().chords, flow.recordTargetChordId))
+            flow.processorRef.getAppState().setChordPatternSlot (*index, stored.slot);
     });
 }
 

@@ -171,7 +171,7 @@ int OstinelAudioProcessorEditor::getTourStep() const noexcept { return tour.getT
 //==============================================================================
 void OstinelAudioProcessorEditor::showInstrumentChooser()
 {
-    auto choices = std::make_shared<InstrumentChoices> (makeInstrumentChoices (processorRef));
+    auto choices = std::make_shared<InstrumentChoices> (processorRef.getInstrumentChoices());
     auto content = std::make_unique<Vst3ChooserContent> (choices->names, choices->selectedRow);
     const juce::Component::SafePointer<Vst3ChooserContent> safeContent (content.get());
     auto* contentPointer = content.get();
@@ -185,7 +185,7 @@ void OstinelAudioProcessorEditor::showInstrumentChooser()
             return;
 
         // Row 0 is "No Instrument"; row i shows the instrument i - 1 as the user saw it.
-        applyInstrumentChoice (safeThis->processorRef, *choices, safeContent->selectedIndex - 1);
+        safeThis->processorRef.applyInstrumentChoice (*choices, safeContent->selectedIndex - 1);
     });
 
     if (dialog == nullptr)

@@ -11,7 +11,7 @@
 namespace ostinel
 {
 
-class OstinelAudioProcessor;
+class ProcessorForEditor;
 class OstinelAudioProcessorEditor;
 
 // The MIDI flows of one editor: a MIDI file dropped, chosen or captured asks whether to
@@ -23,7 +23,7 @@ class OstinelAudioProcessorEditor;
 class MidiImportFlowController
 {
 public:
-    MidiImportFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor);
+    MidiImportFlowController (OstinelAudioProcessorEditor& ownerEditor, ProcessorForEditor& processor);
     ~MidiImportFlowController();
 
     // A MIDI file dropped or chosen: reads it once, off the message thread (a file that
@@ -62,7 +62,7 @@ private:
     MidiImportTarget importTarget();
 
     OstinelAudioProcessorEditor& editor;
-    OstinelAudioProcessor& processorRef;
+    ProcessorForEditor& processorRef;
 
     juce::Component::SafePointer<OstinelDialogOverlay> importDialog;
     juce::Component::SafePointer<OstinelDialogOverlay> readingDialog;

@@ -15,7 +15,7 @@
 #include "ui/editor/PatternFlowController.h"
 #include "ui/editor/TourController.h"
 #include "midi/PatternExtraction.h"
-#include "processor/OstinelAudioProcessor.h"
+#include "processor/ProcessorForEditor.h"
 #include "ui/dialogs/logic/PatternSlots.h"
 #include "ui/library/SidebarComponent.h"
 #include "ui/picker/ChordPickerComponent.h"
@@ -61,7 +61,7 @@ public:
     using SplitterBar = EditorSplitterBar;
     using PatternRecordTimer = PatternFlowController::PatternRecordTimer;
 
-    explicit OstinelAudioProcessorEditor (OstinelAudioProcessor& processor);
+    explicit OstinelAudioProcessorEditor (ProcessorForEditor& processor);
     ~OstinelAudioProcessorEditor() override;
 
     void parentHierarchyChanged() override;
@@ -187,7 +187,7 @@ public:
 
     //==============================================================================
     // The parts, for tests and the flows.
-    OstinelAudioProcessor& getProcessor() noexcept { return processorRef; }
+    ProcessorForEditor& getProcessor() noexcept { return processorRef; }
     OstinelLookAndFeel& getOstinelLookAndFeel() noexcept { return lookAndFeel; }
     juce::Component& getContentComponent() noexcept { return contentComponent; }
     ToolbarComponent& getToolbar() noexcept { return toolbar; }
@@ -226,10 +226,10 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void readLibraryOnceOnScreen();
     void askBeforeQuittingWithoutLibraryChanges (const juce::String& problem,
-                                                 std::function<void (OstinelAudioProcessor::QuitAnswer)> answer);
+                                                 std::function<void (ProcessorForEditor::QuitAnswer)> answer);
 
     //==============================================================================
-    OstinelAudioProcessor& processorRef;
+    ProcessorForEditor& processorRef;
     OstinelLookAndFeel lookAndFeel;
     juce::Component contentComponent;
     ToolbarComponent toolbar;

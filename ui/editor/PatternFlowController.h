@@ -14,7 +14,7 @@
 namespace ostinel
 {
 
-class OstinelAudioProcessor;
+class ProcessorForEditor;
 class OstinelAudioProcessorEditor;
 
 // The rhythm-pattern flows of one editor: the four slots as the editor shows them, the
@@ -27,7 +27,7 @@ class PatternFlowController
 public:
     class PatternRecordTimer;
 
-    PatternFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor);
+    PatternFlowController (OstinelAudioProcessorEditor& ownerEditor, ProcessorForEditor& processor);
     ~PatternFlowController();
 
     // The slots go to the playback engine; pattern mode follows slot A.
@@ -84,7 +84,7 @@ private:
     std::optional<float> tempoInForce() const;
 
     OstinelAudioProcessorEditor& editor;
-    OstinelAudioProcessor& processorRef;
+    ProcessorForEditor& processorRef;
 
     // The recording's settings, whether the running capture becomes a pattern, the
     // pattern awaiting confirmation, and the slot and chord the next recording is for.
