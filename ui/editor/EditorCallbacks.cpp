@@ -64,7 +64,7 @@ void OstinelAudioProcessorEditor::installViewHooks()
     sidebar.onNewProgression = [this]
     {
         if (patternFlow.isPatternModeActive())
-            clearPattern (0);
+            patternFlow.clearPattern (0);
     };
     sidebar.isPatternModeActive = [this] { return patternFlow.isPatternModeActive(); };
 
@@ -102,7 +102,7 @@ void OstinelAudioProcessorEditor::installViewHooks()
     {
         return processorRef.getImportedMidi().isAvailable (processorRef.getAppState().chords);
     };
-    progressionView.onReanalyzeMidi = [this] { showReanalyzeMidiDialog(); };
+    progressionView.onReanalyzeMidi = [this] { midiImportFlow.showReanalyzeMidiDialog(); };
     progressionView.updateReanalyzeButton();
 }
 
@@ -111,7 +111,7 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
 {
     toolbar.onScaleChosen = [this] (float scale) { chooseScale (scale); };
     toolbar.onImportMidi = [this] { chooseMidiFileToImport(); };
-    toolbar.onCaptureMidi = [this] { startCountInCapture(); };
+    toolbar.onCaptureMidi = [this] { midiImportFlow.startCountInCapture(); };
 
     if (processorRef.isPluginForm())
         toolbar.onMatchHostTempo = [this]
@@ -123,12 +123,12 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
     toolbar.onShowPatterns = [this]
     {
         if (patternFlow.isPatternModeActive())
-            showPatternsDialog();
+            patternFlow.showPatternsDialog();
         else
             startPatternFromToolbar();
     };
     toolbar.onThemeChanged = [this] (bool dark) { applyTheme (dark); };
-    toolbar.onWatchTour = [this] { startInterfaceTour(); };
+    toolbar.onWatchTour = [this] { tour.startInterfaceTour(); };
     toolbar.onCheckForUpdates = [this] { startUpdateCheck (true); };
     toolbar.onAudioMidiSettings = [this] { showAudioMidiSettings(); };
     toolbar.onChordSoundChosen = [this] (int index) { chooseBuiltInSound (false, index); };
@@ -290,7 +290,7 @@ void OstinelAudioProcessorEditor::chooseMidiFileToImport()
                                         return;
 
                                     rememberMidiFileFolder (chosen);
-                                    safeThis->promptProcessImportedMidi (chosen);
+                                    safeThis->midiImportFlow.promptProcessImportedMidi (chosen);
                                 });
 }
 

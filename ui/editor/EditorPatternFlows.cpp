@@ -1,12 +1,10 @@
-#include "OstinelAudioProcessorEditor.h"
+#include "processor/ProcessorForEditor.h"
 #include "ui/editor/FlowPointer.h"
 #include "ui/editor/PatternFlowController.h"
 
 #include "CaptureOverlay.h"
 #include "PatternIntroOverlay.h"
 #include "ui/dialogs/logic/PatternRecording.h"
-
-#include "ui/progression/Strip.h"
 
 #include "ui/dialogs/ConfirmPatternContent.h"
 #include "ui/dialogs/CreatePatternContent.h"
@@ -49,8 +47,8 @@ namespace
 }
 
 //==============================================================================
-PatternFlowController::PatternFlowController (OstinelAudioProcessorEditor& ownerEditor, ProcessorForEditor& processor)
-    : editor (ownerEditor), processorRef (processor)
+PatternFlowController::PatternFlowController (PatternFlowHost& window, ProcessorForEditor& processor)
+    : host (window), processorRef (processor)
 {
 }
 
@@ -69,10 +67,8 @@ void PatternFlowController::pushPatternsToEngine (const PatternBank& bank)
     handPatternsToEngine (processorRef.getPlayback(), bank);
     patternModeActive = isPatternRecorded (getPatternBank().slots[0]);
 
-    editor.getToolbar().setPatternModeActive (patternModeActive);
-    editor.getProgressionView().getStrip().rebuild();   // the pattern badges
-    editor.repaint();
-    editor.resized();
+    host.showPatternMode (patternModeActive);
+    host.showPatternBank();
 }
 
 void PatternFlowController::clearPattern (int slot)
@@ -142,7 +138,7 @@ void PatternFlowController::showPatternsDialog()
         content->slots[(size_t) slot] = { summary.recorded, summary.strict, summary.summary, summary.hint };
     }
 
-    const FlowPointer safeThis (*this, editor);
+    const FlowPointer safeThis (*this, host.getWindow());
     auto* rawContent = content.get();
     juce::Component::SafePointer<PatternManagerContent> safeContent (rawContent);
 
@@ -168,7 +164,7 @@ void PatternFlowController::showPatternsDialog()
     };
     content->isPreviewPlaying = [safeThis] { return safeThis != nullptr && safeThis->processorRef.isPreviewPlaying(); };
 
-    patternDialog = OstinelDialogOverlay::showContent (&editor, "Patterns", std::move (content),
+    patternDialog = OstinelDialogOverlay::showContent (&host.getWindow(), "Patterns", std::move (content),
                                                        { { "Clear" }, { "Re-Record" }, { "Done", true } },
                                                        [safeThis, safeContent] (int index)
     {
@@ -183,7 +179,7 @@ void PatternFlowController::showPatternsDialog()
         {
             if (clearingAsksFirst (flow.getPatternBank(), slot))
             {
-                OstinelDialogOverlay::showMessage (&flow.editor, "Clear all patterns?",
+                OstinelDialogOverlay::showMessage (&flow.host.getWindow(), "Clear all patterns?",
                                                    "Pattern A is every chord's default, so clearing it clears patterns B-D too and returns every chord to block chords.",
                                                    { { "Cancel" }, { "Clear All", true } },
                                                    [safeThis] (int choice)
@@ -229,7 +225,7 @@ void PatternFlowController::updatePatternManagerButtons (int slot)
 
 void PatternFlowController::showPatternIntro (std::function<void()> action)
 {
-    patternIntro = ostinel::showPatternIntro (editor, std::move (action)).getComponent();
+    patternIntro = ostinel::showPatternIntro (host.getWindow(), std::move (action)).getComponent();
 }
 
 //==============================================================================
@@ -268,7 +264,7 @@ void PatternFlowController::showCreatePatternDialog()
     auto content = std::make_unique<CreatePatternContent> (setup.tempo, setup.tsNum, setup.tsDen, setup.meterKnown,
                                                            setup.dawRecordingAvailable, setup.chordLabel);
 
-    const FlowPointer safeThis (*this, editor);
+    const FlowPointer safeThis (*this, host.getWindow());
     juce::Component::SafePointer<CreatePatternContent> safeContent (content.get());
 
     content->onHelp = [safeThis]
@@ -277,7 +273,7 @@ void PatternFlowController::showCreatePatternDialog()
             safeThis->showPatternIntro (nullptr);
     };
 
-    patternDialog = OstinelDialogOverlay::showContent (&editor, setup.title, std::move (content),
+    patternDialog = OstinelDialogOverlay::showContent (&host.getWindow(), setup.title, std::move (content),
                                                        { { "Cancel" }, { "Clear" }, { "Record", true } },
                                                        [safeThis, safeContent, setup] (int index)
     {
@@ -328,14 +324,14 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
     recordingPattern = false;
     hostDrivenTake = settings.recordFromDaw;
 
-    const FlowPointer safeThis (*this, editor);
+    const FlowPointer safeThis (*this, host.getWindow());
     auto overlay = std::make_unique<CaptureOverlay>();
     overlay->onStop = [safeThis]
     {
         // Posted: the stop button is deleted with the overlay it lies on.
         juce::MessageManager::callAsync ([safeThis] { if (safeThis != nullptr) safeThis->confirmRecordedPattern(); });
     };
-    auto* screen = &editor.showCaptureOverlay (std::move (overlay), false);
+    auto* screen = &host.showCaptureOverlay (std::move (overlay), false);
 
     const auto plan = planPatternCapture (recordSettings, getRecordTargetChord().display);
     screen->setStatusText (plan.status);
@@ -347,7 +343,7 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
         {
             if (safeThis == nullptr)
                 return;
-            if (auto* shown = safeThis->editor.getCaptureOverlay())
+            if (auto* shown = safeThis->host.getCaptureOverlay())
                 shown->setStatusText (recordingPatternStatus());
             safeThis->recordingPattern = true;
         };
@@ -367,7 +363,7 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
                 flow.recordingPattern = false;
                 flow.hostDrivenTake = false;
                 flow.patternRecordTimer = nullptr;
-                flow.editor.removeCaptureOverlay();
+                flow.host.removeCaptureOverlay();
                 flow.processorRef.getEditorHooks().onCaptureStarted = nullptr;
                 flow.processorRef.getEditorHooks().onCaptureFinished = nullptr;
                 flow.processorRef.getEditorHooks().onCaptureAborted = nullptr;
@@ -388,14 +384,14 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
 
     if (plan.countInBars > 0)
     {
-        patternRecordTimer = std::make_unique<PatternRecordTimer> (editor, plan.countInBars);
+        patternRecordTimer = std::make_unique<PatternRecordTimer> (host, plan.countInBars);
         patternRecordTimer->startTimer (plan.barIntervalMs);
     }
 }
 
 void PatternFlowController::PatternRecordTimer::timerCallback()
 {
-    auto* screen = editor.getCaptureOverlay();
+    auto* screen = host.getCaptureOverlay();
     if (screen == nullptr)
     {
         stopTimer();
@@ -429,7 +425,7 @@ void PatternFlowController::confirmRecordedPattern()
     const bool fromHost = hostDrivenTake;
     recordingPattern = false;
     hostDrivenTake = false;
-    editor.removeCaptureOverlay();
+    host.removeCaptureOverlay();
 
     if (! wasRecording)
     {
@@ -470,7 +466,7 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
     content->noteText = lines.noteText;
     content->updateSize();
 
-    const FlowPointer safeThis (*this, editor);
+    const FlowPointer safeThis (*this, host.getWindow());
     juce::Component::SafePointer<ConfirmPatternContent> safeContent (content.get());
 
     content->onPreviewToggled = [safeThis, safeContent] (bool on)
@@ -480,7 +476,7 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
     };
     content->isPreviewPlaying = [safeThis] { return safeThis != nullptr && safeThis->processorRef.isPreviewPlaying(); };
 
-    patternDialog = OstinelDialogOverlay::showContent (&editor, confirmPatternTitle (recordSlot), std::move (content),
+    patternDialog = OstinelDialogOverlay::showContent (&host.getWindow(), confirmPatternTitle (recordSlot), std::move (content),
                                                        { { "Discard" }, { "Re-Record" }, { "Confirm", true } },
                                                        [safeThis, safeContent] (int index)
     {
@@ -542,7 +538,7 @@ void PatternFlowController::takePatternBankFromProcessor (bool patternsEnabled)
     if (patternModeActive)
         takeSlotARecordingSettings();
 
-    editor.getToolbar().setPatternModeActive (patternModeActive && patternsEnabled);
+    host.showPatternMode (patternModeActive && patternsEnabled);
 }
 
 // What slot A's pattern was recorded with, for the next recording.
@@ -565,19 +561,5 @@ void PatternFlowController::layOut()
         if (auto* parent = patternIntro->getParentComponent())
             patternIntro->setBounds (parent->getLocalBounds());
 }
-
-//==============================================================================
-void OstinelAudioProcessorEditor::clearPattern (int slot)                 { patternFlow.clearPattern (slot); }
-bool OstinelAudioProcessorEditor::previewPattern (const Pattern& pattern) { return patternFlow.previewPattern (pattern); }
-Chord OstinelAudioProcessorEditor::findChordForPattern (int slot) const   { return patternFlow.findChordForPattern (slot); }
-PatternSlotSummary OstinelAudioProcessorEditor::describePatternSlot (int slot) const { return patternFlow.describePatternSlot (slot); }
-void OstinelAudioProcessorEditor::showPatternsDialog()                    { patternFlow.showPatternsDialog(); }
-void OstinelAudioProcessorEditor::showPatternIntro (std::function<void()> action) { patternFlow.showPatternIntro (std::move (action)); }
-void OstinelAudioProcessorEditor::setPatternRecordTarget (int slot, Chord chord, juce::String idText)
-{
-    patternFlow.setPatternRecordTarget (slot, std::move (chord), std::move (idText));
-}
-void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest settings) { patternFlow.startPatternCapture (settings); }
-void OstinelAudioProcessorEditor::confirmRecordedPattern()                { patternFlow.confirmRecordedPattern(); }
 
 } // namespace ostinel

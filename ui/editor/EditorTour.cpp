@@ -1,14 +1,13 @@
 #include "OstinelAudioProcessorEditor.h"
 
-#include "ToolbarComponent.h"
 #include "TourOverlay.h"
 #include "logic/InterfaceTour.h"
 
 #include "processor/InstrumentChooser.h"
 #include "processor/ShownOnce.h"
 #include "ui/editor/TourController.h"
+#include "ui/editor/FlowHosts.h"
 #include "ui/dialogs/Vst3ChooserContent.h"
-#include "ui/progression/ProgressionComponent.h"
 
 // The interface tour and the instrument chooser.
 namespace ostinel
@@ -16,39 +15,6 @@ namespace ostinel
 
 namespace
 {
-    juce::Component* childLabelWithText (juce::Component& parent, const juce::String& text)
-    {
-        for (auto* child : parent.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                if (label->getText() == text)
-                    return label;
-        return nullptr;
-    }
-
-    // The control or panel a step rings; the chord picker's title is found by its text.
-    juce::Component* tourTargetOf (OstinelAudioProcessorEditor& editor, const TourStepRow& row)
-    {
-        switch (row.target)
-        {
-            case TourTarget::newProgressionButton:
-                return &editor.getSidebar().getNewButton();
-            case TourTarget::progressionTitle:
-                return &editor.getProgressionView().getTitleLabel();
-            case TourTarget::suggestionsTitle:
-                return const_cast<juce::Label*> (&editor.getSuggestionsPanel().getTitleLabel());
-            case TourTarget::pickerTitle:
-                return childLabelWithText (editor.getChordPicker(), "Build a chord");
-            case TourTarget::midiListenButton:
-            case TourTarget::captureButton:
-            case TourTarget::patternButton:
-            case TourTarget::keyboardTriggerButton:
-            case TourTarget::menuButton:
-                return editor.getToolbar().findControl<juce::Component> (row.toolbarControlId);
-        }
-
-        return nullptr;
-    }
-
     // Shown on screen within the editor: it and every parent up to the editor are visible.
     bool visibleWithin (const juce::Component& component, const juce::Component& editor)
     {
@@ -59,8 +25,8 @@ namespace
     }
 }
 
-TourController::TourController (OstinelAudioProcessorEditor& ownerEditor)
-    : editor (ownerEditor)
+TourController::TourController (TourHost& window)
+    : host (window)
 {
 }
 
@@ -100,11 +66,11 @@ void TourController::startInterfaceTour()
         // has returned.
         tour->onSkip = [this] { endInterfaceTour(); };
 
-        editor.addAndMakeVisible (*tour);
+        host.getWindow().addAndMakeVisible (*tour);
         tourOverlay = std::move (tour);
     }
 
-    tourOverlay->setBounds (editor.getLocalBounds());
+    tourOverlay->setBounds (host.getWindow().getLocalBounds());
     tourOverlay->toFront (false);
     showTourStep (0);
 }
@@ -120,8 +86,8 @@ void TourController::showTourStep (int stepToShow)
     const auto& row = interfaceTourStepTable()[(size_t) tourSteps[(size_t) view.index]];
 
     juce::Rectangle<int> target;
-    if (auto* component = tourTargetOf (editor, row))
-        if (component->getWidth() >= 1 && component->getHeight() >= 1 && visibleWithin (*component, editor))
+    if (auto* component = host.findTourTarget (row))
+        if (component->getWidth() >= 1 && component->getHeight() >= 1 && visibleWithin (*component, host.getWindow()))
             target = tour->getLocalArea (component, component->getLocalBounds());
 
     tour->title = row.title;
@@ -142,7 +108,7 @@ void TourController::endInterfaceTour()
 {
     if (tourOverlay != nullptr)
     {
-        editor.removeChildComponent (tourOverlay.get());
+        host.getWindow().removeChildComponent (tourOverlay.get());
         // A button of the overlay may be calling this: the overlay is deleted once that
         // click has returned.
         std::shared_ptr<juce::Component> leaving (tourOverlay.release());
@@ -157,16 +123,9 @@ void TourController::layOut()
     if (tourOverlay == nullptr)
         return;
 
-    tourOverlay->setBounds (editor.getLocalBounds());
+    tourOverlay->setBounds (host.getWindow().getLocalBounds());
     showTourStep (tourStep);
 }
-
-void OstinelAudioProcessorEditor::maybeStartInterfaceTour() { tour.maybeStartInterfaceTour(); }
-void OstinelAudioProcessorEditor::startInterfaceTour()      { tour.startInterfaceTour(); }
-void OstinelAudioProcessorEditor::showTourStep (int step)   { tour.showTourStep (step); }
-void OstinelAudioProcessorEditor::endInterfaceTour()        { tour.endInterfaceTour(); }
-juce::Component* OstinelAudioProcessorEditor::getTourOverlay() const noexcept { return tour.getTourOverlay(); }
-int OstinelAudioProcessorEditor::getTourStep() const noexcept { return tour.getTourStep(); }
 
 //==============================================================================
 void OstinelAudioProcessorEditor::showInstrumentChooser()

@@ -97,7 +97,7 @@ OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (ProcessorForEditor& p)
     juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer (this)]
     {
         if (safeThis != nullptr)
-            safeThis->maybeStartInterfaceTour();
+            safeThis->tour.maybeStartInterfaceTour();
     });
     juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer (this)]
     {

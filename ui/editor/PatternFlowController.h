@@ -4,6 +4,7 @@
 #include "midi/PatternExtraction.h"
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/dialogs/logic/PatternSlots.h"
+#include "ui/editor/FlowHosts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,19 +16,18 @@ namespace ostinel
 {
 
 class ProcessorForEditor;
-class OstinelAudioProcessorEditor;
 
 // The rhythm-pattern flows of one editor: the four slots as the editor shows them, the
 // "Patterns", create and confirm dialogs, a recording from its count-in to the take
 // awaiting confirmation, and the keyboard trigger held off while it runs. The editor
-// owns it, lends it its window (dialogs, the capture screen) and forwards the views'
-// pattern hooks here. Message thread only.
+// owns it and lends it its window (PatternFlowHost: dialogs, the capture screen, the
+// pattern light and badges); the views' pattern hooks call it. Message thread only.
 class PatternFlowController
 {
 public:
     class PatternRecordTimer;
 
-    PatternFlowController (OstinelAudioProcessorEditor& ownerEditor, ProcessorForEditor& processor);
+    PatternFlowController (PatternFlowHost& window, ProcessorForEditor& processor);
     ~PatternFlowController();
 
     // The slots go to the playback engine; pattern mode follows slot A.
@@ -83,7 +83,7 @@ private:
     void takeSlotARecordingSettings();
     std::optional<float> tempoInForce() const;
 
-    OstinelAudioProcessorEditor& editor;
+    PatternFlowHost& host;
     ProcessorForEditor& processorRef;
 
     // The recording's settings, whether the running capture becomes a pattern, the
@@ -110,12 +110,12 @@ private:
 class PatternFlowController::PatternRecordTimer : public juce::Timer
 {
 public:
-    PatternRecordTimer (OstinelAudioProcessorEditor& ownerEditor, int countInBars)
-        : editor (ownerEditor), count (countInBars) {}
+    PatternRecordTimer (PatternFlowHost& window, int countInBars)
+        : host (window), count (countInBars) {}
 
     void timerCallback() override;
 
-    OstinelAudioProcessorEditor& editor;
+    PatternFlowHost& host;
     int count = 0;   // bars of count-in still to run
 };
 

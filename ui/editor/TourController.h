@@ -8,15 +8,16 @@
 namespace ostinel
 {
 
-class OstinelAudioProcessorEditor;
+class TourHost;
 
 // The interface tour over one editor: the overlay while it shows, the steps of this tour
-// and the step on screen. The editor owns it and forwards its tour commands here.
+// and the step on screen. The editor owns it and lends it its window (TourHost); the
+// views' tour hooks call it.
 // Message thread only.
 class TourController
 {
 public:
-    explicit TourController (OstinelAudioProcessorEditor& ownerEditor);
+    explicit TourController (TourHost& window);
     ~TourController();
 
     // Starts the tour the first time an editor opens on this machine (the marker is
@@ -35,7 +36,7 @@ public:
     int getTourStep() const noexcept { return tourStep; }
 
 private:
-    OstinelAudioProcessorEditor& editor;
+    TourHost& host;
     std::unique_ptr<juce::Component> tourOverlay;
     int tourStep = 0;
     std::vector<int> tourSteps;
