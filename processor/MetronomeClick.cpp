@@ -31,7 +31,7 @@ namespace
 //==============================================================================
 // Message thread
 
-void MetronomeClick::start (float tempo, int barBeats, int beatUnit, const TimeSigGrouping& grouping, double sampleRate)
+void MetronomeClick::startClick (float tempo, int barBeats, int beatUnit, const TimeSigGrouping& grouping, double sampleRate)
 {
     // Slow tempos are taken as 20 BPM, but nothing that is not a positive number makes a
     // beat, and neither does a beat shorter than a sample.
@@ -39,20 +39,20 @@ void MetronomeClick::start (float tempo, int barBeats, int beatUnit, const TimeS
     const double beatSamples = usable ? 60.0 / (beatUnit * 0.25 * juce::jmax ((double) tempo, 20.0)) * sampleRate : 0.0;
     if (beatSamples < 1.0)
     {
-        stop();
+        stopClick();
         return;
     }
 
-    samplesPerBeat.store (beatSamples);
-    beatsPerBar.store (juce::jmax (barBeats, 1));
-    accentMask.store (accentMaskOf (grouping));
+    clickSamplesPerBeat.store (beatSamples);
+    clickBeatsPerBar.store (juce::jmax (barBeats, 1));
+    clickAccentMask.store (accentMaskOf (grouping));
     restart.store (true);
-    active.store (true);
+    clickActive.store (true);
 }
 
-void MetronomeClick::stop()
+void MetronomeClick::stopClick()
 {
-    active.store (false);
+    clickActive.store (false);
 }
 
 //==============================================================================
@@ -60,53 +60,53 @@ void MetronomeClick::stop()
 
 void MetronomeClick::add (juce::AudioBuffer<float>& audio, int numSamples, double sampleRate) noexcept
 {
-    if (! active.load())
+    if (! clickActive.load())
     {
-        sounding = false;
+        clickSounding = false;
         return;
     }
 
     if (restart.exchange (false))
     {
-        countdown = 0.0;
-        beatIndex = 0;
-        timeSinceTick = 0.0;
-        sounding = false;
+        clickCountdown = 0.0;
+        clickBeatIndex = 0;
+        clickTimeSinceTick = 0.0;
+        clickSounding = false;
     }
 
-    const double beatSamples = samplesPerBeat.load();
-    const int barBeats = juce::jmax (beatsPerBar.load(), 1);
-    const int accents = accentMask.load();
+    const double beatSamples = clickSamplesPerBeat.load();
+    const int barBeats = juce::jmax (clickBeatsPerBar.load(), 1);
+    const int accents = clickAccentMask.load();
     const double secondsPerSample = 1.0 / sampleRate;
     const int channels = audio.getNumChannels();
     auto* const* outputs = audio.getArrayOfWritePointers();
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (countdown <= 0.0)
+        if (clickCountdown <= 0.0)
         {
-            countdown += beatSamples;
-            const bool accented = (accents >> juce::jlimit (0, 30, beatIndex)) & 1;
-            frequency = accented ? accentFrequency : beatFrequency;
-            timeSinceTick = 0.0;
-            sounding = true;
-            beatIndex = (beatIndex + 1) % barBeats;
+            clickCountdown += beatSamples;
+            const bool accented = (accents >> juce::jlimit (0, 30, clickBeatIndex)) & 1;
+            clickFrequency = accented ? accentFrequency : beatFrequency;
+            clickTimeSinceTick = 0.0;
+            clickSounding = true;
+            clickBeatIndex = (clickBeatIndex + 1) % barBeats;
         }
 
-        if (sounding)
+        if (clickSounding)
         {
-            const double envelope = std::exp (-clickDecayPerSecond * timeSinceTick);
-            const auto sample = (float) (std::sin (juce::MathConstants<double>::twoPi * frequency * timeSinceTick)
+            const double envelope = std::exp (-clickDecayPerSecond * clickTimeSinceTick);
+            const auto sample = (float) (std::sin (juce::MathConstants<double>::twoPi * clickFrequency * clickTimeSinceTick)
                                          * envelope * clickGain);
             for (int c = 0; c < channels; ++c)
                 outputs[c][i] += sample;
 
-            timeSinceTick += secondsPerSample;
+            clickTimeSinceTick += secondsPerSample;
             if (envelope < silentEnvelope)
-                sounding = false;
+                clickSounding = false;
         }
 
-        countdown -= 1.0;
+        clickCountdown -= 1.0;
     }
 }
 

@@ -19,23 +19,23 @@ public:
     // or beat unit that is not a positive number gives no click. A second start
     // restarts the grid at its first beat. The sample rate is one the caller has
     // already made usable (positive and finite).
-    void start (float tempo, int barBeats, int beatUnit, const TimeSigGrouping& grouping, double sampleRate);
-    void stop();
+    void startClick (float tempo, int barBeats, int beatUnit, const TimeSigGrouping& grouping, double sampleRate);
+    void stopClick();
 
     // Audio thread: adds the click to every channel.
     void add (juce::AudioBuffer<float>& audio, int numSamples, double sampleRate) noexcept;
 
 private:
-    std::atomic<bool> active { false };
+    std::atomic<bool> clickActive { false };
     std::atomic<bool> restart { false };
-    std::atomic<double> samplesPerBeat { 22050.0 };
-    std::atomic<int> beatsPerBar { 4 };
-    std::atomic<int> accentMask { 1 };        // bit i: beat i of the bar starts a group
-    double countdown = 0.0;                   // samples to the next tick
-    int beatIndex = 0;
-    double timeSinceTick = 0.0;               // seconds
-    double frequency = 800.0;
-    bool sounding = false;
+    std::atomic<double> clickSamplesPerBeat { 22050.0 };
+    std::atomic<int> clickBeatsPerBar { 4 };
+    std::atomic<int> clickAccentMask { 1 };   // bit i: beat i of the bar starts a group
+    double clickCountdown = 0.0;              // samples to the next tick
+    int clickBeatIndex = 0;
+    double clickTimeSinceTick = 0.0;          // seconds
+    double clickFrequency = 800.0;
+    bool clickSounding = false;
 };
 
 } // namespace ostinel

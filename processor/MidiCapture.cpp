@@ -41,8 +41,8 @@ namespace
 void MidiCapture::makeRoom()
 {
     {
-        const CaptureLock held (lock);
-        if (events.capacity() >= (size_t) maxEvents)
+        const CaptureLock held (captureLock);
+        if (capturedEvents.capacity() >= (size_t) maxEvents)
             return;
     }
 
@@ -51,29 +51,29 @@ void MidiCapture::makeRoom()
     std::vector<CapturedMidiEvent> room;
     room.reserve ((size_t) maxEvents);
     {
-        const CaptureLock held (lock);
-        room.insert (room.end(), events.begin(), events.end());
-        std::swap (room, events);
+        const CaptureLock held (captureLock);
+        room.insert (room.end(), capturedEvents.begin(), capturedEvents.end());
+        std::swap (room, capturedEvents);
     }
 }
 
-void MidiCapture::begin()
+void MidiCapture::beginMidiCapture()
 {
     makeRoom();
     {
-        const CaptureLock held (lock);
-        events.clear();
-        sampleOffset = 0;
-        firstTempo = 0.0;
-        firstNumerator = 0;
-        firstDenominator = 0;
+        const CaptureLock held (captureLock);
+        capturedEvents.clear();
+        captureSampleOffset = 0;
+        captureTempo = 0.0;
+        captureNumerator = 0;
+        captureDenominator = 0;
         full = false;
     }
     limitReached.store (false);
     capturing.store (true);
 }
 
-std::vector<CapturedMidiEvent> MidiCapture::take()
+std::vector<CapturedMidiEvent> MidiCapture::takeCapturedMidi()
 {
     // A capture armed for the next bar may start in any block, also while this runs:
     // its room is made first and goes in as the taken list comes out.
@@ -83,46 +83,46 @@ std::vector<CapturedMidiEvent> MidiCapture::take()
 
     capturing.store (false);
     {
-        const CaptureLock held (lock);
-        std::swap (taken, events);
-        std::swap (events, room);
+        const CaptureLock held (captureLock);
+        std::swap (taken, capturedEvents);
+        std::swap (capturedEvents, room);
     }
 
     return taken;
 }
 
-MidiCapture::TempoAndMeter MidiCapture::getTempoAndMeter() const
+MidiCapture::TempoAndMeter MidiCapture::getCaptureTempoAndMeter() const
 {
-    const CaptureLock held (lock);
-    return { firstTempo, firstNumerator, firstDenominator };
+    const CaptureLock held (captureLock);
+    return { captureTempo, captureNumerator, captureDenominator };
 }
 
-MidiCapture::TempoAndMeter MidiCapture::getStartTempoAndMeter() const
+MidiCapture::TempoAndMeter MidiCapture::getCaptureStartTempoAndMeter() const
 {
     return { (double) startTempo.load(), startNumerator.load(), startDenominator.load() };
 }
 
-void MidiCapture::armAtNextBar (int bars)
+void MidiCapture::armCaptureAtNextBar (int bars)
 {
     makeRoom();
 
     barSyncedRecording.store (false);
-    started.store (false);
-    finished.store (false);
-    aborted.store (false);
+    captureStarted.store (false);
+    captureFinished.store (false);
+    captureAborted.store (false);
     barsToCapture.store (juce::jlimit (1, 2, bars));
-    endPpq.store (0.0);
+    captureEndPpq.store (0.0);
     armed.store (true);
 }
 
-void MidiCapture::cancelArm()
+void MidiCapture::cancelCaptureArm()
 {
     armed.store (false);
     barSyncedRecording.store (false);
-    started.store (false);
-    finished.store (false);
-    aborted.store (false);
-    endPpq.store (0.0);
+    captureStarted.store (false);
+    captureFinished.store (false);
+    captureAborted.store (false);
+    captureEndPpq.store (0.0);
 }
 
 //==============================================================================
@@ -131,12 +131,12 @@ void MidiCapture::cancelArm()
 void MidiCapture::restart (juce::int64 offset) noexcept
 {
     {
-        const CaptureLock held (lock);
-        events.clear(); // keeps its room
-        sampleOffset = offset;
-        firstTempo = 0.0;
-        firstNumerator = 0;
-        firstDenominator = 0;
+        const CaptureLock held (captureLock);
+        capturedEvents.clear(); // keeps its room
+        captureSampleOffset = offset;
+        captureTempo = 0.0;
+        captureNumerator = 0;
+        captureDenominator = 0;
         full = false;
     }
     capturing.store (true);
@@ -145,8 +145,8 @@ void MidiCapture::restart (juce::int64 offset) noexcept
 void MidiCapture::discard() noexcept
 {
     capturing.store (false);
-    const CaptureLock held (lock);
-    events.clear(); // the room stays, to be freed on the message thread
+    const CaptureLock held (captureLock);
+    capturedEvents.clear(); // the room stays, to be freed on the message thread
 }
 
 void MidiCapture::followBarSync (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples,
@@ -181,10 +181,10 @@ void MidiCapture::followBarSync (const juce::Optional<juce::AudioPlayHead::Posit
             startTempo.store ((float) tempo);
             const int bars = juce::jlimit (1, 2, barsToCapture.load());
             barsToCapture.store (bars);
-            endPpq.store (nextBar + bars * barLength);
+            captureEndPpq.store (nextBar + bars * barLength);
             barSyncedRecording.store (true);
             armed.store (false);
-            started.store (true);
+            captureStarted.store (true);
         }
         return;
     }
@@ -196,12 +196,12 @@ void MidiCapture::followBarSync (const juce::Optional<juce::AudioPlayHead::Posit
     {
         barSyncedRecording.store (false);
         discard();
-        aborted.store (true);
+        captureAborted.store (true);
     }
-    else if (const double end = endPpq.load(); end > 0.0 && ppq + blockQuarters >= end - 1.0e-9)
+    else if (const double end = captureEndPpq.load(); end > 0.0 && ppq + blockQuarters >= end - 1.0e-9)
     {
         barSyncedRecording.store (false);
-        finished.store (true);
+        captureFinished.store (true);
     }
 }
 
@@ -229,26 +229,26 @@ void MidiCapture::record (const juce::MidiBuffer& midi, const juce::Optional<juc
         }
     }
 
-    const CaptureLock held (lock);
+    const CaptureLock held (captureLock);
 
-    // take() may have ended the capture since the block looked.
+    // takeCapturedMidi() may have ended the capture since the block looked.
     if (! capturing.load())
         return;
 
-    if (firstTempo <= 0.0 && blockTempo > 0.0)
+    if (captureTempo <= 0.0 && blockTempo > 0.0)
     {
-        firstTempo = blockTempo;
-        firstNumerator = numerator;
-        firstDenominator = denominator;
+        captureTempo = blockTempo;
+        captureNumerator = numerator;
+        captureDenominator = denominator;
     }
 
-    const size_t room = juce::jmin (events.capacity(), (size_t) maxEvents);
+    const size_t room = juce::jmin (capturedEvents.capacity(), (size_t) maxEvents);
     for (const auto meta : midi)
     {
         if (! isCapturedMessage (meta.data, meta.numBytes))
             continue;
 
-        if (events.size() >= room)
+        if (capturedEvents.size() >= room)
         {
             if (! full)
             {
@@ -259,17 +259,17 @@ void MidiCapture::record (const juce::MidiBuffer& midi, const juce::Optional<juc
         }
 
         CapturedMidiEvent event;
-        event.samplePosition = sampleOffset + meta.samplePosition;
+        event.samplePosition = captureSampleOffset + meta.samplePosition;
         event.status = meta.data[0];
         event.data1 = meta.data[1];
         event.data2 = meta.data[2];
         event.ppqPosition = ppq >= 0.0 && samplesPerQuarter > 0.0 ? ppq + meta.samplePosition / samplesPerQuarter : -1.0;
-        events.push_back (event);
+        capturedEvents.push_back (event);
     }
 
     // Advanced under the same lock as the recording, so that a capture the message
     // thread begins while this block runs counts from the next block.
-    sampleOffset += numSamples;
+    captureSampleOffset += numSamples;
 }
 
 } // namespace ostinel

@@ -33,25 +33,25 @@ public:
     };
 
     // Message thread.
-    void begin();
-    std::vector<CapturedMidiEvent> take();
+    void beginMidiCapture();
+    std::vector<CapturedMidiEvent> takeCapturedMidi();
     bool isCapturing() const noexcept { return capturing.load(); }
     // Waiting for the next bar to begin a capture.
     bool isArmed() const noexcept { return armed.load(); }
     // The first host tempo and meter the capture saw.
-    TempoAndMeter getTempoAndMeter() const;
+    TempoAndMeter getCaptureTempoAndMeter() const;
     // The host's tempo and meter at the bar where a bar-synchronised capture began
     // (120 BPM and 4/4 where the host gave none).
-    TempoAndMeter getStartTempoAndMeter() const;
-    void armAtNextBar (int bars);
-    void cancelArm();
+    TempoAndMeter getCaptureStartTempoAndMeter() const;
+    void armCaptureAtNextBar (int bars);
+    void cancelCaptureArm();
 
     // What the audio block did since the last call, each reported once: a bar-synchronised
-    // capture began, recorded its bars (it still captures until take) or was aborted by
-    // the host's stop (nothing kept); the list became full.
-    bool takeStarted() noexcept { return started.exchange (false); }
-    bool takeFinished() noexcept { return finished.exchange (false); }
-    bool takeAborted() noexcept { return aborted.exchange (false); }
+    // capture began, recorded its bars (it still captures until takeCapturedMidi) or was
+    // aborted by the host's stop (nothing kept); the list became full.
+    bool takeStarted() noexcept { return captureStarted.exchange (false); }
+    bool takeFinished() noexcept { return captureFinished.exchange (false); }
+    bool takeAborted() noexcept { return captureAborted.exchange (false); }
     bool takeLimitReached() noexcept { return limitReached.exchange (false); }
 
     // Audio thread, in this order, before anything takes events out of the input.
@@ -66,22 +66,22 @@ private:
     void discard() noexcept;
 
     std::atomic<bool> capturing { false };
-    std::vector<CapturedMidiEvent> events;
-    mutable juce::SpinLock lock;
-    juce::int64 sampleOffset = 0;             // added to a block's sample positions
-    double firstTempo = 0.0;                  // the first host tempo and meter seen
-    int firstNumerator = 0;
-    int firstDenominator = 0;
+    std::vector<CapturedMidiEvent> capturedEvents;
+    mutable juce::SpinLock captureLock;
+    juce::int64 captureSampleOffset = 0;      // added to a block's sample positions
+    double captureTempo = 0.0;                // the first host tempo and meter seen
+    int captureNumerator = 0;
+    int captureDenominator = 0;
     bool full = false;                        // something was dropped; reported once
 
     std::atomic<bool> armed { false };
     std::atomic<bool> barSyncedRecording { false };
-    std::atomic<bool> started { false };
-    std::atomic<bool> finished { false };
-    std::atomic<bool> aborted { false };
+    std::atomic<bool> captureStarted { false };
+    std::atomic<bool> captureFinished { false };
+    std::atomic<bool> captureAborted { false };
     std::atomic<bool> limitReached { false };
     std::atomic<int> barsToCapture { 1 };
-    std::atomic<double> endPpq { 0.0 };
+    std::atomic<double> captureEndPpq { 0.0 };
     std::atomic<int> startNumerator { 4 };
     std::atomic<int> startDenominator { 4 };
     std::atomic<float> startTempo { 120.0f };

@@ -15,40 +15,24 @@ namespace
 {
     constexpr int chordVoices = 16;
     constexpr int melodyVoices = 8;
-    // A parameter's default is the same on every machine and at every moment: a host
-    // compares states and resets parameters against it.
-    constexpr bool hostSyncDefault = false;
 
-    // The tempo moves in whole beats a minute: a discrete parameter with a step per beat
-    // a minute, so that hosts draw it stepped (JUCE 7 reports steps to a VST3 host only
-    // for discrete parameters, and its float parameter counts none of its range's).
-    class WholeBeatsPerMinute final : public juce::AudioParameterFloat
-    {
-    public:
-        using juce::AudioParameterFloat::AudioParameterFloat;
-        bool isDiscrete() const override { return true; }
-        int getNumSteps() const override { return juce::RangedAudioParameter::getNumSteps(); }
-    };
 }
 
 OstinelAudioProcessor::OstinelAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "Ostinel", createParameterLayout()),
+      parameters (*this, nullptr, "Ostinel", makeParameterLayout()),
       // Neither the start nor a library change waits for the disk on the message thread,
       // and nothing of the library is touched before the start.
       appState (AppState::LibraryWork::inBackground),
-      hostedInstrument (*this)
+      hostedInstrument (*this),
+      parameterValues (parameters)
 {
     // The audio thread must never build the preset table.
     getSynthPresets();
 
-    parameters.addParameterListener ("tempo", this);
-    parameters.addParameterListener ("outputMode", this);
-    parameters.addParameterListener ("hostSync", this);
-    tempoBpm.store (parameters.getRawParameterValue ("tempo")->load());
-    outputMode.store ((int) parameters.getRawParameterValue ("outputMode")->load());
-    hostSync.store (parameters.getRawParameterValue ("hostSync")->load() != 0.0f);
-    engine.setHostSync (hostSync.load());
+    for (const auto& row : parameterTable())
+        parameters.addParameterListener (row.id, this);
+    engine.setHostSync (parameterValues.hostSync());
     engine.setLoopRestEnabled (appState.loopRestEnabled);
 
     chordSynth.addVoices (chordVoices, { &chordSoundIndex, &melodySoundIndex, &engine.getCurrentChordBeats() });
@@ -129,23 +113,10 @@ OstinelAudioProcessor::~OstinelAudioProcessor()
     }
 
     appState.removeChangeListener (this);
-    parameters.removeParameterListener ("tempo", this);
-    parameters.removeParameterListener ("outputMode", this);
-    parameters.removeParameterListener ("hostSync", this);
+    for (const auto& row : parameterTable())
+        parameters.removeParameterListener (row.id, this);
     appState.afterLoadOrClearHook = nullptr;
     appState.melodyMutedHook = nullptr;
-}
-
-juce::AudioProcessorValueTreeState::ParameterLayout OstinelAudioProcessor::createParameterLayout()
-{
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<WholeBeatsPerMinute> (juce::ParameterID { "tempo", 1 }, "Tempo",
-                                                             juce::NormalisableRange<float> (tempoRange.lowest, tempoRange.highest, 1.0f, 1.0f), 96.0f,
-                                                             juce::AudioParameterFloatAttributes().withLabel ("BPM")));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "outputMode", 1 }, "Output",
-                                                              juce::StringArray { "MIDI only", "Audio only", "Both" }, 2));
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "hostSync", 1 }, "Sync to host", hostSyncDefault));
-    return layout;
 }
 
 juce::String OstinelAudioProcessor::getLayoutKeyPrefix() const

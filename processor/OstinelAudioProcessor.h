@@ -7,6 +7,8 @@
 #include "MidiCapture.h"
 #include "synth/OutputStages.h"
 #include "scan/PluginScannerService.h"
+#include "ProcessorForEditor.h"
+#include "ProcessorParameters.h"
 #include "PreviewPlayer.h"
 #include "update/UpdateCheckThreads.h"
 
@@ -53,12 +55,14 @@ juce::ValueTree makeHostedInstrumentTree (const juce::String& descriptionXml, co
 // snapshot the message thread keeps (or from the restore still waiting).
 //
 // The editor layout it keeps for the editor (KeptEditorLayout) is a base, so that the
-// editor and the state read and write its fields as the processor's own.
+// state reads and writes its fields as the processor's own. The editor reaches it only
+// through ProcessorForEditor.
 class OstinelAudioProcessor : public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
                               public juce::ChangeListener,
                               public juce::Timer,
-                              public KeptEditorLayout
+                              public KeptEditorLayout,
+                              public ProcessorForEditor
 {
 public:
     OstinelAudioProcessor();
@@ -108,32 +112,30 @@ public:
 
     // Back to the full pace, at once, and a second before the timer may rest again. Any
     // thread but the audio thread (it takes a lock while the timer rests).
-    void wakeTimer();
+    void wakeTimer() override;
 
     //==============================================================================
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
     // Message thread: created on the first call.
-    PluginScannerService& getScannerService();
+    PluginScannerService& getScannerService() override;
 
     // Copies AppState's voicing options, velocities and meter to the engine and the
     // audio block. Message thread.
-    void syncEngineSettings();
+    void syncEngineSettings() override;
 
     // Message thread: sets "tempo" to the host's tempo (40..240), as one gesture, and
     // stops taking the host's tempo from then on. False, with nothing changed, when the
     // host reported no tempo.
-    bool adoptHostTempo();
+    bool adoptHostTempo() override;
 
     // Message thread: "tempo" set to bpm (40..240) as one complete gesture, which a host
     // records as an edit of the user's.
-    void setTempoAsGesture (float bpm);
+    void setTempoAsGesture (float bpm) override;
 
     // The host's tempo, as playback plays it, while "hostSync" is on and the host gives
     // one; "tempo" itself stays the instance's own. Any thread.
-    std::optional<double> getHostTempoInForce() const noexcept;
+    std::optional<double> getHostTempoInForce() const noexcept override;
     // The tempo playback plays at: the host's in force, else "tempo". Any thread.
-    double getTempoInForce() const noexcept;
+    double getTempoInForce() const noexcept override;
 
     // Forgets the last imported MIDI (after AppState loads or clears the work).
     void resetImportedMidi();
@@ -151,7 +153,7 @@ public:
 
     // The prefix of the editor layout keys for this wrapper: "uiStandalone_",
     // "uiVST3_", "uiAU_" or "uiOther_".
-    juce::String getLayoutKeyPrefix() const;
+    juce::String getLayoutKeyPrefix() const override;
 
     //==============================================================================
     // MIDI capture (MidiCapture, forwarded in ProcessorCapture.cpp). Message thread. The
@@ -162,22 +164,22 @@ public:
     using CaptureTempoAndMeter = MidiCapture::TempoAndMeter;
 
     // Starts recording now; positions count from the next block rendered.
-    void beginMidiCapture();
+    void beginMidiCapture() override;
     // Ends the capture and hands over what it recorded.
-    std::vector<CapturedMidiEvent> takeCapturedMidi();
-    bool isCapturing() const noexcept { return capture.isCapturing(); }
+    std::vector<CapturedMidiEvent> takeCapturedMidi() override;
+    bool isCapturing() const noexcept override { return capture.isCapturing(); }
     // The first host tempo and meter the capture saw.
-    CaptureTempoAndMeter getCaptureTempoAndMeter() const;
+    CaptureTempoAndMeter getCaptureTempoAndMeter() const override;
     // The host's tempo and meter at the bar where a bar-synchronised capture began
     // (120 BPM and 4/4 where the host gave none).
-    CaptureTempoAndMeter getCaptureStartTempoAndMeter() const;
+    CaptureTempoAndMeter getCaptureStartTempoAndMeter() const override;
 
     // A capture of 1 or 2 bars that the audio block begins at the next bar line of the
     // host's transport; onCaptureStarted, onCaptureFinished (still capturing until
     // takeCapturedMidi) and onCaptureAborted (the host stopped: nothing kept) follow
     // from the timer. Cancelling leaves a free-running capture alone.
-    void armCaptureAtNextBar (int bars);
-    void cancelCaptureArm();
+    void armCaptureAtNextBar (int bars) override;
+    void cancelCaptureArm() override;
 
     //==============================================================================
     // Preview and metronome click (PreviewPlayer and MetronomeClick, forwarded in
@@ -185,30 +187,27 @@ public:
 
     // Plays the events once, in time order, into the generated MIDI. Starting or
     // stopping a preview first releases every note and pedal the last one left on.
-    void setPreviewEvents (std::vector<PreviewEvent>&& events, juce::int64 lengthSamples);
-    void stopPreview();
-    bool isPreviewPlaying() const noexcept { return preview.isPlaying(); }
+    void setPreviewEvents (std::vector<PreviewEvent>&& events, juce::int64 lengthSamples) override;
+    void stopPreview() override;
+    bool isPreviewPlaying() const noexcept override { return preview.isPreviewPlaying(); }
 
     // A click on every beat (tempo in quarter notes per minute, a beat one 1/beatUnit
     // note), accented at each group start of the grouping, added to the audio after
     // the limiter in every output mode. A tempo or beat unit that is not a positive
     // number gives no click. A second start restarts the grid at its first beat.
-    void startClick (float tempo, int barBeats, int beatUnit, const TimeSigGrouping& grouping);
-    void stopClick();
+    void startClick (float tempo, int barBeats, int beatUnit, const TimeSigGrouping& grouping) override;
+    void stopClick() override;
 
     //==============================================================================
     bool openHostedEditorOnLoad = false;
     bool updateCheckStarted = false;
     // The editors' update checks run here, so no check's thread outlives the processor.
     UpdateCheckThreads updateCheckThreads;
-    std::function<void (bool)> onPlayStateChanged;
-    // The timer's, when the host's tempo in force (whole beats a minute) changes or ends.
-    std::function<void (std::optional<double>)> onHostTempoInForceChanged;
-    std::function<void()> onCaptureStarted;
-    std::function<void()> onCaptureFinished;
-    std::function<void()> onCaptureAborted;
+    EditorHooks editorHooks;
 
     juce::AudioProcessorValueTreeState parameters;
+    // The parameters as the audio block reads them (the tree's own values). Any thread.
+    const ParameterValues& getParameterValues() const noexcept { return parameterValues; }
     AppState appState;
     ImportedMidi importedMidi;                 // the last imported or captured MIDI, for re-analysis
     PlaybackEngine engine;
@@ -220,11 +219,8 @@ public:
     // instrument as the project had it. Any new choice or restore forgets it.
     bool hostedActiveKept = false;
 
-    // Mirrors of the parameters and options for the audio block.
-    std::atomic<int> outputMode { 2 };         // the parameter's choice index (OutputMode.h)
-    std::atomic<bool> hostSync { false };
+    // The option the audio block plays by, mirrored from AppState.
     std::atomic<bool> sendMelodyOnChannel2 { false };
-    std::atomic<float> tempoBpm { 96.0f };
 
     // This instance's built-in sounds (indices into getSynthPresets()).
     std::atomic<int> chordSoundIndex { 0 };
@@ -252,12 +248,10 @@ public:
     //==============================================================================
     // Before the standalone program quits: the library's changes are in its file or kept
     // for the next start (AppState::keepLibraryChangesForQuit), else the user is asked,
-    // through onLibraryNotKeptAtQuit (the editor installs it), whether to try again once
-    // there is room, to quit without them, or to stay. quit runs once the program may quit.
+    // through the editor's onLibraryNotKeptAtQuit, whether to try again once there is
+    // room, to quit without them, or to stay. quit runs once the program may quit.
     // Message thread.
-    enum class QuitAnswer { tryAgain, quitAnyway, stay };
     void quitOnceLibraryIsKept (std::function<void()> quit);
-    std::function<void (const juce::String& problem, std::function<void (QuitAnswer)> answer)> onLibraryNotKeptAtQuit;
 
     // The start's file reads and first broadcasts, once, on the first message-thread call
     // (the timer, the editor, a state call there); at construction when it runs there.
@@ -268,10 +262,34 @@ public:
     // Begins the library's read at start on its thread, once (AppState::startReadingLibrary):
     // the standalone program's editor asks once its first frame is painted, the timer after
     // a few ticks without one. Message thread.
-    void startReadingLibrary();
+    void startReadingLibrary() override;
+
+    //==============================================================================
+    // The editor's side (ProcessorEditorSide.cpp).
+    juce::AudioProcessor& getAudioProcessor() noexcept override { return *this; }
+    AppState& getAppState() noexcept override { return appState; }
+    PlaybackEngine& getPlayback() noexcept override { return engine; }
+    ImportedMidi& getImportedMidi() noexcept override { return importedMidi; }
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept override { return parameters; }
+    bool isPluginForm() const noexcept override { return wrapperType != wrapperType_Standalone; }
+    double getPreviewSampleRate() const noexcept override { return getSampleRate(); }
+    EditorHooks& getEditorHooks() noexcept override { return editorHooks; }
+    juce::ChangeBroadcaster& getStateRestoredNotice() noexcept override { return stateRestoredNotice; }
+    int getBuiltInSound (bool melody) const noexcept override { return (melody ? melodySoundIndex : chordSoundIndex).load(); }
+    void useBuiltInSound (bool melody, int index) override;
+    void setMelodyOnChannel2 (bool on) noexcept override { sendMelodyOnChannel2.store (on); }
+    HostedInstrument& getHostedInstrument() noexcept override { return hostedInstrument; }
+    bool isHostedInstrumentInUse() const noexcept override { return hostedActive.load(); }
+    InstrumentChoices getInstrumentChoices() override;
+    void applyInstrumentChoice (const InstrumentChoices& shown, int index) override;
+    KeptEditorLayout& getKeptLayout() noexcept override { return *this; }
+    UpdateCheckThreads& getUpdateCheckThreads() noexcept override { return updateCheckThreads; }
+    bool& getUpdateCheckStarted() noexcept override { return updateCheckStarted; }
 
 private:
     //==============================================================================
+    ParameterValues parameterValues;
+
     void readLayoutSettings();
     void readSoundAndVelocitySettings();
     void installHooks();

@@ -13,32 +13,32 @@ namespace
 //==============================================================================
 // Message thread
 
-void PreviewPlayer::setEvents (std::vector<PreviewEvent>&& newEvents, juce::int64 lengthSamples)
+void PreviewPlayer::setPreviewEvents (std::vector<PreviewEvent>&& newEvents, juce::int64 lengthSamples)
 {
     std::vector<PreviewEvent> previous;
     {
-        const PreviewLock held (lock);
-        previous = std::move (events);
-        events = std::move (newEvents);
-        position = 0;
-        nextIndex = 0;
-        length = std::max<juce::int64> (lengthSamples, 1);
-        noteOffRequest.store (true);
-        active.store (true);
+        const PreviewLock held (previewLock);
+        previous = std::move (previewEvents);
+        previewEvents = std::move (newEvents);
+        previewPosition = 0;
+        previewNextIndex = 0;
+        previewLength = std::max<juce::int64> (lengthSamples, 1);
+        previewNoteOffRequest.store (true);
+        previewActive.store (true);
     }
     newEvents.clear();
     // `previous` is freed here, on this thread.
 }
 
-void PreviewPlayer::stop()
+void PreviewPlayer::stopPreview()
 {
     std::vector<PreviewEvent> previous;
     {
-        const PreviewLock held (lock);
-        active.store (false);
-        noteOffRequest.store (true);
-        previous = std::move (events);
-        events.clear();
+        const PreviewLock held (previewLock);
+        previewActive.store (false);
+        previewNoteOffRequest.store (true);
+        previous = std::move (previewEvents);
+        previewEvents.clear();
     }
 }
 
@@ -49,7 +49,7 @@ void PreviewPlayer::releaseNotes (juce::MidiBuffer& midi) noexcept
 {
     for (int channel = 0; channel < 16; ++channel)
     {
-        auto& notes = heldNotes[(size_t) channel];
+        auto& notes = heldPreviewNotes[(size_t) channel];
         for (int note = 0; note < 128; ++note)
         {
             if (notes[(size_t) note])
@@ -60,39 +60,39 @@ void PreviewPlayer::releaseNotes (juce::MidiBuffer& midi) noexcept
             }
         }
 
-        if (pedalDown[(size_t) channel])
+        if (previewPedalDown[(size_t) channel])
         {
             const juce::uint8 pedalUp[3] = { (juce::uint8) (0xb0 | channel), 64, 0 };
             midi.addEvent (pedalUp, 3, 0);
-            pedalDown[(size_t) channel] = false;
+            previewPedalDown[(size_t) channel] = false;
         }
     }
 }
 
 void PreviewPlayer::play (juce::MidiBuffer& midi, int numSamples) noexcept
 {
-    if (! noteOffRequest.load() && ! active.load())
+    if (! previewNoteOffRequest.load() && ! previewActive.load())
         return;
 
-    const PreviewLock held (lock);
+    const PreviewLock held (previewLock);
 
-    if (noteOffRequest.exchange (false))
+    if (previewNoteOffRequest.exchange (false))
         releaseNotes (midi);
 
-    if (! active.load())
+    if (! previewActive.load())
         return;
 
-    const juce::int64 blockEnd = position + numSamples;
-    const auto eventCount = (juce::int64) events.size();
+    const juce::int64 blockEnd = previewPosition + numSamples;
+    const auto eventCount = (juce::int64) previewEvents.size();
 
-    for (int sent = 0; sent < eventsPerBlock && nextIndex < eventCount; ++sent)
+    for (int sent = 0; sent < eventsPerBlock && previewNextIndex < eventCount; ++sent)
     {
-        const auto& event = events[(size_t) nextIndex];
+        const auto& event = previewEvents[(size_t) previewNextIndex];
         if (event.sampleTime >= blockEnd)
             break;
 
         const juce::uint8 bytes[3] = { event.status, event.data1, event.data2 };
-        const auto offset = std::clamp<juce::int64> (event.sampleTime - position, 0, numSamples - 1);
+        const auto offset = std::clamp<juce::int64> (event.sampleTime - previewPosition, 0, numSamples - 1);
         midi.addEvent (bytes, 3, (int) offset);
 
         // A system message counts as channel 1; a note past 127 is sent but not tracked.
@@ -101,28 +101,28 @@ void PreviewPlayer::play (juce::MidiBuffer& midi, int numSamples) noexcept
         if (type == 0x90 && event.data2 > 0)
         {
             if (event.data1 < 128)
-                heldNotes[channel][event.data1] = true;
+                heldPreviewNotes[channel][event.data1] = true;
         }
         else if (type == 0x80 || type == 0x90)
         {
             if (event.data1 < 128)
-                heldNotes[channel][event.data1] = false;
+                heldPreviewNotes[channel][event.data1] = false;
         }
         else if (type == 0xb0 && event.data1 == 64)
         {
-            pedalDown[channel] = event.data2 >= 64;
+            previewPedalDown[channel] = event.data2 >= 64;
         }
 
-        ++nextIndex;
+        ++previewNextIndex;
     }
 
-    position = blockEnd;
+    previewPosition = blockEnd;
 
     // The preview plays once. Whatever it left on is let go in the next block.
-    if (blockEnd >= length && nextIndex >= eventCount)
+    if (blockEnd >= previewLength && previewNextIndex >= eventCount)
     {
-        active.store (false);
-        noteOffRequest.store (true);
+        previewActive.store (false);
+        previewNoteOffRequest.store (true);
     }
 }
 

@@ -15,10 +15,10 @@ namespace ostinel
 // editor's preview of a pattern or an import. Starting or stopping a preview first
 // releases every note and pedal the last one left on, and so does its end.
 //
-// Threads: setEvents and stop run on the message thread, which also frees the lists let
-// go; play and releaseNotes run in the audio block. The list, its position and the two
-// flags change under a spin lock, so a block sees a start or a stop whole; the held
-// notes belong to the audio block.
+// Threads: setPreviewEvents and stopPreview run on the message thread, which also frees
+// the lists let go; play and releaseNotes run in the audio block. The list, its position
+// and the two flags change under a spin lock, so a block sees a start or a stop whole;
+// the held notes belong to the audio block.
 class PreviewPlayer
 {
 public:
@@ -27,9 +27,9 @@ public:
     // instead of growing the buffer.
     static constexpr int eventsPerBlock = 256;
 
-    void setEvents (std::vector<PreviewEvent>&& events, juce::int64 lengthSamples);
-    void stop();
-    bool isPlaying() const noexcept { return active.load(); }
+    void setPreviewEvents (std::vector<PreviewEvent>&& events, juce::int64 lengthSamples);
+    void stopPreview();
+    bool isPreviewPlaying() const noexcept { return previewActive.load(); }
 
     // Audio thread: the block's events, at their sample offsets.
     void play (juce::MidiBuffer& midi, int numSamples) noexcept;
@@ -38,15 +38,15 @@ public:
     void releaseNotes (juce::MidiBuffer& midi) noexcept;
 
 private:
-    std::atomic<bool> active { false };
-    std::vector<PreviewEvent> events;
-    juce::SpinLock lock;
-    juce::int64 position = 0;
-    juce::int64 length = 0;
-    juce::int64 nextIndex = 0;
-    std::array<std::array<bool, 128>, 16> heldNotes {};   // channel, note
-    std::array<bool, 16> pedalDown {};
-    std::atomic<bool> noteOffRequest { false };
+    std::atomic<bool> previewActive { false };
+    std::vector<PreviewEvent> previewEvents;
+    juce::SpinLock previewLock;
+    juce::int64 previewPosition = 0;
+    juce::int64 previewLength = 0;
+    juce::int64 previewNextIndex = 0;
+    std::array<std::array<bool, 128>, 16> heldPreviewNotes {};   // channel, note
+    std::array<bool, 16> previewPedalDown {};
+    std::atomic<bool> previewNoteOffRequest { false };
 };
 
 } // namespace ostinel

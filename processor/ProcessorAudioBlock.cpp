@@ -90,7 +90,7 @@ void OstinelAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     // The engine starts over; a transport that plays on resumes its roll where it stands.
     hostTransport.interrupt (true);
-    hostSyncSeen = hostSync.load();
+    hostSyncSeen = parameterValues.hostSync();
 
     for (auto* buffer : { &generatedMidi, &stopControllers, &chordMidi, &melodyMidi, &hostedMidi, &mergedMidi, &inputMidi })
         buffer->ensureSize ((size_t) midiBufferBytes);
@@ -151,7 +151,7 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
     // "hostSync" switched off while the host rolls: playback goes on at its own tempo
     // until its own stop or the host's next one. Switched on: it follows the host from
     // this block, from the chord due in the host's roll (a stopped host stops it).
-    const bool followsHost = hostSync.load();
+    const bool followsHost = parameterValues.hostSync();
     const bool syncSwitchedOn = followsHost && ! hostSyncSeen;
     if (followsHost != hostSyncSeen)
     {
@@ -187,7 +187,7 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
         engine.startPrepared();
 
     generatedMidi.clear();
-    engine.renderBlock (generatedMidi, numSamples, position, (double) tempoBpm.load());
+    engine.renderBlock (generatedMidi, numSamples, position, (double) parameterValues.tempo());
     const bool enginePlaying = engine.isPlaying();
 
     // A jump of the host's transport is a stop and a start on one sample: the stop's
@@ -205,7 +205,7 @@ void OstinelAudioProcessor::processBlock (juce::AudioBuffer<float>& audio, juce:
 
     // A side of the output switched on starts from what sounds in the generated MIDI as
     // this block begins, then hears the block.
-    const auto mode = outputModeFromChoice (outputMode.load());
+    const auto mode = parameterValues.outputMode();
     const bool audioStarts = outputsAudio (mode) && audioSide == AudioSide::off;
     const bool midiStarts = outputsMidi (mode) && ! midiSideOn;
     if (audioStarts || midiStarts)
@@ -252,7 +252,7 @@ void OstinelAudioProcessor::renderAudio (juce::AudioBuffer<float>& audio, const 
     const bool hostedInUse = hostedActive.load() && hostedInstrument.ready.load();
 
     auto instrumentPosition = makeOwnPosition (enginePlaying, numSamples);
-    if (wrapperType != wrapperType_Standalone && hostSync.load() && position.hasValue())
+    if (wrapperType != wrapperType_Standalone && parameterValues.hostSync() && position.hasValue())
         instrumentPosition = *position;
 
     if (hostedInUse != hostedWasInUse)
@@ -364,7 +364,7 @@ void OstinelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& audi
         if (const auto position = playHead->getPosition())
         {
             const auto change = hostTransport.follow (*position, numSamples, getSampleRate());
-            if (hostSync.load())
+            if (parameterValues.hostSync())
             {
                 if (change == HostTransport::Change::started || change == HostTransport::Change::jumped)
                     hostStartedWhileBypassed = true;
@@ -451,7 +451,7 @@ void OstinelAudioProcessor::endNotesForBypass (juce::AudioBuffer<float>& audio, 
 
     // The hosted instrument hears the release too, so nothing of it sounds on when the
     // bypass ends; what it renders now is not heard.
-    if (outputsAudio (outputModeFromChoice (outputMode.load())) && hostedWasInUse && hostedInstrument.ready.load())
+    if (outputsAudio (parameterValues.outputMode()) && hostedWasInUse && hostedInstrument.ready.load())
     {
         juce::AudioPlayHead::PositionInfo position;
         if (auto* playHead = getPlayHead())
@@ -460,7 +460,7 @@ void OstinelAudioProcessor::endNotesForBypass (juce::AudioBuffer<float>& audio, 
         renderHostedInstrument (audio, midi, generatedMidi, numSamples, position, false);
     }
 
-    writeMidiOutput (midi, generatedMidi, numSamples, outputModeFromChoice (outputMode.load()), false);
+    writeMidiOutput (midi, generatedMidi, numSamples, parameterValues.outputMode(), false);
 }
 
 void OstinelAudioProcessor::triggerChordsFromInput (juce::MidiBuffer& midi) noexcept
@@ -549,7 +549,7 @@ juce::AudioPlayHead::PositionInfo OstinelAudioProcessor::makeOwnPosition (bool e
     if (numerator <= 0 || denominator <= 0)
         numerator = denominator = 4;
 
-    double tempo = (double) tempoBpm.load();
+    double tempo = (double) parameterValues.tempo();
     if (! (std::isfinite (tempo) && tempo > 0.0))
         tempo = 120.0;
 
@@ -594,7 +594,7 @@ void OstinelAudioProcessor::renderBuiltInSynths (juce::AudioBuffer<float>& audio
         for (const auto meta : input)
             chordMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
 
-    const double syncedTempo = boundedTempo ((double) tempoBpm.load());
+    const double syncedTempo = boundedTempo ((double) parameterValues.tempo());
     const double sampleRate = getSampleRate();
 
     renderSynthVoices (chordSynth, chordMidi, getSynthPreset (chordSoundIndex.load()), audio, numSamples, sampleRate, syncedTempo);

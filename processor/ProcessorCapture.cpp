@@ -8,34 +8,34 @@ namespace ostinel
 
 void OstinelAudioProcessor::beginMidiCapture()
 {
-    capture.begin();
+    capture.beginMidiCapture();
     wakeTimer();
 }
 
 std::vector<CapturedMidiEvent> OstinelAudioProcessor::takeCapturedMidi()
 {
-    return capture.take();
+    return capture.takeCapturedMidi();
 }
 
 OstinelAudioProcessor::CaptureTempoAndMeter OstinelAudioProcessor::getCaptureTempoAndMeter() const
 {
-    return capture.getTempoAndMeter();
+    return capture.getCaptureTempoAndMeter();
 }
 
 OstinelAudioProcessor::CaptureTempoAndMeter OstinelAudioProcessor::getCaptureStartTempoAndMeter() const
 {
-    return capture.getStartTempoAndMeter();
+    return capture.getCaptureStartTempoAndMeter();
 }
 
 void OstinelAudioProcessor::armCaptureAtNextBar (int bars)
 {
-    capture.armAtNextBar (bars);
+    capture.armCaptureAtNextBar (bars);
     wakeTimer();
 }
 
 void OstinelAudioProcessor::cancelCaptureArm()
 {
-    capture.cancelArm();
+    capture.cancelCaptureArm();
 }
 
 } // namespace ostinel

@@ -7,12 +7,12 @@ namespace ostinel
 
 void OstinelAudioProcessor::startClick (float tempo, int barBeats, int beatUnit, const TimeSigGrouping& grouping)
 {
-    click.start (tempo, barBeats, beatUnit, grouping, PlaybackBounds::sampleRate (getSampleRate()));
+    click.startClick (tempo, barBeats, beatUnit, grouping, PlaybackBounds::sampleRate (getSampleRate()));
 }
 
 void OstinelAudioProcessor::stopClick()
 {
-    click.stop();
+    click.stopClick();
 }
 
 } // namespace ostinel

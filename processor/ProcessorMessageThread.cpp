@@ -63,23 +63,23 @@ void OstinelAudioProcessor::syncEngineSettings()
 
 void OstinelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == "tempo")
+    // The audio block reads the tree's own values (ParameterValues): only effects beyond
+    // them run here, on whatever thread the host set the parameter from.
+    if (const auto* row = findParameterRow (parameterID))
     {
-        tempoBpm.store (newValue);
-    }
-    else if (parameterID == "outputMode")
-    {
-        outputMode.store (outputModeChoice (std::isfinite (newValue) ? outputModeFromChoice ((int) newValue) : OutputMode::both));
-    }
-    else if (parameterID == "hostSync")
-    {
-        const bool on = newValue >= 0.5f;
-        hostSync.store (on);
-        engine.setHostSync (on);
+        switch (row->which)
+        {
+            case ParameterId::tempo:
+            case ParameterId::outputMode:
+                break;
 
-        // Never written here: JUCE holds its parameter lock around this call (a host's
-        // getState waits on it) and the audio thread calls it for automation.
-        hostSyncSettingPending.store (true);
+            case ParameterId::hostSync:
+                engine.setHostSync (newValue >= 0.5f);
+                // Never written here: JUCE holds its parameter lock around this call (a
+                // host's getState waits on it) and the audio thread calls it for automation.
+                hostSyncSettingPending.store (true);
+                break;
+        }
     }
 
     // A host's automation comes on the audio thread, which takes no lock: what it
@@ -91,7 +91,7 @@ void OstinelAudioProcessor::parameterChanged (const juce::String& parameterID, f
 void OstinelAudioProcessor::saveHostSyncSetting()
 {
     hostSyncSettingPending.store (false);
-    SettingsStore::get().write (SettingKey::hostSync, juce::var (hostSync.load()));
+    SettingsStore::get().write (SettingKey::hostSync, juce::var (parameterValues.hostSync()));
 }
 
 void OstinelAudioProcessor::timerCallback()
@@ -327,8 +327,8 @@ void OstinelAudioProcessor::followHost()
 {
     // The audio block starts and stops playback with the host's transport; the editor
     // hears of it here, after the fact.
-    if (const int news = hostPlayStateNews.exchange (0); news != 0 && onPlayStateChanged)
-        onPlayStateChanged (news > 0);
+    if (const int news = hostPlayStateNews.exchange (0); news != 0 && editorHooks.onPlayStateChanged)
+        editorHooks.onPlayStateChanged (news > 0);
 
     // With "hostSync" on the engine plays the host's tempo itself: "tempo" is never
     // written for it, so a restore on a host thread cannot meet a write of the timer's.
@@ -344,14 +344,14 @@ void OstinelAudioProcessor::followHost()
         return;
 
     hostTempoAdopted.store (true);
-    if (hostSync.load())
+    if (parameterValues.hostSync())
         return;
 
     const float bpm = std::round (boundedTempo (tempo));
-    if (std::abs (parameters.getRawParameterValue ("tempo")->load() - boundedTempo (tempo)) < 0.5f)
+    if (std::abs (parameterValues.tempo() - boundedTempo (tempo)) < 0.5f)
         return;
 
-    auto* parameter = parameters.getParameter ("tempo");
+    auto* parameter = parameters.getParameter (parameterIdText (ParameterId::tempo));
     parameter->beginChangeGesture();
     // Checked again just before the write: a restore that began since keeps its tempo.
     if (const auto generation = restoreGeneration.load(); ! stateRestored.load())
@@ -378,23 +378,23 @@ void OstinelAudioProcessor::publishHostTempoInForce()
         return;
 
     hostTempoShown = shown;
-    if (onHostTempoInForceChanged)
-        onHostTempoInForceChanged (inForce);
+    if (editorHooks.onHostTempoInForceChanged)
+        editorHooks.onHostTempoInForceChanged (inForce);
 }
 
 std::optional<double> OstinelAudioProcessor::getHostTempoInForce() const noexcept
 {
     const float tempo = hostTempo.load();
-    if (! hostSync.load() || ! (std::isfinite (tempo) && tempo > 0.0f))
+    if (! parameterValues.hostSync() || ! (std::isfinite (tempo) && tempo > 0.0f))
         return std::nullopt;
-    return PlaybackBounds::tempo ((double) tempo, (double) tempoBpm.load());
+    return PlaybackBounds::tempo ((double) tempo, (double) parameterValues.tempo());
 }
 
 double OstinelAudioProcessor::getTempoInForce() const noexcept
 {
     if (const auto host = getHostTempoInForce())
         return *host;
-    return PlaybackBounds::tempo (0.0, (double) tempoBpm.load());
+    return PlaybackBounds::tempo (0.0, (double) parameterValues.tempo());
 }
 
 void OstinelAudioProcessor::consumeCaptureEvents()
@@ -402,12 +402,12 @@ void OstinelAudioProcessor::consumeCaptureEvents()
     if (capture.takeLimitReached())
         appState.postStatus ("MIDI capture full: the first " + juce::String (maxCapturedEvents) + " events were kept");
 
-    if (capture.takeStarted() && onCaptureStarted)
-        onCaptureStarted();
-    if (capture.takeFinished() && onCaptureFinished)
-        onCaptureFinished();
-    if (capture.takeAborted() && onCaptureAborted)
-        onCaptureAborted();
+    if (capture.takeStarted() && editorHooks.onCaptureStarted)
+        editorHooks.onCaptureStarted();
+    if (capture.takeFinished() && editorHooks.onCaptureFinished)
+        editorHooks.onCaptureFinished();
+    if (capture.takeAborted() && editorHooks.onCaptureAborted)
+        editorHooks.onCaptureAborted();
 }
 
 bool OstinelAudioProcessor::adoptHostTempo()
@@ -423,7 +423,7 @@ bool OstinelAudioProcessor::adoptHostTempo()
 
 void OstinelAudioProcessor::setTempoAsGesture (float bpm)
 {
-    auto* parameter = parameters.getParameter ("tempo");
+    auto* parameter = parameters.getParameter (parameterIdText (ParameterId::tempo));
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (boundedTempo (bpm)));
     parameter->endChangeGesture();
@@ -432,13 +432,13 @@ void OstinelAudioProcessor::setTempoAsGesture (float bpm)
 void OstinelAudioProcessor::quitOnceLibraryIsKept (std::function<void()> quit)
 {
     const auto problem = appState.keepLibraryChangesForQuit();
-    if (problem.isEmpty() || onLibraryNotKeptAtQuit == nullptr)
+    if (problem.isEmpty() || editorHooks.onLibraryNotKeptAtQuit == nullptr)
     {
         quit();
         return;
     }
 
-    onLibraryNotKeptAtQuit (problem, [this, quit] (QuitAnswer answer)
+    editorHooks.onLibraryNotKeptAtQuit (problem, [this, quit] (QuitAnswer answer)
     {
         if (answer == QuitAnswer::tryAgain)
             quitOnceLibraryIsKept (quit);

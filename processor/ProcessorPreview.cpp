@@ -5,12 +5,12 @@ namespace ostinel
 
 void OstinelAudioProcessor::setPreviewEvents (std::vector<PreviewEvent>&& events, juce::int64 lengthSamples)
 {
-    preview.setEvents (std::move (events), lengthSamples);
+    preview.setPreviewEvents (std::move (events), lengthSamples);
 }
 
 void OstinelAudioProcessor::stopPreview()
 {
-    preview.stop();
+    preview.stopPreview();
 }
 
 } // namespace ostinel

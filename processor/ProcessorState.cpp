@@ -264,11 +264,11 @@ void OstinelAudioProcessor::restoreParameters (const juce::ValueTree& root)
 float OstinelAudioProcessor::tempoTheTreeSets (const juce::ValueTree& parameterTree) const
 {
     // A parameter child without a value goes back to its default; one missing is left.
-    const auto child = parameterTree.getChildWithProperty ("id", "tempo");
+    const auto child = parameterTree.getChildWithProperty ("id", parameterIdText (ParameterId::tempo));
     if (! child.isValid())
         return std::numeric_limits<float>::quiet_NaN();
 
-    auto* tempo = parameters.getParameter ("tempo");
+    auto* tempo = parameters.getParameter (parameterIdText (ParameterId::tempo));
     const float fallback = tempo->convertFrom0to1 (tempo->getDefaultValue());
     const auto value = child.getProperty ("value", fallback);
     return boundedTempo ((float) (double) value);

@@ -55,7 +55,7 @@ TEST (MetronomeClick, EachTickStartsOnItsBeatSampleAndTheGroupStartsAreAccented)
     {
         SCOPED_TRACE ("blocks of " + std::to_string (blockSize));
         MetronomeClick click;
-        click.start (90.0f, 6, 8, groupsOf ({ 3, 3 }), rate);
+        click.startClick (90.0f, 6, 8, groupsOf ({ 3, 3 }), rate);
         const auto audio = render (click, 8 * 16000, blockSize);
 
         for (int beat = 0; beat < 8; ++beat)
@@ -91,8 +91,8 @@ TEST (MetronomeClick, ATempoOrBeatThatIsNoPositiveNumberGivesNoClick)
     for (const auto& c : cases)
     {
         MetronomeClick click;
-        click.start (120.0f, 4, 4, groupsOf ({ 4 }), rate);
-        click.start (c.tempo, 4, c.beatUnit, groupsOf ({ 4 }), rate);
+        click.startClick (120.0f, 4, 4, groupsOf ({ 4 }), rate);
+        click.startClick (c.tempo, 4, c.beatUnit, groupsOf ({ 4 }), rate);
         const auto audio = render (click, 4096, 512);
         EXPECT_TRUE (std::all_of (audio.begin(), audio.end(), [] (float s) { return s == 0.0f; })) << c.what << " also stops the last click";
     }
@@ -119,11 +119,11 @@ TEST (MetronomeClick, TheClickNeverTouchesTheHeap)
         }
     };
 
-    click.start (240.0f, 7, 8, groupsOf ({ 2, 2, 3 }), rate);
+    click.startClick (240.0f, 7, 8, groupsOf ({ 2, 2, 3 }), rate);
     renderCounted (2000);
-    click.start (40.0f, 3, 4, TimeSigGrouping {}, rate);
+    click.startClick (40.0f, 3, 4, TimeSigGrouping {}, rate);
     renderCounted (500);
-    click.stop();
+    click.stopClick();
     renderCounted (10);
 
     EXPECT_EQ (counts.allocations, 0u);

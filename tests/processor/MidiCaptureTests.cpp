@@ -41,7 +41,7 @@ void renderBlock (MidiCapture& capture, const juce::MidiBuffer& midi, const Posi
 TEST (MidiCapture, ANoteOnKeepsItsSampleAndTheHostsQuarterNote)
 {
     MidiCapture capture;
-    capture.begin();
+    capture.beginMidiCapture();
     ASSERT_TRUE (capture.isCapturing());
 
     juce::MidiBuffer midi;
@@ -51,12 +51,12 @@ TEST (MidiCapture, ANoteOnKeepsItsSampleAndTheHostsQuarterNote)
     const double ppqOfSecondBlock = 2.0 + 512 / samplesPerQuarterAt120;
     renderBlock (capture, midi, hostAt (ppqOfSecondBlock), 512);
 
-    const auto tempoAndMeter = capture.getTempoAndMeter();
+    const auto tempoAndMeter = capture.getCaptureTempoAndMeter();
     EXPECT_EQ (tempoAndMeter.tempo, 120.0);
     EXPECT_EQ (tempoAndMeter.numerator, 4);
     EXPECT_EQ (tempoAndMeter.denominator, 4);
 
-    const auto taken = capture.take();
+    const auto taken = capture.takeCapturedMidi();
     EXPECT_FALSE (capture.isCapturing());
     ASSERT_EQ (taken.size(), 1u);
     EXPECT_EQ (taken[0].samplePosition, 522);
@@ -72,7 +72,7 @@ TEST (MidiCapture, ANoteOnKeepsItsSampleAndTheHostsQuarterNote)
 TEST (MidiCapture, ABarSynchronisedCaptureStartsOnTheBarLineAndEndsOneBarLater)
 {
     MidiCapture capture;
-    capture.armAtNextBar (1);
+    capture.armCaptureAtNextBar (1);
     EXPECT_FALSE (capture.isCapturing());
 
     const int blockSize = 4800;   // 0.2 quarter notes
@@ -93,11 +93,11 @@ TEST (MidiCapture, ABarSynchronisedCaptureStartsOnTheBarLineAndEndsOneBarLater)
     EXPECT_EQ (blocks, 21) << "the block from quarter 7.9 reaches the bar's end";
     EXPECT_FALSE (capture.takeAborted());
 
-    const auto start = capture.getStartTempoAndMeter();
+    const auto start = capture.getCaptureStartTempoAndMeter();
     EXPECT_EQ (start.tempo, 120.0);
     EXPECT_EQ (start.numerator, 4);
 
-    const auto taken = capture.take();
+    const auto taken = capture.takeCapturedMidi();
     ASSERT_EQ (taken.size(), 1u);
     EXPECT_EQ (taken[0].samplePosition, 0);
 }
@@ -105,7 +105,7 @@ TEST (MidiCapture, ABarSynchronisedCaptureStartsOnTheBarLineAndEndsOneBarLater)
 TEST (MidiCapture, AHostThatStopsDuringABarSynchronisedCaptureAbortsIt)
 {
     MidiCapture capture;
-    capture.armAtNextBar (2);
+    capture.armCaptureAtNextBar (2);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     renderBlock (capture, midi, hostAt (0.0), 512);
@@ -114,7 +114,7 @@ TEST (MidiCapture, AHostThatStopsDuringABarSynchronisedCaptureAbortsIt)
     renderBlock (capture, midi, hostAt (1.0, false), 512);
     EXPECT_TRUE (capture.takeAborted());
     EXPECT_FALSE (capture.isCapturing());
-    EXPECT_TRUE (capture.take().empty()) << "nothing of it is kept";
+    EXPECT_TRUE (capture.takeCapturedMidi().empty()) << "nothing of it is kept";
 }
 
 // The free capture is taken while one armed for the next bar waits, and the host's bar
@@ -146,10 +146,10 @@ TEST (MidiCaptureThreads, ACaptureArmedForTheNextBarHasItsRoomWhileTheOneBeforeI
     for (int round = 0; round < rounds; ++round)
     {
         barLines.store (false);
-        capture.begin();
-        capture.armAtNextBar (1);
+        capture.beginMidiCapture();
+        capture.armCaptureAtNextBar (1);
         barLines.store (true);
-        capture.take();
+        capture.takeCapturedMidi();
         while (! capture.takeStarted())
             std::this_thread::yield();
 
@@ -162,7 +162,7 @@ TEST (MidiCaptureThreads, ACaptureArmedForTheNextBarHasItsRoomWhileTheOneBeforeI
             std::this_thread::yield();
         if (capture.takeLimitReached())
             ++cutShort;
-        capture.take();
+        capture.takeCapturedMidi();
     }
 
     rendering.store (false);
@@ -194,12 +194,12 @@ TEST (MidiCapture, RecordingNeverTouchesTheHeap)
         }
     };
 
-    capture.begin();
+    capture.beginMidiCapture();
     renderCounted (MidiCapture::maxEvents / 100 + 10, 0.0, true);
     EXPECT_TRUE (capture.takeLimitReached()) << "the list filled up";
-    EXPECT_EQ (capture.take().size(), (size_t) MidiCapture::maxEvents);
+    EXPECT_EQ (capture.takeCapturedMidi().size(), (size_t) MidiCapture::maxEvents);
 
-    capture.armAtNextBar (2);
+    capture.armCaptureAtNextBar (2);
     renderCounted (200, 0.5, true);
     EXPECT_TRUE (capture.takeStarted());
     renderCounted (5, 40.0, false);

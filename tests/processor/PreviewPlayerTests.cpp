@@ -48,12 +48,12 @@ std::vector<SentEvent> playBlocks (PreviewPlayer& player, int blocks, int blockS
 TEST (PreviewPlayer, APreviewPlaysOnceAndLetsGoOfWhatItLeftOn)
 {
     PreviewPlayer player;
-    player.setEvents ({ { 10, 0x90, 60, 100 },
+    player.setPreviewEvents ({ { 10, 0x90, 60, 100 },
                         { 10, 0x91, 64, 90 },
                         { 300, 0xb0, 64, 127 },
                         { 700, 0x80, 60, 0 } },
                       1000);
-    ASSERT_TRUE (player.isPlaying());
+    ASSERT_TRUE (player.isPreviewPlaying());
 
     const std::vector<SentEvent> expected {
         { 10, 0x90, 60, 100 },
@@ -65,16 +65,16 @@ TEST (PreviewPlayer, APreviewPlaysOnceAndLetsGoOfWhatItLeftOn)
     };
     // 256-sample blocks: the fourth ends at 1024, the release comes in the fifth.
     EXPECT_EQ (playBlocks (player, 6, 256), expected);
-    EXPECT_FALSE (player.isPlaying());
+    EXPECT_FALSE (player.isPreviewPlaying());
 }
 
 TEST (PreviewPlayer, StoppingReleasesTheNotesAtTheNextBlock)
 {
     PreviewPlayer player;
-    player.setEvents ({ { 0, 0x92, 48, 80 }, { 2000, 0x82, 48, 0 } }, 4000);
+    player.setPreviewEvents ({ { 0, 0x92, 48, 80 }, { 2000, 0x82, 48, 0 } }, 4000);
     playBlocks (player, 2, 128);
-    player.stop();
-    EXPECT_FALSE (player.isPlaying());
+    player.stopPreview();
+    EXPECT_FALSE (player.isPreviewPlaying());
     EXPECT_EQ (playBlocks (player, 2, 128), (std::vector<SentEvent> { { 0, 0x82, 48, 0 } }));
 }
 
@@ -107,10 +107,10 @@ TEST (PreviewPlayer, PlayingNeverTouchesTheHeap)
         std::vector<PreviewEvent> events;
         for (int i = 0; i < 600; ++i)
             events.push_back ({ i * 20, (juce::uint8) ((i % 2 == 0 ? 0x90 : 0x80) | (i % 16)), (juce::uint8) (36 + i % 60), 100 });
-        player.setEvents (std::move (events), 600 * 20);
+        player.setPreviewEvents (std::move (events), 600 * 20);
         playCounted (100);
         if (round == 1)
-            player.stop();
+            player.stopPreview();
         playCounted (200);
     }
 

@@ -337,4 +337,40 @@ TEST_F (ProcessorAudioBlock, TenMinutesOfBlocksNeverTouchTheHeap)
     EXPECT_EQ (counts.frees, 0u);
 }
 
+// A host automates every parameter of the instance, from the thread that renders, while
+// the progression plays with the host's transport rolling: each change and each block
+// after it leave the heap alone. Every parameter the processor has is moved, so one
+// added later is held to the same rule.
+TEST_F (ProcessorAudioBlock, AutomatingEveryParameterWhileBlocksRenderAllocatesNothing)
+{
+    ProcessorRig rig;
+    rig.playHead.set (128.0, true);
+    rig.tick();
+    rig.play();
+    rig.blocks (4);
+
+    const auto& parameters = rig->getParameters();
+    ASSERT_FALSE (parameters.isEmpty());
+    const float automation[] = { 0.0f, 1.0f, 0.5f, 0.25f, 1.0f, 0.0f, 0.75f };
+    AllocationCounts counts;
+
+    for (int round = 0; round < 600; ++round)
+    {
+        CountAllocations scope;
+        for (int i = 0; i < parameters.size(); ++i)
+            if (round % (i + 1) == 0)
+                parameters[i]->setValueNotifyingHost (automation[(size_t) ((round / (i + 1) + i) % 7)]);
+        rig->processBlock (rig.audio, rig.midi);
+        rig.midi.clear();
+        const auto c = scope.counts();
+        counts.allocations += c.allocations;
+        counts.frees += c.frees;
+        if (round % 5 == 0)
+            rig.tick();   // the message thread's side of the changes, outside the count
+    }
+
+    EXPECT_EQ (counts.allocations, 0u);
+    EXPECT_EQ (counts.frees, 0u);
+}
+
 } // namespace

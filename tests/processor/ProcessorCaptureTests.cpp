@@ -16,9 +16,9 @@ struct CaptureEvents
 
     void listenTo (OstinelAudioProcessor& processor)
     {
-        processor.onCaptureStarted = [this] { ++started; };
-        processor.onCaptureFinished = [this] { ++finished; };
-        processor.onCaptureAborted = [this] { ++aborted; };
+        processor.getEditorHooks().onCaptureStarted = [this] { ++started; };
+        processor.getEditorHooks().onCaptureFinished = [this] { ++finished; };
+        processor.getEditorHooks().onCaptureAborted = [this] { ++aborted; };
     }
 };
 

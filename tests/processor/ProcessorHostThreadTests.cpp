@@ -187,7 +187,7 @@ TEST_F (ProcessorHostThreads, AnInstanceDroppedOnAHostThreadWaitsForItsRunningTi
     // drops the instance meanwhile.
     std::atomic<bool> inCallback { false }, dropping { false }, dropped { false };
     bool droppedDuringCallback = false;
-    instance->onPlayStateChanged = [&] (bool)
+    instance->getEditorHooks().onPlayStateChanged = [&] (bool)
     {
         inCallback.store (true);
         while (! dropping.load())

@@ -17,9 +17,9 @@ TEST_F (ProcessorSetup, AFirstStartWithNoSettingsFileHasEveryDefault)
     EXPECT_EQ (rig.parameter ("tempo"), 96.0f);
     EXPECT_EQ (rig.parameter ("outputMode"), 2.0f);
     EXPECT_EQ (rig.parameter ("hostSync"), 0.0f);
-    EXPECT_EQ (p.tempoBpm.load(), 96.0f);
-    EXPECT_EQ (p.outputMode.load(), 2);
-    EXPECT_FALSE (p.hostSync.load());
+    EXPECT_EQ (p.getParameterValues().tempo(), 96.0f);
+    EXPECT_EQ (outputModeChoice (p.getParameterValues().outputMode()), 2);
+    EXPECT_FALSE (p.getParameterValues().hostSync());
 
     EXPECT_TRUE (p.appState.loopRestEnabled);
     EXPECT_FALSE (p.appState.sendMelodyOnChannel2);
@@ -69,11 +69,31 @@ TEST_F (ProcessorSetup, TheThreeHostParametersHaveTheirNamesRangesAndLabels)
     ASSERT_NE (sync, nullptr);
     EXPECT_EQ (sync->getName (100), "Sync to host");
 
+    // Hosts key automation and projects by the order and the ids: tempo, output, sync.
+    const char* order[] = { "tempo", "outputMode", "hostSync" };
+    const auto& all = rig->getParameters();
+    ASSERT_EQ (all.size(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID(), order[i]);
+        EXPECT_EQ (ranged->getVersionHint(), 1);
+        EXPECT_TRUE (ranged->isAutomatable());
+        EXPECT_TRUE (ranged->isDiscrete()) << order[i] << ": hosts draw every one stepped";
+    }
+    EXPECT_EQ (all[0]->getNumSteps(), 201);
+    EXPECT_EQ (all[1]->getNumSteps(), 3);
+    EXPECT_EQ (all[2]->getNumSteps(), 2);
+    EXPECT_EQ (all[0]->getDefaultValue(), tempo->convertTo0to1 (96.0f));
+    EXPECT_EQ (all[1]->getLabel(), "");
+    EXPECT_EQ (all[2]->getLabel(), "");
+
     // Parameter changes reach the audio block's mirrors.
     rig.setParameter ("tempo", 150.0f);
     rig.setParameter ("outputMode", 0.0f);
-    EXPECT_EQ (rig->tempoBpm.load(), 150.0f);
-    EXPECT_EQ (rig->outputMode.load(), 0);
+    EXPECT_EQ (rig->getParameterValues().tempo(), 150.0f);
+    EXPECT_EQ (outputModeChoice (rig->getParameterValues().outputMode()), 0);
 }
 
 TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
@@ -131,7 +151,7 @@ TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
         { "loopRestEnabled", "0", [] (auto& p) { return ! p.appState.loopRestEnabled; }, "loop rest \"0\" is off" },
         { "loopRestEnabled", "yes", [] (auto& p) { return ! p.appState.loopRestEnabled; }, "a non-numeric loop rest is off" },
         { "sendMelodyOnChannel2", "1", [] (auto& p) { return p.appState.sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load(); }, "melody on channel 2" },
-        { "hostSync", true, [] (auto& p) { return ! p.hostSync.load() && p.parameters.getParameter ("hostSync")->getDefaultValue() == 0.0f; },
+        { "hostSync", true, [] (auto& p) { return ! p.getParameterValues().hostSync() && p.parameters.getParameter ("hostSync")->getDefaultValue() == 0.0f; },
           "a parameter's default is the same everywhere: a stored host sync is none" },
         { "uiOther_sidebarCollapsed", true, [] (auto& p) { return p.sidebarCollapsed; }, "a collapsed sidebar" },
     };
@@ -185,7 +205,7 @@ TEST_F (ProcessorSetup, TwoInstancesInOneHostKeepTheirOwnSounds)
     // pluck, must not change what A plays.
     const auto renderChord = [] (ProcessorRig& rig)
     {
-        rig->outputMode.store (1);
+        rig.setParameter ("outputMode", 1.0f);   // audio only
         rig.play();
         rig.blocks (40);
         return rig.audio;

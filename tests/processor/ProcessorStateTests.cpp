@@ -74,7 +74,7 @@ TEST_F (ProcessorState, AStateReadsBackByteForByteAndWithNoEditorKeepsTempoPatte
     ProcessorRig reopened;
     restore (*reopened, written);
     EXPECT_EQ (reopened.parameter ("tempo"), 133.0f);
-    EXPECT_EQ (reopened->outputMode.load(), 1);
+    EXPECT_EQ (outputModeChoice (reopened->getParameterValues().outputMode()), 1);
     EXPECT_EQ (reopened->appState.chords.size(), 3u);
     EXPECT_EQ (reopened->engine.getPatternBank().slots[0].notes.size(), 1u);
     EXPECT_EQ (reopened->engine.getMelodyEvents().size(), 4u);
@@ -310,9 +310,9 @@ TEST_F (ProcessorState, ParametersAHostSetsRightAfterARestoreKeepTheHostsValues)
     rig.tick();
     for (const auto& c : cases)
         EXPECT_EQ (rig.parameter (c.id), c.hostValue) << c.id;
-    EXPECT_TRUE (rig->hostSync.load());
-    EXPECT_EQ (rig->outputMode.load(), 0);
-    EXPECT_EQ (rig->tempoBpm.load(), 90.0f);
+    EXPECT_TRUE (rig->getParameterValues().hostSync());
+    EXPECT_EQ (outputModeChoice (rig->getParameterValues().outputMode()), 0);
+    EXPECT_EQ (rig->getParameterValues().tempo(), 90.0f);
 
     // The state a host saves meanwhile holds its own values too.
     ProcessorRig reopened;
@@ -738,6 +738,75 @@ TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)
     plugin.tick();
     EXPECT_FALSE (plugin->hostedActive.load());
     EXPECT_FALSE (treeOf (stateOf (*plugin)).getChildWithName ("HostedVst3").isValid());
+}
+
+// A plug-in state each form wrote, kept in tests/data with fixed chord ids beside the
+// reference library file: an instance of that form restores it and writes it back byte
+// for byte. The VST3 state holds an instrument no scan found ("HostedVst3") and the
+// library's copy; the standalone's holds the empty "Saved" child.
+class KeptPluginState : public ProcessorTest
+{
+protected:
+    void SetUp() override
+    {
+        ProcessorTest::SetUp();
+        const auto library = getLibraryFile();
+        hadLibrary = library.existsAsFile() && library.loadFileAsData (libraryBefore);
+        library.getParentDirectory().createDirectory();
+        ASSERT_TRUE (juce::File (OSTINEL_TEST_DATA_DIR).getChildFile ("saved_progressions-reference.xml").copyFileTo (library));
+    }
+
+    void TearDown() override
+    {
+        const auto library = getLibraryFile();
+        if (hadLibrary)
+            library.replaceWithData (libraryBefore.getData(), libraryBefore.getSize());
+        else
+            library.deleteFile();
+        ProcessorTest::TearDown();
+    }
+
+    static juce::MemoryBlock keptState (const char* name)
+    {
+        juce::MemoryBlock bytes;
+        juce::File (OSTINEL_TEST_DATA_DIR).getChildFile (name).loadFileAsData (bytes);
+        return bytes;
+    }
+
+    bool hadLibrary = false;
+    juce::MemoryBlock libraryBefore;
+};
+
+TEST_F (KeptPluginState, EachFormRestoresItsKeptStateAndWritesItBackByteForByte)
+{
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType wrapper;
+        const char* file;
+    };
+    const Case cases[] = {
+        { juce::AudioProcessor::wrapperType_VST3, "state-vst3.bin" },
+        { juce::AudioProcessor::wrapperType_Standalone, "state-standalone.bin" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto kept = keptState (c.file);
+        ASSERT_GT (kept.getSize(), 0u);
+
+        ProcessorRig rig (c.wrapper);
+        restore (*rig, kept);
+        rig.tick();
+        EXPECT_EQ (rig->appState.chords.size(), 4u) << "the kept work is what plays";
+        EXPECT_EQ (stateOf (*rig), kept);
+
+        // And once more, through an instance that wrote it.
+        ProcessorRig next (c.wrapper);
+        restore (*next, stateOf (*rig));
+        next.tick();
+        EXPECT_EQ (stateOf (*next), kept);
+    }
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F (ProcessorTimer, WithHostSyncTheHostsTransportStartsAndStopsPlayback)
 {
     ProcessorRig rig;
     std::vector<bool> playStates;
-    rig->onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
+    rig->getEditorHooks().onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
     rig.setParameter ("hostSync", 1.0f);
 
     rig.playHead.set (120.0, true);
@@ -226,7 +226,7 @@ TEST_F (ProcessorTimer, AHostSyncChangeIsSavedByTheTimerNeverByTheParameterListe
         platform::getSettingsFile().deleteFile();
         ProcessorRig rig;
         c.change (rig);
-        EXPECT_TRUE (rig->hostSync.load()) << "the audio block sees it at once";
+        EXPECT_TRUE (rig->getParameterValues().hostSync()) << "the audio block sees it at once";
         EXPECT_TRUE (settingOnDisk ("hostSync").isEmpty()) << "no file written by the listener";
 
         rig.tick();

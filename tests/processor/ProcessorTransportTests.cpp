@@ -92,7 +92,7 @@ TEST_F (ProcessorTransport, ChordsStartOnTheSampleOfTheirBeatFromTheHostsStartAn
         RenderRig rig (rate, c.blockSize);
         playThreeChordsInSync (rig);
         std::vector<bool> playStates;
-        rig->onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
+        rig->getEditorHooks().onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
 
         renderUntil (rig, 3 * 4096, c.timerTicks);
         const auto start = rig.rendered;
@@ -377,7 +377,7 @@ TEST_F (ProcessorTransport, SyncSwitchedOffMidRollPlaysOnAtItsOwnTempoUntilTheHo
         RenderRig rig (rate, 512);
         playThreeChordsInSync (rig);
         std::vector<bool> playStates;
-        rig->onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
+        rig->getEditorHooks().onPlayStateChanged = [&] (bool playing) { playStates.push_back (playing); };
         rig.transport.startAt (0, 0.0);
         renderUntil (rig, sampleOfBeat (0, 5.0), true);
 

@@ -62,7 +62,7 @@ TEST_F (EditorBroadcast, CommonFlowsLeaveNoListenerEditingTheModel)
     settle();
     state.redo();
     settle();
-    editor->clearPattern (0);
+    editor->getPatternFlow().clearPattern (0);
     settle();
 
     ASSERT_FALSE (state.savedProgressions.empty());

@@ -200,7 +200,7 @@ TEST_F (EditorHooks, PlayStartsTheProgressionAndStopsIt)
     EXPECT_EQ (rig->engine.getPlayingChordIndex(), -1);
 
     // The host's transport reaches the play button through the processor.
-    rig->onPlayStateChanged (true);
+    rig->getEditorHooks().onPlayStateChanged (true);
     EXPECT_TRUE (toolbar.isPlaying());
 }
 

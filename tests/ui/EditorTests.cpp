@@ -406,14 +406,14 @@ TEST_F (EditorLifecycle, ClosingDuringACaptureStopsItAndLeavesNoHookBehind)
     rig->beginMidiCapture();
     rig->armCaptureAtNextBar (1);
     int reports = 0;
-    rig->onCaptureFinished = [&reports] { ++reports; };   // as a capture flow of the editor installs it
+    rig->getEditorHooks().onCaptureFinished = [&reports] { ++reports; };   // as a capture flow of the editor installs it
     rig->appState.getTempoHook = [] { return 120.0f; };
 
     editor.reset();
 
     EXPECT_FALSE (rig->isCapturing());
-    EXPECT_FALSE (rig->onCaptureFinished);
-    EXPECT_FALSE (rig->onPlayStateChanged);
+    EXPECT_FALSE (rig->getEditorHooks().onCaptureFinished);
+    EXPECT_FALSE (rig->getEditorHooks().onPlayStateChanged);
     EXPECT_FALSE (rig->appState.getTempoHook);
     EXPECT_TRUE (rig->appState.afterLoadOrClearHook) << "the processor's own hooks stay";
 

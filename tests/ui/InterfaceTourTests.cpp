@@ -37,7 +37,7 @@ protected:
 
     static TourOverlay* tourOf (OstinelAudioProcessorEditor& editor)
     {
-        return dynamic_cast<TourOverlay*> (editor.getTourOverlay());
+        return dynamic_cast<TourOverlay*> (editor.getTour().getTourOverlay());
     }
 
     // A button of the overlay pressed as the user presses it, and the messages it posts run.
@@ -63,18 +63,18 @@ TEST_F (InterfaceTour, StartsByItselfOnceAndIsMarkedShownAsSoonAsItStarts)
         ASSERT_NE (tour, nullptr) << "the first editor on this machine shows the tour";
         EXPECT_EQ (tour->getParentComponent(), editor.get());
         EXPECT_EQ (tour->getBounds(), editor->getLocalBounds());
-        EXPECT_EQ (editor->getTourStep(), 0);
+        EXPECT_EQ (editor->getTour().getTourStep(), 0);
         EXPECT_TRUE (tourMarker().existsAsFile()) << "marked before it ends";
         EXPECT_EQ (tourMarker().loadFileAsString(), "1");
         EXPECT_EQ (settingOnDisk ("interfaceTourShown"), "1");
     }   // the window closed during the tour
 
     auto editor = openEditor (*rig);
-    EXPECT_EQ (editor->getTourOverlay(), nullptr) << "closing the window during the tour does not bring it back";
+    EXPECT_EQ (editor->getTour().getTourOverlay(), nullptr) << "closing the window during the tour does not bring it back";
 
-    editor->startInterfaceTour();   // "Watch Tour"
+    editor->getTour().startInterfaceTour();   // "Watch Tour"
     ASSERT_NE (tourOf (*editor), nullptr);
-    EXPECT_EQ (editor->getTourStep(), 0);
+    EXPECT_EQ (editor->getTour().getTourStep(), 0);
 }
 
 TEST_F (InterfaceTour, TheSettingAloneAlsoCountsAsShown)
@@ -82,7 +82,7 @@ TEST_F (InterfaceTour, TheSettingAloneAlsoCountsAsShown)
     writeSettings ({ { "interfaceTourShown", true } });
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    EXPECT_EQ (editor->getTourOverlay(), nullptr);
+    EXPECT_EQ (editor->getTour().getTourOverlay(), nullptr);
 }
 
 // Every step rings its part of the window and places its card beside it; Next walks to
@@ -120,7 +120,7 @@ TEST_F (InterfaceTour, NineStepsRingTheirPartsAndFinishEndsTheTour)
             if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == "Build a chord")
                 targets[3] = label;
 
-        editor->startInterfaceTour();
+        editor->getTour().startInterfaceTour();
         auto* tour = tourOf (*editor);
         ASSERT_NE (tour, nullptr);
         const juce::Component::SafePointer<TourOverlay> safeTour (tour);
@@ -129,7 +129,7 @@ TEST_F (InterfaceTour, NineStepsRingTheirPartsAndFinishEndsTheTour)
         {
             SCOPED_TRACE (step);
             ASSERT_NE (targets[step], nullptr);
-            EXPECT_EQ (editor->getTourStep(), step);
+            EXPECT_EQ (editor->getTour().getTourStep(), step);
             EXPECT_EQ (tour->title, titles[step]);
             EXPECT_EQ (tour->stepIndex, step);
             EXPECT_EQ (tour->stepCount, 9);
@@ -164,14 +164,14 @@ TEST_F (InterfaceTour, NineStepsRingTheirPartsAndFinishEndsTheTour)
             if (step == 3)
             {
                 click (tour->previousButton);
-                EXPECT_EQ (editor->getTourStep(), 2) << "Previous goes back one step";
+                EXPECT_EQ (editor->getTour().getTourStep(), 2) << "Previous goes back one step";
                 click (tour->nextButton);
             }
 
             click (tour->nextButton);
         }
 
-        EXPECT_EQ (editor->getTourOverlay(), nullptr) << "Finish ends the tour";
+        EXPECT_EQ (editor->getTour().getTourOverlay(), nullptr) << "Finish ends the tour";
         EXPECT_EQ (safeTour.getComponent(), nullptr) << "and deletes the overlay";
         EXPECT_TRUE (tourMarker().existsAsFile());
     }
@@ -182,24 +182,24 @@ TEST_F (InterfaceTour, SkipEndsTheTourAndWatchTourRestartsItAtTheFirstStepWithTh
     markShownOnce (".tour", "interfaceTourShown");
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    ASSERT_EQ (editor->getTourOverlay(), nullptr);
+    ASSERT_EQ (editor->getTour().getTourOverlay(), nullptr);
 
-    editor->startInterfaceTour();
+    editor->getTour().startInterfaceTour();
     auto* tour = tourOf (*editor);
     ASSERT_NE (tour, nullptr);
     click (tour->nextButton);
     click (tour->nextButton);
-    EXPECT_EQ (editor->getTourStep(), 2);
+    EXPECT_EQ (editor->getTour().getTourStep(), 2);
     EXPECT_FALSE (tour->skipButton.isVisible());
 
-    editor->startInterfaceTour();
+    editor->getTour().startInterfaceTour();
     EXPECT_EQ (tourOf (*editor), tour) << "the same overlay";
-    EXPECT_EQ (editor->getTourStep(), 0);
+    EXPECT_EQ (editor->getTour().getTourStep(), 0);
     EXPECT_TRUE (tour->skipButton.isVisible());
 
     tourMarker().deleteFile();
     click (tour->skipButton);
-    EXPECT_EQ (editor->getTourOverlay(), nullptr);
+    EXPECT_EQ (editor->getTour().getTourOverlay(), nullptr);
     EXPECT_TRUE (tourMarker().existsAsFile()) << "skipping marks it as shown too";
 }
 
@@ -207,7 +207,7 @@ TEST_F (InterfaceTour, TheRingFollowsItsPanelWhenTheWindowIsResized)
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    editor->startInterfaceTour();
+    editor->getTour().startInterfaceTour();
     auto* tour = tourOf (*editor);
     ASSERT_NE (tour, nullptr);
     click (tour->nextButton);
@@ -218,7 +218,7 @@ TEST_F (InterfaceTour, TheRingFollowsItsPanelWhenTheWindowIsResized)
 
     editor->setSize (1280, 1100);
     EXPECT_EQ (tour->getBounds(), editor->getLocalBounds());
-    EXPECT_EQ (editor->getTourStep(), 2);
+    EXPECT_EQ (editor->getTour().getTourStep(), 2);
     EXPECT_NE (tour->target, before) << "the panels moved down";
     EXPECT_EQ (tour->target, boundsIn (title, *editor));
 
@@ -234,7 +234,7 @@ TEST_F (InterfaceTour, AHiddenTargetGivesACentredCardWithoutRingOrPointer)
     editor->resized();
     ASSERT_FALSE (editor->getSidebar().getNewButton().isVisible());
 
-    editor->startInterfaceTour();
+    editor->getTour().startInterfaceTour();
     auto* tour = tourOf (*editor);
     ASSERT_NE (tour, nullptr);
     EXPECT_TRUE (tour->target.isEmpty());
@@ -248,7 +248,7 @@ TEST_F (InterfaceTour, TheWindowBeneathTakesNoClicksWhileTheTourShows)
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    ASSERT_NE (editor->getTourOverlay(), nullptr);
+    ASSERT_NE (editor->getTour().getTourOverlay(), nullptr);
     auto* tour = tourOf (*editor);
     editor->setVisible (true);   // hit tests only find what is visible
 

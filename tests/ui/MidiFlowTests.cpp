@@ -79,7 +79,7 @@ namespace
         // on another thread.
         void drop (const juce::File& file)
         {
-            editor->promptProcessImportedMidi (file);
+            editor->getMidiImportFlow().promptProcessImportedMidi (file);
             ASSERT_TRUE (pumpMessagesUntil ([this] { return dialog ("Import MIDI") != nullptr && ! editor->getMidiImportFlow().isReadingFile(); }, 10000));
             runPendingMessages (10);
         }
@@ -305,7 +305,7 @@ TEST_F (MidiFlow, AFileThatTakesAMomentToReadShowsThatItIsReadingAndCanBeCancell
         SCOPED_TRACE (cancel ? "cancelled" : "read");
         ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-        editor->promptProcessImportedMidi (fifo);
+        editor->getMidiImportFlow().promptProcessImportedMidi (fifo);
         EXPECT_EQ (dialog ("Import MIDI"), nullptr) << "nothing waits for the file on the message thread";
         ASSERT_TRUE (pumpMessagesUntil ([this] { auto* d = dialog ("Import MIDI"); return d != nullptr && d->getMessageText().startsWith ("Reading"); }, 10000));
         EXPECT_TRUE (editor->getMidiImportFlow().isReadingFile());
@@ -342,7 +342,7 @@ TEST_F (MidiFlow, ReanalysisReplacesTheDetectedChordsFromTheirAnchor)
     answer ("Replace Progression", 1);
     ASSERT_EQ (rig->appState.chords.size(), 6u);
 
-    editor->showReanalyzeMidiDialog();
+    editor->getMidiImportFlow().showReanalyzeMidiDialog();
     auto* again = content<DetectChordsContent> ("Re-analyze MIDI");
     ASSERT_NE (again, nullptr);
     EXPECT_FALSE (again->autoMode);   // the settings of the last run
@@ -357,7 +357,7 @@ TEST_F (MidiFlow, ReanalysisReplacesTheDetectedChordsFromTheirAnchor)
 
     // Its anchor gone, the command does nothing.
     rig->appState.chords.erase (rig->appState.chords.begin() + 2);
-    editor->showReanalyzeMidiDialog();
+    editor->getMidiImportFlow().showReanalyzeMidiDialog();
     EXPECT_EQ (dialog ("Re-analyze MIDI"), nullptr);
 }
 
@@ -411,7 +411,7 @@ TEST_F (MidiFlow, ClosingTheHarmonizeDialogStopsItsPreviewAndClick)
 
     auto* harmonize = content<HarmonizeMelodyContent> ("Harmonize Melody");
     ASSERT_NE (harmonize, nullptr);
-    editor->toggleMelodyPreview (true);
+    editor->getMidiImportFlow().toggleMelodyPreview (true);
     rig.block();
     EXPECT_TRUE (harmonize->previewing);
     EXPECT_TRUE (rig->isPreviewPlaying());
@@ -431,13 +431,13 @@ TEST_F (MidiFlow, ACaptureCountsInAndHandsItsFileToThePromptThenDeletesIt)
     rig->appState.setKeyboardTriggerEnabled (true);
     rig.setParameter ("tempo", 120.0f);
 
-    editor->startCountInCapture();
+    editor->getMidiImportFlow().startCountInCapture();
     auto* overlay = editor->getCaptureOverlay();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getModel().getCountInNumber(), 3);
     EXPECT_EQ (overlay->getModel().getBeatsPerBar(), 3);
     EXPECT_FALSE (rig->appState.keyboardTriggerEnabled);
-    editor->startCountInCapture();
+    editor->getMidiImportFlow().startCountInCapture();
     EXPECT_EQ (editor->getCaptureOverlay(), overlay) << "a second capture does nothing";
 
     // One second of silence, then a note held for half a second.
@@ -446,7 +446,7 @@ TEST_F (MidiFlow, ACaptureCountsInAndHandsItsFileToThePromptThenDeletesIt)
     rig.run (0.5);
     rig.block ({ juce::MidiMessage::noteOff (1, 64) });
 
-    editor->finishMidiCapture();
+    editor->getMidiImportFlow().finishMidiCapture();
     EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
     EXPECT_TRUE (rig->appState.keyboardTriggerEnabled);
     EXPECT_FALSE (rig->isCapturing());
@@ -468,13 +468,13 @@ TEST_F (MidiFlow, ACaptureWithoutANoteOnOpensNoPrompt)
 {
     // Without a meter the click and the dots count single beats; the count-in still counts 4.
     rig->appState.setMeter (0, 0);
-    editor->startCountInCapture();
+    editor->getMidiImportFlow().startCountInCapture();
     ASSERT_NE (editor->getCaptureOverlay(), nullptr);
     EXPECT_EQ (editor->getCaptureOverlay()->getModel().getBeatsPerBar(), 1);
     EXPECT_EQ (editor->getCaptureOverlay()->getModel().getCountInNumber(), 4);
 
     rig.block ({ juce::MidiMessage::controllerEvent (1, 64, 127) });
-    editor->finishMidiCapture();
+    editor->getMidiImportFlow().finishMidiCapture();
     runPendingMessages (30);
 
     EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
@@ -485,7 +485,7 @@ TEST_F (MidiFlow, ACaptureWithoutANoteOnOpensNoPrompt)
 
 TEST_F (MidiFlow, ACaptureThatCannotBeWrittenOpensNoPrompt)
 {
-    editor->startCountInCapture();
+    editor->getMidiImportFlow().startCountInCapture();
     rig.block ({ juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) });
     rig.block ({ juce::MidiMessage::noteOff (1, 64) });
 
@@ -493,7 +493,7 @@ TEST_F (MidiFlow, ACaptureThatCannotBeWrittenOpensNoPrompt)
     const juce::TemporaryFile blocker;
     ASSERT_TRUE (blocker.getFile().replaceWithText ("not a folder"));
     ::setenv ("XDG_CACHE_HOME", blocker.getFile().getFullPathName().toRawUTF8(), 1);
-    editor->finishMidiCapture();
+    editor->getMidiImportFlow().finishMidiCapture();
     ::setenv ("XDG_CACHE_HOME", cache.toRawUTF8(), 1);
     runPendingMessages (30);
 

@@ -83,15 +83,15 @@ struct PatternFlow : EditorTest
     // A take played on the target chord without pre-count, ended by "Stop".
     void recordTake (std::initializer_list<int> notes)
     {
-        editor->startPatternCapture (settings (false));
+        editor->getPatternFlow().startPatternCapture (settings (false));
         rig.tick();
         play (notes, rig.rendered + blockSize);
         rig.render ((juce::int64) (rate * 2.2));
-        editor->confirmRecordedPattern();
+        editor->getPatternFlow().confirmRecordedPattern();
         runPendingMessages (20);
     }
 
-    OstinelDialogOverlay* dialog() const { return editor->getPatternDialog(); }
+    OstinelDialogOverlay* dialog() const { return editor->getPatternFlow().getPatternDialog(); }
 
     template <typename Content>
     Content* content() const { return dialog() != nullptr ? dynamic_cast<Content*> (dialog()->getContent()) : nullptr; }
@@ -111,16 +111,16 @@ struct PatternFlow : EditorTest
 TEST_F (PatternFlow, APreCountRunsTwoBarTicksAndThenRecordsWithTheTriggerOffUntilStop)
 {
     rig->appState.setKeyboardTriggerEnabled (true);
-    editor->setPatternRecordTarget (2, rig->appState.chords[2], rig->appState.chords[2].id.toString());
-    editor->startPatternCapture (settings (true));
+    editor->getPatternFlow().setPatternRecordTarget (2, rig->appState.chords[2], rig->appState.chords[2].id.toString());
+    editor->getPatternFlow().startPatternCapture (settings (true));
 
     ASSERT_NE (editor->getCaptureOverlay(), nullptr);
-    auto* timer = editor->getPatternRecordTimer();
+    auto* timer = editor->getPatternFlow().getPatternRecordTimer();
     ASSERT_NE (timer, nullptr);
     EXPECT_EQ (timer->getTimerInterval(), 2000) << "one bar of 4/4 at 120";
     EXPECT_EQ (timer->count, 2);
     EXPECT_EQ (overlayStatus (*editor), "Record 1 measure of your pattern for the Cmaj7 chord");
-    EXPECT_TRUE (editor->isRecordingPattern()) << "the count-in is captured and cut by the extraction";
+    EXPECT_TRUE (editor->getPatternFlow().isRecordingPattern()) << "the count-in is captured and cut by the extraction";
     EXPECT_TRUE (rig->isCapturing());
     EXPECT_FALSE (rig->appState.keyboardTriggerEnabled);
 
@@ -133,9 +133,9 @@ TEST_F (PatternFlow, APreCountRunsTwoBarTicksAndThenRecordsWithTheTriggerOffUnti
     }
     EXPECT_EQ (overlayStatus (*editor), "Recording pattern...");
 
-    editor->confirmRecordedPattern();   // "Stop" with nothing played
+    editor->getPatternFlow().confirmRecordedPattern();   // "Stop" with nothing played
     EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
-    EXPECT_EQ (editor->getPatternRecordTimer(), nullptr);
+    EXPECT_EQ (editor->getPatternFlow().getPatternRecordTimer(), nullptr);
     EXPECT_FALSE (rig->isCapturing());
     EXPECT_TRUE (rig->appState.keyboardTriggerEnabled);
     EXPECT_EQ (rig->appState.takeStatusText(), "No chord-tone notes captured");
@@ -144,18 +144,18 @@ TEST_F (PatternFlow, APreCountRunsTwoBarTicksAndThenRecordsWithTheTriggerOffUnti
 
 TEST_F (PatternFlow, ATakeAfterThePreCountKeepsOnlyWhatWasPlayedAfterIt)
 {
-    editor->setPatternRecordTarget (0, rig->appState.chords[2], {});
-    editor->startPatternCapture (settings (true));
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[2], {});
+    editor->getPatternFlow().startPatternCapture (settings (true));
     rig.tick();
 
     // A stray note in the count-in, then the pattern two bars (four seconds) in.
     play ({ 62 }, blockSize);
     play ({ 60, 64, 67, 71 }, blockSize + (juce::int64) (rate * 4.0));
     rig.render ((juce::int64) (rate * 6.5));
-    editor->confirmRecordedPattern();
+    editor->getPatternFlow().confirmRecordedPattern();
     runPendingMessages (20);
 
-    const auto& take = editor->getPendingPattern();
+    const auto& take = editor->getPatternFlow().getPendingPattern();
     ASSERT_EQ (take.notes.size(), 4u);
     EXPECT_NEAR (take.notes[0].start, 0.0, 0.05);
     EXPECT_EQ (take.ref, "Cmaj7");
@@ -169,23 +169,23 @@ TEST_F (PatternFlow, FromTheHostItWaitsForTheBarAndRecordsInTheHostsTempoAndMete
     rig.transport.bpm = 90.0;
     rig.transport.numerator = 3;
     rig.transport.denominator = 4;
-    editor->setPatternRecordTarget (0, rig->appState.chords[2], {});
-    editor->startPatternCapture (settings (true, true));
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[2], {});
+    editor->getPatternFlow().startPatternCapture (settings (true, true));
 
     ASSERT_NE (editor->getCaptureOverlay(), nullptr);
-    EXPECT_EQ (editor->getPatternRecordTimer(), nullptr) << "no count-in from the keyboard";
-    EXPECT_FALSE (editor->isRecordingPattern());
+    EXPECT_EQ (editor->getPatternFlow().getPatternRecordTimer(), nullptr) << "no count-in from the keyboard";
+    EXPECT_FALSE (editor->getPatternFlow().isRecordingPattern());
     EXPECT_EQ (overlayStatus (*editor), juce::String::fromUTF8 ("Waiting for DAW to start\xe2\x80\xa6"));
     rig.render (8192);
     rig.tick();
-    EXPECT_FALSE (editor->isRecordingPattern()) << "the transport has not started";
+    EXPECT_FALSE (editor->getPatternFlow().isRecordingPattern()) << "the transport has not started";
 
     rig.transport.playing = true;
     rig.transport.startSample = rig.rendered;
     play ({ 60, 64, 67 }, rig.rendered + 10, 90.0);
     rig.render (blockSize);
     rig.tick();
-    EXPECT_TRUE (editor->isRecordingPattern());
+    EXPECT_TRUE (editor->getPatternFlow().isRecordingPattern());
     EXPECT_EQ (overlayStatus (*editor), "Recording pattern...");
 
     rig.render ((juce::int64) (rate * 2.1));   // one bar of 3/4 at 90 is two seconds
@@ -194,20 +194,20 @@ TEST_F (PatternFlow, FromTheHostItWaitsForTheBarAndRecordsInTheHostsTempoAndMete
 
     EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
     ASSERT_NE (content<ConfirmPatternContent>(), nullptr);
-    const auto& used = editor->getRecordSettings();
+    const auto& used = editor->getPatternFlow().getRecordSettings();
     EXPECT_EQ (used.bpm, 90.0f);
     EXPECT_EQ (used.tsNum, 3);
     EXPECT_EQ (used.tsDen, 4);
     EXPECT_FALSE (used.preCount);
-    EXPECT_EQ (editor->getPendingPattern().notes.size(), 3u);
+    EXPECT_EQ (editor->getPatternFlow().getPendingPattern().notes.size(), 3u);
 
     // Re-recording a host take repeats it: waiting for the host, no count-in.
     answer (1);
     ASSERT_NE (editor->getCaptureOverlay(), nullptr);
-    EXPECT_EQ (editor->getPatternRecordTimer(), nullptr);
-    EXPECT_FALSE (editor->isRecordingPattern());
-    EXPECT_TRUE (editor->getRecordSettings().recordFromDaw);
-    EXPECT_EQ (editor->getRecordSettings().bpm, 90.0f);
+    EXPECT_EQ (editor->getPatternFlow().getPatternRecordTimer(), nullptr);
+    EXPECT_FALSE (editor->getPatternFlow().isRecordingPattern());
+    EXPECT_TRUE (editor->getPatternFlow().getRecordSettings().recordFromDaw);
+    EXPECT_EQ (editor->getPatternFlow().getRecordSettings().bpm, 90.0f);
 }
 
 TEST_F (PatternFlow, WithSyncToHostOnANewPatternIsOfferedTheTempoThatPlaysNotTheInstancesOwn)
@@ -229,12 +229,12 @@ TEST_F (PatternFlow, WithSyncToHostOnANewPatternIsOfferedTheTempoThatPlaysNotThe
 TEST_F (PatternFlow, TheHostStoppingEarlyEndsTheTakeWithoutAPatternOrMessage)
 {
     rig->appState.setKeyboardTriggerEnabled (true);
-    editor->startPatternCapture (settings (false, true));
+    editor->getPatternFlow().startPatternCapture (settings (false, true));
     rig.transport.playing = true;
     rig.transport.startSample = rig.rendered;
     rig.render (blockSize);
     rig.tick();
-    ASSERT_TRUE (editor->isRecordingPattern());
+    ASSERT_TRUE (editor->getPatternFlow().isRecordingPattern());
 
     rig.transport.playing = false;
     rig.render (blockSize);
@@ -242,7 +242,7 @@ TEST_F (PatternFlow, TheHostStoppingEarlyEndsTheTakeWithoutAPatternOrMessage)
     runPendingMessages (20);
 
     EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
-    EXPECT_FALSE (editor->isRecordingPattern());
+    EXPECT_FALSE (editor->getPatternFlow().isRecordingPattern());
     EXPECT_TRUE (rig->appState.keyboardTriggerEnabled);
     EXPECT_EQ (dialog(), nullptr);
     EXPECT_TRUE (rig->appState.takeStatusText().isEmpty());
@@ -252,7 +252,7 @@ TEST_F (PatternFlow, TheHostStoppingEarlyEndsTheTakeWithoutAPatternOrMessage)
 TEST_F (PatternFlow, ConfirmStoresTheTakeInItsSlotHandsItToTheEngineAndSwitchesTheChord)
 {
     // Slot A first, from the toolbar: no chord is switched.
-    editor->setPatternRecordTarget (0, rig->appState.chords[0], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[0], {});
     recordTake ({ 62, 65, 69, 72 });
     ASSERT_NE (content<ConfirmPatternContent>(), nullptr);
     content<ConfirmPatternContent>()->strictMode = true;
@@ -274,7 +274,7 @@ TEST_F (PatternFlow, ConfirmStoresTheTakeInItsSlotHandsItToTheEngineAndSwitchesT
     EXPECT_EQ (dialog()->getTitleText(), "Record Pattern B");
     answer (2);   // "Record": a capture with the dialog's choices
     ASSERT_NE (editor->getCaptureOverlay(), nullptr);
-    editor->confirmRecordedPattern();
+    editor->getPatternFlow().confirmRecordedPattern();
     recordTake ({ 60, 64, 67, 71 });
     EXPECT_EQ (dialog()->getTitleText(), "Confirm Pattern B");
     answer (2);
@@ -284,14 +284,14 @@ TEST_F (PatternFlow, ConfirmStoresTheTakeInItsSlotHandsItToTheEngineAndSwitchesT
     EXPECT_EQ (inEngine.slots[1].ref, "Cmaj7");
     EXPECT_EQ (rig->appState.chords[2].patternSlot, 1);
     // Am7 after it inherits B.
-    EXPECT_EQ (editor->describePatternSlot (1).summary, juce::String::fromUTF8 ("Recorded on Cmaj7 \xc2\xb7 1 bar \xc2\xb7 used by 2 chords"));
+    EXPECT_EQ (editor->getPatternFlow().describePatternSlot (1).summary, juce::String::fromUTF8 ("Recorded on Cmaj7 \xc2\xb7 1 bar \xc2\xb7 used by 2 chords"));
 }
 
 TEST_F (PatternFlow, TheWindowShowsThePatternsTheEngineHasFromTheMomentItHasThem)
 {
     // The engine owns the bank: a bank set there (as a restore does, before the window's
     // next look at the processor) is what the window and the strip's badges read at once.
-    editor->setPatternRecordTarget (0, rig->appState.chords[0], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[0], {});
     recordTake ({ 62, 65, 69, 72 });
     answer (2);
     ASSERT_EQ (editor->getPatternBank().slots[0].notes.size(), 4u);
@@ -311,7 +311,7 @@ TEST_F (PatternFlow, TheWindowShowsThePatternsTheEngineHasFromTheMomentItHasThem
 
 TEST_F (PatternFlow, AVariationConfirmedWhileSlotAIsEmptyIsKeptAsSlotA)
 {
-    editor->setPatternRecordTarget (1, rig->appState.chords[2], rig->appState.chords[2].id.toString());
+    editor->getPatternFlow().setPatternRecordTarget (1, rig->appState.chords[2], rig->appState.chords[2].id.toString());
     recordTake ({ 60, 64, 67, 71 });
     ASSERT_EQ (dialog()->getTitleText(), "Confirm Pattern B");
     answer (2);
@@ -322,13 +322,13 @@ TEST_F (PatternFlow, AVariationConfirmedWhileSlotAIsEmptyIsKeptAsSlotA)
     EXPECT_TRUE (rig->engine.arePatternsEnabled());
     EXPECT_TRUE (editor->isPatternModeActive());
     EXPECT_EQ (editor->getToast().getText(), "Pattern A was empty, so this take became pattern A");
-    EXPECT_EQ (editor->describePatternSlot (0).summary,
+    EXPECT_EQ (editor->getPatternFlow().describePatternSlot (0).summary,
                juce::String::fromUTF8 ("Recorded on Cmaj7 \xc2\xb7 1 bar \xc2\xb7 used by 4 chords"));
 }
 
 TEST_F (PatternFlow, DiscardDropsTheTakeAndTheEngineHearsNothingNew)
 {
-    editor->setPatternRecordTarget (0, rig->appState.chords[2], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[2], {});
     recordTake ({ 60, 64, 61, 67 });   // C sharp is not a tone of Cmaj7; B is never played
 
     auto* confirm = content<ConfirmPatternContent>();
@@ -338,7 +338,7 @@ TEST_F (PatternFlow, DiscardDropsTheTakeAndTheEngineHearsNothingNew)
     EXPECT_EQ (confirm->getHeight(), 196);
 
     answer (0);
-    EXPECT_TRUE (editor->getPendingPattern().notes.empty());
+    EXPECT_TRUE (editor->getPatternFlow().getPendingPattern().notes.empty());
     EXPECT_FALSE (editor->isPatternModeActive());
     EXPECT_FALSE (rig->engine.arePatternsEnabled());
     EXPECT_TRUE (rig->engine.getPatternBank().slots[0].notes.empty());
@@ -355,7 +355,7 @@ TEST_F (PatternFlow, ThePreviewLoopsAtThePatternsOwnTempoAndStopsWithItsDialog)
     rig->parameters.getParameter ("tempo")->setValueNotifyingHost (0.9f);
     rig->appState.chordVelocity = 50;
 
-    ASSERT_TRUE (editor->previewPattern (pattern));
+    ASSERT_TRUE (editor->getPatternFlow().previewPattern (pattern));
     rig.render ((juce::int64) (rate * 60.0 / 90.0 * 4.5));
 
     std::vector<std::pair<juce::int64, int>> noteOns;
@@ -370,12 +370,12 @@ TEST_F (PatternFlow, ThePreviewLoopsAtThePatternsOwnTempoAndStopsWithItsDialog)
     EXPECT_EQ (noteOns[2].first, 2 * beat) << "the second pass follows the first";
     EXPECT_EQ (noteOns[3].first, 3 * beat);
 
-    EXPECT_FALSE (editor->previewPattern (Pattern())) << "an empty slot plays nothing";
+    EXPECT_FALSE (editor->getPatternFlow().previewPattern (Pattern())) << "an empty slot plays nothing";
 }
 
 TEST_F (PatternFlow, ThePatternsDialogOffersWhatTheSlotAllowsAndEscapeStopsItsPreview)
 {
-    editor->setPatternRecordTarget (0, rig->appState.chords[0], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[0], {});
     recordTake ({ 62, 65, 69, 72 });
     answer (2);
     editor->getToolbar().onShowPatterns();   // in pattern mode the toolbar opens the manager
@@ -406,19 +406,19 @@ TEST_F (PatternFlow, ThePatternsDialogOffersWhatTheSlotAllowsAndEscapeStopsItsPr
 
 TEST_F (PatternFlow, ClearingAAsksFirstOnlyWhenAVariationWouldGoWithIt)
 {
-    editor->setPatternRecordTarget (0, rig->appState.chords[0], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[0], {});
     recordTake ({ 62, 65, 69, 72 });
     answer (2);
     editor->recordPatternVariation (1, 1);
     runPendingMessages (20);
     answer (0);                                    // the create dialog's "Cancel"
     EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
-    editor->setPatternRecordTarget (1, rig->appState.chords[1], rig->appState.chords[1].id.toString());
+    editor->getPatternFlow().setPatternRecordTarget (1, rig->appState.chords[1], rig->appState.chords[1].id.toString());
     recordTake ({ 67, 71, 62, 65 });
     answer (2);
     ASSERT_EQ (rig->appState.chords[1].patternSlot, 1);
 
-    editor->showPatternsDialog();
+    editor->getPatternFlow().showPatternsDialog();
     runPendingMessages (20);
     answer (0);                                    // "Clear" on A
     // The question is the newest overlay of the window; find it by its title.
@@ -439,10 +439,10 @@ TEST_F (PatternFlow, ClearingAAsksFirstOnlyWhenAVariationWouldGoWithIt)
         EXPECT_EQ (c.patternSlot, -2) << "every chord back to block chords";
 
     // With only A recorded it clears at once.
-    editor->setPatternRecordTarget (0, rig->appState.chords[0], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[0], {});
     recordTake ({ 62, 65, 69, 72 });
     answer (2);
-    editor->showPatternsDialog();
+    editor->getPatternFlow().showPatternsDialog();
     runPendingMessages (20);
     answer (0);
     EXPECT_FALSE (editor->isPatternModeActive());
@@ -451,14 +451,14 @@ TEST_F (PatternFlow, ClearingAAsksFirstOnlyWhenAVariationWouldGoWithIt)
 TEST_F (PatternFlow, TheToolbarShowsTheIntroOnceBeforeTheFirstCreateDialog)
 {
     editor->startPatternFromToolbar();
-    ASSERT_NE (editor->getPatternIntro(), nullptr);
+    ASSERT_NE (editor->getPatternFlow().getPatternIntro(), nullptr);
     EXPECT_EQ (dialog(), nullptr);
 
-    auto* intro = dynamic_cast<PatternIntroOverlay*> (editor->getPatternIntro());
+    auto* intro = dynamic_cast<PatternIntroOverlay*> (editor->getPatternFlow().getPatternIntro());
     ASSERT_NE (intro, nullptr);
     intro->getGotItButton().onClick();
     runPendingMessages (30);
-    EXPECT_EQ (editor->getPatternIntro(), nullptr);
+    EXPECT_EQ (editor->getPatternFlow().getPatternIntro(), nullptr);
     ASSERT_NE (content<CreatePatternContent>(), nullptr);
     EXPECT_EQ (dialog()->getTitleText(), "Create Pattern");
     EXPECT_EQ (content<CreatePatternContent>()->chordName, "Dm7");
@@ -466,7 +466,7 @@ TEST_F (PatternFlow, TheToolbarShowsTheIntroOnceBeforeTheFirstCreateDialog)
     runPendingMessages (20);
 
     editor->startPatternFromToolbar();
-    EXPECT_EQ (editor->getPatternIntro(), nullptr);
+    EXPECT_EQ (editor->getPatternFlow().getPatternIntro(), nullptr);
     EXPECT_NE (content<CreatePatternContent>(), nullptr);
 }
 
@@ -477,18 +477,18 @@ namespace
 
 TEST_F (PatternFlow, TheCaptureScreenCountsInOverTheWindowInBothThemes)
 {
-    editor->setPatternRecordTarget (0, editor->getProcessor().appState.chords[2], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, editor->getProcessor().getAppState().chords[2], {});
     for (const bool dark : { true, false })
     {
         editor->setDarkTheme (dark);
-        editor->startPatternCapture (settings (true));
+        editor->getPatternFlow().startPatternCapture (settings (true));
         auto* screen = editor->getCaptureOverlay();
         ASSERT_NE (screen, nullptr);
         EXPECT_EQ (screen->getBounds(), editor->getLocalBounds());
         EXPECT_EQ (editor->getComponentAt (5, 5), static_cast<juce::Component*> (screen)) << "the window below takes no clicks";
         expectPicture (editor->createComponentSnapshot (editor->getLocalBounds(), true, 0.5f),
                       juce::String ("pattern-capture-") + (dark ? "dark" : "light") + ".png");
-        editor->confirmRecordedPattern();
+        editor->getPatternFlow().confirmRecordedPattern();
     }
 }
 

@@ -35,8 +35,8 @@ struct ToolbarOnScreen
         toolbar->setBounds (0, 0, width, 52);
         editor.addAndMakeVisible (*toolbar);
         toolbar->applyTheme();
-        rig->onPlayStateChanged = [this] (bool playing) { toolbar->setPlaying (playing); };
-        rig->onHostTempoInForceChanged = [this] (std::optional<double> bpm) { toolbar->showHostTempo (bpm); };
+        rig->getEditorHooks().onPlayStateChanged = [this] (bool playing) { toolbar->setPlaying (playing); };
+        rig->getEditorHooks().onHostTempoInForceChanged = [this] (std::optional<double> bpm) { toolbar->showHostTempo (bpm); };
 
         if (desktop == Desktop::on)
         {
@@ -52,8 +52,8 @@ struct ToolbarOnScreen
         juce::PopupMenu::dismissAllActiveMenus();
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         runPendingMessages (20);
-        rig->onPlayStateChanged = nullptr;
-        rig->onHostTempoInForceChanged = nullptr;
+        rig->getEditorHooks().onPlayStateChanged = nullptr;
+        rig->getEditorHooks().onHostTempoInForceChanged = nullptr;
         toolbar = nullptr;
         runPendingMessages (10);
     }

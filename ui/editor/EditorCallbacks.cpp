@@ -60,38 +60,38 @@ namespace
 // join the window.
 void OstinelAudioProcessorEditor::installViewHooks()
 {
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
 
     sidebar.onLayoutChanged = [this] { resized(); };
     sidebar.onNewProgression = [this]
     {
         if (patternFlow.isPatternModeActive())
-            clearPattern (0);
+            patternFlow.clearPattern (0);
     };
     sidebar.isPatternModeActive = [this] { return patternFlow.isPatternModeActive(); };
 
     progressionView.onOpenVoicingChanged = [this] (bool) { processorRef.syncEngineSettings(); };
     progressionView.onShowVoicingOptions = [this]
     {
-        showVoicingOptionsDialog (&progressionView, processorRef.appState, patternFlow.isPatternModeActive());
+        showVoicingOptionsDialog (&progressionView, processorRef.getAppState(), patternFlow.isPatternModeActive());
     };
     progressionView.setVoicingProvider ([this] (const Chord& chord)
-                                        { return processorRef.engine.getVoicingLayers (chord, true); });
+                                        { return processorRef.getPlayback().getVoicingLayers (chord, true); });
     progressionView.onCardDisplayModeChanged = [this] (bool detailed, int rows) { changeCardDisplay (detailed, rows); };
     progressionView.onBarBandShownChanged = [this] { resized(); };
 
     toolbar.onChordVelocityChanged = [this] (int velocity)
     {
-        processorRef.engine.setChordVelocity (engineVelocity (velocity));
+        processorRef.getPlayback().setChordVelocity (engineVelocity (velocity));
         SettingsStore::get().write (SettingKey::chordVelocity, velocity);
     };
-    processorRef.engine.setChordVelocity (engineVelocity (appState.chordVelocity));
+    processorRef.getPlayback().setChordVelocity (engineVelocity (appState.chordVelocity));
     toolbar.onMelodyVelocityChanged = [this] (int velocity)
     {
-        processorRef.engine.setMelodyVelocity (engineVelocity (velocity));
+        processorRef.getPlayback().setMelodyVelocity (engineVelocity (velocity));
         SettingsStore::get().write (SettingKey::melodyVelocity, velocity);
     };
-    processorRef.engine.setMelodyVelocity (engineVelocity (appState.melodyVelocity));
+    processorRef.getPlayback().setMelodyVelocity (engineVelocity (appState.melodyVelocity));
 
     // A file made of the progression plays at the tempo it is heard at.
     progressionView.getTempo = [this] { return (float) processorRef.getTempoInForce(); };
@@ -102,9 +102,9 @@ void OstinelAudioProcessorEditor::installViewHooks()
     progressionView.onRecordPatternVariation = [this] (int chordIndex, int slot) { recordPatternVariation (chordIndex, slot); };
     progressionView.isReanalyzeAvailable = [this]
     {
-        return processorRef.importedMidi.isAvailable (processorRef.appState.chords);
+        return processorRef.getImportedMidi().isAvailable (processorRef.getAppState().chords);
     };
-    progressionView.onReanalyzeMidi = [this] { showReanalyzeMidiDialog(); };
+    progressionView.onReanalyzeMidi = [this] { midiImportFlow.showReanalyzeMidiDialog(); };
     progressionView.updateReanalyzeButton();
 }
 
@@ -113,24 +113,24 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
 {
     toolbar.onScaleChosen = [this] (float scale) { chooseScale (scale); };
     toolbar.onImportMidi = [this] { chooseMidiFileToImport(); };
-    toolbar.onCaptureMidi = [this] { startCountInCapture(); };
+    toolbar.onCaptureMidi = [this] { midiImportFlow.startCountInCapture(); };
 
-    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    if (processorRef.isPluginForm())
         toolbar.onMatchHostTempo = [this]
         {
             if (! processorRef.adoptHostTempo())
-                processorRef.appState.postStatus ("Host tempo unavailable");
+                processorRef.getAppState().postStatus ("Host tempo unavailable");
         };
 
     toolbar.onShowPatterns = [this]
     {
         if (patternFlow.isPatternModeActive())
-            showPatternsDialog();
+            patternFlow.showPatternsDialog();
         else
             startPatternFromToolbar();
     };
     toolbar.onThemeChanged = [this] (bool dark) { applyTheme (dark); };
-    toolbar.onWatchTour = [this] { startInterfaceTour(); };
+    toolbar.onWatchTour = [this] { tour.startInterfaceTour(); };
     toolbar.onCheckForUpdates = [this] { startUpdateCheck (true); };
     toolbar.onAudioMidiSettings = [this] { showAudioMidiSettings(); };
     for (const auto& preset : getSynthPresets())
@@ -141,14 +141,14 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
     toolbar.getVst3MenuState = [this] { return makeVst3MenuState(); };
     toolbar.onScanVst3 = [this] { scanVst3Plugins(); };
     toolbar.onChooseVst3 = [this] { showInstrumentChooser(); };
-    toolbar.onEditVst3 = [this] { processorRef.hostedInstrument.showEditorWindow(); };
+    toolbar.onEditVst3 = [this] { processorRef.getHostedInstrument().showEditorWindow(); };
 }
 
 // The options of the menus and views, each kept in the model and the settings file
 // (installed right after readSettingsIntoModel has read their values).
 void OstinelAudioProcessorEditor::installSettingHooks()
 {
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
 
     // The options that are only a model flag and a settings key of the same name.
     struct PlainOption
@@ -173,8 +173,8 @@ void OstinelAudioProcessorEditor::installSettingHooks()
 
     toolbar.onSendMelodyOnChannel2Changed = [this] (bool on)
     {
-        processorRef.appState.sendMelodyOnChannel2 = on;
-        processorRef.sendMelodyOnChannel2.store (on);
+        processorRef.getAppState().sendMelodyOnChannel2 = on;
+        processorRef.setMelodyOnChannel2 (on);
         SettingsStore::get().write (SettingKey::sendMelodyOnChannel2, on);
     };
     toolbar.onShowSlashInversionsChanged = [&appState] (bool on)
@@ -188,8 +188,8 @@ void OstinelAudioProcessorEditor::installSettingHooks()
     toolbar.onShowChordKeyboardChanged = [this] (bool on) { setShowChordKeyboard (on); };
     toolbar.onLoopRestChanged = [this] (bool on)
     {
-        processorRef.appState.loopRestEnabled = on;
-        processorRef.engine.setLoopRestEnabled (on);
+        processorRef.getAppState().loopRestEnabled = on;
+        processorRef.getPlayback().setLoopRestEnabled (on);
         SettingsStore::get().write (SettingKey::loopRestEnabled, on);
     };
 }
@@ -198,18 +198,18 @@ void OstinelAudioProcessorEditor::installSettingHooks()
 // show the model and the restored layout.
 void OstinelAudioProcessorEditor::installModelHooks()
 {
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
 
-    processorRef.onPlayStateChanged = [this] (bool playing) { toolbar.setPlaying (playing); };
-    processorRef.onHostTempoInForceChanged = [this] (std::optional<double> bpm) { toolbar.showHostTempo (bpm); };
+    processorRef.getEditorHooks().onPlayStateChanged = [this] (bool playing) { toolbar.setPlaying (playing); };
+    processorRef.getEditorHooks().onHostTempoInForceChanged = [this] (std::optional<double> bpm) { toolbar.showHostTempo (bpm); };
     toolbar.showHostTempo (processorRef.getHostTempoInForce());
-    processorRef.onLibraryNotKeptAtQuit = [this] (const juce::String& problem, std::function<void (OstinelAudioProcessor::QuitAnswer)> answer)
+    processorRef.getEditorHooks().onLibraryNotKeptAtQuit = [this] (const juce::String& problem, std::function<void (ProcessorForEditor::QuitAnswer)> answer)
     {
         askBeforeQuittingWithoutLibraryChanges (problem, std::move (answer));
     };
     appState.getTempoHook = [this] { return currentTempo (0.0f); };
     appState.setTempoHook = [this] (float bpm) { setTempoFromModel (bpm); };
-    appState.getPatternsHook = [this] { return processorRef.engine.getPatternBank(); };
+    appState.getPatternsHook = [this] { return processorRef.getPlayback().getPatternBank(); };
     appState.setPatternsHook = [this] (const PatternBank& bank) { patternFlow.takePatternBankFromModel (bank); };
     appState.getMelodyHook = [this] { return melodyForModel(); };
     appState.setMelodyHook = [this] (const std::vector<SavedMelodyEvent>& events) { setMelodyFromModel (events); };
@@ -218,9 +218,9 @@ void OstinelAudioProcessorEditor::installModelHooks()
 // "Try Again" asks the processor once more (the user may have made room meanwhile);
 // dismissing the dialog leaves the program open.
 void OstinelAudioProcessorEditor::askBeforeQuittingWithoutLibraryChanges (const juce::String& problem,
-                                                                       std::function<void (OstinelAudioProcessor::QuitAnswer)> answer)
+                                                                       std::function<void (ProcessorForEditor::QuitAnswer)> answer)
 {
-    using QuitAnswer = OstinelAudioProcessor::QuitAnswer;
+    using QuitAnswer = ProcessorForEditor::QuitAnswer;
     OstinelDialogOverlay::showMessage (this, "Library Changes Not Saved", problem, { { "Try Again", true }, { "Quit Anyway" } },
                                        [answer = std::move (answer)] (int result)
                                        {
@@ -232,7 +232,7 @@ void OstinelAudioProcessorEditor::askBeforeQuittingWithoutLibraryChanges (const 
 //==============================================================================
 void OstinelAudioProcessorEditor::togglePlayback()
 {
-    auto& engine = processorRef.engine;
+    auto& engine = processorRef.getPlayback();
 
     if (engine.isPlaying())
     {
@@ -243,12 +243,12 @@ void OstinelAudioProcessorEditor::togglePlayback()
 
     if (standaloneHasNoAudioOutput())
     {
-        processorRef.appState.postStatus ("No audio output: choose a device in the menu under Audio / MIDI");
+        processorRef.getAppState().postStatus ("No audio output: choose a device in the menu under Audio / MIDI");
         toolbar.setPlaying (false);
         return;
     }
 
-    engine.setProgression (processorRef.appState.chords);
+    engine.setProgression (processorRef.getAppState().chords);
     processorRef.wakeTimer();
     toolbar.setPlaying (engine.isPlaying());
 }
@@ -275,7 +275,7 @@ void OstinelAudioProcessorEditor::exportMidi()
 void OstinelAudioProcessorEditor::saveMidiTo (const juce::File& chosen)
 {
     const auto file = midiFileForSaving (chosen);
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
 
     // The writer reports a file it could not open or write; only then is it "Saved".
     const bool saved = ! appState.chords.empty() && progressionView.writeMidiFile (file);
@@ -294,7 +294,7 @@ void OstinelAudioProcessorEditor::chooseMidiFileToImport()
                                         return;
 
                                     rememberMidiFileFolder (chosen);
-                                    safeThis->promptProcessImportedMidi (chosen);
+                                    safeThis->midiImportFlow.promptProcessImportedMidi (chosen);
                                 });
 }
 
@@ -304,11 +304,11 @@ void OstinelAudioProcessorEditor::showAudioMidiSettings()
     if (holder == nullptr)
         return;
 
-    const auto* output = processorRef.getBus (false, 0);
+    const auto* output = processorRef.getAudioProcessor().getBus (false, 0);
     const int outputs = output != nullptr ? output->getDefaultLayout().size() : 2;
     OstinelDialogOverlay::showContent (this, "Audio / MIDI",
                                        std::make_unique<AudioMidiSettingsContent> (holder->deviceManager, outputs,
-                                                                                   processorRef.producesMidi()),
+                                                                                   processorRef.getAudioProcessor().producesMidi()),
                                        { { "Done", true } }, nullptr);
 }
 
@@ -326,17 +326,9 @@ void OstinelAudioProcessorEditor::applyTheme (bool dark)
 
 void OstinelAudioProcessorEditor::chooseBuiltInSound (bool melody, int index)
 {
-    (melody ? processorRef.melodySoundIndex : processorRef.chordSoundIndex).store (index);
+    processorRef.useBuiltInSound (melody, index);
     (melody ? toolbar.melodySoundIndex : toolbar.chordSoundIndex) = index;
     SettingsStore::get().write (melody ? SettingKey::melodySound : SettingKey::chordSound, index);
-
-    // A built-in sound is heard only without a hosted instrument.
-    if (processorRef.hostedActive.load())
-    {
-        processorRef.hostedActive.store (false);
-        processorRef.hostedInstrument.unload();
-        processorRef.hostedInstrumentChanged();
-    }
 }
 
 Vst3MenuState OstinelAudioProcessorEditor::makeVst3MenuState()
@@ -350,14 +342,14 @@ Vst3MenuState OstinelAudioProcessorEditor::makeVst3MenuState()
     state.filesTotal = scanner.getFilesTotal();
     state.hasScanned = scanner.hasScanned();
     state.instrumentCount = scanner.getInstrumentList().size();
-    state.instrumentEnabled = processorRef.hostedActive.load();
-    state.instrumentLoaded = processorRef.hostedInstrument.hasInstance();
+    state.instrumentEnabled = processorRef.isHostedInstrumentInUse();
+    state.instrumentLoaded = processorRef.getHostedInstrument().hasInstance();
     return state;
 }
 
 void OstinelAudioProcessorEditor::scanVst3Plugins()
 {
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
     appState.postStatus (juce::String::fromUTF8 ("Scanning VST3 plugins\xe2\x80\xa6"));
 
     // The service belongs to the processor and reports on the message thread; the model
@@ -368,7 +360,7 @@ void OstinelAudioProcessorEditor::scanVst3Plugins()
 
 void OstinelAudioProcessorEditor::setShowChordKeyboard (bool on)
 {
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
     if (on == appState.showChordKeyboard)
         return;
 
@@ -391,7 +383,7 @@ void OstinelAudioProcessorEditor::changeCardDisplay (bool detailed, int rows)
 
 void OstinelAudioProcessorEditor::recordPatternVariation (int chordIndex, int slot)
 {
-    const auto& chords = processorRef.appState.chords;
+    const auto& chords = processorRef.getAppState().chords;
     if (chordIndex < 0 || chordIndex >= (int) chords.size() || chords[(size_t) chordIndex].root.isEmpty())
         return;
 
@@ -421,7 +413,7 @@ void OstinelAudioProcessorEditor::startPatternFromToolbar()
 // A suggestion sounds as it would follow the progression: voice-led from the last chord.
 void OstinelAudioProcessorEditor::auditionSuggestion (const Chord& suggestion)
 {
-    const auto& appState = processorRef.appState;
+    const auto& appState = processorRef.getAppState();
     auto chord = suggestion;
 
     if (appState.voiceLeading && ! appState.chords.empty() && chord.voicingNotes.empty())
@@ -434,12 +426,12 @@ void OstinelAudioProcessorEditor::auditionSuggestion (const Chord& suggestion)
             chord.voicingNotes = voicings[1];
     }
 
-    processorRef.engine.auditionChord (chord, false);
+    processorRef.getPlayback().auditionChord (chord, false);
 }
 
 float OstinelAudioProcessorEditor::currentTempo (float fallback) const
 {
-    if (auto* tempo = processorRef.parameters.getRawParameterValue ("tempo"))
+    if (auto* tempo = processorRef.getParameterTree().getRawParameterValue (parameterIdText (ParameterId::tempo)))
         return tempo->load();
 
     return fallback;
@@ -452,18 +444,18 @@ void OstinelAudioProcessorEditor::setTempoFromModel (float bpm)
 
 std::vector<SavedMelodyEvent> OstinelAudioProcessorEditor::melodyForModel() const
 {
-    return toSavedMelodyEvents (processorRef.engine.getMelodyEvents());
+    return toSavedMelodyEvents (processorRef.getPlayback().getMelodyEvents());
 }
 
 void OstinelAudioProcessorEditor::setMelodyFromModel (const std::vector<SavedMelodyEvent>& events)
 {
-    processorRef.engine.setMelodyEvents (fromSavedMelodyEvents (events));
+    processorRef.getPlayback().setMelodyEvents (fromSavedMelodyEvents (events));
 }
 
 //==============================================================================
 void OstinelAudioProcessorEditor::runDailyUpdateCheck()
 {
-    updateCheck.runDailyUpdateCheck (processorRef.updateCheckStarted);
+    updateCheck.runDailyUpdateCheck (processorRef.getUpdateCheckStarted());
 }
 
 void OstinelAudioProcessorEditor::startUpdateCheck (bool manual)

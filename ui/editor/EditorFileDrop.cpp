@@ -46,7 +46,7 @@ void OstinelAudioProcessorEditor::filesDropped (const juce::StringArray& files, 
 
     const auto path = firstMidiFilePath (files);
     if (path.isNotEmpty())
-        promptProcessImportedMidi (juce::File::createFileWithoutCheckingPath (path));
+        midiImportFlow.promptProcessImportedMidi (juce::File::createFileWithoutCheckingPath (path));
 }
 
 void OstinelAudioProcessorEditor::paintOverChildren (juce::Graphics& g)

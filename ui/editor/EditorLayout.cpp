@@ -14,18 +14,18 @@ namespace
 int OstinelAudioProcessorEditor::minProgressionHeight() const
 {
     return ostinel::minProgressionHeight (progressionView.arePatternBadgesShown(),
-                                          processorRef.appState.cardDisplayMode != CardDisplay::symbols,
+                                          processorRef.getAppState().cardDisplayMode != CardDisplay::symbols,
                                           progressionView.isBarBandShown());
 }
 
 int OstinelAudioProcessorEditor::minPickerHeight() const
 {
-    return ostinel::minPickerHeight (processorRef.appState.showChordKeyboard);
+    return ostinel::minPickerHeight (processorRef.getAppState().showChordKeyboard);
 }
 
 PanelMinimums OstinelAudioProcessorEditor::panelMinimums() const
 {
-    return panelMinimumsFor (minProgressionHeight(), processorRef.appState.showChordKeyboard);
+    return panelMinimumsFor (minProgressionHeight(), processorRef.getAppState().showChordKeyboard);
 }
 
 void OstinelAudioProcessorEditor::resized()
@@ -68,7 +68,7 @@ void OstinelAudioProcessorEditor::layoutPanels()
 
 void OstinelAudioProcessorEditor::storeLayoutInProcessor()
 {
-    static_cast<KeptEditorLayout&> (processorRef) = keptLayout();
+    processorRef.getKeptLayout() = keptLayout();
 }
 
 // The layout as the processor keeps it: the progression's height without the rows of

@@ -43,8 +43,8 @@ namespace
     }
 }
 
-MidiImportFlowController::MidiImportFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor)
-    : editor (ownerEditor), processorRef (processor)
+MidiImportFlowController::MidiImportFlowController (MidiImportFlowHost& window, ProcessorForEditor& processor)
+    : host (window), processorRef (processor)
 {
 }
 
@@ -59,10 +59,10 @@ void MidiImportFlowController::closeWindows()
 MidiImportTarget MidiImportFlowController::importTarget()
 {
     auto& processor = processorRef;
-    return { processor.appState, processor.engine, processor.importedMidi, [&processor] (float bpm)
+    return { processor.getAppState(), processor.getPlayback(), processor.getImportedMidi(), [&processor] (float bpm)
     {
         // The parameter's range, 40..240, limits the value.
-        if (auto* tempo = processor.parameters.getParameter ("tempo"))
+        if (auto* tempo = processor.getParameterTree().getParameter (parameterIdText (ParameterId::tempo)))
             tempo->setValueNotifyingHost (tempo->convertTo0to1 (bpm));
     } };
 }
@@ -90,13 +90,6 @@ void OstinelAudioProcessorEditor::removeCaptureOverlay()
 }
 
 //==============================================================================
-void OstinelAudioProcessorEditor::promptProcessImportedMidi (const juce::File& file) { midiImportFlow.promptProcessImportedMidi (file); }
-void OstinelAudioProcessorEditor::showReanalyzeMidiDialog()  { midiImportFlow.showReanalyzeMidiDialog(); }
-void OstinelAudioProcessorEditor::startCountInCapture()      { midiImportFlow.startCountInCapture(); }
-void OstinelAudioProcessorEditor::finishMidiCapture()        { midiImportFlow.finishMidiCapture(); }
-void OstinelAudioProcessorEditor::toggleMelodyPreview (bool on) { midiImportFlow.toggleMelodyPreview (on); }
-
-//==============================================================================
 void MidiImportFlowController::promptProcessImportedMidi (const juce::File& file)
 {
     // A file of our own capture goes when its flow is done with it; a new prompt ends
@@ -110,7 +103,7 @@ void MidiImportFlowController::promptProcessImportedMidi (const juce::File& file
         readThread = std::make_unique<juce::ThreadPool> (1);
 
     // The reading can take a while for a long file: it never holds the message thread.
-    readThread->addJob ([file, generation, safeThis = FlowPointer (*this, editor)]
+    readThread->addJob ([file, generation, safeThis = FlowPointer (*this, host.getWindow())]
     {
         SharedRead read = std::make_shared<const MidiFileNotes> (readMidiFileNotes (file));
         juce::MessageManager::callAsync ([safeThis, generation, file, read]
@@ -121,7 +114,7 @@ void MidiImportFlowController::promptProcessImportedMidi (const juce::File& file
     });
 
     // Only a file that takes a moment shows that it is being read.
-    juce::Timer::callAfterDelay (150, [safeThis = FlowPointer (*this, editor), generation, name = file.getFileName()]
+    juce::Timer::callAfterDelay (150, [safeThis = FlowPointer (*this, host.getWindow()), generation, name = file.getFileName()]
     {
         if (safeThis != nullptr)
             safeThis->showReadingDialog (generation, name);
@@ -133,11 +126,11 @@ void MidiImportFlowController::showReadingDialog (int generation, const juce::St
     if (generation != readGeneration || ! readingFile || readingDialog != nullptr)
         return;
 
-    readingDialog = OstinelDialogOverlay::showMessage (&editor, "Import MIDI",
+    readingDialog = OstinelDialogOverlay::showMessage (&host.getWindow(), "Import MIDI",
                                                        juce::String::fromUTF8 ("Reading \xe2\x80\x9c") + fileName
                                                            + juce::String::fromUTF8 ("\xe2\x80\x9d\xe2\x80\xa6"),
                                                        { { "Cancel" } },
-                                                       [safeThis = FlowPointer (*this, editor)] (int)
+                                                       [safeThis = FlowPointer (*this, host.getWindow())] (int)
     {
         // Cancelled by the user (a reading that ends closes it with readingDialog cleared first).
         if (safeThis == nullptr || safeThis->readingDialog == nullptr)
@@ -172,9 +165,9 @@ void MidiImportFlowController::showImportPrompt (juce::File file, SharedRead rea
 {
     // A line of one note at a time is first of all a melody: Harmonize is the main answer.
     const bool melody = isMelodyLine (*read);
-    OstinelDialogOverlay::showMessage (&editor, "Import MIDI", "How would you like to process the imported MIDI?",
+    OstinelDialogOverlay::showMessage (&host.getWindow(), "Import MIDI", "How would you like to process the imported MIDI?",
                                        { { "Harmonize Melody", melody, ! melody }, { "Detect Chords", ! melody }, { "Cancel" } },
-                                       [safeThis = FlowPointer (*this, editor), file, read] (int answer)
+                                       [safeThis = FlowPointer (*this, host.getWindow()), file, read] (int answer)
     {
         if (safeThis == nullptr)
             return;
@@ -197,7 +190,7 @@ void MidiImportFlowController::showImportPrompt (juce::File file, SharedRead rea
 
 void MidiImportFlowController::showDetectChordsDialog (juce::File file, SharedRead read)
 {
-    auto& state = processorRef.appState;
+    auto& state = processorRef.getAppState();
     const int numerator = state.meterNum >= 1 && state.meterDen >= 1 ? state.meterNum : 4;
     const int denominator = state.meterNum >= 1 && state.meterDen >= 1 ? state.meterDen : 4;
 
@@ -206,9 +199,9 @@ void MidiImportFlowController::showDetectChordsDialog (juce::File file, SharedRe
     auto& contentRef = *content;
     // The answer is read from the content while the overlay still holds it.
     juce::Component::SafePointer<DetectChordsContent> readContent (&contentRef);
-    auto* overlay = OstinelDialogOverlay::showContent (&editor, "Detect Chords", std::move (content),
+    auto* overlay = OstinelDialogOverlay::showContent (&host.getWindow(), "Detect Chords", std::move (content),
                                                        { { "Cancel" }, { "Detect", true } },
-                                                       [safeThis = FlowPointer (*this, editor), file, read, readContent] (int answer)
+                                                       [safeThis = FlowPointer (*this, host.getWindow()), file, read, readContent] (int answer)
     {
         if (safeThis == nullptr)
             return;
@@ -219,7 +212,7 @@ void MidiImportFlowController::showDetectChordsDialog (juce::File file, SharedRe
         }
 
         DetectionRequest request { file, readContent->choices(), read };
-        if (isEmptyProgression (safeThis->processorRef.appState))
+        if (isEmptyProgression (safeThis->processorRef.getAppState()))
             safeThis->detectChordsInMidiFile (request, false);
         else
             juce::MessageManager::callAsync ([safeThis, request]
@@ -237,9 +230,9 @@ void MidiImportFlowController::showDetectChordsDialog (juce::File file, SharedRe
 
 void MidiImportFlowController::showDetectedChordsPrompt (DetectionRequest request)
 {
-    OstinelDialogOverlay::showMessage (&editor, "Replace Progression", "Add these chords to your progression, or overwrite it?",
+    OstinelDialogOverlay::showMessage (&host.getWindow(), "Replace Progression", "Add these chords to your progression, or overwrite it?",
                                        { { "Cancel" }, { "Add" }, { "Overwrite", true } },
-                                       [safeThis = FlowPointer (*this, editor), request] (int answer)
+                                       [safeThis = FlowPointer (*this, host.getWindow()), request] (int answer)
     {
         if (safeThis == nullptr)
             return;
@@ -262,13 +255,13 @@ void MidiImportFlowController::detectChordsInMidiFile (const DetectionRequest& r
 
 void MidiImportFlowController::showReanalyzeMidiDialog()
 {
-    auto& state = processorRef.appState;
-    const auto& clip = processorRef.importedMidi;
+    auto& state = processorRef.getAppState();
+    const auto& clip = processorRef.getImportedMidi();
     if (! clip.isAvailable (state.chords))
         return;
 
     float tempo = 120.0f;
-    if (auto* parameter = processorRef.parameters.getRawParameterValue ("tempo"))
+    if (auto* parameter = processorRef.getParameterTree().getRawParameterValue (parameterIdText (ParameterId::tempo)))
         tempo = juce::jlimit (20.0f, 300.0f, parameter->load());
 
     auto content = std::make_unique<DetectChordsContent> (clip, tempo);
@@ -276,9 +269,9 @@ void MidiImportFlowController::showReanalyzeMidiDialog()
     auto& contentRef = *content;
 
     juce::Component::SafePointer<DetectChordsContent> read (&contentRef);
-    auto* overlay = OstinelDialogOverlay::showContent (&editor, "Re-analyze MIDI", std::move (content),
+    auto* overlay = OstinelDialogOverlay::showContent (&host.getWindow(), "Re-analyze MIDI", std::move (content),
                                                        { { "Cancel" }, { "Re-analyze", true } },
-                                                       [safeThis = FlowPointer (*this, editor), read] (int answer)
+                                                       [safeThis = FlowPointer (*this, host.getWindow()), read] (int answer)
     {
         if (safeThis == nullptr || answer != 1)
             return;
@@ -298,16 +291,16 @@ void MidiImportFlowController::showReanalyzeMidiDialog()
 //==============================================================================
 void MidiImportFlowController::showHarmonizeMelodyDialog (juce::File, SharedRead read)
 {
-    auto& state = processorRef.appState;
+    auto& state = processorRef.getAppState();
     auto content = std::make_unique<HarmonizeMelodyContent> (melodyClipOf (*read), state.getEffectiveKey(), state.meterNum,
                                                              state.meterDen, state.autoTrimImportSilence);
     // The dialog has read what it needs of a captured file.
     importFileHold = nullptr;
     auto& contentRef = *content;
 
-    auto* overlay = OstinelDialogOverlay::showContent (&editor, "Harmonize Melody", std::move (content),
+    auto* overlay = OstinelDialogOverlay::showContent (&host.getWindow(), "Harmonize Melody", std::move (content),
                                                        { { "Cancel" }, { "Harmonize", false, true } },
-                                                       [safeThis = FlowPointer (*this, editor)] (int answer)
+                                                       [safeThis = FlowPointer (*this, host.getWindow())] (int answer)
     {
         if (safeThis != nullptr)
             safeThis->finishHarmonizeDialog (answer);
@@ -324,7 +317,7 @@ void MidiImportFlowController::showHarmonizeMelodyDialog (juce::File, SharedRead
             safeOverlay->setButtonEnabled (1, isHarmonizable (count, safeContent->overlapFound));
     };
     contentRef.isPreviewPlaying = [this] { return processorRef.isPreviewPlaying(); };
-    contentRef.onPreviewToggled = [safeThis = FlowPointer (*this, editor)] (bool on)
+    contentRef.onPreviewToggled = [safeThis = FlowPointer (*this, host.getWindow())] (bool on)
     {
         if (safeThis != nullptr)
             safeThis->toggleMelodyPreview (on);
@@ -350,7 +343,7 @@ void MidiImportFlowController::toggleMelodyPreview (bool on)
 
     const auto prepared = content->prepareMelody();
     const float bpm = content->getTempoBpm();
-    const auto preview = makeMelodyPreview (prepared, content->harmonicRhythmBeats, bpm, processorRef.getSampleRate());
+    const auto preview = makeMelodyPreview (prepared, content->harmonicRhythmBeats, bpm, processorRef.getPreviewSampleRate());
 
     std::vector<PreviewEvent> events;
     events.reserve (preview.events.size());
@@ -377,10 +370,10 @@ void MidiImportFlowController::finishHarmonizeDialog (int buttonIndex)
     options.harmonicRhythm = content->harmonicRhythmBeats;
     options.prepared = content->prepareMelody();
 
-    if (isEmptyProgression (processorRef.appState))
+    if (isEmptyProgression (processorRef.getAppState()))
         layerImportedMelody (options, MelodyImportMode::overwrite);
     else
-        juce::MessageManager::callAsync ([safeThis = FlowPointer (*this, editor), options]
+        juce::MessageManager::callAsync ([safeThis = FlowPointer (*this, host.getWindow()), options]
         {
             if (safeThis != nullptr)
                 safeThis->showReplaceProgressionPrompt (options);
@@ -389,10 +382,10 @@ void MidiImportFlowController::finishHarmonizeDialog (int buttonIndex)
 
 void MidiImportFlowController::showReplaceProgressionPrompt (MelodyImportOptions options)
 {
-    OstinelDialogOverlay::showMessage (&editor, "Replace Progression",
+    OstinelDialogOverlay::showMessage (&host.getWindow(), "Replace Progression",
                                        "Add placeholders, overwrite the progression, or layer the melody over your existing chords?",
                                        { { "Cancel" }, { "Append" }, { "Overwrite" }, { "Layer", true } },
-                                       [safeThis = FlowPointer (*this, editor), options] (int answer)
+                                       [safeThis = FlowPointer (*this, host.getWindow()), options] (int answer)
     {
         if (safeThis == nullptr || answer < 1 || answer > 3)
             return;
@@ -411,17 +404,17 @@ void MidiImportFlowController::layerImportedMelody (const MelodyImportOptions& o
 //==============================================================================
 void MidiImportFlowController::startCountInCapture()
 {
-    if (editor.getCaptureOverlay() != nullptr)
+    if (host.getCaptureOverlay() != nullptr)
         return;
 
     processorRef.beginMidiCapture();
 
     // Notes played now go to the capture, not to the chord trigger.
-    auto& state = processorRef.appState;
-    editor.getPatternFlow().suspendKeyboardTrigger();
+    auto& state = processorRef.getAppState();
+    host.suspendKeyboardTrigger();
 
     auto overlay = std::make_unique<CaptureOverlay>();
-    overlay->onStop = [safeThis = FlowPointer (*this, editor)]
+    overlay->onStop = [safeThis = FlowPointer (*this, host.getWindow())]
     {
         // Posted: the stop button must not be deleted inside its own click.
         juce::MessageManager::callAsync ([safeThis]
@@ -430,13 +423,13 @@ void MidiImportFlowController::startCountInCapture()
                 safeThis->finishMidiCapture();
         });
     };
-    auto& shown = editor.showCaptureOverlay (std::move (overlay), true);
+    auto& shown = host.showCaptureOverlay (std::move (overlay), true);
 
-    if (processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    if (processorRef.isPluginForm())
         return;
 
     float bpm = 120.0f;
-    if (auto* tempo = processorRef.parameters.getRawParameterValue ("tempo"))
+    if (auto* tempo = processorRef.getParameterTree().getRawParameterValue (parameterIdText (ParameterId::tempo)))
         bpm = boundedTempo (tempo->load());
 
     const bool meterSet = state.meterNum >= 1 && state.meterDen >= 1;
@@ -455,23 +448,23 @@ void MidiImportFlowController::startCountInCapture()
 
 void MidiImportFlowController::finishMidiCapture()
 {
-    if (editor.getCaptureOverlay() == nullptr)
+    if (host.getCaptureOverlay() == nullptr)
         return;
 
-    auto& state = processorRef.appState;
-    editor.getPatternFlow().restoreKeyboardTrigger();
+    auto& state = processorRef.getAppState();
+    host.restoreKeyboardTrigger();
     processorRef.stopClick();
     const auto recorded = processorRef.getCaptureTempoAndMeter();
     const auto events = processorRef.takeCapturedMidi();
 
-    editor.removeCaptureOverlay();
+    host.removeCaptureOverlay();
 
     CaptureTiming timing;
     timing.recordedTempo = recorded.tempo;
     timing.recordedNumerator = recorded.numerator;
     timing.recordedDenominator = recorded.denominator;
     timing.parameterTempo = processorRef.getTempoInForce();
-    timing.sampleRate = processorRef.getSampleRate();
+    timing.sampleRate = processorRef.getPreviewSampleRate();
     timing.autoTrim = state.autoTrimImportSilence;
 
     const auto midiFile = events.empty() ? std::nullopt : buildCapturedMidiFile (events, timing);

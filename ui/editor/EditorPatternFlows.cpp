@@ -1,12 +1,10 @@
-#include "OstinelAudioProcessorEditor.h"
+#include "processor/ProcessorForEditor.h"
 #include "ui/editor/FlowPointer.h"
 #include "ui/editor/PatternFlowController.h"
 
 #include "CaptureOverlay.h"
 #include "PatternIntroOverlay.h"
 #include "ui/dialogs/logic/PatternRecording.h"
-
-#include "ui/progression/Strip.h"
 
 #include "ui/dialogs/ConfirmPatternContent.h"
 #include "ui/dialogs/CreatePatternContent.h"
@@ -49,8 +47,8 @@ namespace
 }
 
 //==============================================================================
-PatternFlowController::PatternFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor)
-    : editor (ownerEditor), processorRef (processor)
+PatternFlowController::PatternFlowController (PatternFlowHost& window, ProcessorForEditor& processor)
+    : host (window), processorRef (processor)
 {
 }
 
@@ -61,18 +59,16 @@ PatternFlowController::~PatternFlowController() = default;
 
 const PatternBank& PatternFlowController::getPatternBank() const noexcept
 {
-    return processorRef.engine.getPatternBankOnMessageThread();
+    return processorRef.getPlayback().getPatternBankOnMessageThread();
 }
 
-void PatternFlowController::setPatterns (const PatternBank& bank)
+void PatternFlowController::pushPatternsToEngine (const PatternBank& bank)
 {
-    handPatternsToEngine (processorRef.engine, bank);
+    handPatternsToEngine (processorRef.getPlayback(), bank);
     patternModeActive = isPatternRecorded (getPatternBank().slots[0]);
 
-    editor.getToolbar().setPatternModeActive (patternModeActive);
-    editor.getProgressionView().getStrip().rebuild();   // the pattern badges
-    editor.repaint();
-    editor.resized();
+    host.showPatternMode (patternModeActive);
+    host.showPatternBank();
 }
 
 void PatternFlowController::clearPattern (int slot)
@@ -80,7 +76,7 @@ void PatternFlowController::clearPattern (int slot)
     if (slot < 0 || slot > 3)
         return;
 
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
     const auto cleared = clearPatternSlot (getPatternBank(), slot);
 
     if (slot == 0)
@@ -94,13 +90,13 @@ void PatternFlowController::clearPattern (int slot)
         appState.removePatternSlotUses (slot);
     }
 
-    setPatterns (cleared);
+    pushPatternsToEngine (cleared);
 }
 
 bool PatternFlowController::previewPattern (const Pattern& pattern)
 {
-    const double sampleRate = juce::jmax (processorRef.getSampleRate(), 1.0);
-    const auto onePass = makePatternPreview (pattern, sampleRate, processorRef.appState.chordVelocity);
+    const double sampleRate = juce::jmax (processorRef.getPreviewSampleRate(), 1.0);
+    const auto onePass = makePatternPreview (pattern, sampleRate, processorRef.getAppState().chordVelocity);
     if (! onePass.has_value())
         return false;
 
@@ -111,12 +107,12 @@ bool PatternFlowController::previewPattern (const Pattern& pattern)
 
 Chord PatternFlowController::findChordForPattern (int slot) const
 {
-    return ostinel::findChordForPattern (getPatternBank(), processorRef.appState.chords, slot);
+    return ostinel::findChordForPattern (getPatternBank(), processorRef.getAppState().chords, slot);
 }
 
 PatternSlotSummary PatternFlowController::describePatternSlot (int slot) const
 {
-    return ostinel::describePatternSlot (getPatternBank(), processorRef.appState.chords, slot);
+    return ostinel::describePatternSlot (getPatternBank(), processorRef.getAppState().chords, slot);
 }
 
 void PatternFlowController::switchPatternPreview (juce::Component* content, const Pattern& pattern, bool on)
@@ -142,7 +138,7 @@ void PatternFlowController::showPatternsDialog()
         content->slots[(size_t) slot] = { summary.recorded, summary.strict, summary.summary, summary.hint };
     }
 
-    const FlowPointer safeThis (*this, editor);
+    const FlowPointer safeThis (*this, host.getWindow());
     auto* rawContent = content.get();
     juce::Component::SafePointer<PatternManagerContent> safeContent (rawContent);
 
@@ -157,7 +153,7 @@ void PatternFlowController::showPatternsDialog()
             return;
         auto bank = safeThis->getPatternBank();
         bank.slots[(size_t) slot].strict = strict;
-        safeThis->setPatterns (bank);
+        safeThis->pushPatternsToEngine (bank);
     };
     content->onPreviewToggled = [safeThis, safeContent] (bool on)
     {
@@ -168,7 +164,7 @@ void PatternFlowController::showPatternsDialog()
     };
     content->isPreviewPlaying = [safeThis] { return safeThis != nullptr && safeThis->processorRef.isPreviewPlaying(); };
 
-    patternDialog = OstinelDialogOverlay::showContent (&editor, "Patterns", std::move (content),
+    patternDialog = OstinelDialogOverlay::showContent (&host.getWindow(), "Patterns", std::move (content),
                                                        { { "Clear" }, { "Re-Record" }, { "Done", true } },
                                                        [safeThis, safeContent] (int index)
     {
@@ -183,7 +179,7 @@ void PatternFlowController::showPatternsDialog()
         {
             if (clearingAsksFirst (flow.getPatternBank(), slot))
             {
-                OstinelDialogOverlay::showMessage (&flow.editor, "Clear all patterns?",
+                OstinelDialogOverlay::showMessage (&flow.host.getWindow(), "Clear all patterns?",
                                                    "Pattern A is every chord's default, so clearing it clears patterns B-D too and returns every chord to block chords.",
                                                    { { "Cancel" }, { "Clear All", true } },
                                                    [safeThis] (int choice)
@@ -221,7 +217,7 @@ void PatternFlowController::updatePatternManagerButtons (int slot)
     if (patternDialog == nullptr || patternDialog->isFinished())
         return;
 
-    const auto buttons = patternManagerButtons (getPatternBank(), processorRef.appState.chords, slot);
+    const auto buttons = patternManagerButtons (getPatternBank(), processorRef.getAppState().chords, slot);
     patternDialog->setButtonEnabled (0, buttons.clear);
     patternDialog->setButtonEnabled (1, buttons.reRecord);
     patternDialog->setButtonEnabled (2, true);
@@ -229,7 +225,7 @@ void PatternFlowController::updatePatternManagerButtons (int slot)
 
 void PatternFlowController::showPatternIntro (std::function<void()> action)
 {
-    patternIntro = ostinel::showPatternIntro (editor, std::move (action)).getComponent();
+    patternIntro = ostinel::showPatternIntro (host.getWindow(), std::move (action)).getComponent();
 }
 
 //==============================================================================
@@ -244,12 +240,12 @@ void PatternFlowController::setPatternRecordTarget (int slot, Chord chord, juce:
 
 Chord PatternFlowController::getRecordTargetChord() const
 {
-    return ostinel::getRecordTargetChord (processorRef.appState.chords, recordTargetChord);
+    return ostinel::getRecordTargetChord (processorRef.getAppState().chords, recordTargetChord);
 }
 
 Chord PatternFlowController::firstChordWithRoot() const
 {
-    return ostinel::firstChordWithRoot (processorRef.appState.chords);
+    return ostinel::firstChordWithRoot (processorRef.getAppState().chords);
 }
 
 std::optional<float> PatternFlowController::tempoInForce() const
@@ -260,15 +256,15 @@ std::optional<float> PatternFlowController::tempoInForce() const
 
 void PatternFlowController::showCreatePatternDialog()
 {
-    const auto& appState = processorRef.appState;
-    const bool dawAvailable = processorRef.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
+    const auto& appState = processorRef.getAppState();
+    const bool dawAvailable = processorRef.isPluginForm();
     const auto setup = makeCreatePatternSetup (recordSlot, getPatternBank(), appState.meterNum, appState.meterDen,
                                                tempoInForce(), dawAvailable, getRecordTargetChord());
 
     auto content = std::make_unique<CreatePatternContent> (setup.tempo, setup.tsNum, setup.tsDen, setup.meterKnown,
                                                            setup.dawRecordingAvailable, setup.chordLabel);
 
-    const FlowPointer safeThis (*this, editor);
+    const FlowPointer safeThis (*this, host.getWindow());
     juce::Component::SafePointer<CreatePatternContent> safeContent (content.get());
 
     content->onHelp = [safeThis]
@@ -277,7 +273,7 @@ void PatternFlowController::showCreatePatternDialog()
             safeThis->showPatternIntro (nullptr);
     };
 
-    patternDialog = OstinelDialogOverlay::showContent (&editor, setup.title, std::move (content),
+    patternDialog = OstinelDialogOverlay::showContent (&host.getWindow(), setup.title, std::move (content),
                                                        { { "Cancel" }, { "Clear" }, { "Record", true } },
                                                        [safeThis, safeContent, setup] (int index)
     {
@@ -296,7 +292,7 @@ void PatternFlowController::showCreatePatternDialog()
 
 void PatternFlowController::suspendKeyboardTrigger()
 {
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
     if (! appState.keyboardTriggerEnabled)
         return;
 
@@ -311,7 +307,7 @@ void PatternFlowController::restoreKeyboardTrigger()
         return;
 
     keyboardTriggerSuspended = false;
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
     if (! appState.keyboardTriggerEnabled)
     {
         appState.setKeyboardTriggerEnabled (true);
@@ -328,14 +324,14 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
     recordingPattern = false;
     hostDrivenTake = settings.recordFromDaw;
 
-    const FlowPointer safeThis (*this, editor);
+    const FlowPointer safeThis (*this, host.getWindow());
     auto overlay = std::make_unique<CaptureOverlay>();
     overlay->onStop = [safeThis]
     {
         // Posted: the stop button is deleted with the overlay it lies on.
         juce::MessageManager::callAsync ([safeThis] { if (safeThis != nullptr) safeThis->confirmRecordedPattern(); });
     };
-    auto* screen = &editor.showCaptureOverlay (std::move (overlay), false);
+    auto* screen = &host.showCaptureOverlay (std::move (overlay), false);
 
     const auto plan = planPatternCapture (recordSettings, getRecordTargetChord().display);
     screen->setStatusText (plan.status);
@@ -343,20 +339,20 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
 
     if (plan.fromHost)
     {
-        processorRef.onCaptureStarted = [safeThis]
+        processorRef.getEditorHooks().onCaptureStarted = [safeThis]
         {
             if (safeThis == nullptr)
                 return;
-            if (auto* shown = safeThis->editor.getCaptureOverlay())
+            if (auto* shown = safeThis->host.getCaptureOverlay())
                 shown->setStatusText (recordingPatternStatus());
             safeThis->recordingPattern = true;
         };
         // Both posted: they end the capture and drop these very callbacks.
-        processorRef.onCaptureFinished = [safeThis]
+        processorRef.getEditorHooks().onCaptureFinished = [safeThis]
         {
             juce::MessageManager::callAsync ([safeThis] { if (safeThis != nullptr) safeThis->confirmRecordedPattern(); });
         };
-        processorRef.onCaptureAborted = [safeThis]
+        processorRef.getEditorHooks().onCaptureAborted = [safeThis]
         {
             juce::MessageManager::callAsync ([safeThis]
             {
@@ -367,10 +363,10 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
                 flow.recordingPattern = false;
                 flow.hostDrivenTake = false;
                 flow.patternRecordTimer = nullptr;
-                flow.editor.removeCaptureOverlay();
-                flow.processorRef.onCaptureStarted = nullptr;
-                flow.processorRef.onCaptureFinished = nullptr;
-                flow.processorRef.onCaptureAborted = nullptr;
+                flow.host.removeCaptureOverlay();
+                flow.processorRef.getEditorHooks().onCaptureStarted = nullptr;
+                flow.processorRef.getEditorHooks().onCaptureFinished = nullptr;
+                flow.processorRef.getEditorHooks().onCaptureAborted = nullptr;
             });
         };
         processorRef.armCaptureAtNextBar (juce::jlimit (1, 2, recordSettings.bars));
@@ -388,14 +384,14 @@ void PatternFlowController::startPatternCapture (PatternCaptureRequest settings)
 
     if (plan.countInBars > 0)
     {
-        patternRecordTimer = std::make_unique<PatternRecordTimer> (editor, plan.countInBars);
+        patternRecordTimer = std::make_unique<PatternRecordTimer> (host, plan.countInBars);
         patternRecordTimer->startTimer (plan.barIntervalMs);
     }
 }
 
 void PatternFlowController::PatternRecordTimer::timerCallback()
 {
-    auto* screen = editor.getCaptureOverlay();
+    auto* screen = host.getCaptureOverlay();
     if (screen == nullptr)
     {
         stopTimer();
@@ -420,16 +416,16 @@ void PatternFlowController::confirmRecordedPattern()
     patternRecordTimer = nullptr;
 
     processorRef.stopClick();
-    processorRef.onCaptureStarted = nullptr;
-    processorRef.onCaptureFinished = nullptr;
-    processorRef.onCaptureAborted = nullptr;
+    processorRef.getEditorHooks().onCaptureStarted = nullptr;
+    processorRef.getEditorHooks().onCaptureFinished = nullptr;
+    processorRef.getEditorHooks().onCaptureAborted = nullptr;
     processorRef.cancelCaptureArm();
 
     const bool wasRecording = recordingPattern;
     const bool fromHost = hostDrivenTake;
     recordingPattern = false;
     hostDrivenTake = false;
-    editor.removeCaptureOverlay();
+    host.removeCaptureOverlay();
 
     if (! wasRecording)
     {
@@ -446,14 +442,14 @@ void PatternFlowController::confirmRecordedPattern()
     }
 
     const auto chord = getRecordTargetChord();
-    pendingPattern = extractPatternFromCapture (events, recordSettings, processorRef.getSampleRate(), chord,
-                                                processorRef.appState.openVoicingEnabled);
+    pendingPattern = extractPatternFromCapture (events, recordSettings, processorRef.getPreviewSampleRate(), chord,
+                                                processorRef.getAppState().openVoicingEnabled);
     pendingPattern.ref = chord.display;
     pendingPattern.refId = chord.id.toString();
 
     if (pendingPattern.notes.empty())
     {
-        processorRef.appState.postStatus ("No chord-tone notes captured");
+        processorRef.getAppState().postStatus ("No chord-tone notes captured");
         return;
     }
 
@@ -462,7 +458,7 @@ void PatternFlowController::confirmRecordedPattern()
 
 void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
 {
-    const auto lines = describeRecordedPattern (pendingPattern, chord, processorRef.appState.openVoicingEnabled);
+    const auto lines = describeRecordedPattern (pendingPattern, chord, processorRef.getAppState().openVoicingEnabled);
 
     auto content = std::make_unique<ConfirmPatternContent>();
     content->strictMode = pendingPattern.strict;
@@ -470,7 +466,7 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
     content->noteText = lines.noteText;
     content->updateSize();
 
-    const FlowPointer safeThis (*this, editor);
+    const FlowPointer safeThis (*this, host.getWindow());
     juce::Component::SafePointer<ConfirmPatternContent> safeContent (content.get());
 
     content->onPreviewToggled = [safeThis, safeContent] (bool on)
@@ -480,7 +476,7 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
     };
     content->isPreviewPlaying = [safeThis] { return safeThis != nullptr && safeThis->processorRef.isPreviewPlaying(); };
 
-    patternDialog = OstinelDialogOverlay::showContent (&editor, confirmPatternTitle (recordSlot), std::move (content),
+    patternDialog = OstinelDialogOverlay::showContent (&host.getWindow(), confirmPatternTitle (recordSlot), std::move (content),
                                                        { { "Discard" }, { "Re-Record" }, { "Confirm", true } },
                                                        [safeThis, safeContent] (int index)
     {
@@ -512,13 +508,13 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
         flow.pendingPattern.strict = take.strict;
 
         const auto stored = storeConfirmedPattern (flow.getPatternBank(), flow.recordSlot, take);
-        flow.setPatterns (stored.bank);
+        flow.pushPatternsToEngine (stored.bank);
 
         if (stored.movedToSlotA)
-            flow.processorRef.appState.postStatus ("Pattern A was empty, so this take became pattern A");
+            flow.processorRef.getAppState().postStatus ("Pattern A was empty, so this take became pattern A");
 
-        if (const auto index = chordIndexForIdText (flow.processorRef.appState.chords, flow.recordTargetChordId))
-            flow.processorRef.appState.setChordPatternSlot (*index, stored.slot);
+        if (const auto index = chordIndexForIdText (flow.processorRef.getAppState().chords, flow.recordTargetChordId))
+            flow.processorRef.getAppState().setChordPatternSlot (*index, stored.slot);
     });
 }
 
@@ -528,7 +524,7 @@ void PatternFlowController::showConfirmPatternDialog (const Chord& chord)
 void PatternFlowController::takePatternBankFromModel (const PatternBank& bank)
 {
     pendingPattern = Pattern();
-    setPatterns (bank.slots[0].isEmpty() ? PatternBank() : bank);
+    pushPatternsToEngine (bank.slots[0].isEmpty() ? PatternBank() : bank);
 
     if (! getPatternBank().slots[0].isEmpty())
         takeSlotARecordingSettings();
@@ -542,7 +538,7 @@ void PatternFlowController::takePatternBankFromProcessor (bool patternsEnabled)
     if (patternModeActive)
         takeSlotARecordingSettings();
 
-    editor.getToolbar().setPatternModeActive (patternModeActive && patternsEnabled);
+    host.showPatternMode (patternModeActive && patternsEnabled);
 }
 
 // What slot A's pattern was recorded with, for the next recording.
@@ -565,19 +561,5 @@ void PatternFlowController::layOut()
         if (auto* parent = patternIntro->getParentComponent())
             patternIntro->setBounds (parent->getLocalBounds());
 }
-
-//==============================================================================
-void OstinelAudioProcessorEditor::clearPattern (int slot)                 { patternFlow.clearPattern (slot); }
-bool OstinelAudioProcessorEditor::previewPattern (const Pattern& pattern) { return patternFlow.previewPattern (pattern); }
-Chord OstinelAudioProcessorEditor::findChordForPattern (int slot) const   { return patternFlow.findChordForPattern (slot); }
-PatternSlotSummary OstinelAudioProcessorEditor::describePatternSlot (int slot) const { return patternFlow.describePatternSlot (slot); }
-void OstinelAudioProcessorEditor::showPatternsDialog()                    { patternFlow.showPatternsDialog(); }
-void OstinelAudioProcessorEditor::showPatternIntro (std::function<void()> action) { patternFlow.showPatternIntro (std::move (action)); }
-void OstinelAudioProcessorEditor::setPatternRecordTarget (int slot, Chord chord, juce::String idText)
-{
-    patternFlow.setPatternRecordTarget (slot, std::move (chord), std::move (idText));
-}
-void OstinelAudioProcessorEditor::startPatternCapture (PatternCaptureRequest settings) { patternFlow.startPatternCapture (settings); }
-void OstinelAudioProcessorEditor::confirmRecordedPattern()                { patternFlow.confirmRecordedPattern(); }
 
 } // namespace ostinel

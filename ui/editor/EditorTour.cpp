@@ -1,14 +1,13 @@
 #include "OstinelAudioProcessorEditor.h"
 
-#include "ui/toolbar/ToolbarComponent.h"
 #include "TourOverlay.h"
 #include "logic/InterfaceTour.h"
 
 #include "processor/InstrumentChooser.h"
 #include "settings/ShownOnce.h"
 #include "ui/editor/TourController.h"
+#include "ui/editor/FlowHosts.h"
 #include "ui/dialogs/Vst3ChooserContent.h"
-#include "ui/progression/ProgressionComponent.h"
 
 // The interface tour and the instrument chooser.
 namespace ostinel
@@ -16,39 +15,6 @@ namespace ostinel
 
 namespace
 {
-    juce::Component* childLabelWithText (juce::Component& parent, const juce::String& text)
-    {
-        for (auto* child : parent.getChildren())
-            if (auto* label = dynamic_cast<juce::Label*> (child))
-                if (label->getText() == text)
-                    return label;
-        return nullptr;
-    }
-
-    // The control or panel a step rings; the chord picker's title is found by its text.
-    juce::Component* tourTargetOf (OstinelAudioProcessorEditor& editor, const TourStepRow& row)
-    {
-        switch (row.target)
-        {
-            case TourTarget::newProgressionButton:
-                return &editor.getSidebar().getNewButton();
-            case TourTarget::progressionTitle:
-                return &editor.getProgressionView().getTitleLabel();
-            case TourTarget::suggestionsTitle:
-                return const_cast<juce::Label*> (&editor.getSuggestionsPanel().getTitleLabel());
-            case TourTarget::pickerTitle:
-                return childLabelWithText (editor.getChordPicker(), "Build a chord");
-            case TourTarget::midiListenButton:
-            case TourTarget::captureButton:
-            case TourTarget::patternButton:
-            case TourTarget::keyboardTriggerButton:
-            case TourTarget::menuButton:
-                return editor.getToolbar().findControl<juce::Component> (row.toolbarControlId);
-        }
-
-        return nullptr;
-    }
-
     // Shown on screen within the editor: it and every parent up to the editor are visible.
     bool visibleWithin (const juce::Component& component, const juce::Component& editor)
     {
@@ -59,69 +25,69 @@ namespace
     }
 }
 
-TourController::TourController (OstinelAudioProcessorEditor& ownerEditor)
-    : editor (ownerEditor)
+TourController::TourController (TourHost& window)
+    : host (window)
 {
 }
 
 TourController::~TourController() = default;
 
-void TourController::maybeStart()
+void TourController::maybeStartInterfaceTour()
 {
     if (wasShownOnce (SettingKey::interfaceTourShown))
         return;
 
-    start();
+    startInterfaceTour();
     markShownOnce (SettingKey::interfaceTourShown);
 }
 
-void TourController::start()
+void TourController::startInterfaceTour()
 {
-    steps = allInterfaceTourSteps();
+    tourSteps = allInterfaceTourSteps();
 
-    if (overlay == nullptr)
+    if (tourOverlay == nullptr)
     {
         auto tour = std::make_unique<TourOverlay>();
         tour->onNext = [this]
         {
-            const auto action = tourActionFor (TourButton::next, step, (int) steps.size());
+            const auto action = tourActionFor (TourButton::next, tourStep, (int) tourSteps.size());
             if (action.kind == TourAction::Kind::showStep)
-                showStep (action.step);
+                showTourStep (action.step);
             else if (action.kind == TourAction::Kind::endTour)
-                end();
+                endInterfaceTour();
         };
         tour->onPrevious = [this]
         {
-            const auto action = tourActionFor (TourButton::previous, step, (int) steps.size());
+            const auto action = tourActionFor (TourButton::previous, tourStep, (int) tourSteps.size());
             if (action.kind == TourAction::Kind::showStep)
-                showStep (action.step);
+                showTourStep (action.step);
         };
         // The overlay goes away inside its own button's click: deleted after the click
         // has returned.
-        tour->onSkip = [this] { end(); };
+        tour->onSkip = [this] { endInterfaceTour(); };
 
-        editor.addAndMakeVisible (*tour);
-        overlay = std::move (tour);
+        host.getWindow().addAndMakeVisible (*tour);
+        tourOverlay = std::move (tour);
     }
 
-    overlay->setBounds (editor.getLocalBounds());
-    overlay->toFront (false);
-    showStep (0);
+    tourOverlay->setBounds (host.getWindow().getLocalBounds());
+    tourOverlay->toFront (false);
+    showTourStep (0);
 }
 
-void TourController::showStep (int stepToShow)
+void TourController::showTourStep (int stepToShow)
 {
-    auto* tour = dynamic_cast<TourOverlay*> (overlay.get());
-    if (tour == nullptr || steps.empty())
+    auto* tour = dynamic_cast<TourOverlay*> (tourOverlay.get());
+    if (tour == nullptr || tourSteps.empty())
         return;
 
-    const auto view = tourStepView (stepToShow, (int) steps.size());
-    step = view.index;
-    const auto& row = interfaceTourStepTable()[(size_t) steps[(size_t) view.index]];
+    const auto view = tourStepView (stepToShow, (int) tourSteps.size());
+    tourStep = view.index;
+    const auto& row = interfaceTourStepTable()[(size_t) tourSteps[(size_t) view.index]];
 
     juce::Rectangle<int> target;
-    if (auto* component = tourTargetOf (editor, row))
-        if (component->getWidth() >= 1 && component->getHeight() >= 1 && visibleWithin (*component, editor))
+    if (auto* component = host.findTourTarget (row))
+        if (component->getWidth() >= 1 && component->getHeight() >= 1 && visibleWithin (*component, host.getWindow()))
             target = tour->getLocalArea (component, component->getLocalBounds());
 
     tour->title = row.title;
@@ -138,14 +104,14 @@ void TourController::showStep (int stepToShow)
     tour->repaint();
 }
 
-void TourController::end()
+void TourController::endInterfaceTour()
 {
-    if (overlay != nullptr)
+    if (tourOverlay != nullptr)
     {
-        editor.removeChildComponent (overlay.get());
+        host.getWindow().removeChildComponent (tourOverlay.get());
         // A button of the overlay may be calling this: the overlay is deleted once that
         // click has returned.
-        std::shared_ptr<juce::Component> leaving (overlay.release());
+        std::shared_ptr<juce::Component> leaving (tourOverlay.release());
         juce::MessageManager::callAsync ([leaving]() mutable { leaving.reset(); });
     }
 
@@ -154,24 +120,17 @@ void TourController::end()
 
 void TourController::layOut()
 {
-    if (overlay == nullptr)
+    if (tourOverlay == nullptr)
         return;
 
-    overlay->setBounds (editor.getLocalBounds());
-    showStep (step);
+    tourOverlay->setBounds (host.getWindow().getLocalBounds());
+    showTourStep (tourStep);
 }
-
-void OstinelAudioProcessorEditor::maybeStartInterfaceTour() { tour.maybeStart(); }
-void OstinelAudioProcessorEditor::startInterfaceTour()      { tour.start(); }
-void OstinelAudioProcessorEditor::showTourStep (int step)   { tour.showStep (step); }
-void OstinelAudioProcessorEditor::endInterfaceTour()        { tour.end(); }
-juce::Component* OstinelAudioProcessorEditor::getTourOverlay() const noexcept { return tour.getOverlay(); }
-int OstinelAudioProcessorEditor::getTourStep() const noexcept { return tour.getStep(); }
 
 //==============================================================================
 void OstinelAudioProcessorEditor::showInstrumentChooser()
 {
-    auto choices = std::make_shared<InstrumentChoices> (makeInstrumentChoices (processorRef));
+    auto choices = std::make_shared<InstrumentChoices> (processorRef.getInstrumentChoices());
     auto content = std::make_unique<Vst3ChooserContent> (choices->names, choices->selectedRow);
     const juce::Component::SafePointer<Vst3ChooserContent> safeContent (content.get());
     auto* contentPointer = content.get();
@@ -185,7 +144,7 @@ void OstinelAudioProcessorEditor::showInstrumentChooser()
             return;
 
         // Row 0 is "No Instrument"; row i shows the instrument i - 1 as the user saw it.
-        applyInstrumentChoice (safeThis->processorRef, *choices, safeContent->selectedIndex - 1);
+        safeThis->processorRef.applyInstrumentChoice (*choices, safeContent->selectedIndex - 1);
     });
 
     if (dialog == nullptr)

@@ -3,6 +3,7 @@
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/editor/logic/CapturedMidiFile.h"
 #include "ui/editor/logic/MidiImport.h"
+#include "ui/editor/FlowHosts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,19 +12,18 @@
 namespace ostinel
 {
 
-class OstinelAudioProcessor;
-class OstinelAudioProcessorEditor;
+class ProcessorForEditor;
 
 // The MIDI flows of one editor: a MIDI file dropped, chosen or captured asks whether to
 // detect its chords or harmonize it as a melody, then runs that dialog and its follow-up
 // questions; the re-analysis of the last clip; MIDI capture from its count-in to the
-// captured file. The editor owns it, lends it its window (dialogs, the capture screen)
-// and forwards the views' hooks here; the import itself and its rules are MidiImport's.
+// captured file. The editor owns it and lends it its window (MidiImportFlowHost: dialogs,
+// the capture screen); the views' hooks call it; the import itself and its rules are MidiImport's.
 // Message thread only.
 class MidiImportFlowController
 {
 public:
-    MidiImportFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor);
+    MidiImportFlowController (MidiImportFlowHost& window, ProcessorForEditor& processor);
     ~MidiImportFlowController();
 
     // A MIDI file dropped or chosen: reads it once, off the message thread (a file that
@@ -61,8 +61,8 @@ private:
     void layerImportedMelody (const MelodyImportOptions& options, MelodyImportMode mode);
     MidiImportTarget importTarget();
 
-    OstinelAudioProcessorEditor& editor;
-    OstinelAudioProcessor& processorRef;
+    MidiImportFlowHost& host;
+    ProcessorForEditor& processorRef;
 
     juce::Component::SafePointer<OstinelDialogOverlay> importDialog;
     juce::Component::SafePointer<OstinelDialogOverlay> readingDialog;

@@ -1,4 +1,5 @@
 #include "OstinelAudioProcessorEditor.h"
+#include "processor/OstinelAudioProcessor.h"
 
 #include "ui/look/Theme.h"
 
@@ -14,22 +15,22 @@ namespace
 }
 
 //==============================================================================
-OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
+OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (ProcessorForEditor& p)
+    : juce::AudioProcessorEditor (p.getAudioProcessor()),
       processorRef (p),
-      toolbar (p.appState, p.parameters, [this] { togglePlayback(); }, [this] (const juce::String&) { exportMidi(); }),
-      sidebar (p.appState),
-      progressionView (p.appState,
-                       [this] (const Chord& chord) { processorRef.engine.auditionChord (chord, true); },
+      toolbar (p.getAppState(), p.getParameterTree(), [this] { togglePlayback(); }, [this] (const juce::String&) { exportMidi(); }),
+      sidebar (p.getAppState()),
+      progressionView (p.getAppState(),
+                       [this] (const Chord& chord) { processorRef.getPlayback().auditionChord (chord, true); },
                        [this] (const Chord& chord) { chordPicker.loadChord (chord); }),
-      suggestionsPanel (p.appState,
+      suggestionsPanel (p.getAppState(),
                         [this] (const Chord& chord) { auditionSuggestion (chord); },
                         [this] (const ChordSuggestion& suggestion) { chordPicker.loadSuggestion (suggestion); }),
-      chordPicker (p.appState,
-                   [this] (const Chord& chord) { processorRef.engine.auditionChord (chord, false); },
-                   [this] (const Chord& chord, bool applyOptions) { return processorRef.engine.getVoicedNotes (chord, applyOptions); }),
-      toast (p.appState),
-      updateCheck (*this, p.updateCheckThreads)
+      chordPicker (p.getAppState(),
+                   [this] (const Chord& chord) { processorRef.getPlayback().auditionChord (chord, false); },
+                   [this] (const Chord& chord, bool applyOptions) { return processorRef.getPlayback().getVoicedNotes (chord, applyOptions); }),
+      toast (p.getAppState()),
+      updateCheck (*this, p.getUpdateCheckThreads())
 {
     // The look-and-feel is this editor's only, never JUCE's process-wide default, which
     // another editor in the same host would then draw with and lose when this one closes.
@@ -56,8 +57,8 @@ OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor&
     addAndMakeVisible (contentComponent);
 
     installToolbarHooks();
-    toolbar.chordSoundIndex = processorRef.chordSoundIndex.load();
-    toolbar.melodySoundIndex = processorRef.melodySoundIndex.load();
+    toolbar.chordSoundIndex = processorRef.getBuiltInSound (false);
+    toolbar.melodySoundIndex = processorRef.getBuiltInSound (true);
 
     readSettingsIntoModel();
     installSettingHooks();
@@ -66,7 +67,7 @@ OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor&
     restoreLayoutFromProcessor();
 
     refreshFromState();
-    processorRef.stateRestoredNotice.addChangeListener (this);
+    processorRef.getStateRestoredNotice().addChangeListener (this);
 
     installModelHooks();
 
@@ -75,7 +76,7 @@ OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (OstinelAudioProcessor&
     juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer (this)]
     {
         if (safeThis != nullptr)
-            safeThis->maybeStartInterfaceTour();
+            safeThis->tour.maybeStartInterfaceTour();
     });
     juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer (this)]
     {
@@ -117,7 +118,7 @@ void OstinelAudioProcessorEditor::installSplitterHooks()
 // The options the editor reads from the settings file into the model.
 void OstinelAudioProcessorEditor::readSettingsIntoModel()
 {
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
     auto& settings = SettingsStore::get();
 
     appState.includeMelodyOnExport = settings.readFlag (SettingKey::includeMelodyOnExport);
@@ -161,36 +162,37 @@ void OstinelAudioProcessorEditor::applyThemeToViews()
 // The layout the processor kept from the last editor (or read from the settings file).
 void OstinelAudioProcessorEditor::restoreLayoutFromProcessor()
 {
-    layout.editorScale = EditorLayoutBounds::boundedScale (processorRef.editorScale);
-    layout.progressionHeight = processorRef.progressionHeight;
+    const auto& kept = processorRef.getKeptLayout();
+    layout.editorScale = EditorLayoutBounds::boundedScale (kept.editorScale);
+    layout.progressionHeight = kept.progressionHeight;
     layout.progressionExtraHeight = 0;
 
-    if (processorRef.appState.cardDisplayMode != CardDisplay::symbols)
+    if (processorRef.getAppState().cardDisplayMode != CardDisplay::symbols)
     {
         layout.progressionExtraHeight = EditorSizes::cardDiagramExtraHeight;
         layout.progressionHeight += layout.progressionExtraHeight;
     }
 
-    layout.pickerHeight = processorRef.pickerHeight;
-    layout.pickerHeightSaved = processorRef.pickerHeightSaved;
-    sidebar.setSidebarWidth (processorRef.sidebarWidth);
-    sidebar.setCollapsed (processorRef.sidebarCollapsed);
-    layout.suggestionsCollapsed = processorRef.suggestionsCollapsed;
-    layout.pickerCollapsed = processorRef.pickerCollapsed;
+    layout.pickerHeight = kept.pickerHeight;
+    layout.pickerHeightSaved = kept.pickerHeightSaved;
+    sidebar.setSidebarWidth (kept.sidebarWidth);
+    sidebar.setCollapsed (kept.sidebarCollapsed);
+    layout.suggestionsCollapsed = kept.suggestionsCollapsed;
+    layout.pickerCollapsed = kept.pickerCollapsed;
     upperSplitter.setCollapsed (layout.suggestionsCollapsed);
     lowerSplitter.setCollapsed (layout.pickerCollapsed);
 
     setSize (scaledWindowLength (EditorSizes::baseWidth, layout.editorScale),
              scaledWindowLength (EditorSizes::baseHeight, layout.editorScale));
 
-    if (processorRef.logicalHeight > 0)
-        layout.logicalHeight = processorRef.logicalHeight;
+    if (kept.logicalHeight > 0)
+        layout.logicalHeight = kept.logicalHeight;
 }
 
 //==============================================================================
 OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
 {
-    processorRef.stateRestoredNotice.removeChangeListener (this);
+    processorRef.getStateRestoredNotice().removeChangeListener (this);
     saveLayoutSettings();
 
     patternFlow.closeWindows();
@@ -199,7 +201,7 @@ OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
     // This editor's dialogs only: another instance's editor in the same host keeps its own.
     OstinelDialogOverlay::closeAll (*this);
     closeCallOutBoxes();
-    processorRef.hostedInstrument.closeEditorWindow();
+    processorRef.getHostedInstrument().closeEditorWindow();
 
     clearHooks();
     stopMidiCaptureForTeardown();
@@ -230,11 +232,11 @@ void OstinelAudioProcessorEditor::closeCallOutBoxes()
 
 void OstinelAudioProcessorEditor::clearHooks()
 {
-    processorRef.onPlayStateChanged = nullptr;
-    processorRef.onHostTempoInForceChanged = nullptr;
-    processorRef.onLibraryNotKeptAtQuit = nullptr;
+    processorRef.getEditorHooks().onPlayStateChanged = nullptr;
+    processorRef.getEditorHooks().onHostTempoInForceChanged = nullptr;
+    processorRef.getEditorHooks().onLibraryNotKeptAtQuit = nullptr;
 
-    auto& appState = processorRef.appState;
+    auto& appState = processorRef.getAppState();
     appState.getTempoHook = nullptr;
     appState.setTempoHook = nullptr;
     appState.getPatternsHook = nullptr;
@@ -244,9 +246,9 @@ void OstinelAudioProcessorEditor::clearHooks()
 
     // The capture flows' reports reach the editor; the processor's timer must not call
     // them once it is gone.
-    processorRef.onCaptureStarted = nullptr;
-    processorRef.onCaptureFinished = nullptr;
-    processorRef.onCaptureAborted = nullptr;
+    processorRef.getEditorHooks().onCaptureStarted = nullptr;
+    processorRef.getEditorHooks().onCaptureFinished = nullptr;
+    processorRef.getEditorHooks().onCaptureAborted = nullptr;
 }
 
 void OstinelAudioProcessorEditor::stopMidiCaptureForTeardown()
@@ -271,7 +273,7 @@ void OstinelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaste
 
 void OstinelAudioProcessorEditor::refreshFromState()
 {
-    patternFlow.takePatternBankFromProcessor (processorRef.engine.arePatternsEnabled());
+    patternFlow.takePatternBankFromProcessor (processorRef.getPlayback().arePatternsEnabled());
     progressionView.refreshStrip();
     contentComponent.repaint();
     resized();

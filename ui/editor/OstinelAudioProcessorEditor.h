@@ -14,9 +14,10 @@
 #include "core/model/Patterns.h"
 #include "ui/editor/MidiImportFlowController.h"
 #include "ui/editor/PatternFlowController.h"
+#include "ui/editor/FlowHosts.h"
 #include "ui/editor/TourController.h"
 #include "core/midi/PatternExtraction.h"
-#include "processor/OstinelAudioProcessor.h"
+#include "processor/ProcessorForEditor.h"
 #include "ui/dialogs/logic/PatternSlots.h"
 #include "ui/library/SidebarComponent.h"
 #include "ui/picker/ChordPickerComponent.h"
@@ -62,7 +63,7 @@ public:
     using SplitterBar = EditorSplitterBar;
     using PatternRecordTimer = PatternFlowController::PatternRecordTimer;
 
-    explicit OstinelAudioProcessorEditor (OstinelAudioProcessor& processor);
+    explicit OstinelAudioProcessorEditor (ProcessorForEditor& processor);
     ~OstinelAudioProcessorEditor() override;
 
     void parentHierarchyChanged() override;
@@ -126,38 +127,14 @@ public:
 
     //==============================================================================
     // MIDI import, melody harmonization and MIDI capture: the editor's
-    // MidiImportFlowController runs them (EditorMidiFlows.cpp); these forward to it.
-    void promptProcessImportedMidi (const juce::File& file);
-    void showReanalyzeMidiDialog();
-    void startCountInCapture();
-    void finishMidiCapture();
-    void toggleMelodyPreview (bool on);
-    OstinelDialogOverlay* getImportDialog() const noexcept { return midiImportFlow.getImportDialog(); }
+    // MidiImportFlowController runs them (EditorMidiFlows.cpp).
     MidiImportFlowController& getMidiImportFlow() noexcept { return midiImportFlow; }
     CaptureOverlay* getCaptureOverlay() const noexcept;
     // (end of the MIDI flows)
 
     //==============================================================================
-    // Rhythm patterns: the editor's PatternFlowController runs them (EditorPatternFlows.cpp);
-    // these forward to it for the views' hooks and the tests.
-    void clearPattern (int slot);
-    bool previewPattern (const Pattern& pattern);
-    Chord findChordForPattern (int slot) const;
-    PatternSlotSummary describePatternSlot (int slot) const;
-    void showPatternsDialog();
-    void showPatternIntro (std::function<void()> action);
-    void setPatternRecordTarget (int slot, Chord chord, juce::String idText);
-    void startPatternCapture (PatternCaptureRequest settings);
-    void confirmRecordedPattern();
-
+    // Rhythm patterns: the editor's PatternFlowController runs them (EditorPatternFlows.cpp).
     PatternFlowController& getPatternFlow() noexcept { return patternFlow; }
-    PatternRecordTimer* getPatternRecordTimer() const noexcept { return patternFlow.getPatternRecordTimer(); }
-    OstinelDialogOverlay* getPatternDialog() const noexcept { return patternFlow.getPatternDialog(); }
-    juce::Component* getPatternIntro() const noexcept { return patternFlow.getPatternIntro(); }
-    const Pattern& getPendingPattern() const noexcept { return patternFlow.getPendingPattern(); }
-    const PatternCaptureRequest& getRecordSettings() const noexcept { return patternFlow.getRecordSettings(); }
-    bool isRecordingPattern() const noexcept { return patternFlow.isRecordingPattern(); }
-    int getRecordSlot() const noexcept { return patternFlow.getRecordSlot(); }
 
     // The full-window capture screen of MIDI capture and pattern recording.
     CaptureOverlay& showCaptureOverlay (std::unique_ptr<CaptureOverlay> overlay, bool takeFocus);
@@ -165,20 +142,8 @@ public:
     // (end of the pattern flows)
 
     //==============================================================================
-    // The interface tour and the instrument chooser (EditorTour.cpp).
-    // The interface tour, started by itself the first time an editor opens on this
-    // machine (the marker is written as it starts, so closing the window during the tour
-    // does not bring it back).
-    void maybeStartInterfaceTour();
-    // The tour from its first step ("Watch Tour"; restarts a tour that is showing).
-    void startInterfaceTour();
-    // The tour overlay on a step (limited to the steps); again after every resize.
-    void showTourStep (int step);
-    // Removes the tour and marks it as shown ("Finish", "Skip tour").
-    void endInterfaceTour();
-    // The tour's TourOverlay while it shows, else null; and the step it shows.
-    juce::Component* getTourOverlay() const noexcept;
-    int getTourStep() const noexcept;
+    // The interface tour (TourController, EditorTour.cpp) and the instrument chooser.
+    TourController& getTour() noexcept { return tour; }
 
     // "Choose VST3 Plugin": "No Instrument" and the scanned instruments, the one in use
     // selected; "Select" (or a double-click) applies the entry chosen, "Cancel" changes
@@ -188,7 +153,7 @@ public:
 
     //==============================================================================
     // The parts, for tests and the flows.
-    OstinelAudioProcessor& getProcessor() noexcept { return processorRef; }
+    ProcessorForEditor& getProcessor() noexcept { return processorRef; }
     OstinelLookAndFeel& getOstinelLookAndFeel() noexcept { return lookAndFeel; }
     juce::Component& getContentComponent() noexcept { return contentComponent; }
     ToolbarComponent& getToolbar() noexcept { return toolbar; }
@@ -228,10 +193,10 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void readLibraryOnceOnScreen();
     void askBeforeQuittingWithoutLibraryChanges (const juce::String& problem,
-                                                 std::function<void (OstinelAudioProcessor::QuitAnswer)> answer);
+                                                 std::function<void (ProcessorForEditor::QuitAnswer)> answer);
 
     //==============================================================================
-    OstinelAudioProcessor& processorRef;
+    ProcessorForEditor& processorRef;
     OstinelLookAndFeel lookAndFeel;
     juce::Component contentComponent;
     ToolbarComponent toolbar;
@@ -261,14 +226,36 @@ private:
     // One check at a time for this editor; its thread is the processor's.
     UpdateCheck updateCheck;
 
+    // The window as each flow sees it (EditorFlowHosts.cpp), kept out of the editor's
+    // own interface.
+    class WindowForFlows final : public PatternFlowHost, public MidiImportFlowHost, public TourHost
+    {
+    public:
+        explicit WindowForFlows (OstinelAudioProcessorEditor& owner) : editor (owner) {}
+
+        juce::Component& getWindow() override { return editor; }
+        CaptureOverlay& showCaptureOverlay (std::unique_ptr<CaptureOverlay> overlay, bool takeFocus) override;
+        CaptureOverlay* getCaptureOverlay() const override;
+        void removeCaptureOverlay() override;
+        void showPatternMode (bool active) override;
+        void showPatternBank() override;
+        void suspendKeyboardTrigger() override;
+        void restoreKeyboardTrigger() override;
+        juce::Component* findTourTarget (const TourStepRow& row) override;
+
+    private:
+        OstinelAudioProcessorEditor& editor;
+    };
+    WindowForFlows windowForFlows { *this };
+
     // The MIDI flows and their state (EditorMidiFlows.cpp).
-    MidiImportFlowController midiImportFlow { *this, processorRef };
+    MidiImportFlowController midiImportFlow { windowForFlows, processorRef };
 
     // The pattern flows and their state (EditorPatternFlows.cpp).
-    PatternFlowController patternFlow { *this, processorRef };
+    PatternFlowController patternFlow { windowForFlows, processorRef };
 
     // The tour and its state (EditorTour.cpp).
-    TourController tour { *this };
+    TourController tour { windowForFlows };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinelAudioProcessorEditor)
 };

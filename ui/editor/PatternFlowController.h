@@ -4,6 +4,7 @@
 #include "core/midi/PatternExtraction.h"
 #include "ui/look/OstinelDialogOverlay.h"
 #include "ui/dialogs/logic/PatternSlots.h"
+#include "ui/editor/FlowHosts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,25 +15,24 @@
 namespace ostinel
 {
 
-class OstinelAudioProcessor;
-class OstinelAudioProcessorEditor;
+class ProcessorForEditor;
 
 // The rhythm-pattern flows of one editor: the four slots as the editor shows them, the
 // "Patterns", create and confirm dialogs, a recording from its count-in to the take
 // awaiting confirmation, and the keyboard trigger held off while it runs. The editor
-// owns it, lends it its window (dialogs, the capture screen) and forwards the views'
-// pattern hooks here. Message thread only.
+// owns it and lends it its window (PatternFlowHost: dialogs, the capture screen, the
+// pattern light and badges); the views' pattern hooks call it. Message thread only.
 class PatternFlowController
 {
 public:
     class PatternRecordTimer;
 
-    PatternFlowController (OstinelAudioProcessorEditor& ownerEditor, OstinelAudioProcessor& processor);
+    PatternFlowController (PatternFlowHost& window, ProcessorForEditor& processor);
     ~PatternFlowController();
 
     // The slots go to the playback engine; pattern mode follows slot A.
     // Hands the bank to the engine, which owns it, and shows what the engine keeps.
-    void setPatterns (const PatternBank& bank);
+    void pushPatternsToEngine (const PatternBank& bank);
     // Empties a slot; slot A empties all of them and returns every chord to block chords.
     void clearPattern (int slot);
     // Plays the pattern in a loop at its own tempo; false when it has nothing to play.
@@ -83,8 +83,8 @@ private:
     void takeSlotARecordingSettings();
     std::optional<float> tempoInForce() const;
 
-    OstinelAudioProcessorEditor& editor;
-    OstinelAudioProcessor& processorRef;
+    PatternFlowHost& host;
+    ProcessorForEditor& processorRef;
 
     // The recording's settings, whether the running capture becomes a pattern, the
     // pattern awaiting confirmation, and the slot and chord the next recording is for.
@@ -110,12 +110,12 @@ private:
 class PatternFlowController::PatternRecordTimer : public juce::Timer
 {
 public:
-    PatternRecordTimer (OstinelAudioProcessorEditor& ownerEditor, int countInBars)
-        : editor (ownerEditor), count (countInBars) {}
+    PatternRecordTimer (PatternFlowHost& window, int countInBars)
+        : host (window), count (countInBars) {}
 
     void timerCallback() override;
 
-    OstinelAudioProcessorEditor& editor;
+    PatternFlowHost& host;
     int count = 0;   // bars of count-in still to run
 };
 

@@ -8,37 +8,38 @@
 namespace ostinel
 {
 
-class OstinelAudioProcessorEditor;
+class TourHost;
 
 // The interface tour over one editor: the overlay while it shows, the steps of this tour
-// and the step on screen. The editor owns it and forwards its tour commands here.
+// and the step on screen. The editor owns it and lends it its window (TourHost); the
+// views' tour hooks call it.
 // Message thread only.
 class TourController
 {
 public:
-    explicit TourController (OstinelAudioProcessorEditor& ownerEditor);
+    explicit TourController (TourHost& window);
     ~TourController();
 
     // Starts the tour the first time an editor opens on this machine (the marker is
     // written as it starts, so closing the window during the tour does not bring it back).
-    void maybeStart();
+    void maybeStartInterfaceTour();
     // From the first step; restarts a tour that is showing.
-    void start();
+    void startInterfaceTour();
     // The overlay on a step (limited to the steps).
-    void showStep (int step);
+    void showTourStep (int step);
     // Removes the overlay and marks the tour as shown.
-    void end();
+    void endInterfaceTour();
     // After the editor was resized: the overlay covers it again, on the same step.
     void layOut();
 
-    juce::Component* getOverlay() const noexcept { return overlay.get(); }
-    int getStep() const noexcept { return step; }
+    juce::Component* getTourOverlay() const noexcept { return tourOverlay.get(); }
+    int getTourStep() const noexcept { return tourStep; }
 
 private:
-    OstinelAudioProcessorEditor& editor;
-    std::unique_ptr<juce::Component> overlay;
-    int step = 0;
-    std::vector<int> steps;
+    TourHost& host;
+    std::unique_ptr<juce::Component> tourOverlay;
+    int tourStep = 0;
+    std::vector<int> tourSteps;
 
     JUCE_DECLARE_NON_COPYABLE (TourController)
 };

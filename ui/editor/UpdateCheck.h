@@ -13,12 +13,12 @@
 //
 // The editor owns one UpdateCheck, built with the editor and the processor's threads:
 //
-//     UpdateCheck updateCheck { *this, processorRef.updateCheckThreads };
+//     UpdateCheck updateCheck { *this, processorRef.getUpdateCheckThreads() };
 //
 // and calls, for the daily check (posted once from its constructor, through a safe
 // pointer) and for the menu's "Check for Updates…":
 //
-//     updateCheck.runDailyUpdateCheck (processorRef.updateCheckStarted);
+//     updateCheck.runDailyUpdateCheck (processorRef.getUpdateCheckStarted());
 //     updateCheck.startUpdateCheck (true);
 namespace ostinel
 {

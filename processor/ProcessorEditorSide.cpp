@@ -1,0 +1,29 @@
+#include "OstinelAudioProcessor.h"
+
+namespace ostinel
+{
+
+void OstinelAudioProcessor::useBuiltInSound (bool melody, int index)
+{
+    (melody ? melodySoundIndex : chordSoundIndex).store (index);
+
+    // A built-in sound is heard only without a hosted instrument.
+    if (hostedActive.load())
+    {
+        hostedActive.store (false);
+        hostedInstrument.unload();
+        hostedInstrumentChanged();
+    }
+}
+
+InstrumentChoices OstinelAudioProcessor::getInstrumentChoices()
+{
+    return makeInstrumentChoices (*this);
+}
+
+void OstinelAudioProcessor::applyInstrumentChoice (const InstrumentChoices& shown, int index)
+{
+    ostinel::applyInstrumentChoice (*this, shown, index);
+}
+
+} // namespace ostinel
