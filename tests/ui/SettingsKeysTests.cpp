@@ -139,7 +139,7 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
         { "loopRestEnabled",          flag (&AppState::loopRestEnabled),                                                              { 1,      1,      1,     0,     0,     0,     1,      1,      1 } },
         { "sendMelodyOnChannel2",     [] (auto& p, auto&) { return (double) (p.appState.sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load()); },
                                                                                                                                       { 0,      0,      1,     0,     0,     0,     1,      1,      1 } },
-        { "hostSync",                 [] (auto& p, auto&) { return (double) p.hostSync.load(); },                                     { 0,      0,      0,     0,     0,     0,     0,      0,      0 } },
+        { "hostSync",                 [] (auto& p, auto&) { return (double) p.getParameterValues().hostSync(); },                                    { 0,      0,      0,     0,     0,     0,     0,      0,      0 } },
         { "editorScale",              kept (&ProcessorReadings::editorScale),                                                         { 1,      0.5,    1,     0.5,   0.5,   0.5,   0.5,    1.5,    1.5 } },
         { "chordVelocity",            [] (auto& p, auto&) { return (double) p.appState.chordVelocity; },                              { 100,    0,      1,     0,     0,     0,     0,      127,    1 } },
         { "melodyVelocity",           [] (auto& p, auto&) { return (double) p.appState.melodyVelocity; },                             { 100,    0,      1,     0,     0,     0,     0,      127,    1 } },
