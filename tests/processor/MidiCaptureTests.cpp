@@ -141,9 +141,11 @@ TEST (MidiCaptureThreads, ACaptureArmedForTheNextBarHasItsRoomWhileTheOneBeforeI
         }
     });
 
-    constexpr int rounds = 200;
+    // Rounds until enough bar lines came while a capture was taken: a loaded machine may
+    // let the audio thread in there only rarely (the start then came before or after).
+    constexpr int enoughStarts = 20, mostRounds = 20000;
     int startedWhileTaking = 0, cutShort = 0;
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < mostRounds && startedWhileTaking < enoughStarts; ++round)
     {
         barLines.store (false);
         capture.beginMidiCapture();
