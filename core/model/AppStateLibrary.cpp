@@ -341,7 +341,7 @@ namespace
         submitWrite (state, request);
 
         if (changed)
-            state.sendChangeMessage();
+            state.broadcastLibraryChange();
     }
 
     // An operation that found nothing to change still writes edits left over from
@@ -390,7 +390,7 @@ void AppState::awaitLibraryAtStart()
         takeLibraryAtStart (*start);
         installDefaultLibraryIfEmpty();
         mergeRecoveredLibraryChanges();
-        sendChangeMessage();
+        broadcastLibraryChange();
     }
 }
 
@@ -625,7 +625,7 @@ void AppState::checkLibraryFileChanged()
     submitWrite (*this, retry);
 
     if (changed)
-        sendChangeMessage();
+        broadcastLibraryChange();
 }
 
 //==============================================================================
