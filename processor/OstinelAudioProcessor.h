@@ -435,6 +435,7 @@ private:
     RevisionSeen librarySnapshotShown;        // message thread
     bool snapshotOutOfDate = true;            // message thread
     RevisionSeen modelHandedOver;             // message thread
+    RevisionSeen libraryNoticed;              // message thread
     int snapshotRefreshTicks = 0;             // message thread
     // The hosted instrument's state is serialised only when the host asks on the message
     // thread, after a load, unload or restore, or (at most once a second) after the

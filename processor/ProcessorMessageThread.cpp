@@ -22,9 +22,18 @@ void OstinelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sou
 {
     wakeTimer();
 
-    // A status text alone changes nothing the audio thread or the state holds.
-    if (source != &appState || ! modelHandedOver.isNew (appState.getModelRevision()))
+    if (source != &appState)
         return;
+
+    // A status text alone changes nothing the audio thread or the state holds; a library
+    // change only the state.
+    if (! modelHandedOver.isNew (appState.getWorkRevision()))
+    {
+        if (libraryNoticed.isNew (appState.getLibraryRevision()))
+            snapshotOutOfDate = true;
+        return;
+    }
+    libraryNoticed.note (appState.getLibraryRevision());
 
     // AppState led the voices before it broadcast.
     handOverProgression();

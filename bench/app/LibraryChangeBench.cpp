@@ -124,6 +124,49 @@ namespace
         editor.reset();
     }
 
+    // 32 chords on the strip and 1,000 saved progressions: what the message thread spends
+    // on one change that is no edit of the work, broadcast to every view and the processor
+    // (0: a progression saved or deleted, in turns; 1: a key held on the MIDI input or let
+    // go; 2: a status text).
+    void BM_ChangeBesideThirtyTwoChords (benchmark::State& state)
+    {
+        LibraryRig rig (1000);
+        auto& model = rig.processor->appState;
+        const char* roots[] { "C", "A", "F", "G" };
+        for (int i = 0; i < 32; ++i)
+            model.appendChord (Chord (roots[i % 4], i % 4 == 3 ? "7" : "maj7"));
+        auto editor = rig.openEditor();
+        rig.settle();
+
+        const auto kind = state.range (0);
+        std::vector<double> seconds;
+        bool on = true;
+        for (auto _ : state)
+        {
+            const auto start = Clock::now();
+            if (kind == 0 && on)
+                model.saveAsNew ("Benchmark take", {});
+            else if (kind == 0)
+                model.deleteSaved (model.activeId);
+            else if (kind == 1)
+                model.setHeldNotes (on ? std::vector<int> { 60, 64, 67 } : std::vector<int>());
+            else
+                model.postStatus (on ? "Exported" : "Copied");
+            rig.settle();
+            seconds.push_back (std::chrono::duration<double> (Clock::now() - start).count());
+            on = ! on;
+
+            state.PauseTiming();
+            finishWrites (model, 0);
+            model.dispatchPendingMessages();
+            model.takeStatusText();
+            state.ResumeTiming();
+        }
+
+        reportTimes (state, seconds);
+        editor.reset();
+    }
+
     void BM_OpenEditorWithSavedLibrary (benchmark::State& state)
     {
         LibraryRig rig ((int) state.range (0));
@@ -168,5 +211,6 @@ namespace
 }
 
 BENCHMARK (BM_LibraryChangeWithSavedLibrary)->Arg (0)->Arg (1000)->Arg (10000)->Iterations (40)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ChangeBesideThirtyTwoChords)->Arg (0)->Arg (1)->Arg (2)->Iterations (40)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OpenEditorWithSavedLibrary)->Arg (0)->Arg (1000)->Arg (10000)->Iterations (10)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CloseEditorOnScreenWithSavedLibrary)->Arg (0)->Arg (1000)->Arg (10000)->Iterations (10)->Unit (benchmark::kMillisecond);

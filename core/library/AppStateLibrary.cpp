@@ -343,7 +343,7 @@ namespace
         submitWrite (state, request);
 
         if (changed)
-            state.sendChangeMessage();
+            state.broadcastLibraryChange();
     }
 
     // An operation that found nothing to change still writes edits left over from
@@ -431,7 +431,7 @@ void AppState::awaitLibraryAtStart()
         takeLibraryAtStart (*start);
         installDefaultLibraryIfEmpty();
         mergeRecoveredLibraryChanges();
-        sendChangeMessage();
+        broadcastLibraryChange();
     }
 }
 
@@ -666,7 +666,7 @@ void AppState::checkLibraryFileChanged()
     submitWrite (*this, retry);
 
     if (changed)
-        sendChangeMessage();
+        broadcastLibraryChange();
 }
 
 //==============================================================================

@@ -27,7 +27,14 @@ void AppState::sendChangeMessage()
     noteEdit();
     leadVoices();
     keepFilterOffered();
+    ++workRevision;
     ++modelRevision;
+    broadcastLater();
+}
+
+void AppState::broadcastLibraryChange()
+{
+    noteEdit();
     broadcastLater();
 }
 

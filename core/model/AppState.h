@@ -157,11 +157,12 @@ public:
     static constexpr int maxUndoSteps = 10;
 
     //==============================================================================
-    // Broadcast and status text. One broadcast reaches every listener; three revisions
-    // tell a listener what changed since it last answered, so that a status text alone
-    // rebuilds no view, an edit of the chords rebuilds no row of the library, and keys
-    // held on the MIDI input reach the chord picker without rebuilding the cards or
-    // searching suggestions again.
+    // Broadcast and status text. One broadcast reaches every listener; a revision per
+    // topic (the work with its options, the library, the keys held on the MIDI input; a
+    // status text moves none) tells a listener what changed since it last answered, so
+    // that a status text alone rebuilds no view, an edit of the chords rebuilds no row of
+    // the library, a library change rebuilds no card and runs no suggestion search, and
+    // keys held on the MIDI input reach the chord picker alone.
 
     // The open work changed: the voices are led, the filter falls back to "diatonic" when
     // the insertion point no longer offers its tab, the model revision moves on, then the
@@ -176,8 +177,11 @@ public:
     // sendChangeMessage after an edit of its own); listeners only read, so this stays 0.
     int getBroadcastsEditedByListeners() const noexcept { return broadcastsEditedByListeners; }
 
-    // savedProgressions or folders changed: both revisions move on; the caller broadcasts.
+    // savedProgressions or folders changed: the library and model revisions move on; the
+    // caller broadcasts.
     void noteLibraryChanged();
+    // Broadcasts a library change noted before, leaving the work and its revision alone.
+    void broadcastLibraryChange();
     // The same for a change of the entries with these ids only (put or removed), or of the
     // folders only (no ids), which a copy kept entry by entry can follow.
     void noteLibraryEntriesChanged (const juce::StringArray& ids);
@@ -188,6 +192,9 @@ public:
 
     // Moves on with every change of the open work, the library included.
     juce::uint64 getModelRevision() const noexcept { return modelRevision; }
+    // Moves on with every change of the open work and its options (sendChangeMessage), not
+    // with a change of the library alone.
+    juce::uint64 getWorkRevision() const noexcept { return workRevision; }
     // Moves on with every change of savedProgressions or folders.
     juce::uint64 getLibraryRevision() const noexcept { return libraryRevision; }
     // Moves on with every change of the keys held on the MIDI input (heldPitchClasses,
@@ -433,6 +440,7 @@ public:
 
 private:
     juce::uint64 modelRevision = 1;
+    juce::uint64 workRevision = 1;
     juce::uint64 libraryRevision = 1;
     juce::uint64 liveInputRevision = 1;
 
@@ -513,8 +521,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (AppState)
 };
 
-// A listener's note of the last revision it answered (AppState::getModelRevision,
-// getLibraryRevision or getLiveInputRevision): a broadcast that brings nothing new for it
+// A listener's note of the last revision it answered (AppState::getWorkRevision,
+// getModelRevision, getLibraryRevision or getLiveInputRevision): a broadcast that brings nothing new for it
 // is let pass.
 class RevisionSeen
 {

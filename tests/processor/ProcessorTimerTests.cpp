@@ -2,6 +2,7 @@
 
 #include "core/library/LibraryFile.h"
 #include "model/AppStateTestSupport.h"
+#include "support/AllocationCounting.h"
 
 #include <algorithm>
 #include <functional>
@@ -172,6 +173,38 @@ TEST_F (ProcessorTimer, HeldInputNotesMoveOnlyTheLiveInputRevision)
     rig->appState.dispatchPendingMessages();
     EXPECT_TRUE (rig->appState.heldNotes.empty());
     EXPECT_EQ (rig->appState.getModelRevision(), work);
+}
+
+// A change of the library alone is no edit of the work: the processor's listener copies
+// no chords for the engine, doing no more for it than for a status text.
+TEST_F (ProcessorTimer, ALibraryChangeHandsNoProgressionOver)
+{
+    ProcessorRig rig;
+    auto& state = rig->appState;
+    for (const auto& [root, quality] : { std::pair { "D", "min7" }, { "G", "7" }, { "C", "maj7" }, { "F", "maj7" } })
+        state.appendChord (Chord (root, quality));
+    state.awaitLibraryAtStart();
+    state.dispatchPendingMessages();
+    rig.tick();
+
+    const auto allocationsOfListener = [&]
+    {
+        CountAllocations count;
+        rig->changeListenerCallback (&state);
+        return count.counts().allocations;
+    };
+
+    state.postStatus ("Exported");
+    allocationsOfListener();
+    const auto forStatus = allocationsOfListener();
+    const auto library = state.getLibraryRevision();
+    state.saveAsNew ("Turnaround", "Jazz");
+    ASSERT_NE (state.getLibraryRevision(), library);
+    EXPECT_EQ (allocationsOfListener(), forStatus);
+
+    state.appendChord (Chord ("B", "min7b5"));
+    EXPECT_GT (allocationsOfListener(), forStatus) << "an edit of the work is still handed over";
+    state.dispatchPendingMessages();
 }
 
 // At rest the timer only looks: a minute of ticks with nothing played, held or changed

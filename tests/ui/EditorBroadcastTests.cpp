@@ -13,6 +13,7 @@
 #include "ui/progression/Strip.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -94,6 +95,15 @@ struct DeletionCount : juce::ComponentListener
     std::vector<juce::Component*> watched;
 };
 
+void watchCardsAndSuggestionRows (OstinelAudioProcessorEditor& editor, DeletionCount& cards, DeletionCount& rows)
+{
+    for (auto* card : editor.getProgressionView().getStrip().getCards())
+        cards.watch (*card);
+    auto& list = editor.getSuggestionsPanel().getList();
+    for (int i = 0; i < list.getNumItems(); ++i)
+        rows.watch (*list.getItem (i));
+}
+
 // A chord held on the MIDI input is news for the chord picker alone: while the processor
 // publishes the held keys, every card and every suggestion row stays the one it was.
 TEST_F (EditorBroadcast, HoldingAMidiChordRebuildsNoCardAndRunsNoSuggestionSearch)
@@ -108,12 +118,8 @@ TEST_F (EditorBroadcast, HoldingAMidiChordRebuildsNoCardAndRunsNoSuggestionSearc
     settle();
 
     DeletionCount cards, rows;
-    for (auto* card : editor->getProgressionView().getStrip().getCards())
-        cards.watch (*card);
-    auto& list = editor->getSuggestionsPanel().getList();
-    ASSERT_GT (list.getNumItems(), 0);
-    for (int i = 0; i < list.getNumItems(); ++i)
-        rows.watch (*list.getItem (i));
+    watchCardsAndSuggestionRows (*editor, cards, rows);
+    ASSERT_FALSE (rows.watched.empty());
     ASSERT_GE (cards.watched.size(), 4u);
 
     const auto hold = [&] (std::vector<int> pitchClasses, std::vector<int> notes)
@@ -130,6 +136,57 @@ TEST_F (EditorBroadcast, HoldingAMidiChordRebuildsNoCardAndRunsNoSuggestionSearc
 
     EXPECT_EQ (cards.deleted, 0);
     EXPECT_EQ (rows.deleted, 0);
+    EXPECT_EQ (state.getBroadcastsEditedByListeners(), 0);
+}
+
+// The library and the status line are no part of the work on the strip: saving, copying,
+// moving, folding and deleting saved progressions, and a status text, leave every card
+// and every suggestion row as it was, while the library itself changes.
+TEST_F (EditorBroadcast, LibraryChangesAndStatusTextsRebuildNoCardAndRunNoSuggestionSearch)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    auto settle = [] { runPendingMessages (5); };
+    for (const auto& [root, quality] : { std::pair { "D", "min7" }, { "G", "7" }, { "C", "maj7" } })
+        state.appendChord (Chord (root, quality));
+    settle();
+
+    DeletionCount cards, rows;
+    watchCardsAndSuggestionRows (*editor, cards, rows);
+    ASSERT_FALSE (rows.watched.empty());
+    ASSERT_GE (cards.watched.size(), 3u);
+
+    const auto savedId = [&state] (const juce::String& name)
+    {
+        for (const auto& entry : state.savedProgressions)
+            if (entry.name == name)
+                return entry.id;
+        return juce::String();
+    };
+
+    const std::pair<const char*, std::function<void()>> changes[] {
+        { "saved as new", [&] { state.saveAsNew ("Turnaround", "Jazz"); } },
+        { "the saved one updated", [&] { state.updateActiveSaved ("Turnaround"); } },
+        { "copied", [&] { state.duplicateSaved (savedId ("Turnaround"), "Turnaround 2", "Jazz"); } },
+        { "moved to a folder", [&] { state.moveSavedToFolder (savedId ("Turnaround 2"), "Sketches"); } },
+        { "a folder folded", [&] { state.setFolderCollapsed ("Jazz", true); } },
+        { "every folder unfolded", [&] { state.setAllFoldersCollapsed (false); } },
+        { "deleted", [&] { state.deleteSaved (savedId ("Turnaround 2")); } },
+        { "a status text", [&] { state.postStatus ("Exported"); } },
+    };
+    for (const auto& [what, change] : changes)
+    {
+        const auto library = state.getLibraryRevision();
+        change();
+        settle();
+        EXPECT_EQ (cards.deleted, 0) << what;
+        EXPECT_EQ (rows.deleted, 0) << what;
+        EXPECT_EQ (state.getLibraryRevision() != library, juce::String (what) != "a status text") << what;
+    }
+
+    EXPECT_TRUE (savedId ("Turnaround").isNotEmpty());
+    EXPECT_TRUE (savedId ("Turnaround 2").isEmpty());
     EXPECT_EQ (state.getBroadcastsEditedByListeners(), 0);
 }
 

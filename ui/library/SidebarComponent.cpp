@@ -119,7 +119,7 @@ void SidebarComponent::updateVisibility()
 void SidebarComponent::rebuild()
 {
     libraryShown.note (appState.getLibraryRevision());
-    modelShown.note (appState.getModelRevision());
+    modelShown.note (appState.getWorkRevision());
 
     const int listWidth = viewport->getWidth() > 0 ? viewport->getWidth() : juce::jmax (sidebarWidth - 29, 1);
     itemList->setSize (listWidth, 1);
@@ -147,7 +147,7 @@ void SidebarComponent::changeListenerCallback (juce::ChangeBroadcaster*)
         rebuild();
         repaint();
     }
-    else if (modelShown.isNew (appState.getModelRevision()))
+    else if (modelShown.isNew (appState.getWorkRevision()))
     {
         updateCounts();
     }

@@ -184,7 +184,7 @@ void ChordPickerComponent::openLowerStructurePopup()
 void ChordPickerComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     // The picker alone follows the keys held on the input; both notes are taken.
-    const bool workChanged = modelShown.isNew (appState.getModelRevision());
+    const bool workChanged = modelShown.isNew (appState.getWorkRevision());
     const bool inputChanged = liveInputShown.isNew (appState.getLiveInputRevision());
     if (! workChanged && ! inputChanged)
         return; // a status text alone

@@ -130,7 +130,7 @@ void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster* sour
     }
 
     // A status text alone changes nothing shown here.
-    if (! modelShown.isNew (appState.getModelRevision()))
+    if (! modelShown.isNew (appState.getWorkRevision()))
         return;
 
     titleLabel.setText ("Your progression", juce::dontSendNotification);

@@ -150,9 +150,9 @@ void SuggestionsComponent::changeListenerCallback (juce::ChangeBroadcaster* sour
 {
     // A broadcast with only a status text changes no suggestion; the panel's own calls
     // (without a source) always refresh.
-    if (source != nullptr && ! modelShown.isNew (appState.getModelRevision()))
+    if (source != nullptr && ! modelShown.isNew (appState.getWorkRevision()))
         return;
-    modelShown.note (appState.getModelRevision());
+    modelShown.note (appState.getWorkRevision());
 
     // AppState keeps its filter to a tab the insertion point offers before it broadcasts.
     const auto state = describeSuggestionPanel (appState);

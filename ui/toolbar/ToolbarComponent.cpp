@@ -235,7 +235,7 @@ void ToolbarComponent::setPatternModeActive (bool active)
 //==============================================================================
 void ToolbarComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    if (! modelShown.isNew (appState.getModelRevision()))
+    if (! modelShown.isNew (appState.getWorkRevision()))
         return; // a status text alone
 
     const auto key = appState.getEffectiveKey();
