@@ -19,27 +19,33 @@ set(debian_client ${JUCE_MODULES_DIR}/juce_audio_plugin_client)
 set(staging ${CMAKE_BINARY_DIR}/juce-patched-staging)
 set(patched ${CMAKE_BINARY_DIR}/juce-patched)
 
+# Applies the patches, in order, to the files copied into ${staging}, then puts the result
+# in ${patched} where it differs (an unchanged patch rebuilds nothing) and empties the staging.
+function(ostinel_apply_juce_patches debian_dir)
+    foreach(juce_patch IN LISTS ARGN)
+        execute_process(
+            COMMAND ${OSTINEL_PATCH_PROGRAM} -p1 --batch --silent --no-backup-if-mismatch -i ${juce_patch}
+            WORKING_DIRECTORY ${staging}
+            RESULT_VARIABLE patch_result
+            OUTPUT_VARIABLE patch_output
+            ERROR_VARIABLE patch_output)
+        if(NOT patch_result EQUAL 0)
+            message(FATAL_ERROR "${juce_patch} does not apply to ${debian_dir}:\n${patch_output}")
+        endif()
+    endforeach()
+
+    file(GLOB_RECURSE staged_files RELATIVE ${staging} ${staging}/*)
+    foreach(file IN LISTS staged_files)
+        configure_file(${staging}/${file} ${patched}/${file} COPYONLY)
+    endforeach()
+    file(REMOVE_RECURSE ${staging})
+endfunction()
+
 file(REMOVE_RECURSE ${staging})
 file(COPY ${debian_client}/juce_audio_plugin_client_VST3.cpp ${debian_client}/VST3
      DESTINATION ${staging}/juce_audio_plugin_client)
 
-foreach(wrapper_patch IN LISTS OSTINEL_VST3_WRAPPER_PATCHES)
-    execute_process(
-        COMMAND ${OSTINEL_PATCH_PROGRAM} -p1 --batch --silent --no-backup-if-mismatch -i ${wrapper_patch}
-        WORKING_DIRECTORY ${staging}
-        RESULT_VARIABLE patch_result
-        OUTPUT_VARIABLE patch_output
-        ERROR_VARIABLE patch_output)
-    if(NOT patch_result EQUAL 0)
-        message(FATAL_ERROR "${wrapper_patch} does not apply to ${debian_client}:\n${patch_output}")
-    endif()
-endforeach()
-
-file(GLOB_RECURSE staged_files RELATIVE ${staging} ${staging}/*)
-foreach(file IN LISTS staged_files)
-    configure_file(${staging}/${file} ${patched}/${file} COPYONLY)
-endforeach()
-file(REMOVE_RECURSE ${staging})
+ostinel_apply_juce_patches(${debian_client} ${OSTINEL_VST3_WRAPPER_PATCHES})
 
 # JUCE's VST3 format target is an INTERFACE library whose sources (one file per format,
 # each compiled only for its own) go into the plug-in; its VST3 file now comes from the
@@ -74,23 +80,7 @@ file(COPY ${debian_processors}/juce_audio_processors.cpp
 file(COPY ${debian_processors}/utilities/juce_AudioProcessorValueTreeState.cpp
      DESTINATION ${staging}/juce_audio_processors/utilities)
 
-foreach(processors_patch IN LISTS OSTINEL_PROCESSORS_PATCHES)
-    execute_process(
-        COMMAND ${OSTINEL_PATCH_PROGRAM} -p1 --batch --silent --no-backup-if-mismatch -i ${processors_patch}
-        WORKING_DIRECTORY ${staging}
-        RESULT_VARIABLE patch_result
-        OUTPUT_VARIABLE patch_output
-        ERROR_VARIABLE patch_output)
-    if(NOT patch_result EQUAL 0)
-        message(FATAL_ERROR "${processors_patch} does not apply to ${debian_processors}:\n${patch_output}")
-    endif()
-endforeach()
-
-file(GLOB_RECURSE staged_files RELATIVE ${staging} ${staging}/*)
-foreach(file IN LISTS staged_files)
-    configure_file(${staging}/${file} ${patched}/${file} COPYONLY)
-endforeach()
-file(REMOVE_RECURSE ${staging})
+ostinel_apply_juce_patches(${debian_processors} ${OSTINEL_PROCESSORS_PATCHES})
 
 get_target_property(processors_sources juce_audio_processors INTERFACE_SOURCES)
 set(debian_processors_source ${debian_processors}/juce_audio_processors.cpp)
