@@ -419,6 +419,47 @@ TEST_F (EditorHooks, ASuggestionSoundsVoiceLedFromTheLastChordOnlyWithVoiceLeadi
     state.chords = progression;
 }
 
+// The window's toolbar is bound to its own processor's host parameters: what the host
+// sets shows on the toolbar, and what the user sets there reaches the host.
+TEST_F (EditorHooks, TheToolbarShowsAndSetsItsProcessorsTempoOutputAndSync)
+{
+    ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
+    auto editor = openEditor (*rig);
+    auto& toolbar = editor->getToolbar();
+    auto& tempoField = toolbar.findControl<BpmChip> ("tempo")->editor;
+    auto& output = *toolbar.findControl<ChipButton> ("output");
+    auto& sync = *toolbar.findControl<ToolbarComponent::SyncButton> ("hostSync");
+
+    struct Case
+    {
+        const char* parameter;
+        float fromHost;
+        std::function<juce::String()> shown;
+        juce::String expectedShown;
+        std::function<void()> userSets;
+        float expectedFromUser;
+    };
+    const Case cases[] {
+        { "tempo", 97.0f, [&] { return tempoField.getText(); }, "97",
+          [&] { tempoField.setText ("133", false); tempoField.onFocusLost(); }, 133.0f },
+        { "outputMode", 1.0f, [&] { return output.value; }, "Audio only",
+          [&] { toolbar.handleOutputMenuResult (3); }, 2.0f },
+        { "hostSync", 1.0f, [&] { return juce::String (sync.on ? "on" : "off"); }, "on",
+          [&] { sync.onClick(); }, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        rig.setParameter (c.parameter, c.fromHost);
+        runPendingMessages (5);
+        EXPECT_EQ (c.shown(), c.expectedShown) << c.parameter << " set by the host";
+
+        c.userSets();
+        runPendingMessages (5);
+        EXPECT_EQ (rig.parameter (c.parameter), c.expectedFromUser) << c.parameter << " set on the toolbar";
+    }
+}
+
 TEST_F (EditorHooks, TheTempoCaptionAdoptsTheHostsTempoOnlyInAPlugin)
 {
     ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
