@@ -1,5 +1,6 @@
 #include "OstinelAudioProcessorEditor.h"
 #include "AudioMidiSettingsContent.h"
+#include "InstrumentChooserDialog.h"
 #include "ui/dialogs/MidiFileChoosers.h"
 #include "ui/dialogs/logic/MidiFileFolder.h"
 
@@ -310,6 +311,11 @@ void OstinelAudioProcessorEditor::showAudioMidiSettings()
                                        std::make_unique<AudioMidiSettingsContent> (holder->deviceManager, outputs,
                                                                                    processorRef.getAudioProcessor().producesMidi()),
                                        { { "Done", true } }, nullptr);
+}
+
+void OstinelAudioProcessorEditor::showInstrumentChooser()
+{
+    showInstrumentChooserDialog (*this, processorRef);
 }
 
 void OstinelAudioProcessorEditor::chooseScale (float scale)

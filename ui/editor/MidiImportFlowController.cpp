@@ -1,10 +1,11 @@
-#include "OstinelAudioProcessorEditor.h"
+#include "MidiImportFlowController.h"
 
 #include "CaptureOverlay.h"
 
 #include "core/model/TempoAndVelocityLimits.h"
+#include "processor/ProcessorForEditor.h"
+#include "processor/ProcessorParameters.h"
 #include "ui/editor/FlowPointer.h"
-#include "ui/editor/MidiImportFlowController.h"
 
 #include "ui/dialogs/DetectChordsContent.h"
 #include "ui/dialogs/HarmonizeMelodyContent.h"
@@ -65,28 +66,6 @@ MidiImportTarget MidiImportFlowController::importTarget()
         if (auto* tempo = processor.getParameterTree().getParameter (parameterIdText (ParameterId::tempo)))
             tempo->setValueNotifyingHost (tempo->convertTo0to1 (bpm));
     } };
-}
-
-CaptureOverlay* OstinelAudioProcessorEditor::getCaptureOverlay() const noexcept
-{
-    return dynamic_cast<CaptureOverlay*> (captureOverlay.get());
-}
-
-CaptureOverlay& OstinelAudioProcessorEditor::showCaptureOverlay (std::unique_ptr<CaptureOverlay> overlay, bool takeFocus)
-{
-    overlay->setBounds (getLocalBounds());
-    auto& shown = *overlay;
-    captureOverlay = std::move (overlay);
-    addAndMakeVisible (shown);
-    shown.toFront (takeFocus);
-    return shown;
-}
-
-void OstinelAudioProcessorEditor::removeCaptureOverlay()
-{
-    if (captureOverlay != nullptr)
-        removeChildComponent (captureOverlay.get());
-    captureOverlay = nullptr;
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 #include "processor/OstinelAudioProcessor.h"
 
 #include "ui/look/Theme.h"
+#include "CaptureOverlay.h"
 
 #include "settings/SettingsStore.h"
 #include "settings/AppSettings.h"
@@ -262,6 +263,30 @@ void OstinelAudioProcessorEditor::stopMidiCaptureForTeardown()
     // Only a capture's count-in and metronome run the click.
     if (captureOverlay != nullptr)
         processorRef.stopClick();
+}
+
+//==============================================================================
+// The capture screen both capture flows show, over the whole window.
+CaptureOverlay* OstinelAudioProcessorEditor::getCaptureOverlay() const noexcept
+{
+    return dynamic_cast<CaptureOverlay*> (captureOverlay.get());
+}
+
+CaptureOverlay& OstinelAudioProcessorEditor::showCaptureOverlay (std::unique_ptr<CaptureOverlay> overlay, bool takeFocus)
+{
+    overlay->setBounds (getLocalBounds());
+    auto& shown = *overlay;
+    captureOverlay = std::move (overlay);
+    addAndMakeVisible (shown);
+    shown.toFront (takeFocus);
+    return shown;
+}
+
+void OstinelAudioProcessorEditor::removeCaptureOverlay()
+{
+    if (captureOverlay != nullptr)
+        removeChildComponent (captureOverlay.get());
+    captureOverlay = nullptr;
 }
 
 //==============================================================================

@@ -127,27 +127,26 @@ public:
 
     //==============================================================================
     // MIDI import, melody harmonization and MIDI capture: the editor's
-    // MidiImportFlowController runs them (EditorMidiFlows.cpp).
+    // MidiImportFlowController runs them.
     MidiImportFlowController& getMidiImportFlow() noexcept { return midiImportFlow; }
     CaptureOverlay* getCaptureOverlay() const noexcept;
     // (end of the MIDI flows)
 
     //==============================================================================
-    // Rhythm patterns: the editor's PatternFlowController runs them (EditorPatternFlows.cpp).
+    // Rhythm patterns: the editor's PatternFlowController runs them.
     PatternFlowController& getPatternFlow() noexcept { return patternFlow; }
 
-    // The full-window capture screen of MIDI capture and pattern recording.
+    // The full-window capture screen of MIDI capture and pattern recording
+    // (OstinelAudioProcessorEditor.cpp).
     CaptureOverlay& showCaptureOverlay (std::unique_ptr<CaptureOverlay> overlay, bool takeFocus);
     void removeCaptureOverlay();
     // (end of the pattern flows)
 
     //==============================================================================
-    // The interface tour (TourController, EditorTour.cpp) and the instrument chooser.
+    // The interface tour (TourController) and the instrument chooser.
     TourController& getTour() noexcept { return tour; }
 
-    // "Choose VST3 Plugin": "No Instrument" and the scanned instruments, the one in use
-    // selected; "Select" (or a double-click) applies the entry chosen, "Cancel" changes
-    // nothing.
+    // "Choose VST3 Plugin" (InstrumentChooserDialog) over this window.
     void showInstrumentChooser();
     // (end of the tour)
 
@@ -248,13 +247,13 @@ private:
     };
     WindowForFlows windowForFlows { *this };
 
-    // The MIDI flows and their state (EditorMidiFlows.cpp).
+    // The MIDI flows and their state.
     MidiImportFlowController midiImportFlow { windowForFlows, processorRef };
 
-    // The pattern flows and their state (EditorPatternFlows.cpp).
+    // The pattern flows and their state.
     PatternFlowController patternFlow { windowForFlows, processorRef };
 
-    // The tour and its state (EditorTour.cpp).
+    // The tour and its state.
     TourController tour { windowForFlows };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstinelAudioProcessorEditor)

@@ -1,15 +1,12 @@
-#include "OstinelAudioProcessorEditor.h"
+#include "TourController.h"
 
 #include "TourOverlay.h"
 #include "logic/InterfaceTour.h"
 
-#include "processor/InstrumentChooser.h"
 #include "settings/ShownOnce.h"
-#include "ui/editor/TourController.h"
 #include "ui/editor/FlowHosts.h"
-#include "ui/dialogs/Vst3ChooserContent.h"
 
-// The interface tour and the instrument chooser.
+// The interface tour.
 namespace ostinel
 {
 
@@ -125,37 +122,6 @@ void TourController::layOut()
 
     tourOverlay->setBounds (host.getWindow().getLocalBounds());
     showTourStep (tourStep);
-}
-
-//==============================================================================
-void OstinelAudioProcessorEditor::showInstrumentChooser()
-{
-    auto choices = std::make_shared<InstrumentChoices> (processorRef.getInstrumentChoices());
-    auto content = std::make_unique<Vst3ChooserContent> (choices->names, choices->selectedRow);
-    const juce::Component::SafePointer<Vst3ChooserContent> safeContent (content.get());
-    auto* contentPointer = content.get();
-
-    const juce::Component::SafePointer<OstinelAudioProcessorEditor> safeThis (this);
-    auto* dialog = OstinelDialogOverlay::showContent (this, "Choose VST3 Plugin", std::move (content),
-                                                      { { "Cancel" }, { "Select", true } },
-                                                      [safeThis, safeContent, choices] (int result)
-    {
-        if (result != 1 || safeThis == nullptr || safeContent == nullptr)
-            return;
-
-        // Row 0 is "No Instrument"; row i shows the instrument i - 1 as the user saw it.
-        safeThis->processorRef.applyInstrumentChoice (*choices, safeContent->selectedIndex - 1);
-    });
-
-    if (dialog == nullptr)
-        return;
-
-    const juce::Component::SafePointer<OstinelDialogOverlay> safeDialog (dialog);
-    contentPointer->onConfirm = [safeDialog]
-    {
-        if (safeDialog != nullptr)
-            safeDialog->pressButton (1);   // only while "Select" is enabled
-    };
 }
 
 } // namespace ostinel

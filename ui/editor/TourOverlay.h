@@ -15,7 +15,7 @@ namespace ostinel
 // aimed at the ring. It takes every click, so the window beneath cannot be used during
 // the tour, and never takes the keyboard focus.
 //
-// The editor drives it (EditorTour.cpp): it sets the texts, the target and the counter,
+// The editor's TourController drives it: it sets the texts, the target and the counter,
 // the buttons' visibility and the next button's text, then calls styleNextButton and
 // layoutCard. The placement rules are layoutTourCard's. Message thread only.
 class TourOverlay : public juce::Component

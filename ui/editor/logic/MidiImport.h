@@ -16,7 +16,7 @@
 // What an imported MIDI file does to the open work once the user has answered the
 // window's dialogs: detected chords added or put in place of the progression, the stored
 // clip analysed again, or a melody laid out as placeholder chords or layered over them.
-// The editor's MIDI flows (EditorMidiFlows.cpp) call these;
+// The editor's MIDI flows (MidiImportFlowController) call these;
 // each leaves everything as it was when it cannot act. Message thread only.
 namespace ostinel
 {
