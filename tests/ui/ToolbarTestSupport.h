@@ -28,7 +28,9 @@ struct ToolbarOnScreen
                               Desktop desktop = Desktop::off)
         : rig (wrapper), editor (mode, width, 860)
     {
-        toolbar = std::make_unique<ToolbarComponent> (state(), rig->parameters, [this] { togglePlayback(); },
+        const ToolbarParameterIds ids { parameterIdText (ParameterId::tempo), parameterIdText (ParameterId::outputMode),
+                                        parameterIdText (ParameterId::hostSync) };
+        toolbar = std::make_unique<ToolbarComponent> (state(), rig->parameters, ids, [this] { togglePlayback(); },
                                                        [this] (const juce::String& kind) { exportKinds.add (kind); });
         for (const auto& preset : getSynthPresets())
             toolbar->builtInSoundNames.add (preset.name);

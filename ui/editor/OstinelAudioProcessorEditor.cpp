@@ -13,13 +13,19 @@ namespace ostinel
 namespace
 {
     constexpr float cornerRadius = 12.0f;
+
+    ToolbarParameterIds toolbarParameterIds()
+    {
+        return { parameterIdText (ParameterId::tempo), parameterIdText (ParameterId::outputMode),
+                 parameterIdText (ParameterId::hostSync) };
+    }
 }
 
 //==============================================================================
 OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (ProcessorForEditor& p)
     : juce::AudioProcessorEditor (p.getAudioProcessor()),
       processorRef (p),
-      toolbar (p.getAppState(), p.getParameterTree(), [this] { togglePlayback(); }, [this] (const juce::String&) { exportMidi(); }),
+      toolbar (p.getAppState(), p.getParameterTree(), toolbarParameterIds(), [this] { togglePlayback(); }, [this] (const juce::String&) { exportMidi(); }),
       sidebar (p.getAppState()),
       progressionView (p.getAppState(),
                        [this] (const Chord& chord) { processorRef.getPlayback().auditionChord (chord, true); },

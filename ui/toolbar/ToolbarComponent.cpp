@@ -39,12 +39,13 @@ void ToolbarComponent::TriggerFieldChip::parentHierarchyChanged()
 
 //==============================================================================
 ToolbarComponent::ToolbarComponent (AppState& state, juce::AudioProcessorValueTreeState& parameterTree,
-                                    std::function<void()> playFunction,
+                                    ToolbarParameterIds ids, std::function<void()> playFunction,
                                     std::function<void (const juce::String&)> exportFunction)
     : onPlayClicked (std::move (playFunction)),
       onExportMidi (std::move (exportFunction)),
       appState (state),
       parameters (parameterTree),
+      parameterIds (std::move (ids)),
       pluginForm (isPluginWrapper (parameterTree.processor))
 {
     const auto add = [this] (juce::Component& child, const char* id, bool visible = true)
@@ -142,7 +143,7 @@ ToolbarComponent::~ToolbarComponent()
 
 void ToolbarComponent::createAttachments()
 {
-    if (auto* tempo = parameters.getParameter ("tempo"))
+    if (auto* tempo = parameters.getParameter (parameterIds.tempo))
     {
         tempoAttachment = std::make_unique<juce::ParameterAttachment> (*tempo, [this] (float value)
         {
@@ -154,7 +155,7 @@ void ToolbarComponent::createAttachments()
         tempoAttachment->sendInitialUpdate();
     }
 
-    if (auto* outputMode = parameters.getParameter ("outputMode"))
+    if (auto* outputMode = parameters.getParameter (parameterIds.outputMode))
     {
         outputModeAttachment = std::make_unique<juce::ParameterAttachment> (*outputMode, [this] (float value)
         {
@@ -163,7 +164,7 @@ void ToolbarComponent::createAttachments()
         outputModeAttachment->sendInitialUpdate();
     }
 
-    if (auto* hostSync = parameters.getParameter ("hostSync"))
+    if (auto* hostSync = parameters.getParameter (parameterIds.hostSync))
     {
         hostSyncAttachment = std::make_unique<juce::ParameterAttachment> (*hostSync, [this] (float value)
         {

@@ -21,13 +21,20 @@
 namespace ostinel
 {
 
+// The ids of the host parameters the toolbar drives, as the processor's parameter table
+// gives them: the toolbar never writes them itself.
+struct ToolbarParameterIds
+{
+    juce::String tempo, outputMode, hostSync;
+};
+
 // The editor's top bar, 52 logical pixels high: the title (the about panel), undo and
 // redo, MIDI listen, capture, pattern mode, the KEY, tempo and METER chips, keyboard
 // trigger with its TRIGGER field, host sync (plug-in only), play, volume, the OUTPUT chip
 // and the main menu.
 //
-// It edits AppState directly for its own controls, drives "tempo", "outputMode" and
-// "hostSync" through parameter attachments, and hands every other action to a hook that
+// It edits AppState directly for its own controls, drives the tempo, output mode and host
+// sync parameters through parameter attachments, and hands every other action to a hook that
 // the editor installs; an empty hook makes its control or menu item do nothing. The
 // editor calls applyTheme after construction and on every theme switch, setPlaying from
 // the processor's play-state hook and setPatternModeActive when pattern mode changes.
@@ -89,7 +96,7 @@ public:
     std::function<void (const juce::String&)> onExportMidi;
 
     //==============================================================================
-    ToolbarComponent (AppState& state, juce::AudioProcessorValueTreeState& parameters,
+    ToolbarComponent (AppState& state, juce::AudioProcessorValueTreeState& parameters, ToolbarParameterIds parameterIds,
                       std::function<void()> playFunction, std::function<void (const juce::String&)> exportFunction);
     ~ToolbarComponent() override;
 
@@ -97,7 +104,7 @@ public:
     void setPlaying (bool isPlaying);
     void setPatternModeActive (bool active);
     // While the host's tempo is in force (Sync on, a host tempo given) the tempo chip shows
-    // it and takes no typing; "tempo" is shown again when none is.
+    // it and takes no typing; the tempo parameter is shown again when none is.
     void showHostTempo (std::optional<double> bpm);
 
     // What the title, the chips, the volume button and the menu button open; the menu's
@@ -190,6 +197,7 @@ private:
     AppState& appState;
     RevisionSeen modelShown;
     juce::AudioProcessorValueTreeState& parameters;
+    const ToolbarParameterIds parameterIds;
     const bool pluginForm;
 
     TitleLabel title;

@@ -122,7 +122,7 @@ MainMenuInputs ToolbarComponent::mainMenuInputs()
     controls.patternModeOn = patternButton.on;
     controls.keyboardTriggerOn = appState.keyboardTriggerEnabled;
     controls.hostSyncOn = hostSyncButton.on;
-    if (auto* outputMode = parameters.getParameter ("outputMode"))
+    if (auto* outputMode = parameters.getParameter (parameterIds.outputMode))
         controls.outputMode = outputModeIndex (outputMode->convertFrom0to1 (outputMode->getValue()));
     return inputs;
 }
