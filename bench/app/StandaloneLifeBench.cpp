@@ -25,6 +25,10 @@
 //   the processor made and the state restored), with the size of the state. Goal: both
 //   independent of the library's size.
 // - BM_StandaloneAutosave: what writing the open work after an edit costs the window.
+// - BM_InstanceBesideSettingsFile: a plug-in instance made, as a host makes one for a
+//   project, beside a small settings file or the 12.9 MB one above (the library itself
+//   removed, so the settings file is all that differs). Goal: the large file costs the
+//   construction one reading of it at the most.
 
 namespace
 {
@@ -186,6 +190,36 @@ namespace
         getLibraryFile().deleteFile();
     }
 
+    // range(0): 0 a small file, 1 the large one.
+    void BM_InstanceBesideSettingsFile (benchmark::State& state)
+    {
+        juce::String filterState;
+        if (state.range (0) != 0)
+        {
+            if (! writeLibraryOf (3400))
+                return state.SkipWithError ("the library could not be written");
+            filterState = stateWithLibraryCopy();
+        }
+        getLibraryFile().deleteFile();
+        startSettingsFile (filterState);
+        state.counters["file_mb"] = (double) platform::getSettingsFile().getSize() / 1.0e6;
+
+        std::vector<double> makes;
+        for (auto _ : state)
+        {
+            std::unique_ptr<OstinelAudioProcessor> processor;
+            makes.push_back (millisecondsOf ([&] { processor = makeProcessor (juce::AudioProcessor::wrapperType_VST3); }));
+            processor.reset();
+            waitForSettingsWrites();
+        }
+
+        // The first instance of the process reads the file; the later ones may find it read.
+        state.counters["first_ms"] = makes.empty() ? 0.0 : makes.front();
+        state.counters["make_ms"] = medianOf (makes);
+        waitForSettingsWrites();
+        platform::getSettingsFile().deleteFile();
+    }
+
     void BM_StandaloneAutosave (benchmark::State& state)
     {
         if (! writeLibraryOf ((int) state.range (0)))
@@ -225,6 +259,7 @@ namespace
     }
 }
 
+BENCHMARK (BM_InstanceBesideSettingsFile)->Arg (0)->Arg (1)->Iterations (10)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ThreeSettingsWrites)->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 0, 1 })->Args ({ 1, 1 })->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_StandaloneQuitAndStart)->Arg (0)->Arg (1000)->Arg (10000)->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_StandaloneAutosave)->Arg (0)->Arg (10000)->Iterations (50)->Unit (benchmark::kMillisecond);
