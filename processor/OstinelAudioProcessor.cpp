@@ -1,5 +1,6 @@
 #include "OstinelAudioProcessor.h"
 
+#include "settings/OptionSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/AppSettings.h"
 #include "synth/SynthPreset.h"
@@ -33,7 +34,7 @@ OstinelAudioProcessor::OstinelAudioProcessor()
     for (const auto& row : parameterTable())
         parameters.addParameterListener (row.id, this);
     engine.setHostSync (parameterValues.hostSync());
-    engine.setLoopRestEnabled (appState.loopRestEnabled);
+    engine.setLoopRestEnabled (appState.getOptions().loopRestEnabled);
 
     chordSynth.addVoices (chordVoices, { &chordSoundIndex, &melodySoundIndex, &engine.getCurrentChordBeats() });
     melodySynth.addVoices (melodyVoices, { &chordSoundIndex, &melodySoundIndex, &engine.getCurrentChordBeats() });
@@ -77,14 +78,9 @@ void OstinelAudioProcessor::startOnMessageThread()
     if (wrapperType != wrapperType_Standalone)
         appState.startReadingLibrary();
 
-    auto& settings = SettingsStore::get();
-    const bool loopRest = settings.readFlag (SettingKey::loopRestEnabled);
-    appState.loopRestEnabled = loopRest;
-    engine.setLoopRestEnabled (loopRest);
-
-    const bool melodyOnChannel2 = settings.readFlag (SettingKey::sendMelodyOnChannel2);
-    appState.sendMelodyOnChannel2 = melodyOnChannel2;
-    sendMelodyOnChannel2.store (melodyOnChannel2);
+    // The options the engine plays by, in force before the first block.
+    readOptionSettings (OptionReadMoment::processorStart, appState);
+    copyPlayingOptions();
 
     readLayoutSettings();
     readSoundAndVelocitySettings();

@@ -277,7 +277,6 @@ public:
     juce::ChangeBroadcaster& getStateRestoredNotice() noexcept override { return stateRestoredNotice; }
     int getBuiltInSound (bool melody) const noexcept override { return (melody ? melodySoundIndex : chordSoundIndex).load(); }
     void useBuiltInSound (bool melody, int index) override;
-    void setMelodyOnChannel2 (bool on) noexcept override { sendMelodyOnChannel2.store (on); }
     HostedInstrument& getHostedInstrument() noexcept override { return hostedInstrument; }
     bool isHostedInstrumentInUse() const noexcept override { return hostedActive.load(); }
     InstrumentChoices getInstrumentChoices() override;
@@ -296,6 +295,8 @@ private:
     void followHost();
     void publishHostTempoInForce();
     void handOverProgression();
+    // Loop rest to the engine, the melody's channel to the audio block.
+    void copyPlayingOptions();
     void publishPlayingChord();
     void publishHeldInputNotes();
     void performPendingHostedRequest();
@@ -436,6 +437,7 @@ private:
     bool snapshotOutOfDate = true;            // message thread
     RevisionSeen modelHandedOver;             // message thread
     RevisionSeen libraryNoticed;              // message thread
+    RevisionSeen optionsCopied;               // message thread
     int snapshotRefreshTicks = 0;             // message thread
     // The hosted instrument's state is serialised only when the host asks on the message
     // thread, after a load, unload or restore, or (at most once a second) after the

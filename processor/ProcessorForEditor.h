@@ -90,7 +90,6 @@ public:
     // Plays the built-in sound (an index into getSynthPresets()), leaving a hosted
     // instrument in use.
     virtual void useBuiltInSound (bool melody, int index) = 0;
-    virtual void setMelodyOnChannel2 (bool on) noexcept = 0;
     virtual PluginScannerService& getScannerService() = 0;
     virtual HostedInstrument& getHostedInstrument() noexcept = 0;
     virtual bool isHostedInstrumentInUse() const noexcept = 0;

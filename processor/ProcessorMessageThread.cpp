@@ -25,6 +25,10 @@ void OstinelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sou
     if (source != &appState)
         return;
 
+    // An option is no part of the state: the engine and the audio block take their copies.
+    if (optionsCopied.isNew (appState.getOptionsRevision()))
+        copyPlayingOptions();
+
     // A status text alone changes nothing the audio thread or the state holds; a library
     // change only the state.
     if (! modelHandedOver.isNew (appState.getWorkRevision()))
@@ -40,6 +44,13 @@ void OstinelAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* sou
     syncEngineSettings();
     engine.setTriggerChords (resolvePatternSlots (appState.chords));
     snapshotOutOfDate = true;
+}
+
+void OstinelAudioProcessor::copyPlayingOptions()
+{
+    const auto& options = appState.getOptions();
+    engine.setLoopRestEnabled (options.loopRestEnabled);
+    sendMelodyOnChannel2.store (options.sendMelodyOnChannel2);
 }
 
 void OstinelAudioProcessor::handOverProgression()

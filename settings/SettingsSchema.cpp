@@ -22,36 +22,43 @@ namespace
 
     namespace B = EditorLayoutBounds;
 
-    // key                          text                        per wrapper reading         default                        lowest               highest                 read from  written    marker
+    constexpr OptionMember noOption {};
+    constexpr OptionMember optionFlag (bool AppOptions::* member) { return { member, nullptr }; }
+    constexpr OptionMember optionNumber (int AppOptions::* member) { return { nullptr, member }; }
+    constexpr auto notAnOption = OptionReadMoment::notAnOption;
+    constexpr auto atStart = OptionReadMoment::processorStart;
+    constexpr auto atOpen = OptionReadMoment::editorOpen;
+
+    // key                          text                        per wrapper reading         default                        lowest               highest                 read from  written    marker   option                                              read into the model
     constexpr std::array<SettingRow, (size_t) numSettingKeys> table { {
-        { K::hostSync,                 "hostSync",                 false, R::propertyBool, 0,                             none,                none,                   file,      viaProgram, nullptr },
-        { K::loopRestEnabled,          "loopRestEnabled",          false, R::integerFlag,  1,                             none,                none,                   program,   viaProgram, nullptr },
-        { K::sendMelodyOnChannel2,     "sendMelodyOnChannel2",     false, R::integerFlag,  0,                             none,                none,                   program,   viaProgram, nullptr },
-        { K::editorScale,              "editorScale",              false, R::boundedScale, 1,                             B::minScale,         B::maxScale,            file,      viaProgram, nullptr },
-        { K::chordVelocity,            "chordVelocity",            false, R::boundedInt,   100,                           0,                   127,                    file,      viaProgram, nullptr },
-        { K::melodyVelocity,           "melodyVelocity",           false, R::boundedInt,   100,                           0,                   127,                    file,      viaProgram, nullptr },
-        { K::chordSound,               "chordSoundV2",             false, R::boundedInt,   0,                             0,                   readersBound,           file,      viaProgram, nullptr },
-        { K::melodySound,              "melodySoundV2",            false, R::boundedInt,   0,                             0,                   readersBound,           file,      viaProgram, nullptr },
-        { K::progressionHeight,        "progressionHeight",        true,  R::boundedInt,   B::defaultProgressionHeight,   B::minPanelHeight,   B::maxPanelHeight,      file,      viaProgram, nullptr },
-        { K::pickerHeight,             "pickerHeight",             true,  R::boundedInt,   B::defaultPickerHeight,        B::minPanelHeight,   B::maxPanelHeight,      file,      viaProgram, nullptr },
-        { K::pickerHeightSaved,        "pickerHeightSaved",        true,  R::boundedInt,   B::defaultPickerHeight,        B::minPanelHeight,   B::maxPanelHeight,      file,      viaProgram, nullptr },
-        { K::suggestionsCollapsed,     "suggestionsCollapsed",     true,  R::propertyBool, 0,                             none,                none,                   file,      viaProgram, nullptr },
-        { K::pickerCollapsed,          "pickerCollapsed",          true,  R::propertyBool, 0,                             none,                none,                   file,      viaProgram, nullptr },
-        { K::sidebarCollapsed,         "sidebarCollapsed",         true,  R::propertyBool, 0,                             none,                none,                   file,      viaProgram, nullptr },
-        { K::sidebarWidth,             "sidebarWidth",             true,  R::boundedInt,   B::defaultSidebarWidth,        B::minSidebarWidth,  B::maxSidebarWidth,     file,      viaProgram, nullptr },
-        { K::logicalHeight,            "logicalHeight",            true,  R::boundedInt,   0,                             0,                   B::maxLogicalHeight,    file,      viaProgram, nullptr },
-        { K::includeMelodyOnExport,    "includeMelodyOnExport",    false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr },
-        { K::showSlashInversions,      "showSlashInversions",      false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr },
-        { K::showChordKeyboard,        "showChordKeyboard",        false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr },
-        { K::chordKeyboardOffset,      "chordKeyboardOffset",      false, R::plainInt,     0,                             none,                none,                   program,   viaProgram, nullptr },
-        { K::guitarShowTones,          "guitarShowTones",          false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr },
-        { K::autoChordToneFilter,      "autoChordToneFilter",      false, R::textFlag,     1,                             none,                none,                   program,   viaProgram, nullptr },
-        { K::splitVoiceTracksOnExport, "splitVoiceTracksOnExport", false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr },
-        { K::autoTrimImportSilence,    "autoTrimImportSilence",    false, R::textFlag,     1,                             none,                none,                   program,   viaProgram, nullptr },
-        { K::darkMode,                 "darkMode",                 false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr },
-        { K::updateCheckLastDay,       "updateCheckLastDay",       false, R::text,         none,                          none,                none,                   program,   viaProgram, nullptr },
-        { K::interfaceTourShown,       "interfaceTourShown",       false, R::propertyBool, 0,                             none,                none,                   file,      direct,     ".tour" },
-        { K::patternIntroShown,        "patternIntroShown",        false, R::propertyBool, 0,                             none,                none,                   file,      direct,     ".patternintro" },
+        { K::hostSync,                 "hostSync",                 false, R::propertyBool, 0,                             none,                none,                   file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::loopRestEnabled,          "loopRestEnabled",          false, R::integerFlag,  1,                             none,                none,                   program,   viaProgram, nullptr, optionFlag (&AppOptions::loopRestEnabled),          atStart },
+        { K::sendMelodyOnChannel2,     "sendMelodyOnChannel2",     false, R::integerFlag,  0,                             none,                none,                   program,   viaProgram, nullptr, optionFlag (&AppOptions::sendMelodyOnChannel2),     atStart },
+        { K::editorScale,              "editorScale",              false, R::boundedScale, 1,                             B::minScale,         B::maxScale,            file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::chordVelocity,            "chordVelocity",            false, R::boundedInt,   100,                           0,                   127,                    file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::melodyVelocity,           "melodyVelocity",           false, R::boundedInt,   100,                           0,                   127,                    file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::chordSound,               "chordSoundV2",             false, R::boundedInt,   0,                             0,                   readersBound,           file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::melodySound,              "melodySoundV2",            false, R::boundedInt,   0,                             0,                   readersBound,           file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::progressionHeight,        "progressionHeight",        true,  R::boundedInt,   B::defaultProgressionHeight,   B::minPanelHeight,   B::maxPanelHeight,      file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::pickerHeight,             "pickerHeight",             true,  R::boundedInt,   B::defaultPickerHeight,        B::minPanelHeight,   B::maxPanelHeight,      file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::pickerHeightSaved,        "pickerHeightSaved",        true,  R::boundedInt,   B::defaultPickerHeight,        B::minPanelHeight,   B::maxPanelHeight,      file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::suggestionsCollapsed,     "suggestionsCollapsed",     true,  R::propertyBool, 0,                             none,                none,                   file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::pickerCollapsed,          "pickerCollapsed",          true,  R::propertyBool, 0,                             none,                none,                   file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::sidebarCollapsed,         "sidebarCollapsed",         true,  R::propertyBool, 0,                             none,                none,                   file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::sidebarWidth,             "sidebarWidth",             true,  R::boundedInt,   B::defaultSidebarWidth,        B::minSidebarWidth,  B::maxSidebarWidth,     file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::logicalHeight,            "logicalHeight",            true,  R::boundedInt,   0,                             0,                   B::maxLogicalHeight,    file,      viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::includeMelodyOnExport,    "includeMelodyOnExport",    false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr, optionFlag (&AppOptions::includeMelodyOnExport),    atOpen },
+        { K::showSlashInversions,      "showSlashInversions",      false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr, optionFlag (&AppOptions::showSlashInversions),      atOpen },
+        { K::showChordKeyboard,        "showChordKeyboard",        false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr, optionFlag (&AppOptions::showChordKeyboard),        atOpen },
+        { K::chordKeyboardOffset,      "chordKeyboardOffset",      false, R::plainInt,     0,                             none,                none,                   program,   viaProgram, nullptr, optionNumber (&AppOptions::chordKeyboardOffset),    atOpen },
+        { K::guitarShowTones,          "guitarShowTones",          false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr, optionFlag (&AppOptions::guitarShowTones),          atOpen },
+        { K::autoChordToneFilter,      "autoChordToneFilter",      false, R::textFlag,     1,                             none,                none,                   program,   viaProgram, nullptr, optionFlag (&AppOptions::autoChordToneFilter),      atOpen },
+        { K::splitVoiceTracksOnExport, "splitVoiceTracksOnExport", false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr, optionFlag (&AppOptions::splitVoiceTracksOnExport), atOpen },
+        { K::autoTrimImportSilence,    "autoTrimImportSilence",    false, R::textFlag,     1,                             none,                none,                   program,   viaProgram, nullptr, optionFlag (&AppOptions::autoTrimImportSilence),    atOpen },
+        { K::darkMode,                 "darkMode",                 false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::updateCheckLastDay,       "updateCheckLastDay",       false, R::text,         none,                          none,                none,                   program,   viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::interfaceTourShown,       "interfaceTourShown",       false, R::propertyBool, 0,                             none,                none,                   file,      direct,     ".tour", noOption,                                           notAnOption },
+        { K::patternIntroShown,        "patternIntroShown",        false, R::propertyBool, 0,                             none,                none,                   file,      direct,     ".patternintro", noOption,                                           notAnOption },
     } };
 
     constexpr bool rowsInKeyOrder()
@@ -62,6 +69,16 @@ namespace
         return true;
     }
     static_assert (rowsInKeyOrder(), "one row per key, in the order of SettingKey");
+
+    constexpr bool everyOptionReadOnce()
+    {
+        for (const auto& row : table)
+            if ((row.option.flag != nullptr || row.option.number != nullptr) != (row.readAt != notAnOption)
+                || (row.option.flag != nullptr && row.option.number != nullptr))
+                return false;
+        return true;
+    }
+    static_assert (everyOptionReadOnce(), "a key keeps one option, and the moment it is read names one");
 
     double flag (bool on) { return on ? 1.0 : 0.0; }
 }

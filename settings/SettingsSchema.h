@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/AppOptions.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -43,6 +45,10 @@ namespace ostinel
     // see before the program quits).
     enum class SettingRoute { programObjectFirst, fileDirect };
 
+    // When a menu option's key is read into the model: as the processor starts (what the
+    // engine plays by), or as an editor opens (what the window shows, as it always was).
+    enum class OptionReadMoment { notAnOption, processorStart, editorOpen };
+
     struct SettingRow
     {
         SettingKey key;
@@ -53,6 +59,8 @@ namespace ostinel
         SettingSource source;
         SettingRoute route;
         const char* shownOnceMarker; // the marker file of a one-time screen, beside the library
+        OptionMember option;         // the menu option the key keeps
+        OptionReadMoment readAt;
     };
 
     inline constexpr int numSettingKeys = (int) SettingKey::patternIntroShown + 1;

@@ -127,7 +127,8 @@ namespace
     // 32 chords on the strip and 1,000 saved progressions: what the message thread spends
     // on one change that is no edit of the work, broadcast to every view and the processor
     // (0: a progression saved or deleted, in turns; 1: a key held on the MIDI input or let
-    // go; 2: a status text).
+    // go; 2: a status text; 3: slash inversions shown or hidden from the settings menu; 4:
+    // the melody included on export or not, from the same menu).
     void BM_ChangeBesideThirtyTwoChords (benchmark::State& state)
     {
         LibraryRig rig (1000);
@@ -150,8 +151,10 @@ namespace
                 model.deleteSaved (model.activeId);
             else if (kind == 1)
                 model.setHeldNotes (on ? std::vector<int> { 60, 64, 67 } : std::vector<int>());
-            else
+            else if (kind == 2)
                 model.postStatus (on ? "Exported" : "Copied");
+            else
+                editor->getToolbar().handleMainMenuResult (kind == 3 ? 704 : 700);
             rig.settle();
             seconds.push_back (std::chrono::duration<double> (Clock::now() - start).count());
             on = ! on;
@@ -211,6 +214,6 @@ namespace
 }
 
 BENCHMARK (BM_LibraryChangeWithSavedLibrary)->Arg (0)->Arg (1000)->Arg (10000)->Iterations (40)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_ChangeBesideThirtyTwoChords)->Arg (0)->Arg (1)->Arg (2)->Iterations (40)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ChangeBesideThirtyTwoChords)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Arg (4)->Iterations (40)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OpenEditorWithSavedLibrary)->Arg (0)->Arg (1000)->Arg (10000)->Iterations (10)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_CloseEditorOnScreenWithSavedLibrary)->Arg (0)->Arg (1000)->Arg (10000)->Iterations (10)->Unit (benchmark::kMillisecond);

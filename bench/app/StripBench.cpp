@@ -72,7 +72,7 @@ namespace
         model.chords = formRepeated (chordCount / 16);
         model.meterNum = 4;
         model.meterDen = 4;
-        model.cardDisplayMode = cardDisplayFromNumber (displayMode);
+        model.setOption (&AppOptions::cardDisplay, cardDisplayFromNumber (displayMode));
         model.keyChanges.push_back ({ model.chords[12].id.toString(), KeyInfo ("A", "major") });
 
         ProgressionComponent::Strip strip (model, [] (const Chord&) {}, [] (const Chord&) {});

@@ -51,6 +51,14 @@ void AppState::noteLiveInputChanged()
     broadcastLater();
 }
 
+// The options are no edit of the work either: only the listeners that show or use them
+// are told.
+void AppState::noteOptionsChanged()
+{
+    ++optionsRevision;
+    broadcastLater();
+}
+
 void AppState::dispatchPendingMessages()
 {
     broadcastCall.handleUpdateNowIfNeeded();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "AppOptions.h"
 #include "EditSnapshot.h"
 #include "LibraryRecords.h"
 #include "LibraryStateCopy.h"
 #include "Patterns.h"
 #include "Records.h"
 #include "VoicingSettings.h"
-#include "CardDisplay.h"
 #include "MessageThreadContract.h"
 
 #include "core/theory/Chord.h"
@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -121,18 +122,7 @@ public:
 
     // The voicing options are the members of VoicingSettings.
 
-    // Menu options, written directly by the editor without a broadcast
-    bool includeMelodyOnExport = false;
-    bool sendMelodyOnChannel2 = false;
-    bool showSlashInversions = false;
-    bool showChordKeyboard = false;
-    bool guitarShowTones = false;
-    CardDisplay cardDisplayMode = CardDisplay::symbols;
-    int chordKeyboardOffset = 0;
-    bool autoChordToneFilter = true;
-    bool autoTrimImportSilence = true;
-    bool loopRestEnabled = true;
-    bool splitVoiceTracksOnExport = false;
+    // The menu options: getOptions and setOption.
 
     // MIDI input and playback
     bool midiListenEnabled = true;
@@ -158,11 +148,12 @@ public:
 
     //==============================================================================
     // Broadcast and status text. One broadcast reaches every listener; a revision per
-    // topic (the work with its options, the library, the keys held on the MIDI input; a
+    // topic (the work, the menu options, the library, the keys held on the MIDI input; a
     // status text moves none) tells a listener what changed since it last answered, so
     // that a status text alone rebuilds no view, an edit of the chords rebuilds no row of
-    // the library, a library change rebuilds no card and runs no suggestion search, and
-    // keys held on the MIDI input reach the chord picker alone.
+    // the library, a library change or an option rebuilds no card it does not show and
+    // runs no suggestion search, and keys held on the MIDI input reach the chord picker
+    // alone.
 
     // The open work changed: the voices are led, the filter falls back to "diatonic" when
     // the insertion point no longer offers its tab, the model revision moves on, then the
@@ -192,9 +183,12 @@ public:
 
     // Moves on with every change of the open work, the library included.
     juce::uint64 getModelRevision() const noexcept { return modelRevision; }
-    // Moves on with every change of the open work and its options (sendChangeMessage), not
-    // with a change of the library alone.
+    // Moves on with every change of the open work (sendChangeMessage), not with a change
+    // of the library or the menu options alone.
     juce::uint64 getWorkRevision() const noexcept { return workRevision; }
+    // Moves on with every change of the menu options (setOption), which moves no revision
+    // above: they are no part of the work or its state.
+    juce::uint64 getOptionsRevision() const noexcept { return optionsRevision; }
     // Moves on with every change of savedProgressions or folders.
     juce::uint64 getLibraryRevision() const noexcept { return libraryRevision; }
     // Moves on with every change of the keys held on the MIDI input (heldPitchClasses,
@@ -206,7 +200,25 @@ public:
     juce::String takeStatusText();
 
     //==============================================================================
-    // Option setters: no undo step; most broadcast only on change.
+    // The menu options. setOption stores a value and, when it differs, moves the options
+    // revision on and broadcasts (no undo step, no voices led).
+    const AppOptions& getOptions() const noexcept { return options; }
+
+    template <typename T>
+    void setOption (T AppOptions::* option, std::common_type_t<T> value)   // the value's type from the member
+    {
+        noteEdit();
+        if (options.*option == value)
+            return;
+
+        options.*option = value;
+        noteOptionsChanged();
+    }
+
+    //==============================================================================
+    // The playing options, part of the work's state (the trigger, the velocities) or shown
+    // with it (MIDI listen, precision capture): no undo step; most broadcast only on
+    // change, moving the work revision.
     void setTriggerRootNote (const juce::String& noteName);
     void setKeyboardTriggerEnabled (bool enabled);
     void setPrecisionCaptureEnabled (bool enabled);
@@ -443,6 +455,8 @@ private:
     juce::uint64 workRevision = 1;
     juce::uint64 libraryRevision = 1;
     juce::uint64 liveInputRevision = 1;
+    juce::uint64 optionsRevision = 1;
+    AppOptions options;
 
     // The broadcast runs the listeners through this updater, so that AppState knows
     // when they run.
@@ -484,6 +498,7 @@ private:
     void callListenersNow();
     void broadcastLater();
     void noteLiveInputChanged();
+    void noteOptionsChanged();
 
     // What changed in the library entry by entry, since notesFrom (LibraryStateCopy follows it).
     std::vector<std::pair<juce::uint64, juce::String>> libraryEntryNotes;
@@ -522,7 +537,7 @@ private:
 };
 
 // A listener's note of the last revision it answered (AppState::getWorkRevision,
-// getModelRevision, getLibraryRevision or getLiveInputRevision): a broadcast that brings nothing new for it
+// getModelRevision, getLibraryRevision, getLiveInputRevision or getOptionsRevision): a broadcast that brings nothing new for it
 // is let pass.
 class RevisionSeen
 {

@@ -43,9 +43,9 @@ TEST_F (AppStateModel, ANewWorkIsCThenAMinorWithNothingElseSet)
     EXPECT_EQ (state.triggerRootNote, "C3");
     EXPECT_EQ (state.chordVelocity, 100);
     EXPECT_EQ (state.melodyVelocity, 100);
-    EXPECT_TRUE (state.autoChordToneFilter);
-    EXPECT_TRUE (state.autoTrimImportSilence);
-    EXPECT_TRUE (state.loopRestEnabled);
+    EXPECT_TRUE (state.getOptions().autoChordToneFilter);
+    EXPECT_TRUE (state.getOptions().autoTrimImportSilence);
+    EXPECT_TRUE (state.getOptions().loopRestEnabled);
     EXPECT_TRUE (state.midiListenEnabled);
     EXPECT_FALSE (state.playingChordIndex.has_value());
     EXPECT_FALSE (state.insertPosition.has_value());

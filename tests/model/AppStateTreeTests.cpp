@@ -511,7 +511,7 @@ TEST_F (StateTree, ARestoreLeavesWhatTheTreeDoesNotHoldAlone)
     state.insertPosition = 1;
     state.statusText = "pending";
     state.melodyMuted = true;
-    state.showSlashInversions = true;
+    state.setOption (&AppOptions::showSlashInversions, true);
     state.playingChordIndex = 0;
 
     fillWork (state);
@@ -521,7 +521,7 @@ TEST_F (StateTree, ARestoreLeavesWhatTheTreeDoesNotHoldAlone)
     EXPECT_EQ (state.insertPosition, std::optional<int> (1));
     EXPECT_EQ (state.statusText, "pending");
     EXPECT_TRUE (state.melodyMuted);
-    EXPECT_TRUE (state.showSlashInversions);
+    EXPECT_TRUE (state.getOptions().showSlashInversions);
     EXPECT_EQ (state.playingChordIndex, std::optional<int> (0));
 }
 

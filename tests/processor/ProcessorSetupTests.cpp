@@ -21,8 +21,8 @@ TEST_F (ProcessorSetup, AFirstStartWithNoSettingsFileHasEveryDefault)
     EXPECT_EQ (outputModeChoice (p.getParameterValues().outputMode()), 2);
     EXPECT_FALSE (p.getParameterValues().hostSync());
 
-    EXPECT_TRUE (p.appState.loopRestEnabled);
-    EXPECT_FALSE (p.appState.sendMelodyOnChannel2);
+    EXPECT_TRUE (p.appState.getOptions().loopRestEnabled);
+    EXPECT_FALSE (p.appState.getOptions().sendMelodyOnChannel2);
     EXPECT_FALSE (p.sendMelodyOnChannel2.load());
 
     EXPECT_EQ (p.progressionHeight, 180);
@@ -147,10 +147,10 @@ TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
         { "chordSoundV2", 7, [=] (auto& p) { return p.chordSoundIndex.load() == lastPreset; }, "sound 7 reads as the last" },
         { "chordSoundV2", -1, [] (auto& p) { return p.chordSoundIndex.load() == 0; }, "sound -1 reads as 0" },
         { "melodySoundV2", 2, [] (auto& p) { return p.melodySoundIndex.load() == 2; }, "melody sound 2 stays" },
-        { "loopRestEnabled", "", [] (auto& p) { return p.appState.loopRestEnabled; }, "an empty loop-rest text is on" },
-        { "loopRestEnabled", "0", [] (auto& p) { return ! p.appState.loopRestEnabled; }, "loop rest \"0\" is off" },
-        { "loopRestEnabled", "yes", [] (auto& p) { return ! p.appState.loopRestEnabled; }, "a non-numeric loop rest is off" },
-        { "sendMelodyOnChannel2", "1", [] (auto& p) { return p.appState.sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load(); }, "melody on channel 2" },
+        { "loopRestEnabled", "", [] (auto& p) { return p.appState.getOptions().loopRestEnabled; }, "an empty loop-rest text is on" },
+        { "loopRestEnabled", "0", [] (auto& p) { return ! p.appState.getOptions().loopRestEnabled; }, "loop rest \"0\" is off" },
+        { "loopRestEnabled", "yes", [] (auto& p) { return ! p.appState.getOptions().loopRestEnabled; }, "a non-numeric loop rest is off" },
+        { "sendMelodyOnChannel2", "1", [] (auto& p) { return p.appState.getOptions().sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load(); }, "melody on channel 2" },
         { "hostSync", true, [] (auto& p) { return ! p.getParameterValues().hostSync() && p.parameters.getParameter ("hostSync")->getDefaultValue() == 0.0f; },
           "a parameter's default is the same everywhere: a stored host sync is none" },
         { "uiOther_sidebarCollapsed", true, [] (auto& p) { return p.sidebarCollapsed; }, "a collapsed sidebar" },

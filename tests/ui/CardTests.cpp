@@ -212,7 +212,7 @@ TEST_F (CardInStrip, WithVoiceLeadingOnlyTheFirstCardAndAnchorsShowInversionAndO
 
 TEST_F (CardInStrip, ACompactSymbolTooLongShrinksThenEndsInAnEllipsisAndTheTooltipSaysItAll)
 {
-    harness.state.cardDisplayMode = CardDisplay::staff;
+    harness.state.setOption (&AppOptions::cardDisplay, CardDisplay::staff);
     Chord longOne ("C", "maj7", { "9", "#11", "13" });
     longOne.bass = "G";
     longOne.display = "Cmaj13(#9,#11,b13)/G";
@@ -227,7 +227,7 @@ TEST_F (CardInStrip, ACompactSymbolTooLongShrinksThenEndsInAnEllipsisAndTheToolt
 
 TEST_F (CardInStrip, TheGuitarArrowsAndDotsPickAnotherShapeThatTheNextRebuildKeeps)
 {
-    harness.state.cardDisplayMode = CardDisplay::guitar;
+    harness.state.setOption (&AppOptions::cardDisplay, CardDisplay::guitar);
     std::vector<int> reportedPicks;
     harness.strip.onGuitarPicksChanged = [&] (int picks) { reportedPicks.push_back (picks); };
     harness.layOut (1200, 200);

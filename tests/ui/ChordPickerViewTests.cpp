@@ -127,7 +127,8 @@ TEST (ChordPickerView, ShowsTheKeyboardWithTheChordAndItsExtensions)
     for (const auto mode : { Mode::dark, Mode::light })
     {
         PickerOnScreen screen (mode, 1000, 290);
-        screen.state.showChordKeyboard = true;
+        screen.state.setOption (&AppOptions::showChordKeyboard, true);
+        screen.state.dispatchPendingMessages();
         screen.picker.syncKeyboardSettings();
         ASSERT_TRUE (screen.picker.getKeyboard().isVisible());
         EXPECT_FALSE (screen.picker.getRootButton (0).isVisible());
@@ -228,7 +229,7 @@ TEST (ChordPickerView, ButtonsBuildTheChordAndTheAddButtonAppendsIt)
 TEST (ChordPickerView, AKeyboardClickPicksTheRootInTheOctaveClicked)
 {
     PickerOnScreen screen (Mode::light);
-    screen.state.showChordKeyboard = true;
+    screen.state.setOption (&AppOptions::showChordKeyboard, true);
     screen.picker.syncKeyboardSettings();
     auto& keyboard = screen.picker.getKeyboard();
 
@@ -245,10 +246,9 @@ TEST (ChordPickerView, AKeyboardClickPicksTheRootInTheOctaveClicked)
 TEST (ChordPickerView, DraggingTheKeysScrollsAndReportsOnRelease)
 {
     PickerOnScreen screen (Mode::dark);
-    std::vector<int> saved;
-    screen.picker.onKeyboardOffsetChanged = [&] (int offset) { saved.push_back (offset); };
-    screen.state.showChordKeyboard = true;
+    screen.state.setOption (&AppOptions::showChordKeyboard, true);
     screen.picker.syncKeyboardSettings();
+    const auto options = screen.state.getOptionsRevision();
     auto& keyboard = screen.picker.getKeyboard();
     const float keyWidth = (float) (keyboard.getWidth() - 1) / 29.0f;
 
@@ -259,11 +259,11 @@ TEST (ChordPickerView, DraggingTheKeysScrollsAndReportsOnRelease)
     EXPECT_EQ (keyboard.getOffset(), 0) << "four pixels are still a click";
     keyboard.mouseDrag (dragEventOn (keyboard, start, now));
     EXPECT_EQ (keyboard.getOffset(), -3) << "dragging the keys right shows lower keys";
-    EXPECT_TRUE (saved.empty()) << "nothing is reported during the drag";
+    EXPECT_EQ (screen.state.getOptionsRevision(), options) << "nothing is reported during the drag";
 
     keyboard.mouseUp (dragEventOn (keyboard, start, now));
-    EXPECT_EQ (saved, std::vector<int> { -3 });
-    EXPECT_EQ (screen.state.chordKeyboardOffset, -3);
+    EXPECT_EQ (screen.state.getOptionsRevision(), options + 1);
+    EXPECT_EQ (screen.state.getOptions().chordKeyboardOffset, -3);
     EXPECT_EQ (screen.picker.getChordBox().getText(), "C") << "a drag is not a click";
 }
 

@@ -10,7 +10,9 @@
 #include "ui/suggestions/SuggestionItem.h"
 #include "ui/suggestions/SuggestionList.h"
 #include "ui/progression/Card.h"
+#include "ui/progression/HeaderButtons.h"
 #include "ui/progression/Strip.h"
+#include "support/AllocationCounting.h"
 
 #include <algorithm>
 #include <functional>
@@ -187,6 +189,77 @@ TEST_F (EditorBroadcast, LibraryChangesAndStatusTextsRebuildNoCardAndRunNoSugges
 
     EXPECT_TRUE (savedId ("Turnaround").isNotEmpty());
     EXPECT_TRUE (savedId ("Turnaround 2").isEmpty());
+    EXPECT_EQ (state.getBroadcastsEditedByListeners(), 0);
+}
+
+// A menu option is no edit of the work: one that changes what the cards show rebuilds
+// the cards, and none of them runs a suggestion search or hands the progression to the
+// processor again, while each is kept in the settings file.
+TEST_F (EditorBroadcast, AnOptionRunsNoSuggestionSearchAndHandsNothingOverWhileTheCardsShowIt)
+{
+    ProcessorRig rig;
+    auto editor = openEditor (*rig);
+    auto& state = rig->appState;
+    auto& toolbar = editor->getToolbar();
+    auto settle = [] { runPendingMessages (5); };
+    for (const auto& [root, quality] : { std::pair { "C", "maj" }, { "A", "min" }, { "F", "maj" }, { "G", "7" } })
+        state.appendChord (Chord (root, quality));
+    state.setChordInversion (3, 1);
+    settle();
+
+    // What the processor's listener allocates for a broadcast that brings it nothing.
+    const auto allocationsOfProcessorListener = [&]
+    {
+        CountAllocations count;
+        rig->changeListenerCallback (&state);
+        return count.counts().allocations;
+    };
+    state.postStatus ("Exported");
+    allocationsOfProcessorListener();
+    const auto forNothing = allocationsOfProcessorListener();
+    settle();
+
+    auto& tones = editor->getProgressionView().getGuitarLabelSwitch();
+    tones.setBounds (0, 0, 52, 22);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* key;
+        const char* written;
+        bool cardsRebuilt;
+    };
+    const Case cases[] {
+        { "slash inversions shown", [&] { toolbar.handleMainMenuResult (704); }, "showSlashInversions", "1", true },
+        { "slash inversions hidden", [&] { toolbar.handleMainMenuResult (704); }, "showSlashInversions", "0", true },
+        { "guitar tones", [&] { tones.mouseUp (mouseEventOn (tones, { 40.0f, 10.0f })); }, "guitarShowTones", "1", false },
+        { "the full chord keyboard", [&] { toolbar.handleMainMenuResult (705); }, "showChordKeyboard", "1", false },
+        { "melody on export", [&] { toolbar.handleMainMenuResult (700); }, "includeMelodyOnExport", "1", false },
+        { "voices split on export", [&] { toolbar.handleMainMenuResult (702); }, "splitVoiceTracksOnExport", "1", false },
+        { "silence kept on import", [&] { toolbar.handleMainMenuResult (703); }, "autoTrimImportSilence", "0", false },
+        { "no chord tone filter", [&] { toolbar.handleMainMenuResult (701); }, "autoChordToneFilter", "0", false },
+        { "melody on channel 2", [&] { toolbar.handleMainMenuResult (707); }, "sendMelodyOnChannel2", "1", false },
+        { "no rest before looping", [&] { toolbar.handleMainMenuResult (706); }, "loopRestEnabled", "0", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        DeletionCount cards, rows;
+        watchCardsAndSuggestionRows (*editor, cards, rows);
+        ASSERT_FALSE (rows.watched.empty());
+        const auto shownCards = (int) cards.watched.size();
+        ASSERT_GE (shownCards, 4);
+
+        c.change();
+        EXPECT_EQ (allocationsOfProcessorListener(), forNothing) << "nothing handed over";
+        settle();
+
+        EXPECT_EQ (rows.deleted, 0);
+        EXPECT_EQ (cards.deleted, c.cardsRebuilt ? shownCards : 0);
+        EXPECT_EQ (settingOnDisk (c.key), c.written);
+    }
+
     EXPECT_EQ (state.getBroadcastsEditedByListeners(), 0);
 }
 

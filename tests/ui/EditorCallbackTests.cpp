@@ -72,20 +72,24 @@ TEST_F (EditorHooks, TheChordKeyboardMakesThePickerNinePixelsTallerAndGivesThemB
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& toolbar = editor->getToolbar();
+    const auto showChordKeyboard = [&rig] (bool on)
+    {
+        rig->appState.setOption (&AppOptions::showChordKeyboard, on);
+        rig->appState.dispatchPendingMessages();
+    };
     ASSERT_EQ (editor->getLayout().pickerHeight, 266);
 
-    toolbar.onShowChordKeyboardChanged (true);
+    showChordKeyboard (true);
     EXPECT_EQ (editor->getLayout().pickerHeight, 275);
     EXPECT_EQ (editor->getLayout().pickerHeightSaved, 275);
     EXPECT_EQ (editor->getChordPicker().getHeight(), 275);
-    EXPECT_TRUE (rig->appState.showChordKeyboard);
+    EXPECT_TRUE (rig->appState.getOptions().showChordKeyboard);
     EXPECT_EQ (settingOnDisk ("showChordKeyboard"), "1");
 
-    toolbar.onShowChordKeyboardChanged (true);
+    showChordKeyboard (true);
     EXPECT_EQ (editor->getLayout().pickerHeight, 275) << "the option already on changes nothing";
 
-    toolbar.onShowChordKeyboardChanged (false);
+    showChordKeyboard (false);
     EXPECT_EQ (editor->getLayout().pickerHeight, 266);
     EXPECT_EQ (editor->getLayout().pickerHeightSaved, 266);
     EXPECT_EQ (settingOnDisk ("showChordKeyboard"), "0");
@@ -98,42 +102,44 @@ TEST_F (EditorHooks, EveryMenuOptionIsKeptInTheModelAndTheSettingsFile)
     auto& toolbar = editor->getToolbar();
     auto& state = rig->appState;
 
-    struct Case { std::function<void (bool)>& hook; const char* key; bool AppState::* option; };
+    struct Case { int menuId; const char* key; bool AppOptions::* option; };
     const Case cases[] = {
-        { toolbar.onIncludeMelodyOnExportChanged, "includeMelodyOnExport", &AppState::includeMelodyOnExport },
-        { toolbar.onSendMelodyOnChannel2Changed, "sendMelodyOnChannel2", &AppState::sendMelodyOnChannel2 },
-        { toolbar.onShowSlashInversionsChanged, "showSlashInversions", &AppState::showSlashInversions },
-        { toolbar.onAutoChordToneFilterChanged, "autoChordToneFilter", &AppState::autoChordToneFilter },
-        { toolbar.onSplitVoiceTracksChanged, "splitVoiceTracksOnExport", &AppState::splitVoiceTracksOnExport },
-        { toolbar.onAutoTrimImportSilenceChanged, "autoTrimImportSilence", &AppState::autoTrimImportSilence },
-        { toolbar.onLoopRestChanged, "loopRestEnabled", &AppState::loopRestEnabled },
+        { 700, "includeMelodyOnExport", &AppOptions::includeMelodyOnExport },
+        { 707, "sendMelodyOnChannel2", &AppOptions::sendMelodyOnChannel2 },
+        { 704, "showSlashInversions", &AppOptions::showSlashInversions },
+        { 701, "autoChordToneFilter", &AppOptions::autoChordToneFilter },
+        { 702, "splitVoiceTracksOnExport", &AppOptions::splitVoiceTracksOnExport },
+        { 703, "autoTrimImportSilence", &AppOptions::autoTrimImportSilence },
+        { 706, "loopRestEnabled", &AppOptions::loopRestEnabled },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.key);
-        ASSERT_TRUE (c.hook != nullptr);
-        const bool flipped = ! (state.*(c.option));
-        c.hook (flipped);
-        EXPECT_EQ (state.*(c.option), flipped);
+        const bool flipped = ! (state.getOptions().*(c.option));
+        toolbar.handleMainMenuResult (c.menuId);
+        state.dispatchPendingMessages();
+        EXPECT_EQ (state.getOptions().*(c.option), flipped);
         EXPECT_EQ (settingOnDisk (c.key), flipped ? "1" : "0");
     }
     EXPECT_TRUE (rig->sendMelodyOnChannel2.load()) << "the audio block's copy follows";
 
-    editor->getProgressionView().onGuitarShowTonesChanged (true);
+    state.setOption (&AppOptions::guitarShowTones, true);
+    state.dispatchPendingMessages();
     EXPECT_EQ (settingOnDisk ("guitarShowTones"), "1");
-    editor->getChordPicker().onKeyboardOffsetChanged (-12);
+    state.setOption (&AppOptions::chordKeyboardOffset, -12);
+    state.dispatchPendingMessages();
     EXPECT_EQ (settingOnDisk ("chordKeyboardOffset"), "-12");
 
     // The next editor reads them back.
     editor.reset();
-    state.includeMelodyOnExport = false;
-    state.showSlashInversions = false;
+    state.setOption (&AppOptions::includeMelodyOnExport, false);
+    state.setOption (&AppOptions::showSlashInversions, false);
     auto reopened = openEditor (*rig);
-    EXPECT_TRUE (state.includeMelodyOnExport);
-    EXPECT_TRUE (state.showSlashInversions);
-    EXPECT_TRUE (state.guitarShowTones);
-    EXPECT_EQ (state.chordKeyboardOffset, -12);
+    EXPECT_TRUE (state.getOptions().includeMelodyOnExport);
+    EXPECT_TRUE (state.getOptions().showSlashInversions);
+    EXPECT_TRUE (state.getOptions().guitarShowTones);
+    EXPECT_EQ (state.getOptions().chordKeyboardOffset, -12);
 }
 
 TEST_F (EditorHooks, SaveMidiWritesTheFileWithItsExtensionAndSaysSoOnlyWhenItWrote)

@@ -144,7 +144,7 @@ TEST_F (EditorLifecycle, AMeterSetAfterOpeningNeverPushesTheCardButtonsUnderTheS
     {
         ProcessorRig rig;
         auto& state = rig->appState;
-        state.cardDisplayMode = cardDisplayFromNumber (mode);
+        state.setOption (&AppOptions::cardDisplay, cardDisplayFromNumber (mode));
         auto editor = openEditor (*rig);
         std::vector<Chord> chords;
         for (const char* root : { "C", "F", "G", "A", "D", "E", "Bb", "Eb", "Ab", "C", "F", "G" })
@@ -170,7 +170,7 @@ TEST_F (EditorLifecycle, AMeterSetAfterOpeningNeverPushesTheCardButtonsUnderTheS
 TEST_F (EditorLifecycle, ClosingWithCardDiagramsStoresTheProgressionHeightWithoutTheirRow)
 {
     ProcessorRig rig;
-    rig->appState.cardDisplayMode = CardDisplay::guitar;
+    rig->appState.setOption (&AppOptions::cardDisplay, CardDisplay::guitar);
     {
         auto editor = openEditor (*rig);
         EXPECT_EQ (editor->getLayout().progressionHeight, 232);

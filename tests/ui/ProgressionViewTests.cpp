@@ -60,18 +60,18 @@ TEST (ProgressionViewComponent, TheViewButtonsSwitchTheCardsAndReportOnlyTheSwit
     view.onCardDisplayModeChanged = [&reports] (bool detailed, int rows) { reports.emplace_back (detailed, rows); };
 
     ViewHarness::click (view.getViewButton (0));
-    EXPECT_EQ (harness.state.cardDisplayMode, CardDisplay::staff);
+    EXPECT_EQ (harness.state.getOptions().cardDisplay, CardDisplay::staff);
     EXPECT_EQ (harness.strip().getCards()[0]->getHeight(), 142) << "the cards grew for the notation";
     EXPECT_TRUE (view.getViewButton (0).isActive());
 
     ViewHarness::click (view.getViewButton (1));
-    EXPECT_EQ (harness.state.cardDisplayMode, CardDisplay::guitar);
+    EXPECT_EQ (harness.state.getOptions().cardDisplay, CardDisplay::guitar);
     EXPECT_TRUE (view.getFitPositionsButton().isVisible());
     EXPECT_TRUE (view.getGuitarLabelSwitch().isVisible());
     EXPECT_FALSE (view.getFitPositionsButton().isEnabled()) << "no shape picked yet";
 
     ViewHarness::click (view.getViewButton (1));
-    EXPECT_EQ (harness.state.cardDisplayMode, CardDisplay::symbols);
+    EXPECT_EQ (harness.state.getOptions().cardDisplay, CardDisplay::symbols);
     EXPECT_FALSE (view.getFitPositionsButton().isVisible());
     EXPECT_EQ (reports, (std::vector<std::pair<bool, int>> { { true, 1 }, { false, 1 } }));
 }
@@ -140,13 +140,12 @@ TEST (ProgressionViewComponent, TheHeaderTogglesAndButtonsReachTheirModelOptions
     ViewHarness::click (view.getReanalyzeButton());
     EXPECT_EQ (reanalyses, 1);
 
-    std::vector<bool> tones;
-    view.onGuitarShowTonesChanged = [&tones] (bool on) { tones.push_back (on); };
+    const auto options = state.getOptionsRevision();
     auto& labels = view.getGuitarLabelSwitch();
     labels.setBounds (0, 0, 52, 22);
     labels.mouseUp (mouseEventOn (labels, { 40.0f, 10.0f }));
-    EXPECT_TRUE (state.guitarShowTones);
-    EXPECT_EQ (tones, std::vector<bool> { true });
+    EXPECT_TRUE (state.getOptions().guitarShowTones);
+    EXPECT_EQ (state.getOptionsRevision(), options + 1) << "told once";
 }
 
 TEST (ProgressionViewComponent, TheMelodyChipComesWithTheFirstMelodyNoteAndGoesWithTheLast)

@@ -54,16 +54,18 @@ TEST_F (SettingsKeys, AFirstSessionInAHostWritesExactlyTheKeysAndTextsOfTheRefer
         toolbar.onScaleChosen (1.25f);
         toolbar.onThemeChanged (true);
 
-        toolbar.onIncludeMelodyOnExportChanged (true);
-        toolbar.onSendMelodyOnChannel2Changed (true);
-        toolbar.onShowSlashInversionsChanged (true);
-        toolbar.onAutoChordToneFilterChanged (false);
-        toolbar.onSplitVoiceTracksChanged (true);
-        toolbar.onAutoTrimImportSilenceChanged (false);
-        toolbar.onLoopRestChanged (false);
-        toolbar.onShowChordKeyboardChanged (true);
-        editor->getProgressionView().onGuitarShowTonesChanged (true);
-        editor->getChordPicker().onKeyboardOffsetChanged (-12);
+        auto& state = rig->appState;
+        state.setOption (&AppOptions::includeMelodyOnExport, true);
+        state.setOption (&AppOptions::sendMelodyOnChannel2, true);
+        state.setOption (&AppOptions::showSlashInversions, true);
+        state.setOption (&AppOptions::autoChordToneFilter, false);
+        state.setOption (&AppOptions::splitVoiceTracksOnExport, true);
+        state.setOption (&AppOptions::autoTrimImportSilence, false);
+        state.setOption (&AppOptions::loopRestEnabled, false);
+        state.setOption (&AppOptions::showChordKeyboard, true);
+        state.setOption (&AppOptions::guitarShowTones, true);
+        state.setOption (&AppOptions::chordKeyboardOffset, -12);
+        state.dispatchPendingMessages();
 
         rig->appState.setChordVelocity (90);
         toolbar.onChordVelocityChanged (90);
@@ -117,9 +119,9 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
     };
 
     const int lastPreset = (int) getSynthPresets().size() - 1;
-    const auto flag = [] (bool AppState::* option)
+    const auto flag = [] (bool AppOptions::* option)
     {
-        return [option] (OstinelAudioProcessor& p, OstinelAudioProcessorEditor&) { return (double) (p.appState.*option); };
+        return [option] (OstinelAudioProcessor& p, OstinelAudioProcessorEditor&) { return (double) (p.appState.getOptions().*option); };
     };
 
     // The processor's layout is read before the editor takes it: its values as the processor read them.
@@ -136,8 +138,8 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
 
     const Row rows[] = {
         // key                               reader                                                                                  absent   ""      " 1 "  "true" "TRUE" "abc"  "-5"    "99999" "1e9"
-        { "loopRestEnabled",          flag (&AppState::loopRestEnabled),                                                              { 1,      1,      1,     0,     0,     0,     1,      1,      1 } },
-        { "sendMelodyOnChannel2",     [] (auto& p, auto&) { return (double) (p.appState.sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load()); },
+        { "loopRestEnabled",          flag (&AppOptions::loopRestEnabled),                                                              { 1,      1,      1,     0,     0,     0,     1,      1,      1 } },
+        { "sendMelodyOnChannel2",     [] (auto& p, auto&) { return (double) (p.appState.getOptions().sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load()); },
                                                                                                                                       { 0,      0,      1,     0,     0,     0,     1,      1,      1 } },
         { "hostSync",                 [] (auto& p, auto&) { return (double) p.getParameterValues().hostSync(); },                                    { 0,      0,      0,     0,     0,     0,     0,      0,      0 } },
         { "editorScale",              kept (&ProcessorReadings::editorScale),                                                         { 1,      0.5,    1,     0.5,   0.5,   0.5,   0.5,    1.5,    1.5 } },
@@ -153,14 +155,14 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
         { "uiOther_sidebarCollapsed", kept (&ProcessorReadings::sidebarCollapsed),                                                    { 0,      0,      1,     0,     0,     0,     1,      1,      1 } },
         { "uiOther_sidebarWidth",     kept (&ProcessorReadings::sidebarWidth),                                                        { 208,    140,    140,   140,   140,   140,   140,    400,    140 } },
         { "uiOther_logicalHeight",    kept (&ProcessorReadings::logicalHeight),                                                       { 0,      0,      1,     0,     0,     0,     0,      4000,   1 } },
-        { "includeMelodyOnExport",    flag (&AppState::includeMelodyOnExport),                                                        { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
-        { "showSlashInversions",      flag (&AppState::showSlashInversions),                                                          { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
-        { "showChordKeyboard",        flag (&AppState::showChordKeyboard),                                                            { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
-        { "chordKeyboardOffset",      [] (auto& p, auto&) { return (double) p.appState.chordKeyboardOffset; },                        { 0,      0,      1,     0,     0,     0,     -5,     99999,  1 } },
-        { "guitarShowTones",          flag (&AppState::guitarShowTones),                                                              { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
-        { "autoChordToneFilter",      flag (&AppState::autoChordToneFilter),                                                          { 1,      1,      1,     1,     1,     0,     1,      1,      1 } },
-        { "splitVoiceTracksOnExport", flag (&AppState::splitVoiceTracksOnExport),                                                     { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
-        { "autoTrimImportSilence",    flag (&AppState::autoTrimImportSilence),                                                        { 1,      1,      1,     1,     1,     0,     1,      1,      1 } },
+        { "includeMelodyOnExport",    flag (&AppOptions::includeMelodyOnExport),                                                        { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
+        { "showSlashInversions",      flag (&AppOptions::showSlashInversions),                                                          { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
+        { "showChordKeyboard",        flag (&AppOptions::showChordKeyboard),                                                            { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
+        { "chordKeyboardOffset",      [] (auto& p, auto&) { return (double) p.appState.getOptions().chordKeyboardOffset; },                        { 0,      0,      1,     0,     0,     0,     -5,     99999,  1 } },
+        { "guitarShowTones",          flag (&AppOptions::guitarShowTones),                                                              { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
+        { "autoChordToneFilter",      flag (&AppOptions::autoChordToneFilter),                                                          { 1,      1,      1,     1,     1,     0,     1,      1,      1 } },
+        { "splitVoiceTracksOnExport", flag (&AppOptions::splitVoiceTracksOnExport),                                                     { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
+        { "autoTrimImportSilence",    flag (&AppOptions::autoTrimImportSilence),                                                        { 1,      1,      1,     1,     1,     0,     1,      1,      1 } },
         { "darkMode",                 [] (auto&, auto& editor) { return (double) editor.getToolbar().darkTheme; },                    { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
         { "patternIntroShown",        [] (auto&, auto&) { return (double) wasShownOnce (".patternintro", "patternIntroShown"); },    { 0,      0,      1,     0,     0,     0,     1,      1,      1 } },
         { "hasScannedVst3",           [] (auto& p, auto&) { return (double) p.getScannerService().hasScanned(); },                   { 0,      0,      0,     0,     0,     0,     0,      0,      0 } },

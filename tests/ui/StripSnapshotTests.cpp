@@ -66,7 +66,7 @@ TEST (StripSnapshots, EveryCardStateInBothThemes)
         for (const int displayMode : { 0, 1, 2 })
         {
             StripHarness harness (mode);
-            harness.state.cardDisplayMode = cardDisplayFromNumber (displayMode);
+            harness.state.setOption (&AppOptions::cardDisplay, cardDisplayFromNumber (displayMode));
             harness.state.insertPosition = 1;
             harness.state.playingChordIndex = 2;
             harness.layOut (2000, displayMode == 0 ? 130 : 180);
@@ -132,7 +132,7 @@ TEST (StripSnapshots, TwelveChordsWithAKeyChangeAMeterAndPatterns)
             harness.strip.getPatternBank = [&bank] { return &bank; };
             harness.state.meterNum = 4;
             harness.state.meterDen = 4;
-            harness.state.cardDisplayMode = cardDisplayFromNumber (displayMode);
+            harness.state.setOption (&AppOptions::cardDisplay, cardDisplayFromNumber (displayMode));
             harness.state.playingChordIndex = 4;
             harness.state.chords = twelveChords();
             harness.state.keyChanges.push_back ({ harness.state.chords[5].id.toString(), KeyInfo ("A", "major") });

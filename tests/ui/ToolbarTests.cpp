@@ -407,17 +407,22 @@ TEST_F (Toolbar, EveryMainMenuCommandReachesItsHook)
     t.onThemeChanged = recordFlag ("dark");
     t.onChordSoundChosen = recordIndex ("chord sound");
     t.onMelodySoundChosen = recordIndex ("melody sound");
-    t.onIncludeMelodyOnExportChanged = recordFlag ("include melody");
-    t.onAutoChordToneFilterChanged = recordFlag ("auto chord tones");
-    t.onSplitVoiceTracksChanged = recordFlag ("split voices");
-    t.onAutoTrimImportSilenceChanged = recordFlag ("auto-trim");
-    t.onShowSlashInversionsChanged = recordFlag ("slash inversions");
-    t.onShowChordKeyboardChanged = recordFlag ("chord keyboard");
-    t.onLoopRestChanged = recordFlag ("loop rest");
-    t.onSendMelodyOnChannel2Changed = recordFlag ("channel 2");
+    // The settings menu's options change the model: each change is logged as a hook's call was.
+    const std::pair<bool AppOptions::*, const char*> optionNames[] = {
+        { &AppOptions::includeMelodyOnExport, "include melody" }, { &AppOptions::autoChordToneFilter, "auto chord tones" },
+        { &AppOptions::splitVoiceTracksOnExport, "split voices" }, { &AppOptions::autoTrimImportSilence, "auto-trim" },
+        { &AppOptions::showSlashInversions, "slash inversions" }, { &AppOptions::showChordKeyboard, "chord keyboard" },
+        { &AppOptions::loopRestEnabled, "loop rest" }, { &AppOptions::sendMelodyOnChannel2, "channel 2" },
+    };
+    const auto logOptionChanges = [&] (const AppOptions& before)
+    {
+        for (const auto& [option, name] : optionNames)
+            if (s.state().getOptions().*option != before.*option)
+                recordFlag (name) (s.state().getOptions().*option);
+    };
 
-    s.state().autoTrimImportSilence = true;
-    s.state().showChordKeyboard = false;
+    s.state().setOption (&AppOptions::autoTrimImportSilence, true);
+    s.state().setOption (&AppOptions::showChordKeyboard, false);
 
     struct Case { int id; const char* logged; };
     const Case cases[] = {
@@ -431,7 +436,9 @@ TEST_F (Toolbar, EveryMainMenuCommandReachesItsHook)
     for (const auto& c : cases)
     {
         log.clear();
+        const auto before = s.state().getOptions();
         t.handleMainMenuResult (c.id);
+        logOptionChanges (before);
         EXPECT_EQ (log.joinIntoString (","), c.logged) << c.id;
     }
 
@@ -444,12 +451,14 @@ TEST_F (Toolbar, EveryMainMenuCommandReachesItsHook)
     EXPECT_EQ (t.melodySoundIndex, 0);
 
     log.clear();
+    const auto before = s.state().getOptions();
     for (const int nothing : { 0, 300, 502, 604, 999 })   // no standalone wrapper here, no fifth preset
         t.handleMainMenuResult (nothing);
+    logOptionChanges (before);
     EXPECT_TRUE (log.isEmpty()) << log.joinIntoString (",");
 
-    t.onLoopRestChanged = nullptr;
-    t.handleMainMenuResult (706);   // an empty hook does nothing
+    t.handleMainMenuResult (706);
+    EXPECT_TRUE (s.state().getOptions().loopRestEnabled) << "an option chosen again is off again";
 }
 
 TEST_F (ToolbarOnDesktop, TheMenuShownByTheButtonIsTheOneBuiltAndItsChoiceArrives)

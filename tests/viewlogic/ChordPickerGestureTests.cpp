@@ -151,7 +151,7 @@ TEST_F (ChordPickerTest, TheChordBoxNamesTheBassOfAnInversionWhenAsked)
     perform (picker, "quality 7; inv");
     EXPECT_EQ (picker.chordTitleText(), "C7");
 
-    state.showSlashInversions = true;
+    state.setOption (&AppOptions::showSlashInversions, true);
     EXPECT_EQ (picker.chordTitleText(), "C7/E");
     perform (picker, "inv; inv");
     EXPECT_EQ (picker.chordTitleText(), utf8 ("C7/B♭")) << "shown with the signs of its quality";
@@ -290,19 +290,18 @@ TEST_F (ChordPickerTest, SavingAfterTheCardWasDeletedAddsNothing)
 
 TEST_F (ChordPickerTest, KeyboardScrollsAreKeptInTheModelAndTold)
 {
-    std::vector<int> told;
-    picker.onKeyboardOffsetChanged = [&] (int offset) { told.push_back (offset); };
+    const auto options = state.getOptionsRevision();
     picker.keyboardOffsetChanged (-3);
-    EXPECT_EQ (state.chordKeyboardOffset, -3);
-    EXPECT_EQ (told, std::vector<int> { -3 });
+    EXPECT_EQ (state.getOptions().chordKeyboardOffset, -3);
+    EXPECT_EQ (state.getOptionsRevision(), options + 1) << "told";
     EXPECT_FALSE (picker.syncKeyboardSettings().offsetChanged);
 
-    state.chordKeyboardOffset = 4;
-    state.showChordKeyboard = true;
+    state.setOption (&AppOptions::chordKeyboardOffset, 4);
+    state.setOption (&AppOptions::showChordKeyboard, true);
     const auto change = picker.syncKeyboardSettings();
     EXPECT_TRUE (change.offsetChanged);
     EXPECT_TRUE (change.shownChanged);
-    EXPECT_EQ (told.size(), 1u) << "an offset taken from the model is not reported back";
+    EXPECT_EQ (state.getOptionsRevision(), options + 3) << "an offset taken from the model is not reported back";
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST_F (ChordPickerTest, TheLowestHeldNoteGivesTheInversion)
     EXPECT_EQ (built(), "C: C maj () inv 2 oct 0");
     EXPECT_EQ (flashes, 2);
 
-    state.showSlashInversions = true;
+    state.setOption (&AppOptions::showSlashInversions, true);
     EXPECT_EQ (picker.chordTitleText(), "C/G");
 }
 

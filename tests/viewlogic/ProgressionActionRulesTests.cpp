@@ -26,7 +26,7 @@ TEST_F (ActionModel, TheExportTakesTheModelsOptionsAndFillsInTempoAndMeter)
     state.holdCommon = true;
     state.maxHoldBars = 3;
     state.chordVelocity = 88;
-    state.sendMelodyOnChannel2 = true;
+    state.setOption (&AppOptions::sendMelodyOnChannel2, true);
 
     auto arguments = progressionExportArguments (state, std::nullopt);
     EXPECT_FLOAT_EQ (arguments.options.bpm, 96.0f) << "no tempo from the editor";
@@ -56,7 +56,7 @@ TEST_F (ActionModel, TheMelodyGoesIntoTheFileOnlyWhenAskedForAndThere)
     std::vector<SavedMelodyEvent> melody;
     state.getMelodyHook = [&melody] { return melody; };
 
-    state.includeMelodyOnExport = true;
+    state.setOption (&AppOptions::includeMelodyOnExport, true);
     EXPECT_EQ (progressionExportArguments (state, std::nullopt).melodyOrNull(), nullptr) << "asked for, but none";
 
     melody = { { 0.0, true, 64, 90 }, { 1.0, false, 64, 0 } };
@@ -64,7 +64,7 @@ TEST_F (ActionModel, TheMelodyGoesIntoTheFileOnlyWhenAskedForAndThere)
     ASSERT_NE (withMelody.melodyOrNull(), nullptr);
     EXPECT_EQ (withMelody.melodyOrNull()->size(), 2u);
 
-    state.includeMelodyOnExport = false;
+    state.setOption (&AppOptions::includeMelodyOnExport, false);
     EXPECT_EQ (progressionExportArguments (state, std::nullopt).melodyOrNull(), nullptr) << "not asked for";
 }
 

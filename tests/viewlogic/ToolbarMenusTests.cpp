@@ -165,8 +165,8 @@ TEST (ToolbarMainMenu, SettingsListsTheEightOptionsInMenuOrderEachTickedByItsFla
         EXPECT_EQ (settings->children[i].ticked, inputs.optionFlags[i]) << settings->children[i].text;
     }
     EXPECT_EQ (settings->children[7].text, "Playback pauses for 1 bar before looping");
-    EXPECT_EQ (findSettingsOption (706)->flag, &AppState::loopRestEnabled);
-    EXPECT_EQ (findSettingsOption (707)->flag, &AppState::sendMelodyOnChannel2);
+    EXPECT_EQ (findSettingsOption (706)->flag, &AppOptions::loopRestEnabled);
+    EXPECT_EQ (findSettingsOption (707)->flag, &AppOptions::sendMelodyOnChannel2);
     EXPECT_EQ (findSettingsOption (708), nullptr);
 }
 

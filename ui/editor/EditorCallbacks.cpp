@@ -145,56 +145,6 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
     toolbar.onEditVst3 = [this] { processorRef.getHostedInstrument().showEditorWindow(); };
 }
 
-// The options of the menus and views, each kept in the model and the settings file
-// (installed right after readSettingsIntoModel has read their values).
-void OstinelAudioProcessorEditor::installSettingHooks()
-{
-    auto& appState = processorRef.getAppState();
-
-    // The options that are only a model flag and a settings key of the same name.
-    struct PlainOption
-    {
-        std::function<void (bool)> ToolbarComponent::* hook;
-        bool AppState::* option;
-        SettingKey key;
-    };
-    static constexpr PlainOption plainOptions[] = {
-        { &ToolbarComponent::onIncludeMelodyOnExportChanged, &AppState::includeMelodyOnExport, SettingKey::includeMelodyOnExport },
-        { &ToolbarComponent::onAutoChordToneFilterChanged, &AppState::autoChordToneFilter, SettingKey::autoChordToneFilter },
-        { &ToolbarComponent::onSplitVoiceTracksChanged, &AppState::splitVoiceTracksOnExport, SettingKey::splitVoiceTracksOnExport },
-        { &ToolbarComponent::onAutoTrimImportSilenceChanged, &AppState::autoTrimImportSilence, SettingKey::autoTrimImportSilence },
-    };
-
-    for (const auto& plain : plainOptions)
-        toolbar.*(plain.hook) = [&appState, option = plain.option, key = plain.key] (bool on)
-        {
-            appState.*option = on;
-            SettingsStore::get().write (key, on);
-        };
-
-    toolbar.onSendMelodyOnChannel2Changed = [this] (bool on)
-    {
-        processorRef.getAppState().sendMelodyOnChannel2 = on;
-        processorRef.setMelodyOnChannel2 (on);
-        SettingsStore::get().write (SettingKey::sendMelodyOnChannel2, on);
-    };
-    toolbar.onShowSlashInversionsChanged = [&appState] (bool on)
-    {
-        appState.showSlashInversions = on;
-        SettingsStore::get().write (SettingKey::showSlashInversions, on);
-        appState.sendChangeMessage();
-    };
-    progressionView.onGuitarShowTonesChanged = [] (bool on) { SettingsStore::get().write (SettingKey::guitarShowTones, on); };
-    chordPicker.onKeyboardOffsetChanged = [] (int offset) { SettingsStore::get().write (SettingKey::chordKeyboardOffset, offset); };
-    toolbar.onShowChordKeyboardChanged = [this] (bool on) { setShowChordKeyboard (on); };
-    toolbar.onLoopRestChanged = [this] (bool on)
-    {
-        processorRef.getAppState().loopRestEnabled = on;
-        processorRef.getPlayback().setLoopRestEnabled (on);
-        SettingsStore::get().write (SettingKey::loopRestEnabled, on);
-    };
-}
-
 // The processor's play-state and host tempo hooks and the model's six: installed last, once the views
 // show the model and the restored layout.
 void OstinelAudioProcessorEditor::installModelHooks()
@@ -362,19 +312,6 @@ void OstinelAudioProcessorEditor::scanVst3Plugins()
     // lives as long as the service, the editor maybe not.
     processorRef.getScannerService().startScan ([&appState] (int instrumentsFound)
                                                 { appState.postStatus (scanCompleteStatus (instrumentsFound)); });
-}
-
-void OstinelAudioProcessorEditor::setShowChordKeyboard (bool on)
-{
-    auto& appState = processorRef.getAppState();
-    if (on == appState.showChordKeyboard)
-        return;
-
-    appState.showChordKeyboard = on;
-    SettingsStore::get().write (SettingKey::showChordKeyboard, on);
-    changeChordKeyboardHeight (layout, on);
-    appState.sendChangeMessage();
-    resized();
 }
 
 void OstinelAudioProcessorEditor::changeCardDisplay (bool detailed, int rows)

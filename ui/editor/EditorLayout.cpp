@@ -14,18 +14,18 @@ namespace
 int OstinelAudioProcessorEditor::minProgressionHeight() const
 {
     return ostinel::minProgressionHeight (progressionView.arePatternBadgesShown(),
-                                          processorRef.getAppState().cardDisplayMode != CardDisplay::symbols,
+                                          processorRef.getAppState().getOptions().cardDisplay != CardDisplay::symbols,
                                           progressionView.isBarBandShown());
 }
 
 int OstinelAudioProcessorEditor::minPickerHeight() const
 {
-    return ostinel::minPickerHeight (processorRef.getAppState().showChordKeyboard);
+    return ostinel::minPickerHeight (processorRef.getAppState().getOptions().showChordKeyboard);
 }
 
 PanelMinimums OstinelAudioProcessorEditor::panelMinimums() const
 {
-    return panelMinimumsFor (minProgressionHeight(), processorRef.getAppState().showChordKeyboard);
+    return panelMinimumsFor (minProgressionHeight(), processorRef.getAppState().getOptions().showChordKeyboard);
 }
 
 void OstinelAudioProcessorEditor::resized()

@@ -174,7 +174,7 @@ void MidiImportFlowController::showDetectChordsDialog (juce::File file, SharedRe
     const int denominator = state.meterNum >= 1 && state.meterDen >= 1 ? state.meterDen : 4;
 
     auto content = std::make_unique<DetectChordsContent> (detectionClipOf (*read), state.getEffectiveKey(), numerator, denominator);
-    content->silenceTrimmed = state.autoTrimImportSilence;
+    content->silenceTrimmed = state.getOptions().autoTrimImportSilence;
     auto& contentRef = *content;
     // The answer is read from the content while the overlay still holds it.
     juce::Component::SafePointer<DetectChordsContent> readContent (&contentRef);
@@ -244,7 +244,7 @@ void MidiImportFlowController::showReanalyzeMidiDialog()
         tempo = juce::jlimit (20.0f, 300.0f, parameter->load());
 
     auto content = std::make_unique<DetectChordsContent> (clip, tempo);
-    content->silenceTrimmed = state.autoTrimImportSilence;
+    content->silenceTrimmed = state.getOptions().autoTrimImportSilence;
     auto& contentRef = *content;
 
     juce::Component::SafePointer<DetectChordsContent> read (&contentRef);
@@ -272,7 +272,7 @@ void MidiImportFlowController::showHarmonizeMelodyDialog (juce::File, SharedRead
 {
     auto& state = processorRef.getAppState();
     auto content = std::make_unique<HarmonizeMelodyContent> (melodyClipOf (*read), state.getEffectiveKey(), state.meterNum,
-                                                             state.meterDen, state.autoTrimImportSilence);
+                                                             state.meterDen, state.getOptions().autoTrimImportSilence);
     // The dialog has read what it needs of a captured file.
     importFileHold = nullptr;
     auto& contentRef = *content;
@@ -444,7 +444,7 @@ void MidiImportFlowController::finishMidiCapture()
     timing.recordedDenominator = recorded.denominator;
     timing.parameterTempo = processorRef.getTempoInForce();
     timing.sampleRate = processorRef.getPreviewSampleRate();
-    timing.autoTrim = state.autoTrimImportSilence;
+    timing.autoTrim = state.getOptions().autoTrimImportSilence;
 
     const auto midiFile = events.empty() ? std::nullopt : buildCapturedMidiFile (events, timing);
     if (! midiFile)

@@ -4,6 +4,7 @@
 #include "ui/look/Theme.h"
 #include "CaptureOverlay.h"
 
+#include "settings/OptionSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/AppSettings.h"
 
@@ -68,13 +69,13 @@ OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (ProcessorForEditor& p)
     toolbar.melodySoundIndex = processorRef.getBuiltInSound (true);
 
     readSettingsIntoModel();
-    installSettingHooks();
     applyThemeToViews();
 
     restoreLayoutFromProcessor();
 
     refreshFromState();
     processorRef.getStateRestoredNotice().addChangeListener (this);
+    processorRef.getAppState().addChangeListener (this);
 
     installModelHooks();
 
@@ -126,18 +127,11 @@ void OstinelAudioProcessorEditor::installSplitterHooks()
 void OstinelAudioProcessorEditor::readSettingsIntoModel()
 {
     auto& appState = processorRef.getAppState();
-    auto& settings = SettingsStore::get();
-
-    appState.includeMelodyOnExport = settings.readFlag (SettingKey::includeMelodyOnExport);
-    appState.showSlashInversions = settings.readFlag (SettingKey::showSlashInversions);
-    appState.showChordKeyboard = settings.readFlag (SettingKey::showChordKeyboard);
-    appState.chordKeyboardOffset = settings.readInt (SettingKey::chordKeyboardOffset);
+    readOptionSettings (OptionReadMoment::editorOpen, appState);
+    optionsWritten = appState.getOptions();
+    optionsSeen.note (appState.getOptionsRevision());
     chordPicker.syncKeyboardSettings();
-    appState.guitarShowTones = settings.readFlag (SettingKey::guitarShowTones);
-    appState.autoChordToneFilter = settings.readFlag (SettingKey::autoChordToneFilter);
-    appState.splitVoiceTracksOnExport = settings.readFlag (SettingKey::splitVoiceTracksOnExport);
-    appState.autoTrimImportSilence = settings.readFlag (SettingKey::autoTrimImportSilence);
-    const bool dark = settings.readFlag (SettingKey::darkMode);
+    const bool dark = SettingsStore::get().readFlag (SettingKey::darkMode);
     lookAndFeel.setMode (dark ? theme::Mode::dark : theme::Mode::light);
     toolbar.darkTheme = dark;
 }
@@ -174,7 +168,7 @@ void OstinelAudioProcessorEditor::restoreLayoutFromProcessor()
     layout.progressionHeight = kept.progressionHeight;
     layout.progressionExtraHeight = 0;
 
-    if (processorRef.getAppState().cardDisplayMode != CardDisplay::symbols)
+    if (processorRef.getAppState().getOptions().cardDisplay != CardDisplay::symbols)
     {
         layout.progressionExtraHeight = EditorSizes::cardDiagramExtraHeight;
         layout.progressionHeight += layout.progressionExtraHeight;
@@ -200,6 +194,9 @@ void OstinelAudioProcessorEditor::restoreLayoutFromProcessor()
 OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
 {
     processorRef.getStateRestoredNotice().removeChangeListener (this);
+    processorRef.getAppState().removeChangeListener (this);
+    // An option chosen just before the window closed is kept all the same.
+    writeChangedOptionSettings (processorRef.getAppState().getOptions(), optionsWritten);
     saveLayoutSettings();
 
     patternFlow.closeWindows();
@@ -296,10 +293,35 @@ void OstinelAudioProcessorEditor::removeCaptureOverlay()
 }
 
 //==============================================================================
-void OstinelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+void OstinelAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source == &processorRef.getAppState())
+    {
+        followOptions();
+        return;
+    }
+
     // The processor applied a restore (a host's, or the standalone program's at start).
     refreshFromState();
+}
+
+// The one listener that keeps the options in the settings file; the full chord keyboard
+// also takes its rows from the picker's height.
+void OstinelAudioProcessorEditor::followOptions()
+{
+    const auto& appState = processorRef.getAppState();
+    if (! optionsSeen.isNew (appState.getOptionsRevision()))
+        return;
+
+    const auto& options = appState.getOptions();
+    const bool keyboardChanged = options.showChordKeyboard != optionsWritten.showChordKeyboard;
+    writeChangedOptionSettings (options, optionsWritten);
+
+    if (keyboardChanged)
+    {
+        changeChordKeyboardHeight (layout, options.showChordKeyboard);
+        resized();
+    }
 }
 
 void OstinelAudioProcessorEditor::refreshFromState()

@@ -114,7 +114,6 @@ public:
     void chooseBuiltInSound (bool melody, int index);
     void scanVst3Plugins();
     Vst3MenuState makeVst3MenuState();
-    void setShowChordKeyboard (bool on);
     void changeCardDisplay (bool detailed, int rows);
     void recordPatternVariation (int chordIndex, int slot);
     void startPatternFromToolbar();
@@ -187,9 +186,9 @@ private:
     void stopMidiCaptureForTeardown();
     void installViewHooks();
     void installToolbarHooks();
-    void installSettingHooks();
     void installModelHooks();
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void followOptions();
     void readLibraryOnceOnScreen();
     void askBeforeQuittingWithoutLibraryChanges (const juce::String& problem,
                                                  std::function<void (ProcessorForEditor::QuitAnswer)> answer);
@@ -221,6 +220,10 @@ private:
     // The capture screen of MIDI capture or a pattern recording while one runs.
     std::unique_ptr<juce::Component> captureOverlay;
     bool libraryReadAsked = false;
+
+    // The options as their keys were last read or written (followOptions).
+    AppOptions optionsWritten;
+    RevisionSeen optionsSeen;
 
     // One check at a time for this editor; its thread is the processor's.
     UpdateCheck updateCheck;

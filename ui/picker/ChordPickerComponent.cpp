@@ -77,11 +77,6 @@ ChordPickerComponent::ChordPickerComponent (AppState& state, ChordPickerModel::P
       model (state, std::move (onPreviewChord), std::move (voicedNotesProvider)),
       cycleButton (std::make_unique<CycleButton>())
 {
-    model.onKeyboardOffsetChanged = [this] (int offset)
-    {
-        if (onKeyboardOffsetChanged != nullptr)
-            onKeyboardOffsetChanged (offset);
-    };
     model.onChordRecognised = [this] { startFlash(); };
 
     title.setText ("Build a chord", juce::dontSendNotification);
@@ -183,14 +178,17 @@ void ChordPickerComponent::openLowerStructurePopup()
 
 void ChordPickerComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    // The picker alone follows the keys held on the input; both notes are taken.
+    // The picker alone follows the keys held on the input; every note is taken. An option
+    // brings the keyboard and the title's slash inversion, no change of the chords.
     const bool workChanged = modelShown.isNew (appState.getWorkRevision());
     const bool inputChanged = liveInputShown.isNew (appState.getLiveInputRevision());
-    if (! workChanged && ! inputChanged)
+    const bool optionsChanged = optionsShown.isNew (appState.getOptionsRevision());
+    if (! workChanged && ! inputChanged && ! optionsChanged)
         return; // a status text alone
 
     syncKeyboardSettings();
-    model.followModelChange();
+    if (workChanged || inputChanged)
+        model.followModelChange();
     refresh();
 }
 

@@ -31,9 +31,6 @@ public:
                           ChordPickerModel::VoicedNotesProvider voicedNotesProvider);
     ~ChordPickerComponent() override;
 
-    // Told the keyboard's new scroll offset; the editor stores it as "chordKeyboardOffset".
-    std::function<void (int)> onKeyboardOffsetChanged;
-
     // A card of the progression selected for editing: "Save Chord in Progression".
     void loadChord (const Chord& chord);
     // A suggestion to change before adding it.
@@ -43,7 +40,7 @@ public:
     void openLowerStructurePopup();
 
     // Called by the editor after it has read "showChordKeyboard" and "chordKeyboardOffset"
-    // into AppState, and on every broadcast.
+    // into AppState, and on every broadcast that moved the work or the options on.
     void syncKeyboardSettings();
     void applyThemeColours();
 
@@ -138,7 +135,7 @@ private:
     void parentHierarchyChanged() override;
 
     AppState& appState;
-    RevisionSeen modelShown, liveInputShown;
+    RevisionSeen modelShown, liveInputShown, optionsShown;
     ChordPickerModel model;
     float flashLevel = 0.0f;
     bool addButtonShowsLabel = true;

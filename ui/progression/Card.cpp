@@ -67,7 +67,7 @@ void Card::setGuitarShape (bool guitarView, std::optional<GuitarShape> fitted, i
 
 juce::String Card::fullSymbolText() const
 {
-    return ostinel::fullSymbolText (chord, state->showSlashInversions);
+    return ostinel::fullSymbolText (chord, state->getOptions().showSlashInversions);
 }
 
 int Card::currentIndex() const
@@ -373,7 +373,7 @@ void Card::paintGuitar (juce::Graphics& g, theme::Mode mode)
     }
 
     GuitarToneLabel toneLabel;
-    if (state->guitarShowTones)
+    if (state->getOptions().guitarShowTones)
         toneLabel = [this] (int pitchClass) {
             return MusicTheory::describeInterval (pitchClass - rootPitchClass, chord.quality, chord.extensions).label;
         };
@@ -606,7 +606,7 @@ void Card::clickAt (juce::Point<int> position)
     state->setInsertPosition (i);
     if (onSelect != nullptr)
         onSelect (chord);
-    if (chord.melodyNote.isNotEmpty() && state->autoChordToneFilter)
+    if (chord.melodyNote.isNotEmpty() && state->getOptions().autoChordToneFilter)
         state->setChordToneFilter ({ chord.melodyNote });
 }
 

@@ -49,7 +49,7 @@ ProgressionComponent::ProgressionComponent (AppState& state, std::function<void 
         auto& button = viewButtons[(size_t) kind];
         button = std::make_unique<NotationViewButton> (kind);
         const auto display = kind == 0 ? CardDisplay::staff : CardDisplay::guitar;
-        button->isActive = [this, display] { return appState.cardDisplayMode == display; };
+        button->isActive = [this, display] { return appState.getOptions().cardDisplay == display; };
         button->onClick = [this, display] { setCardDisplayMode (display); };
         addAndMakeVisible (*button);
     }
@@ -80,13 +80,12 @@ ProgressionComponent::ProgressionComponent (AppState& state, std::function<void 
     addChildComponent (*fitPositionsButton);
 
     guitarLabelSwitch = std::make_unique<GuitarLabelSwitch>();
-    guitarLabelSwitch->isShowingTones = [this] { return appState.guitarShowTones; };
+    guitarLabelSwitch->isShowingTones = [this] { return appState.getOptions().guitarShowTones; };
     guitarLabelSwitch->onChange = [this] (bool tones)
     {
-        appState.guitarShowTones = tones;
+        appState.setOption (&AppOptions::guitarShowTones, tones);
+        guitarTonesShown = tones;
         strip->repaint();
-        if (onGuitarShowTonesChanged != nullptr)
-            onGuitarShowTonesChanged (tones);
     };
     addChildComponent (*guitarLabelSwitch);
 
@@ -129,9 +128,15 @@ void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster* sour
         return;
     }
 
-    // A status text alone changes nothing shown here.
+    // A status text alone changes nothing shown here; an option only what the cards show.
+    const bool optionsChanged = optionsShown.isNew (appState.getOptionsRevision());
     if (! modelShown.isNew (appState.getWorkRevision()))
+    {
+        if (optionsChanged)
+            showOptions();
         return;
+    }
+    guitarTonesShown = appState.getOptions().guitarShowTones;
 
     titleLabel.setText ("Your progression", juce::dontSendNotification);
     countLabel.setText (progressionCountText ((int) appState.chords.size(), appState.getEffectiveKey()),
@@ -159,6 +164,21 @@ void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster* sour
         if (onBarBandShownChanged != nullptr)
             onBarBandShownChanged();
     }
+}
+
+void ProgressionComponent::showOptions()
+{
+    const bool tones = appState.getOptions().guitarShowTones;
+    if (! strip->showsCardOptions())
+    {
+        strip->rebuild();
+        repaint();
+    }
+    else if (tones != guitarTonesShown)
+    {
+        strip->repaint();
+    }
+    guitarTonesShown = tones;
 }
 
 void ProgressionComponent::showPlayingChord()
@@ -318,7 +338,7 @@ void ProgressionComponent::guitarPicksChanged (int pickCount)
 {
     fitPositionsButton->setPickCount (pickCount);
 
-    const bool guitarView = appState.cardDisplayMode == CardDisplay::guitar;
+    const bool guitarView = appState.getOptions().cardDisplay == CardDisplay::guitar;
     const bool changed = fitPositionsButton->isVisible() != guitarView;
     fitPositionsButton->setVisible (guitarView);
     guitarLabelSwitch->setVisible (guitarView);
@@ -330,9 +350,9 @@ void ProgressionComponent::guitarPicksChanged (int pickCount)
 void ProgressionComponent::setCardDisplayMode (CardDisplay requested)
 {
     const int rows = strip != nullptr ? strip->getVisibleRowCount() : 1;
-    const auto oldDisplay = appState.cardDisplayMode;
+    const auto oldDisplay = appState.getOptions().cardDisplay;
     const auto newDisplay = nextCardDisplay (oldDisplay, requested);
-    appState.cardDisplayMode = newDisplay;
+    appState.setOption (&AppOptions::cardDisplay, newDisplay);
 
     strip->rebuild();
     for (auto& button : viewButtons)

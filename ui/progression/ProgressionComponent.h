@@ -52,7 +52,6 @@ public:
     std::function<void (bool detailed, int rowCount)> onCardDisplayModeChanged;   // plain symbols <-> a detailed view
     std::function<void()> onBarBandShownChanged;   // a meter was set or made free: the strip needs more or less height
     std::function<void (bool)> onOpenVoicingChanged;
-    std::function<void (bool)> onGuitarShowTonesChanged;
     std::function<void()> onShowVoicingOptions;
     std::function<bool()> isReanalyzeAvailable;
     std::function<void()> onReanalyzeMidi;
@@ -107,6 +106,7 @@ public:
 
 private:
     void showPlayingChord();
+    void showOptions();
     void toggleOpenVoicing();
     void guitarPicksChanged (int pickCount);
     void scrollToPlayingCard (int index);
@@ -136,7 +136,8 @@ private:
     std::vector<std::pair<int, int>> savedVoicings;   // (inversion, octave) per chord while voice leading is on
     std::optional<int> lastPlayingIndex;
     bool barBandShownAtLastBroadcast = false;
-    RevisionSeen modelShown;
+    RevisionSeen modelShown, optionsShown;
+    bool guitarTonesShown = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ProgressionComponent)
     JUCE_DECLARE_NON_COPYABLE (ProgressionComponent)

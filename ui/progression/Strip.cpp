@@ -92,6 +92,12 @@ int Strip::indexOfChord (const juce::String& chordIdText) const
 }
 
 //==============================================================================
+bool Strip::showsCardOptions() const noexcept
+{
+    const auto& options = state->getOptions();
+    return options.cardDisplay == builtDisplay && options.showSlashInversions == builtWithSlashInversions;
+}
+
 void Strip::rebuild()
 {
     // Every child is one of the four lists below; taken off the strip first, they are
@@ -101,6 +107,9 @@ void Strip::rebuild()
     indicators.clear();
     connectors.clear();
     cards.clear();
+
+    builtDisplay = state->getOptions().cardDisplay;
+    builtWithSlashInversions = state->getOptions().showSlashInversions;
 
     // The key in force at every chord, in one pass: asked chord by chord, each answer
     // estimated the key and walked the chords before it again.
@@ -162,7 +171,7 @@ void Strip::buildCardsAndIndicators (const std::vector<KeyInfo>& keys)
                 safeThis->onCardDragMove (screenPosition);
         };
         card->voicingLayersProvider = voicingLayersProvider;
-        card->setNotationView (state->cardDisplayMode == CardDisplay::staff);
+        card->setNotationView (state->getOptions().cardDisplay == CardDisplay::staff);
         addAndMakeVisible (card);
     }
 }
@@ -172,7 +181,7 @@ void Strip::fitGuitarShapes()
     guitarPickCount = 0;
     guitarCandidates.clear();
 
-    if (state->cardDisplayMode != CardDisplay::guitar)
+    if (state->getOptions().cardDisplay != CardDisplay::guitar)
     {
         for (auto* card : cards)
         {
@@ -415,7 +424,7 @@ void Strip::resized()
     const auto& chords = state->chords;
 
     StripLayoutInput input;
-    input.card = stripCardSize (state->cardDisplayMode);
+    input.card = stripCardSize (state->getOptions().cardDisplay);
     input.hasMeter = state->meterNum >= 1 && state->meterDen >= 1;
     input.showPatternBadges = showPatternBadges;
     input.availableWidth = offered.getWidth();

@@ -121,6 +121,9 @@ public:
     //==============================================================================
     // Recreates every child from the model and lays them out.
     void rebuild();
+    // Whether the cards were built with the options the model has now (the display, slash
+    // inversions): else they want a rebuild.
+    bool showsCardOptions() const noexcept;
 
     // Copies a chord (not a rest) with a new id and no melody note to just after it.
     void duplicateChord (int index);
@@ -190,6 +193,8 @@ private:
     void paintDropMarker (juce::Graphics&);
 
     int guitarPickCount = 0;
+    CardDisplay builtDisplay = CardDisplay::symbols;
+    bool builtWithSlashInversions = false;
     std::vector<std::vector<GuitarShape>> guitarCandidates;
     GuitarCandidateCache guitarCandidateCache;
 

@@ -73,14 +73,6 @@ public:
     std::function<void()> onScanVst3;
     std::function<void()> onChooseVst3;
     std::function<void()> onEditVst3;
-    std::function<void (bool)> onIncludeMelodyOnExportChanged;
-    std::function<void (bool)> onSendMelodyOnChannel2Changed;
-    std::function<void (bool)> onAutoChordToneFilterChanged;
-    std::function<void (bool)> onSplitVoiceTracksChanged;
-    std::function<void (bool)> onAutoTrimImportSilenceChanged;
-    std::function<void (bool)> onShowSlashInversionsChanged;
-    std::function<void (bool)> onShowChordKeyboardChanged;
-    std::function<void (bool)> onLoopRestChanged;
     // The volume popup's, called once per gesture with the value it ended on (AppState has
     // followed every step already): the editor stores them in the settings file.
     std::function<void (int)> onChordVelocityChanged;

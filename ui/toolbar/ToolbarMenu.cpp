@@ -109,7 +109,7 @@ MainMenuInputs ToolbarComponent::mainMenuInputs()
         inputs.vst3 = getVst3MenuState();
 
     for (const auto& option : settingsMenuOptions())
-        inputs.optionFlags.push_back (appState.*(option.flag));
+        inputs.optionFlags.push_back (appState.getOptions().*(option.flag));
 
     inputs.standalone = juce::StandalonePluginHolder::getInstance() != nullptr;
 
@@ -224,25 +224,10 @@ void ToolbarComponent::handleMainMenuResult (int id)
             break;
 
         case Kind::option:
-        {
-            using OptionHook = std::function<void (bool)> ToolbarComponent::*;
-            static const std::pair<int, OptionHook> optionHooks[] = {
-                { 700, &ToolbarComponent::onIncludeMelodyOnExportChanged },
-                { 701, &ToolbarComponent::onAutoChordToneFilterChanged },
-                { 702, &ToolbarComponent::onSplitVoiceTracksChanged },
-                { 703, &ToolbarComponent::onAutoTrimImportSilenceChanged },
-                { 704, &ToolbarComponent::onShowSlashInversionsChanged },
-                { 705, &ToolbarComponent::onShowChordKeyboardChanged },
-                { 706, &ToolbarComponent::onLoopRestChanged },
-                { 707, &ToolbarComponent::onSendMelodyOnChannel2Changed },
-            };
-
-            const auto* option = findSettingsOption (command.index);
-            for (const auto& [optionId, hook] : optionHooks)
-                if (optionId == command.index && option != nullptr && this->*hook != nullptr)
-                    (this->*hook) (! (appState.*(option->flag)));   // the flag as it is now
+            // The settings menu's options are the model's; the editor keeps them in the file.
+            if (const auto* option = findSettingsOption (command.index))
+                appState.setOption (option->flag, ! (appState.getOptions().*(option->flag)));
             break;
-        }
     }
 }
 

@@ -42,7 +42,7 @@ bool importDetectedChords (MidiImportTarget& target, const MidiFileNotes& read, 
     for (const auto& note : read.notes)
         notes.push_back (note);
 
-    const auto settings = makeDetectionSettings (choices, read.ticksPerQuarterNote, read.endTick, state.autoTrimImportSilence);
+    const auto settings = makeDetectionSettings (choices, read.ticksPerQuarterNote, read.endTick, state.getOptions().autoTrimImportSilence);
     auto detected = runChordDetection (notes, settings);
     auto& chords = detected.chords;
     if (chords.empty())
@@ -87,7 +87,7 @@ bool reanalyseImportedMidi (MidiImportTarget& target, const DetectionChoices& ch
         return false;
 
     const auto settings = makeDetectionSettings (choices, clip.settings.ticksPerQuarterNote, clip.settings.endTick,
-                                                 state.autoTrimImportSilence);
+                                                 state.getOptions().autoTrimImportSilence);
     auto detected = runChordDetection (clip.notes, settings);
     auto& chords = detected.chords;
     if (chords.empty())

@@ -156,10 +156,8 @@ void ChordPickerModel::handleKeyboardKey (int midiNote)
 
 void ChordPickerModel::keyboardOffsetChanged (int offset)
 {
-    appState.chordKeyboardOffset = offset;
     state.lastKeyboardOffset = offset;
-    if (onKeyboardOffsetChanged != nullptr)
-        onKeyboardOffsetChanged (offset);
+    appState.setOption (&AppOptions::chordKeyboardOffset, offset);
 }
 
 void ChordPickerModel::playChord()
@@ -346,14 +344,15 @@ void ChordPickerModel::loadLayeredChord (const Chord& chord)
 ChordPickerModel::KeyboardSettingsChange ChordPickerModel::syncKeyboardSettings()
 {
     KeyboardSettingsChange change;
-    if (appState.chordKeyboardOffset != state.lastKeyboardOffset)
+    const auto& options = appState.getOptions();
+    if (options.chordKeyboardOffset != state.lastKeyboardOffset)
     {
-        state.lastKeyboardOffset = appState.chordKeyboardOffset;
+        state.lastKeyboardOffset = options.chordKeyboardOffset;
         change.offsetChanged = true;
     }
-    if (appState.showChordKeyboard != state.keyboardShown)
+    if (options.showChordKeyboard != state.keyboardShown)
     {
-        state.keyboardShown = appState.showChordKeyboard;
+        state.keyboardShown = options.showChordKeyboard;
         change.shownChanged = true;
     }
     return change;
@@ -504,7 +503,7 @@ juce::String ChordPickerModel::chordSymbolText() const
 juce::String ChordPickerModel::chordTitleText() const
 {
     auto text = chordSymbolText();
-    if (appState.showSlashInversions)
+    if (appState.getOptions().showSlashInversions)
         text += MusicTheory::getInversionBassSuffix (buildChord());
     text = TheorySymbols::chordNameWithSigns (text);
     if (state.modeName.isNotEmpty())

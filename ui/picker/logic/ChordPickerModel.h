@@ -71,8 +71,6 @@ public:
 
     ChordPickerModel (AppState& state, PreviewFunction onPreviewChord, VoicedNotesProvider voicedNotesProvider);
 
-    // Told the keyboard's new scroll offset (the editor keeps it as a setting).
-    std::function<void (int)> onKeyboardOffsetChanged;
     // A newly recognised chord on the MIDI input: the panel flashes its chord box.
     std::function<void()> onChordRecognised;
 
@@ -88,6 +86,7 @@ public:
     void shiftOctave (int delta);
     void toggleRootSpelling();
     void handleKeyboardKey (int midiNote);
+    // The keyboard scrolled: the offset is kept as an option (the editor keeps it as a setting).
     void keyboardOffsetChanged (int offset);
     void playChord();
     // "+  Add to progression" appends; in edit mode "Save Chord in Progression" replaces.

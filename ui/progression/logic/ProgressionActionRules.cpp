@@ -13,15 +13,15 @@ ProgressionExportArguments progressionExportArguments (const AppState& state, st
     const bool hasMeter = state.meterNum >= 1 && state.meterDen >= 1;
     options.meterNumerator = hasMeter ? state.meterNum : 4;
     options.meterDenominator = hasMeter ? state.meterDen : 4;
-    options.splitVoiceTracks = state.splitVoiceTracksOnExport;
+    options.splitVoiceTracks = state.getOptions().splitVoiceTracksOnExport;
     options.equalVoices = state.equalVoices;
     options.bassDoublingOctaves = state.dupBass ? state.dupBassOct : 0;
     options.holdCommonTones = state.holdCommon;
     options.maxHoldBars = state.maxHoldBars;
     options.lowRootOctaves = state.lowRoot ? state.lowRootOct : 0;
-    options.melodyChannel = state.sendMelodyOnChannel2 ? 2 : 1;
+    options.melodyChannel = state.getOptions().sendMelodyOnChannel2 ? 2 : 1;
 
-    if (state.includeMelodyOnExport && state.getMelodyHook != nullptr)
+    if (state.getOptions().includeMelodyOnExport && state.getMelodyHook != nullptr)
     {
         arguments.melody = state.getMelodyHook();
         arguments.withMelody = ! arguments.melody.empty();

@@ -25,14 +25,14 @@ bool vst3ScanItemChanged (const Vst3MenuState& shown, const Vst3MenuState& next)
 const std::vector<SettingsOption>& settingsMenuOptions()
 {
     static const std::vector<SettingsOption> options = {
-        { 701, "Enable auto chord tone filtering for melody harmonization", &AppState::autoChordToneFilter },
-        { 707, "Send melody on MIDI channel 2",                             &AppState::sendMelodyOnChannel2 },
-        { 700, "Include melody on export",                                  &AppState::includeMelodyOnExport },
-        { 702, "Split voices into individual MIDI tracks on export",        &AppState::splitVoiceTracksOnExport },
-        { 703, "Auto-trim starting silence for capture and import MIDI",    &AppState::autoTrimImportSilence },
-        { 704, "Show inversions as slash chords when possible",             &AppState::showSlashInversions },
-        { 705, "Show full chord keyboard in Build a chord",                 &AppState::showChordKeyboard },
-        { 706, "Playback pauses for 1 bar before looping",                  &AppState::loopRestEnabled },
+        { 701, "Enable auto chord tone filtering for melody harmonization", &AppOptions::autoChordToneFilter },
+        { 707, "Send melody on MIDI channel 2",                             &AppOptions::sendMelodyOnChannel2 },
+        { 700, "Include melody on export",                                  &AppOptions::includeMelodyOnExport },
+        { 702, "Split voices into individual MIDI tracks on export",        &AppOptions::splitVoiceTracksOnExport },
+        { 703, "Auto-trim starting silence for capture and import MIDI",    &AppOptions::autoTrimImportSilence },
+        { 704, "Show inversions as slash chords when possible",             &AppOptions::showSlashInversions },
+        { 705, "Show full chord keyboard in Build a chord",                 &AppOptions::showChordKeyboard },
+        { 706, "Playback pauses for 1 bar before looping",                  &AppOptions::loopRestEnabled },
     };
     return options;
 }

@@ -3,7 +3,7 @@
 #include "ui/look/logic/DialogOptionMenus.h"
 #include "ToolbarLayout.h"
 
-#include "core/model/AppState.h"
+#include "core/model/AppOptions.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,8 +12,7 @@
 
 // What the toolbar's menus offer and what their results mean: the main menu (the three
 // dots), the METER chip's menu and the VST3 scan item's text. The components that show
-// them are in ui/editor/ToolbarComponent.h. Any thread, except that the option rows read
-// AppState members where the caller (the message thread) hands them in.
+// them are in ui/toolbar/ToolbarComponent.h. Any thread.
 namespace ostinel
 {
 
@@ -75,12 +74,12 @@ struct MenuEntry
 };
 
 // The eight ticked options of the "Settings" sub-menu, in menu order: the item's id and
-// text and the AppState flag it shows and toggles.
+// text and the option it shows and toggles (AppState::setOption).
 struct SettingsOption
 {
     int id;
     const char* text;
-    bool AppState::* flag;
+    bool AppOptions::* flag;
 };
 
 const std::vector<SettingsOption>& settingsMenuOptions();
