@@ -282,6 +282,7 @@ public:
     bool isHostedInstrumentInUse() const noexcept override { return hostedActive.load(); }
     InstrumentChoices getInstrumentChoices() override;
     void applyInstrumentChoice (const InstrumentChoices& shown, int index) override;
+    void setHostedWindowRequests (EditorWindowRequests requests) override { hostedInstrument.setEditorWindowRequests (std::move (requests)); }
     KeptEditorLayout& getKeptLayout() noexcept override { return *this; }
     UpdateCheckThreads& getUpdateCheckThreads() noexcept override { return updateCheckThreads; }
     bool& getUpdateCheckStarted() noexcept override { return updateCheckStarted; }

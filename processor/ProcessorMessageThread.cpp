@@ -462,7 +462,8 @@ void OstinelAudioProcessor::onHostedInstrumentLoaded (bool ok, const juce::Strin
     {
         hostedActiveKept = false;
         appState.postStatus (text + " ready");
-        if (openHostedEditorOnLoad && getActiveEditor() != nullptr)
+        // Opens nothing while no editor is open.
+        if (openHostedEditorOnLoad)
             hostedInstrument.showEditorWindow();
     }
     else

@@ -55,8 +55,8 @@ const std::vector<LayerRow> layerOfPath {
 
 // What each checked layer may include besides itself, and the JUCE modules it may see
 // ("*": any). The engine sees the four modules of ostinel_core; platform/ sees juce_core
-// alone. Above the engine: the synthesisers, scanning, settings and the update request
-// know nothing of the window; the look (theme, look-and-feel, overlays) knows none of the
+// alone. Above the engine: the processor, the synthesisers, scanning and the update
+// request know nothing of the window (the processor sees the audio modules alone); the look (theme, look-and-feel, overlays) knows none of the
 // views; the views know each other but neither the processor's side nor the editor, which
 // sees everything but the program (app/). The scanner worker shares only the protocol.
 struct LayerRule
@@ -70,6 +70,8 @@ const std::set<std::string> engineModules { "juce_core", "juce_events", "juce_da
 const std::set<std::string> anyModule { "*" };
 const std::set<std::string> scanModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics", "juce_audio_processors" };
 const std::set<std::string> synthModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics", "juce_dsp" };
+const std::set<std::string> audioModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics",
+                                           "juce_audio_processors", "juce_dsp" };
 
 std::set<std::string> engineAnd (std::set<std::string> more)
 {
@@ -97,7 +99,7 @@ const std::vector<LayerRule> layerRules {
     { "synth",           engineAnd ({}),                                                                                          synthModules },
     { "scan",            engineAnd ({ "scan protocol" }),                                                                         scanModules },
     { "settings",        { "platform", "model", "library" },                                                                      anyModule },
-    { "processor",       engineAnd ({ "synth", "scan", "scan protocol", "settings", "update", "update logic" }),                  anyModule },
+    { "processor",       engineAnd ({ "synth", "scan", "scan protocol", "settings", "update", "update logic" }),                  audioModules },
     { "look",            engineAnd ({ "look logic" }),                                                                            anyModule },
     { "views",           engineAnd ({ "look", "look logic", "view logic", "update logic" }),                                      anyModule },
     { "editor",          engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "update", "update logic",
@@ -300,7 +302,16 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "platform/PlatformPaths.cpp",                  "juce_events/juce_events.h",                 false, false },
         { "core/model/AppState.cpp",                     "JuceHeader.h",                              true,  false },
         { "core/model/AppState.cpp",                     "vector",                                    false, true  },
-        { "processor/HostedPluginWindow.cpp",            "ui/look/Theme.h",                           true,  false },
+        { "processor/HostedInstrument.cpp",              "ui/look/Theme.h",                           true,  false },
+        { "processor/HostedInstrument.cpp",              "ui/hostedwindow/HostedPluginWindow.h",      true,  false },
+        { "processor/HostedInstrument.cpp",              "juce_gui_basics/juce_gui_basics.h",         false, false },
+        { "processor/ProcessorState.cpp",                "juce_gui_extra/juce_gui_extra.h",           false, false },
+        { "processor/OstinelAudioProcessor.h",           "juce_dsp/juce_dsp.h",                       false, true  },
+        { "ui/hostedwindow/HostedPluginWindow.h",        "ui/look/Theme.h",                           true,  true  },
+        { "ui/hostedwindow/HostedPluginWindow.h",        "juce_audio_processors/juce_audio_processors.h", false, true  },
+        { "ui/hostedwindow/HostedPluginWindow.cpp",      "processor/HostedInstrument.h",              true,  false },
+        { "ui/hostedwindow/HostedWindowTheme.cpp",       "ui/editor/OstinelAudioProcessorEditor.h",   true,  false },
+        { "ui/editor/OstinelAudioProcessorEditor.h",     "ui/hostedwindow/HostedPluginWindow.h",      true,  true  },
         { "processor/ProcessorClick.cpp",                "core/playback/PlaybackEngine.h",            true,  true  },
         { "core/playback/PlaybackEngine.cpp",            "core/theory/suggestions/SuggestionDriver.h", true,  false },
         { "ui/look/logic/OverlayGeometry.cpp",           "ui/keychange/logic/KeyCircle.h",            true,  false },

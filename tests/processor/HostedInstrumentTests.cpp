@@ -1,6 +1,7 @@
 #include "HostingTestSupport.h"
 
 #include "support/AllocationCounting.h"
+#include "ui/editor/OstinelAudioProcessorEditor.h"
 
 #include <future>
 #include <thread>
@@ -508,8 +509,10 @@ TEST_F (HostedInstrumentTest, TheInstrumentsStateIsTakenWhenTheHostAsksOrItRepor
     stateOf (*rig);
     EXPECT_EQ (statesTaken(), afterLoad + 1) << "the host saves on the message thread";
 
+    // The instrument's own editor turns the knob, in the window of our editor.
+    std::unique_ptr<juce::AudioProcessorEditor> ours (rig->createEditorIfNeeded());
     rig->hostedInstrument.showEditorWindow();
-    auto* window = rig->hostedInstrument.getEditorWindow();
+    auto* window = dynamic_cast<OstinelAudioProcessorEditor&> (*ours).getHostedWindow();
     ASSERT_NE (window, nullptr);
     auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (window->getContentComponent());
     ASSERT_NE (editor, nullptr);

@@ -3,7 +3,6 @@
 #include "ProcessorTestSupport.h"
 #include "scan/ScanTestSupport.h"
 
-#include "processor/HostedPluginWindow.h"
 #include "processor/InstrumentChooser.h"
 
 #include <cstdlib>

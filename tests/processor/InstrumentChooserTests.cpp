@@ -1,5 +1,7 @@
 #include "HostingTestSupport.h"
 
+#include "ui/editor/OstinelAudioProcessorEditor.h"
+
 namespace
 {
 using namespace ostinel;
@@ -13,9 +15,10 @@ TEST_F (InstrumentChooser, TheInstrumentInUseIsSelectedAndChoosingItAgainOnlyReo
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     auto& hosted = rig->hostedInstrument;
     std::unique_ptr<juce::AudioProcessorEditor> editor (rig->createEditorIfNeeded());
+    auto& ours = dynamic_cast<OstinelAudioProcessorEditor&> (*editor);
 
     ASSERT_TRUE (chooseAndWait (*rig));
-    EXPECT_NE (hosted.getEditorWindow(), nullptr) << "a chosen instrument shows its window once it is in";
+    EXPECT_NE (ours.getHostedWindow(), nullptr) << "a chosen instrument shows its window once it is in";
     EXPECT_FALSE (rig->openHostedEditorOnLoad);
 
     auto choices = makeInstrumentChoices (*rig);
@@ -24,7 +27,7 @@ TEST_F (InstrumentChooser, TheInstrumentInUseIsSelectedAndChoosingItAgainOnlyReo
     hosted.closeEditorWindow();
     applyInstrumentChoice (*rig, choices, 0);
     EXPECT_FALSE (hosted.isLoading()) << "nothing is reloaded";
-    EXPECT_NE (hosted.getEditorWindow(), nullptr);
+    EXPECT_NE (ours.getHostedWindow(), nullptr);
     EXPECT_EQ (hosted.instanceVersion.load(), 1);
 
     // Loaded but not in use: the chooser shows "No Instrument", and the instrument
@@ -45,7 +48,7 @@ TEST_F (InstrumentChooser, TheInstrumentInUseIsSelectedAndChoosingItAgainOnlyReo
     applyInstrumentChoice (*rig, choices, -1);
     EXPECT_FALSE (rig->hostedActive.load());
     EXPECT_FALSE (hosted.hasInstance());
-    EXPECT_EQ (hosted.getEditorWindow(), nullptr);
+    EXPECT_EQ (ours.getHostedWindow(), nullptr);
     EXPECT_FALSE (treeOfState (stateOf (*rig)).getChildWithName ("HostedVst3").isValid());
     EXPECT_EQ (makeInstrumentChoices (*rig).selectedRow, 0);
 

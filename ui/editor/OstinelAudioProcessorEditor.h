@@ -19,6 +19,7 @@
 #include "core/midi/PatternExtraction.h"
 #include "processor/ProcessorForEditor.h"
 #include "ui/dialogs/logic/PatternSlots.h"
+#include "ui/hostedwindow/HostedPluginWindow.h"
 #include "ui/library/SidebarComponent.h"
 #include "ui/picker/ChordPickerComponent.h"
 #include "ui/suggestions/SuggestionsComponent.h"
@@ -172,6 +173,8 @@ public:
     bool isPatternModeActive() const noexcept { return patternFlow.isPatternModeActive(); }
     const PatternBank& getPatternBank() const noexcept { return patternFlow.getPatternBank(); }
     UpdateCheck& getUpdateCheck() noexcept { return updateCheck; }
+    // The hosted instrument's own editor, while its window is open.
+    HostedPluginWindow* getHostedWindow() const noexcept { return hostedWindow.get(); }
 
 private:
     void installSplitterHooks();
@@ -190,6 +193,7 @@ private:
     void installToolbarHooks();
     void installSettingHooks();
     void installModelHooks();
+    void installHostedWindowRequests();
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void readLibraryOnceOnScreen();
     void askBeforeQuittingWithoutLibraryChanges (const juce::String& problem,
@@ -225,6 +229,10 @@ private:
 
     // One check at a time for this editor; its thread is the processor's.
     UpdateCheck updateCheck;
+
+    // The hosted instrument's window: this editor's, and closed before its instance goes
+    // (installHostedWindowRequests).
+    std::unique_ptr<HostedPluginWindow> hostedWindow;
 
     // The window as each flow sees it (EditorFlowHosts.cpp), kept out of the editor's
     // own interface.
