@@ -1,76 +1,61 @@
 #include "InstrumentChooser.h"
 
-#include "OstinelAudioProcessor.h"
-
 namespace ostinel
 {
 
 namespace
 {
-    bool isInUse (OstinelAudioProcessor& processor, const juce::PluginDescription& description)
+    bool isInUse (const juce::PluginDescription& description, const juce::String& identifierInUse)
     {
-        const auto identifier = processor.hostedInstrument.getPluginIdentifier();
-        return processor.hostedActive.load() && identifier.isNotEmpty() && identifier == description.createIdentifierString();
+        return identifierInUse.isNotEmpty() && identifierInUse == description.createIdentifierString();
     }
 
-    bool stillKnown (OstinelAudioProcessor& processor, const juce::PluginDescription& description)
+    bool stillKnown (const juce::PluginDescription& description, const juce::Array<juce::PluginDescription>& known)
     {
         const auto identifier = description.createIdentifierString();
-        for (const auto& known : processor.getScannerService().getInstrumentList())
-            if (known.createIdentifierString() == identifier)
+        for (const auto& entry : known)
+            if (entry.createIdentifierString() == identifier)
                 return true;
         return false;
     }
 }
 
-InstrumentChoices makeInstrumentChoices (OstinelAudioProcessor& processor)
+InstrumentChoices makeInstrumentChoices (const juce::Array<juce::PluginDescription>& known, const juce::String& identifierInUse)
 {
     InstrumentChoices choices;
-    choices.instruments = processor.getScannerService().getInstrumentList();
+    choices.instruments = known;
     choices.names.add ("No Instrument");
 
     for (int i = 0; i < choices.instruments.size(); ++i)
     {
         choices.names.add (choices.instruments.getReference (i).name);
-        if (isInUse (processor, choices.instruments.getReference (i)))
+        if (isInUse (choices.instruments.getReference (i), identifierInUse))
             choices.selectedRow = i + 1;
     }
 
     return choices;
 }
 
-void applyInstrumentChoice (OstinelAudioProcessor& processor, const InstrumentChoices& shown, int index)
+InstrumentChoiceAction instrumentChoiceAction (const InstrumentChoices& shown, int index,
+                                              const juce::Array<juce::PluginDescription>& known,
+                                              const juce::String& identifierInUse)
 {
-    auto& hosted = processor.hostedInstrument;
+    using Kind = InstrumentChoiceAction::Kind;
 
     if (index < 0)
-    {
-        processor.hostedActive.store (false);
-        processor.hostedActiveKept = false;
-        hosted.unload();
-        processor.hostedInstrumentChanged();
-        return;
-    }
+        return { Kind::builtInSounds, {} };
 
     if (index >= shown.instruments.size())
-        return;
+        return {};
 
     const auto& chosen = shown.instruments.getReference (index);
-    if (! stillKnown (processor, chosen))
-        return;
+    if (! stillKnown (chosen, known))
+        return {};
 
-    if (isInUse (processor, chosen))
-    {
-        hosted.showEditorWindow();
-        return;
-    }
+    if (isInUse (chosen, identifierInUse))
+        return { Kind::showWindow, {} };
 
-    processor.openHostedEditorOnLoad = true;
-    processor.hostedActive.store (true);
-    processor.hostedActiveKept = false;
-    processor.appState.postStatus ("Loading " + chosen.name + juce::String::fromUTF8 ("\xe2\x80\xa6"));
-    hosted.load (chosen, processor.getSampleRate(), processor.getBlockSize());
-    processor.hostedInstrumentChanged();
+    return { Kind::load, chosen };
 }
 
 juce::String scanCompleteStatus (int instrumentCount)

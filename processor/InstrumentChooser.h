@@ -5,8 +5,6 @@
 namespace ostinel
 {
 
-class OstinelAudioProcessor;
-
 // What the "Choose VST3 Plugin" dialog shows: "No Instrument" and the instruments the
 // scan found, with the row of the instrument in use selected. The dialog keeps this
 // and hands it back with the row the user selected, so that what is applied is the
@@ -18,16 +16,32 @@ struct InstrumentChoices
     int selectedRow = 0;                                // the hosted instrument's row while it is in use, else 0
 };
 
-// Message thread.
-InstrumentChoices makeInstrumentChoices (OstinelAudioProcessor& processor);
+// The choices over the instruments the scanner knows. identifierInUse is the hosted
+// instrument's identifier string while it is in use, else empty.
+InstrumentChoices makeInstrumentChoices (const juce::Array<juce::PluginDescription>& known, const juce::String& identifierInUse);
 
-// The user's choice of shown.instruments[index], or of "No Instrument" for index -1:
-// "No Instrument" switches the hosted instrument off and unloads it, so the built-in
-// synthesisers play; the instrument already in use opens its window; another one
-// (still known to the scanner) starts loading, to be used and shown when it is in.
-// An index past the shown list, or an instrument a later scan no longer knows, changes
-// nothing. Message thread.
-void applyInstrumentChoice (OstinelAudioProcessor& processor, const InstrumentChoices& shown, int index);
+// What the user's choice of shown.instruments[index], or of "No Instrument" for index -1,
+// asks for: "No Instrument" the built-in synthesisers (the hosted instrument switched off
+// and unloaded); the instrument already in use its window; another one, still known to
+// the scanner, its load (to be used and shown when it is in). An index past the shown
+// list, or an instrument a later scan no longer knows, asks for nothing.
+struct InstrumentChoiceAction
+{
+    enum class Kind
+    {
+        none,
+        builtInSounds,
+        showWindow,
+        load
+    };
+
+    Kind kind = Kind::none;
+    juce::PluginDescription instrument;   // the one to load
+};
+
+InstrumentChoiceAction instrumentChoiceAction (const InstrumentChoices& shown, int index,
+                                              const juce::Array<juce::PluginDescription>& known,
+                                              const juce::String& identifierInUse);
 
 // "Scan complete — 12 VST3 instruments found" (one: "1 VST3 instrument").
 juce::String scanCompleteStatus (int instrumentCount);

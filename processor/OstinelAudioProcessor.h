@@ -300,6 +300,7 @@ private:
     void publishPlayingChord();
     void publishHeldInputNotes();
     void performPendingHostedRequest();
+    juce::String hostedIdentifierInUse() const;
     void consumeCaptureEvents();
     void saveHostSyncSetting();
 

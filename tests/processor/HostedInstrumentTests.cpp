@@ -66,11 +66,11 @@ TEST_F (HostedInstrumentTest, TheChosenInstrumentLoadsAfterTheCallWhileTheBuiltI
     rig.setParameter ("outputMode", 1.0f);
     rig.play();
 
-    const auto choices = makeInstrumentChoices (*rig);
+    const auto choices = rig->getInstrumentChoices();
     ASSERT_EQ (choices.names, (juce::StringArray { "No Instrument", "FixtureSynth" }));
     EXPECT_EQ (choices.selectedRow, 0);
 
-    applyInstrumentChoice (*rig, choices, 0);
+    rig->applyInstrumentChoice (choices, 0);
     EXPECT_EQ (rig->appState.statusText, juce::String::fromUTF8 ("Loading FixtureSynth\xe2\x80\xa6"));
     EXPECT_TRUE (rig->hostedActive.load());
     EXPECT_TRUE (rig->hostedInstrument.isLoading());
@@ -81,7 +81,7 @@ TEST_F (HostedInstrumentTest, TheChosenInstrumentLoadsAfterTheCallWhileTheBuiltI
     EXPECT_TRUE (rig->hostedInstrument.ready.load());
     EXPECT_EQ (rig->hostedInstrument.instanceVersion.load(), 1);
     EXPECT_EQ (rig->appState.statusText, "FixtureSynth ready");
-    EXPECT_EQ (makeInstrumentChoices (*rig).selectedRow, 1);
+    EXPECT_EQ (rig->getInstrumentChoices().selectedRow, 1);
 
     // Taking over mid-chord, the instrument sounds from the next chord on.
     rig.play();
@@ -259,7 +259,7 @@ TEST_F (HostedInstrumentTest, AnInstrumentThatFailsToLoadLeavesTheBuiltInSynthsP
         EXPECT_FALSE (rig->hostedActive.load());
         EXPECT_FALSE (rig->hostedInstrument.hasInstance());
         EXPECT_FALSE (rig->hostedInstrument.hasDescription.load()) << "a choice that failed is forgotten";
-        EXPECT_EQ (makeInstrumentChoices (*rig).selectedRow, 0);
+        EXPECT_EQ (rig->getInstrumentChoices().selectedRow, 0);
         EXPECT_GT (peakOfBlocks (rig, 20), 0.01f) << c.status;
     }
 }
