@@ -1,7 +1,7 @@
 #pragma once
 
 #include "synth/BuiltInSynth.h"
-#include "HostedInstrument.h"
+#include "hosting/HostedInstrument.h"
 #include "KeptEditorLayout.h"
 #include "MetronomeClick.h"
 #include "MidiCapture.h"

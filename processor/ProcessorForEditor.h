@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HostedInstrument.h"
-#include "InstrumentChooser.h"
+#include "hosting/HostedInstrument.h"
+#include "hosting/InstrumentChooser.h"
 #include "KeptEditorLayout.h"
 #include "MidiCapture.h"
 #include "scan/PluginScannerService.h"

@@ -1,7 +1,7 @@
 // The chooser's rules alone, over plug-in descriptions a scan could have made: what the
 // dialog lists and selects, and what a chosen row asks of the processor.
 
-#include "processor/InstrumentChooser.h"
+#include "hosting/InstrumentChooser.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "ProcessorTestSupport.h"
 #include "scan/ScanTestSupport.h"
 
-#include "processor/InstrumentChooser.h"
+#include "hosting/InstrumentChooser.h"
 
 #include <cstdlib>
 

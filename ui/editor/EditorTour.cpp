@@ -3,7 +3,7 @@
 #include "TourOverlay.h"
 #include "logic/InterfaceTour.h"
 
-#include "processor/InstrumentChooser.h"
+#include "hosting/InstrumentChooser.h"
 #include "settings/ShownOnce.h"
 #include "ui/editor/TourController.h"
 #include "ui/editor/FlowHosts.h"
