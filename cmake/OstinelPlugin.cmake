@@ -26,6 +26,7 @@ juce_add_plugin(Ostinel
 file(GLOB OSTINEL_PRODUCT_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/processor/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/synth/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/hosting/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/scan/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/settings/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/update/*.cpp

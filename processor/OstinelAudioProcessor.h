@@ -1,7 +1,7 @@
 #pragma once
 
 #include "synth/BuiltInSynth.h"
-#include "HostedInstrument.h"
+#include "hosting/HostedInstrument.h"
 #include "KeptEditorLayout.h"
 #include "MetronomeClick.h"
 #include "MidiCapture.h"
@@ -281,6 +281,7 @@ public:
     bool isHostedInstrumentInUse() const noexcept override { return hostedActive.load(); }
     InstrumentChoices getInstrumentChoices() override;
     void applyInstrumentChoice (const InstrumentChoices& shown, int index) override;
+    void setHostedWindowRequests (EditorWindowRequests requests) override { hostedInstrument.setEditorWindowRequests (std::move (requests)); }
     KeptEditorLayout& getKeptLayout() noexcept override { return *this; }
     UpdateCheckThreads& getUpdateCheckThreads() noexcept override { return updateCheckThreads; }
     bool& getUpdateCheckStarted() noexcept override { return updateCheckStarted; }
@@ -300,6 +301,7 @@ private:
     void publishPlayingChord();
     void publishHeldInputNotes();
     void performPendingHostedRequest();
+    juce::String hostedIdentifierInUse() const;
     void consumeCaptureEvents();
     void saveHostSyncSetting();
 

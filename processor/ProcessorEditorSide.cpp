@@ -16,14 +16,4 @@ void OstinelAudioProcessor::useBuiltInSound (bool melody, int index)
     }
 }
 
-InstrumentChoices OstinelAudioProcessor::getInstrumentChoices()
-{
-    return makeInstrumentChoices (*this);
-}
-
-void OstinelAudioProcessor::applyInstrumentChoice (const InstrumentChoices& shown, int index)
-{
-    ostinel::applyInstrumentChoice (*this, shown, index);
-}
-
 } // namespace ostinel

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HostedInstrument.h"
-#include "InstrumentChooser.h"
+#include "hosting/HostedInstrument.h"
+#include "hosting/InstrumentChooser.h"
 #include "KeptEditorLayout.h"
 #include "MidiCapture.h"
 #include "scan/PluginScannerService.h"
@@ -95,6 +95,9 @@ public:
     virtual bool isHostedInstrumentInUse() const noexcept = 0;
     virtual InstrumentChoices getInstrumentChoices() = 0;
     virtual void applyInstrumentChoice (const InstrumentChoices& shown, int index) = 0;
+    // The hosted instrument's window is the open editor's: it installs the requests for
+    // its life and clears them ({}) before it goes.
+    virtual void setHostedWindowRequests (EditorWindowRequests requests) = 0;
 
     // The layout kept between editors, and the prefix of its settings keys.
     virtual KeptEditorLayout& getKeptLayout() noexcept = 0;

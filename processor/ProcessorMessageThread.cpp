@@ -232,40 +232,6 @@ void OstinelAudioProcessor::wakeTimer()
     startTimer (timerIntervalMs);
 }
 
-void OstinelAudioProcessor::performPendingHostedRequest()
-{
-    if (! pendingHostedRequest.exchange (false))
-        return;
-
-    juce::String description;
-    juce::MemoryBlock state;
-    bool active = false;
-    {
-        const juce::ScopedLock lock (pendingHostedLock);
-        std::swap (description, pendingHostedDescription);
-        std::swap (state, pendingHostedState);
-        std::swap (active, pendingHostedActive);
-    }
-
-    openHostedEditorOnLoad = false;
-    hostedActiveKept = false;
-
-    if (description.isNotEmpty())
-    {
-        hostedInstrument.pendingState = std::move (state);
-        hostedActive.store (active);
-        // Only a plug-in a scan found is loaded, whatever file the state names.
-        hostedInstrument.loadFromXml (description, getScannerService().getInstrumentList(), getSampleRate(), getBlockSize());
-    }
-    else
-    {
-        hostedActive.store (false);
-        hostedInstrument.unload();
-    }
-
-    hostedSnapshotOutOfDate = true;
-}
-
 void OstinelAudioProcessor::publishPlayingChord()
 {
     const int playingIndex = engine.getPlayingChordIndex();
@@ -465,28 +431,6 @@ void OstinelAudioProcessor::quitOnceLibraryIsKept (std::function<void()> quit)
         else if (answer == QuitAnswer::quitAnyway)
             quit();
     });
-}
-
-void OstinelAudioProcessor::onHostedInstrumentLoaded (bool ok, const juce::String& text)
-{
-    if (ok)
-    {
-        hostedActiveKept = false;
-        appState.postStatus (text + " ready");
-        if (openHostedEditorOnLoad && getActiveEditor() != nullptr)
-            hostedInstrument.showEditorWindow();
-    }
-    else
-    {
-        const bool wasActive = hostedActive.exchange (false);
-        hostedActiveKept = wasActive && hostedInstrument.hasDescription.load() && ! hostedInstrument.hasInstance();
-        appState.postStatus (text.isNotEmpty() ? "Couldn't load instrument: " + text
-                                               : juce::String::fromUTF8 ("Couldn't load instrument \xe2\x80\x94 using internal sounds"));
-    }
-
-    openHostedEditorOnLoad = false;
-    hostedSnapshotOutOfDate = true;
-    wakeTimer();
 }
 
 } // namespace ostinel

@@ -42,6 +42,7 @@ const std::vector<LayerRow> layerOfPath {
     { "settings/",                  "settings" },
     { "scan/ScanProtocol.h",        "scan protocol" },
     { "scan/",                      "scan" },
+    { "hosting/",                   "hosting" },
     { "processor/",                 "processor" },
     { "ui/look/logic/",             "look logic" },
     { "ui/editor/logic/",           "editor logic" },
@@ -55,8 +56,9 @@ const std::vector<LayerRow> layerOfPath {
 
 // What each checked layer may include besides itself, and the JUCE modules it may see
 // ("*": any). The engine sees the four modules of ostinel_core; platform/ sees juce_core
-// alone. Above the engine: the synthesisers, scanning, settings and the update request
-// know nothing of the window; the look (theme, look-and-feel, overlays) knows none of the
+// alone. Above the engine: the processor, the synthesisers, scanning, the hosted
+// instrument and the update request know nothing of the window (the processor sees the
+// audio modules alone; the hosted instrument's window is the editor's); the look (theme, look-and-feel, overlays) knows none of the
 // views; the views know each other but neither the processor's side nor the editor, which
 // sees everything but the program (app/). The scanner worker shares only the protocol.
 struct LayerRule
@@ -70,6 +72,8 @@ const std::set<std::string> engineModules { "juce_core", "juce_events", "juce_da
 const std::set<std::string> anyModule { "*" };
 const std::set<std::string> scanModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics", "juce_audio_processors" };
 const std::set<std::string> synthModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics", "juce_dsp" };
+const std::set<std::string> audioModules { "juce_core", "juce_events", "juce_data_structures", "juce_audio_basics",
+                                           "juce_audio_processors", "juce_dsp" };
 
 std::set<std::string> engineAnd (std::set<std::string> more)
 {
@@ -96,13 +100,14 @@ const std::vector<LayerRule> layerRules {
     { "scan protocol",   {},                                                                                                      { "juce_core" } },
     { "synth",           engineAnd ({}),                                                                                          synthModules },
     { "scan",            engineAnd ({ "scan protocol" }),                                                                         scanModules },
+    { "hosting",         engineAnd ({ "scan", "scan protocol" }),                                                                 scanModules },
     { "settings",        { "platform", "model", "library" },                                                                      anyModule },
-    { "processor",       engineAnd ({ "synth", "scan", "scan protocol", "settings", "update", "update logic" }),                  anyModule },
+    { "processor",       engineAnd ({ "synth", "hosting", "scan", "scan protocol", "settings", "update", "update logic" }),       audioModules },
     { "look",            engineAnd ({ "look logic" }),                                                                            anyModule },
     { "views",           engineAnd ({ "look", "look logic", "view logic", "update logic" }),                                      anyModule },
-    { "editor",          engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "update", "update logic",
+    { "editor",          engineAnd ({ "processor", "synth", "hosting", "scan", "scan protocol", "settings", "update", "update logic",
                                   "look", "look logic", "views", "view logic", "editor logic" }),                                 anyModule },
-    { "app",             engineAnd ({ "processor", "synth", "scan", "scan protocol", "settings", "update", "update logic",
+    { "app",             engineAnd ({ "processor", "synth", "hosting", "scan", "scan protocol", "settings", "update", "update logic",
                                   "look", "look logic", "views", "view logic", "editor logic", "editor" }),                       anyModule },
     { "scanworker",      { "scan protocol" },                                                                                     anyModule },
 };
@@ -202,7 +207,8 @@ std::vector<Include> includesOf (const fs::path& file)
     return includes;
 }
 
-const std::vector<std::string> checkedFolders { "core", "synth", "scan", "settings", "update", "processor", "app", "ui", "platform", "scanworker" };
+const std::vector<std::string> checkedFolders { "core", "synth", "scan", "hosting", "settings", "update", "processor", "app", "ui", "platform",
+                                                "scanworker" };
 
 // Top folders that hold no product code and so lie in no layer; build trees are told by
 // their CMakeCache.txt.
@@ -300,7 +306,26 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "platform/PlatformPaths.cpp",                  "juce_events/juce_events.h",                 false, false },
         { "core/model/AppState.cpp",                     "JuceHeader.h",                              true,  false },
         { "core/model/AppState.cpp",                     "vector",                                    false, true  },
-        { "processor/HostedPluginWindow.cpp",            "ui/look/Theme.h",                           true,  false },
+        { "hosting/HostedInstrument.cpp",                "ui/look/Theme.h",                           true,  false },
+        { "hosting/HostedInstrument.cpp",                "ui/hostedwindow/HostedPluginWindow.h",      true,  false },
+        { "hosting/HostedInstrument.cpp",                "juce_gui_basics/juce_gui_basics.h",         false, false },
+        { "hosting/HostedInstrument.h",                  "juce_audio_processors/juce_audio_processors.h", false, true  },
+        { "hosting/InstrumentChooser.cpp",               "juce_gui_extra/juce_gui_extra.h",           false, false },
+        { "hosting/InstrumentChooser.cpp",               "processor/OstinelAudioProcessor.h",         true,  false },
+        { "hosting/InstrumentChooser.cpp",               "settings/AppSettings.h",                    true,  false },
+        { "hosting/InstrumentChooser.cpp",               "scan/PluginScannerService.h",               true,  true  },
+        { "scan/PluginScannerService.cpp",               "hosting/HostedInstrument.h",                true,  false },
+        { "processor/ProcessorHosting.cpp",              "hosting/InstrumentChooser.h",               true,  true  },
+        { "ui/editor/EditorCallbacks.cpp",               "hosting/InstrumentChooser.h",               true,  true  },
+        { "ui/dialogs/Vst3ChooserContent.cpp",           "hosting/InstrumentChooser.h",               true,  false },
+        { "ui/hostedwindow/HostedPluginWindow.cpp",      "hosting/HostedInstrument.h",                true,  false },
+        { "processor/ProcessorState.cpp",                "juce_gui_extra/juce_gui_extra.h",           false, false },
+        { "processor/OstinelAudioProcessor.h",           "juce_dsp/juce_dsp.h",                       false, true  },
+        { "ui/hostedwindow/HostedPluginWindow.h",        "ui/look/Theme.h",                           true,  true  },
+        { "ui/hostedwindow/HostedPluginWindow.h",        "juce_audio_processors/juce_audio_processors.h", false, true  },
+        { "ui/hostedwindow/HostedPluginWindow.cpp",      "processor/OstinelAudioProcessor.h",         true,  false },
+        { "ui/hostedwindow/HostedWindowTheme.cpp",       "ui/editor/OstinelAudioProcessorEditor.h",   true,  false },
+        { "ui/editor/OstinelAudioProcessorEditor.h",     "ui/hostedwindow/HostedPluginWindow.h",      true,  true  },
         { "processor/ProcessorClick.cpp",                "core/playback/PlaybackEngine.h",            true,  true  },
         { "core/playback/PlaybackEngine.cpp",            "core/theory/suggestions/SuggestionDriver.h", true,  false },
         { "ui/look/logic/OverlayGeometry.cpp",           "ui/keychange/logic/KeyCircle.h",            true,  false },

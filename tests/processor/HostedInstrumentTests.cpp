@@ -1,6 +1,7 @@
 #include "HostingTestSupport.h"
 
 #include "support/AllocationCounting.h"
+#include "ui/editor/OstinelAudioProcessorEditor.h"
 
 #include <future>
 #include <thread>
@@ -14,50 +15,6 @@ using HostedInstrumentTest = ProcessorTest;
 
 const auto vst3 = juce::AudioProcessor::wrapperType_VST3;
 
-TEST (KnownPluginMatch, ASavedDescriptionPicksTheScannedPluginOfTheSameClassNeverItsOwnPath)
-{
-    const auto make = [] (const char* format, int uid, int deprecatedUid, const char* file)
-    {
-        juce::PluginDescription d;
-        d.pluginFormatName = format;
-        d.uniqueId = uid;
-        d.deprecatedUid = deprecatedUid;
-        d.fileOrIdentifier = file;
-        return d;
-    };
-
-    const juce::Array<juce::PluginDescription> known {
-        make ("VST3", 11, 91, "/usr/lib/vst3/A.vst3"),
-        make ("VST3", 22, 92, "/home/u/.vst3/B.vst3"),
-        make ("VST3", 22, 92, "/usr/lib/vst3/B.vst3"),
-        make ("VST3", 0, 93, "/usr/lib/vst3/Old.vst3"),
-    };
-
-    struct Case
-    {
-        juce::PluginDescription saved;
-        int expected;   // index into known, -1 for none
-        const char* why;
-    };
-
-    const Case cases[] = {
-        { make ("VST3", 11, 91, "/usr/lib/vst3/A.vst3"), 0, "the very entry" },
-        { make ("VST3", 11, 0, "/tmp/anything.vst3"), 0, "another path names the same class: the scanned file is used" },
-        { make ("VST3", 22, 92, "/usr/lib/vst3/B.vst3"), 2, "of two copies, the one in the saved file" },
-        { make ("VST3", 22, 92, "/opt/B.vst3"), 1, "of two copies elsewhere, the first" },
-        { make ("VST3", 33, 91, "/usr/lib/vst3/A.vst3"), -1, "a class no scan found, even in a known file" },
-        { make ("AudioUnit", 11, 91, "/usr/lib/vst3/A.vst3"), -1, "another format" },
-        { make ("VST3", 0, 93, "/x/Old.vst3"), 3, "no unique id: the deprecated one decides" },
-        { make ("VST3", 0, 0, "/usr/lib/vst3/Old.vst3"), -1, "no identity at all" },
-    };
-
-    for (const auto& c : cases)
-    {
-        const auto* found = findKnownPlugin (c.saved, known);
-        EXPECT_EQ (found == nullptr ? -1 : (int) (found - known.begin()), c.expected) << c.why;
-    }
-}
-
 TEST_F (HostedInstrumentTest, TheChosenInstrumentLoadsAfterTheCallWhileTheBuiltInSynthsPlayThenPlaysTheProgression)
 {
     writeKnownPlugins ({ describePlugin() });
@@ -65,11 +22,11 @@ TEST_F (HostedInstrumentTest, TheChosenInstrumentLoadsAfterTheCallWhileTheBuiltI
     rig.setParameter ("outputMode", 1.0f);
     rig.play();
 
-    const auto choices = makeInstrumentChoices (*rig);
+    const auto choices = rig->getInstrumentChoices();
     ASSERT_EQ (choices.names, (juce::StringArray { "No Instrument", "FixtureSynth" }));
     EXPECT_EQ (choices.selectedRow, 0);
 
-    applyInstrumentChoice (*rig, choices, 0);
+    rig->applyInstrumentChoice (choices, 0);
     EXPECT_EQ (rig->appState.statusText, juce::String::fromUTF8 ("Loading FixtureSynth\xe2\x80\xa6"));
     EXPECT_TRUE (rig->hostedActive.load());
     EXPECT_TRUE (rig->hostedInstrument.isLoading());
@@ -80,7 +37,7 @@ TEST_F (HostedInstrumentTest, TheChosenInstrumentLoadsAfterTheCallWhileTheBuiltI
     EXPECT_TRUE (rig->hostedInstrument.ready.load());
     EXPECT_EQ (rig->hostedInstrument.instanceVersion.load(), 1);
     EXPECT_EQ (rig->appState.statusText, "FixtureSynth ready");
-    EXPECT_EQ (makeInstrumentChoices (*rig).selectedRow, 1);
+    EXPECT_EQ (rig->getInstrumentChoices().selectedRow, 1);
 
     // Taking over mid-chord, the instrument sounds from the next chord on.
     rig.play();
@@ -258,7 +215,7 @@ TEST_F (HostedInstrumentTest, AnInstrumentThatFailsToLoadLeavesTheBuiltInSynthsP
         EXPECT_FALSE (rig->hostedActive.load());
         EXPECT_FALSE (rig->hostedInstrument.hasInstance());
         EXPECT_FALSE (rig->hostedInstrument.hasDescription.load()) << "a choice that failed is forgotten";
-        EXPECT_EQ (makeInstrumentChoices (*rig).selectedRow, 0);
+        EXPECT_EQ (rig->getInstrumentChoices().selectedRow, 0);
         EXPECT_GT (peakOfBlocks (rig, 20), 0.01f) << c.status;
     }
 }
@@ -508,8 +465,10 @@ TEST_F (HostedInstrumentTest, TheInstrumentsStateIsTakenWhenTheHostAsksOrItRepor
     stateOf (*rig);
     EXPECT_EQ (statesTaken(), afterLoad + 1) << "the host saves on the message thread";
 
+    // The instrument's own editor turns the knob, in the window of our editor.
+    std::unique_ptr<juce::AudioProcessorEditor> ours (rig->createEditorIfNeeded());
     rig->hostedInstrument.showEditorWindow();
-    auto* window = rig->hostedInstrument.getEditorWindow();
+    auto* window = dynamic_cast<OstinelAudioProcessorEditor&> (*ours).getHostedWindow();
     ASSERT_NE (window, nullptr);
     auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (window->getContentComponent());
     ASSERT_NE (editor, nullptr);

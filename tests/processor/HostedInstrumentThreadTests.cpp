@@ -82,7 +82,7 @@ TEST_F (HostedInstrumentThreads, TheInstrumentIsInstalledReplacedAndRemovedWhile
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     rig.setParameter ("outputMode", 1.0f);
     auto& hosted = rig->hostedInstrument;
-    const auto choices = makeInstrumentChoices (*rig);
+    const auto choices = rig->getInstrumentChoices();
     rig.play();
 
     RenderingThread audio (*rig);
@@ -90,7 +90,7 @@ TEST_F (HostedInstrumentThreads, TheInstrumentIsInstalledReplacedAndRemovedWhile
 
     for (int round = 0; round < 4; ++round)
     {
-        applyInstrumentChoice (*rig, choices, 0);
+        rig->applyInstrumentChoice (choices, 0);
         ASSERT_TRUE (waitForLoad (*rig));
         ASSERT_TRUE (hosted.ready.load());
         ++installs;
@@ -110,12 +110,12 @@ TEST_F (HostedInstrumentThreads, TheInstrumentIsInstalledReplacedAndRemovedWhile
         }
         ASSERT_TRUE (audio.waitForBlocks (4));
 
-        applyInstrumentChoice (*rig, choices, -1);
+        rig->applyInstrumentChoice (choices, -1);
         EXPECT_FALSE (hosted.hasInstance());
         ASSERT_TRUE (audio.waitForBlocks (8));
     }
 
-    applyInstrumentChoice (*rig, choices, 0);
+    rig->applyInstrumentChoice (choices, 0);
     ASSERT_TRUE (waitForLoad (*rig));
     ++installs;
     rig.play();   // a new instance sounds from the next chord on

@@ -3,8 +3,7 @@
 #include "ProcessorTestSupport.h"
 #include "scan/ScanTestSupport.h"
 
-#include "processor/HostedPluginWindow.h"
-#include "processor/InstrumentChooser.h"
+#include "hosting/InstrumentChooser.h"
 
 #include <cstdlib>
 
@@ -50,7 +49,7 @@ namespace ostinel::testing
     // Chooses the known plug-in at index as the user does in the chooser and waits for it.
     inline bool chooseAndWait (OstinelAudioProcessor& processor, int index = 0)
     {
-        applyInstrumentChoice (processor, makeInstrumentChoices (processor), index);
+        processor.applyInstrumentChoice (processor.getInstrumentChoices(), index);
         return waitForLoad (processor) && processor.hostedInstrument.ready.load();
     }
 

@@ -1,5 +1,7 @@
 #include "HostingTestSupport.h"
 
+#include "ui/editor/OstinelAudioProcessorEditor.h"
+
 namespace
 {
 using namespace ostinel;
@@ -13,41 +15,42 @@ TEST_F (InstrumentChooser, TheInstrumentInUseIsSelectedAndChoosingItAgainOnlyReo
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     auto& hosted = rig->hostedInstrument;
     std::unique_ptr<juce::AudioProcessorEditor> editor (rig->createEditorIfNeeded());
+    auto& ours = dynamic_cast<OstinelAudioProcessorEditor&> (*editor);
 
     ASSERT_TRUE (chooseAndWait (*rig));
-    EXPECT_NE (hosted.getEditorWindow(), nullptr) << "a chosen instrument shows its window once it is in";
+    EXPECT_NE (ours.getHostedWindow(), nullptr) << "a chosen instrument shows its window once it is in";
     EXPECT_FALSE (rig->openHostedEditorOnLoad);
 
-    auto choices = makeInstrumentChoices (*rig);
+    auto choices = rig->getInstrumentChoices();
     EXPECT_EQ (choices.selectedRow, 1);
 
     hosted.closeEditorWindow();
-    applyInstrumentChoice (*rig, choices, 0);
+    rig->applyInstrumentChoice (choices, 0);
     EXPECT_FALSE (hosted.isLoading()) << "nothing is reloaded";
-    EXPECT_NE (hosted.getEditorWindow(), nullptr);
+    EXPECT_NE (ours.getHostedWindow(), nullptr);
     EXPECT_EQ (hosted.instanceVersion.load(), 1);
 
     // Loaded but not in use: the chooser shows "No Instrument", and the instrument
     // chosen again is loaded again.
     rig->hostedActive.store (false);
-    choices = makeInstrumentChoices (*rig);
+    choices = rig->getInstrumentChoices();
     EXPECT_EQ (choices.selectedRow, 0);
-    applyInstrumentChoice (*rig, choices, 0);
+    rig->applyInstrumentChoice (choices, 0);
     EXPECT_TRUE (hosted.isLoading());
     ASSERT_TRUE (waitForLoad (*rig));
     EXPECT_EQ (hosted.instanceVersion.load(), 2);
     EXPECT_TRUE (rig->hostedActive.load());
 
-    applyInstrumentChoice (*rig, choices, 7);
+    rig->applyInstrumentChoice (choices, 7);
     EXPECT_FALSE (hosted.isLoading()) << "a row past the list changes nothing";
     EXPECT_TRUE (hosted.hasInstance());
 
-    applyInstrumentChoice (*rig, choices, -1);
+    rig->applyInstrumentChoice (choices, -1);
     EXPECT_FALSE (rig->hostedActive.load());
     EXPECT_FALSE (hosted.hasInstance());
-    EXPECT_EQ (hosted.getEditorWindow(), nullptr);
+    EXPECT_EQ (ours.getHostedWindow(), nullptr);
     EXPECT_FALSE (treeOfState (stateOf (*rig)).getChildWithName ("HostedVst3").isValid());
-    EXPECT_EQ (makeInstrumentChoices (*rig).selectedRow, 0);
+    EXPECT_EQ (rig->getInstrumentChoices().selectedRow, 0);
 
     hosted.closeEditorWindow();
     editor.reset();
@@ -67,35 +70,23 @@ TEST_F (InstrumentChooser, TheChoiceAppliedIsTheEntryTheUserSawEvenAfterARescanC
     auto& service = rig->getScannerService();
     ASSERT_EQ (scanAndWait (service), 2);
 
-    const auto shown = makeInstrumentChoices (*rig);
+    const auto shown = rig->getInstrumentChoices();
     ASSERT_EQ (shown.names, (juce::StringArray { "No Instrument", "FixtureSynth", "FixtureSynth" }));
 
     juce::File (shown.instruments[0].fileOrIdentifier).getParentDirectory().deleteRecursively();
     ASSERT_EQ (scanAndWait (service), 1);
 
-    applyInstrumentChoice (*rig, shown, 0);
+    rig->applyInstrumentChoice (shown, 0);
     EXPECT_FALSE (rig->hostedInstrument.isLoading()) << "the entry the user saw is gone";
     EXPECT_FALSE (rig->hostedActive.load());
 
-    applyInstrumentChoice (*rig, shown, 1);
+    rig->applyInstrumentChoice (shown, 1);
     ASSERT_TRUE (waitForLoad (*rig));
     ASSERT_TRUE (rig->hostedInstrument.ready.load());
     EXPECT_EQ (rig->hostedInstrument.getPluginIdentifier(), shown.instruments[1].createIdentifierString())
         << "now first in the list, still the entry the user saw";
 
     folder.deleteRecursively();
-}
-
-TEST (InstrumentChooserStatus, TheEndOfAScanCountsTheInstrumentsFound)
-{
-    const std::pair<int, const char*> cases[] = {
-        { 0, "Scan complete \xe2\x80\x94 0 VST3 instruments found" },
-        { 1, "Scan complete \xe2\x80\x94 1 VST3 instrument found" },
-        { 12, "Scan complete \xe2\x80\x94 12 VST3 instruments found" },
-    };
-
-    for (const auto& [count, text] : cases)
-        EXPECT_EQ (scanCompleteStatus (count), juce::String::fromUTF8 (text));
 }
 
 } // namespace

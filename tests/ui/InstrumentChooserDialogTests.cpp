@@ -116,7 +116,7 @@ TEST_F (InstrumentChooserDialog, CancelADismissalOrAClosedWindowChangeNothing)
         EXPECT_TRUE (rig->hostedActive.load());
         EXPECT_TRUE (rig->hostedInstrument.hasInstance());
         EXPECT_EQ (rig->hostedInstrument.instanceVersion.load(), version);
-        EXPECT_EQ (rig->hostedInstrument.getEditorWindow(), nullptr);
+        EXPECT_EQ (editor->getHostedWindow(), nullptr);
     }
 
     // The window closed with the dialog open: the dialog goes with it, unanswered.

@@ -8,7 +8,7 @@
 #include "core/playback/MelodyMidiEvent.h"
 #include "core/voicing/VoiceLeading.h"
 #include "settings/AppSettings.h"
-#include "processor/InstrumentChooser.h"
+#include "hosting/InstrumentChooser.h"
 #include "settings/SettingsStore.h"
 #include "settings/ShownOnce.h"
 #include "synth/SynthPreset.h"

@@ -78,6 +78,7 @@ OstinelAudioProcessorEditor::OstinelAudioProcessorEditor (ProcessorForEditor& p)
     processorRef.getAppState().addChangeListener (this);
 
     installModelHooks();
+    installHostedWindowRequests();
 
     layoutReady = true;
 
@@ -206,6 +207,7 @@ OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
     OstinelDialogOverlay::closeAll (*this);
     closeCallOutBoxes();
     processorRef.getHostedInstrument().closeEditorWindow();
+    processorRef.setHostedWindowRequests ({});
 
     clearHooks();
     stopMidiCaptureForTeardown();
@@ -215,6 +217,38 @@ OstinelAudioProcessorEditor::~OstinelAudioProcessorEditor()
     // The look-and-feel goes with the editor; components that are left (a call-out box
     // still being dismissed) fall back to JUCE's.
     setLookAndFeel (nullptr);
+}
+
+// The hosted instrument's window: floating over the host in the plug-in form, its title
+// bar in this editor's theme, closed by a message so that its button's click is over.
+void OstinelAudioProcessorEditor::installHostedWindowRequests()
+{
+    EditorWindowRequests requests;
+    requests.show = [this] (juce::AudioPluginInstance& instance)
+    {
+        if (hostedWindow != nullptr)
+        {
+            if (hostedWindow->isMinimised())
+                hostedWindow->setMinimised (false);
+            hostedWindow->toFront (true);
+            return;
+        }
+
+        hostedWindow = std::make_unique<HostedPluginWindow> (instance, processorRef.isPluginForm(), [this]
+        {
+            return hostedWindowLook (theme::isDark (*this) ? theme::Mode::dark : theme::Mode::light);
+        });
+        hostedWindow->onClose = [safeThis = juce::Component::SafePointer (this)]
+        {
+            juce::MessageManager::callAsync ([safeThis]
+            {
+                if (safeThis != nullptr)
+                    safeThis->hostedWindow.reset();
+            });
+        };
+    };
+    requests.close = [this] { hostedWindow.reset(); };
+    processorRef.setHostedWindowRequests (std::move (requests));
 }
 
 void OstinelAudioProcessorEditor::saveLayoutSettings()

@@ -19,6 +19,7 @@
 #include "core/midi/PatternExtraction.h"
 #include "processor/ProcessorForEditor.h"
 #include "ui/dialogs/logic/PatternSlots.h"
+#include "ui/hostedwindow/HostedPluginWindow.h"
 #include "ui/library/SidebarComponent.h"
 #include "ui/picker/ChordPickerComponent.h"
 #include "ui/suggestions/SuggestionsComponent.h"
@@ -170,6 +171,8 @@ public:
     bool isPatternModeActive() const noexcept { return patternFlow.isPatternModeActive(); }
     const PatternBank& getPatternBank() const noexcept { return patternFlow.getPatternBank(); }
     UpdateCheck& getUpdateCheck() noexcept { return updateCheck; }
+    // The hosted instrument's own editor, while its window is open.
+    HostedPluginWindow* getHostedWindow() const noexcept { return hostedWindow.get(); }
 
 private:
     void installSplitterHooks();
@@ -187,6 +190,7 @@ private:
     void installViewHooks();
     void installToolbarHooks();
     void installModelHooks();
+    void installHostedWindowRequests();
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void followOptions();
     void readLibraryOnceOnScreen();
@@ -227,6 +231,10 @@ private:
 
     // One check at a time for this editor; its thread is the processor's.
     UpdateCheck updateCheck;
+
+    // The hosted instrument's window: this editor's, and closed before its instance goes
+    // (installHostedWindowRequests).
+    std::unique_ptr<HostedPluginWindow> hostedWindow;
 
     // The window as each flow sees it (EditorFlowHosts.cpp), kept out of the editor's
     // own interface.

@@ -1,6 +1,7 @@
-#include "HostingTestSupport.h"
+#include "EditorTestSupport.h"
+#include "../processor/HostingTestSupport.h"
 
-#include "ui/UiTestSupport.h"
+#include "ui/hostedwindow/HostedPluginWindow.h"
 #include "ui/look/Theme.h"
 
 #include <xcb/xcb.h>
@@ -13,7 +14,18 @@ namespace
 using namespace ostinel;
 using namespace ostinel::testing;
 
-using HostedPluginWindowTest = ProcessorTest;
+using HostedPluginWindowTest = EditorTest;
+
+// The hosted instruments' windows on the desktop, whoever opened them.
+int hostedWindowsOnDesktop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    int count = 0;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (dynamic_cast<HostedPluginWindow*> (desktop.getComponent (i)) != nullptr)
+            ++count;
+    return count;
+}
 
 TEST (HostedPluginWindowRule, TheWindowFloatsWhileNothingOrThisProcessIsInFrontAndStaysAsItIsWhileMinimised)
 {
@@ -47,11 +59,15 @@ TEST_F (HostedPluginWindowTest, TheEditorOpensInAWindowOfOursClosesByItsButtonAn
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     auto& hosted = rig->hostedInstrument;
     ASSERT_TRUE (chooseAndWait (*rig));
-    EXPECT_EQ (hosted.getEditorWindow(), nullptr) << "no editor of ours is open, so the load opened nothing";
-
     hosted.showEditorWindow();
-    auto* window = hosted.getEditorWindow();
+    EXPECT_EQ (hostedWindowsOnDesktop(), 0) << "no editor of ours is open, so neither the load nor a request opened a window";
+
+    auto ours = openEditor (*rig);
+    EXPECT_EQ (ours->getHostedWindow(), nullptr);
+    hosted.showEditorWindow();
+    auto* window = ours->getHostedWindow();
     ASSERT_NE (window, nullptr);
+    EXPECT_EQ (hostedWindowsOnDesktop(), 1);
     EXPECT_TRUE (window->isOnDesktop());
     EXPECT_TRUE (window->isVisible());
     EXPECT_EQ (window->getName(), "FixtureSynth");
@@ -74,38 +90,51 @@ TEST_F (HostedPluginWindowTest, TheEditorOpensInAWindowOfOursClosesByItsButtonAn
     EXPECT_EQ (window->getCloseButton()->getName(), "titlebar");
 
     hosted.showEditorWindow();
-    EXPECT_EQ (hosted.getEditorWindow(), window) << "a second request brings the same window forward";
+    EXPECT_EQ (ours->getHostedWindow(), window) << "a second request brings the same window forward";
 
     window->closeButtonPressed();
-    EXPECT_EQ (hosted.getEditorWindow(), window) << "closed by a message, not inside the button's click";
+    EXPECT_EQ (ours->getHostedWindow(), window) << "closed by a message, not inside the button's click";
     runPendingMessages (100);
-    EXPECT_EQ (hosted.getEditorWindow(), nullptr);
+    EXPECT_EQ (ours->getHostedWindow(), nullptr);
     EXPECT_TRUE (hosted.ready.load()) << "the instrument stays loaded";
     EXPECT_EQ (editor.getComponent(), nullptr);
 
     // A new window each time; an install or an unload deletes it before the instance.
     hosted.showEditorWindow();
-    ASSERT_NE (hosted.getEditorWindow(), nullptr);
-    editor = hosted.getEditorWindow()->getContentComponent();
+    ASSERT_NE (ours->getHostedWindow(), nullptr);
+    editor = ours->getHostedWindow()->getContentComponent();
     hosted.load (fixture, ProcessorRig::sampleRate, ProcessorRig::blockSize);
     ASSERT_TRUE (waitForLoad (*rig));
-    EXPECT_EQ (hosted.getEditorWindow(), nullptr);
+    EXPECT_EQ (ours->getHostedWindow(), nullptr);
     EXPECT_EQ (editor.getComponent(), nullptr);
 
     hosted.showEditorWindow();
-    ASSERT_NE (hosted.getEditorWindow(), nullptr);
+    ASSERT_NE (ours->getHostedWindow(), nullptr);
     hosted.unload();
-    EXPECT_EQ (hosted.getEditorWindow(), nullptr);
+    EXPECT_EQ (ours->getHostedWindow(), nullptr);
     hosted.showEditorWindow();
-    EXPECT_EQ (hosted.getEditorWindow(), nullptr) << "nothing to show without an instance";
+    EXPECT_EQ (ours->getHostedWindow(), nullptr) << "nothing to show without an instance";
+
+    // The window goes with the editor that owns it; the instrument stays.
+    ASSERT_TRUE (chooseAndWait (*rig));
+    hosted.showEditorWindow();
+    ASSERT_NE (ours->getHostedWindow(), nullptr);
+    editor = ours->getHostedWindow()->getContentComponent();
+    ours.reset();
+    EXPECT_EQ (hostedWindowsOnDesktop(), 0);
+    EXPECT_EQ (editor.getComponent(), nullptr);
+    EXPECT_TRUE (hosted.ready.load());
+    hosted.showEditorWindow();
+    EXPECT_EQ (hostedWindowsOnDesktop(), 0) << "no editor, no window";
 
     writeKnownPlugins ({ fixture });
     ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
     ASSERT_TRUE (chooseAndWait (*standalone));
+    auto standaloneEditor = openEditor (*standalone);
     standalone->hostedInstrument.showEditorWindow();
-    ASSERT_NE (standalone->hostedInstrument.getEditorWindow(), nullptr);
-    EXPECT_FALSE (standalone->hostedInstrument.getEditorWindow()->isKeptOnTop());
-    EXPECT_FALSE (standalone->hostedInstrument.getEditorWindow()->isAlwaysOnTop());
+    ASSERT_NE (standaloneEditor->getHostedWindow(), nullptr);
+    EXPECT_FALSE (standaloneEditor->getHostedWindow()->isKeptOnTop());
+    EXPECT_FALSE (standaloneEditor->getHostedWindow()->isAlwaysOnTop());
 }
 
 TEST_F (HostedPluginWindowTest, TheTitleBarFollowsTheThemeOfTheProcessorsEditor)
@@ -120,7 +149,7 @@ TEST_F (HostedPluginWindowTest, TheTitleBarFollowsTheThemeOfTheProcessorsEditor)
     editor->setLookAndFeel (&look);
 
     rig->hostedInstrument.showEditorWindow();
-    auto* window = rig->hostedInstrument.getEditorWindow();
+    auto* window = dynamic_cast<OstinelAudioProcessorEditor&> (*editor).getHostedWindow();
     ASSERT_NE (window, nullptr);
     window->setName ("FixtureSynth, with a name far too long for the title bar of its window");
 
@@ -245,8 +274,9 @@ TEST_F (HostedPluginWindowTest, InThePluginFormTheWindowFloatsOnlyWhileAWindowOf
     writeKnownPlugins ({ describePlugin() });
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     ASSERT_TRUE (chooseAndWait (*rig));
+    auto editor = openEditor (*rig);
     rig->hostedInstrument.showEditorWindow();
-    auto* window = rig->hostedInstrument.getEditorWindow();
+    auto* window = editor->getHostedWindow();
     ASSERT_NE (window, nullptr);
     const auto nativeWindow = window->getPeer()->getNativeHandle();
 

@@ -1,7 +1,5 @@
 #include "HostedInstrument.h"
 
-#include "HostedPluginWindow.h"
-
 #include <cmath>
 
 namespace ostinel
@@ -249,7 +247,7 @@ HostedInstrument::PreparedInstance HostedInstrument::prepareNewInstance (std::un
 void HostedInstrument::installInstance (PreparedInstance prepared, const LoadRequest& request)
 {
     // An editor never outlives its plug-in.
-    window.reset();
+    closeEditorWindow();
 
     pendingState.reset();
 
@@ -283,7 +281,7 @@ void HostedInstrument::installInstance (PreparedInstance prepared, const LoadReq
 
 void HostedInstrument::destroyInstance()
 {
-    window.reset();
+    closeEditorWindow();
     ready.store (false);
 
     std::unique_ptr<juce::AudioPluginInstance> old;
@@ -492,29 +490,14 @@ void HostedInstrument::showEditorWindow()
     if (! ready.load() || instance == nullptr)
         return;
 
-    if (window != nullptr)
-    {
-        if (window->isMinimised())
-            window->setMinimised (false);
-        window->toFront (true);
-        return;
-    }
-
-    const bool keepOnTop = processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
-    window = std::make_unique<HostedPluginWindow> (*instance, keepOnTop, followEditorTheme (processor));
-    window->onClose = [this, alive = aliveFlag]
-    {
-        juce::MessageManager::callAsync ([this, alive]
-        {
-            if (*alive)
-                window.reset();
-        });
-    };
+    if (windowRequests.show)
+        windowRequests.show (*instance);
 }
 
 void HostedInstrument::closeEditorWindow()
 {
-    window.reset();
+    if (windowRequests.close)
+        windowRequests.close();
 }
 
 } // namespace ostinel

@@ -9,8 +9,6 @@
 namespace ostinel
 {
 
-class HostedPluginWindow;
-
 // What the hosted instance is told of the transport: the position the processor's
 // block hands over, written on the audio thread just before the instance renders.
 class HostedPlayHead final : public juce::AudioPlayHead
@@ -29,11 +27,19 @@ public:
 const juce::PluginDescription* findKnownPlugin (const juce::PluginDescription& saved,
                                                 const juce::Array<juce::PluginDescription>& known);
 
+// The window that shows the instance's own editor belongs to the open editor; the holder
+// says when it may open and when it must close. Message thread.
+struct EditorWindowRequests
+{
+    std::function<void (juce::AudioPluginInstance&)> show;   // open, or bring the open one forward
+    std::function<void()> close;                              // before the instance is released or replaced
+};
+
 // The processor's holder of the one hosted VST3 instrument: it creates the instance
 // from a description on the message thread, after the call that asks for it returns
 // (VST3 instances are made there; the audio thread plays on meanwhile), installs it for
 // the audio thread, keeps its description and saved state for the plug-in state, and
-// shows the instrument's editor in a HostedPluginWindow.
+// asks the open editor to show the instrument's own editor (EditorWindowRequests).
 //
 // Threads. Everything but renderBlock runs on the message thread. The audio thread
 // calls renderBlock only while `ready` is set, inside the owning processor's callback
@@ -79,7 +85,7 @@ public:
     void loadFromXml (const juce::String& descriptionXmlText, const juce::Array<juce::PluginDescription>& knownPlugins,
                       double sampleRate, int blockSize);
 
-    // Drops any load under way, deletes the window and the instance and forgets the
+    // Drops any load under way, closes the window, deletes the instance and forgets the
     // description and pendingState.
     void unload();
 
@@ -107,11 +113,13 @@ public:
     void renderBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi,
                       const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
-    // Opens the instrument's editor window, or brings the open one to the front; nothing
-    // while no instance is ready.
+    // Asks the open editor to open the instrument's editor window, or to bring the open
+    // one to the front; nothing while no instance is ready or no editor is open.
     void showEditorWindow();
     void closeEditorWindow();
-    HostedPluginWindow* getEditorWindow() const noexcept { return window.get(); }
+
+    // Installed by the editor for exactly its life ({} clears them).
+    void setEditorWindowRequests (EditorWindowRequests requests) { windowRequests = std::move (requests); }
 
     juce::String getDescriptionXml() const { return descriptionXml; }
     juce::String getPluginName() const { return pluginName; }
@@ -163,7 +171,7 @@ private:
     HostedPlayHead playHead;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::String descriptionXml, pluginName, pluginIdentifier;
-    std::unique_ptr<HostedPluginWindow> window;
+    EditorWindowRequests windowRequests;
     bool loading = false;
 
     // Under the callback lock: what the processor was last prepared with, and a count of

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ForegroundWindow.h"
+#include "ui/look/Theme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,8 +13,8 @@
 namespace ostinel
 {
 
-// What the hosted instrument's title bar is painted with: the editor side fills it in
-// from its theme, so this processor-side window knows nothing of the editor.
+// What the hosted instrument's title bar is painted with, asked of the editor that owns
+// the window whenever the bar paints.
 struct HostedWindowLook
 {
     juce::Colour titleBand, title;
@@ -22,7 +23,7 @@ struct HostedWindowLook
 };
 
 // The title bar of the hosted instrument's window in the theme of the editor that owns
-// the instrument: look is asked whenever the bar paints.
+// the window: look is asked whenever the bar paints.
 class HostedWindowLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -59,10 +60,9 @@ public:
 // is minimised and would float.
 std::optional<bool> topmostChange (ForegroundOwner foreground, bool isOnTop, bool isMinimised) noexcept;
 
-// Asks the theme of the editor that owner has open (light while it has none), each time
-// it is called: what a HostedPluginWindow is given to follow that editor's theme. Defined
-// on the editor side (ui/editor/HostedWindowTheme.cpp), beside the theme it reads.
-std::function<HostedWindowLook()> followEditorTheme (juce::AudioProcessor& owner);
+// The title bar's look in a theme mode: the band, title and glyph colours of the palette
+// and the display face.
+HostedWindowLook hostedWindowLook (theme::Mode mode);
 
 // The hosted instrument's own editor (or a generic one) in a window of ours. With
 // keepOnTop (the plug-in form) a 200 ms timer keeps it over the host while the host is
