@@ -32,13 +32,18 @@ namespace
     }();
 }
 
-ChordQualityId qualityIdOf (const juce::String& text) noexcept
+ChordQualityId qualityIdOf (const char* text) noexcept
 {
-    if (const auto id = packed (text.getCharPointer().getAddress()); id != 0)
+    if (const auto id = packed (text); id != 0)
         for (size_t i = 0; i < packedTexts.size(); ++i)
             if (packedTexts[i] == id)
                 return (ChordQualityId) i;
     return ChordQualityId::unknown;
+}
+
+ChordQualityId qualityIdOf (const juce::String& text) noexcept
+{
+    return qualityIdOf (text.getCharPointer().getAddress());
 }
 
 const juce::String& qualityText (ChordQualityId id)
