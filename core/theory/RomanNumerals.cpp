@@ -121,7 +121,7 @@ namespace
                              || (interval == 3 && isAnyQuality (split.quality, { ChordQualityId::aug, ChordQualityId::augmaj7 })));
     }
 
-    bool isAlteredScalesTonicChord (const ResolvedKey& key, int interval, ChordQualityId quality)
+    bool isAlteredScalesTonicChord (const ResolvedKey& key, int interval, const juce::String& quality)
     {
         return interval == 0 && key.alteredDominant && isAnyQuality (quality, { ChordQualityId::aug, ChordQualityId::dom7b5 });
     }
@@ -225,10 +225,9 @@ namespace
         auto& result = analysed.analysis;
 
         // Scales other than major and minor write the quality mark on the numeral itself.
-        const auto quality = chord.qualityId();
         if (! (key.major || key.minor) && result.numeral.isNotEmpty())
         {
-            switch (quality)
+            switch (chord.qualityId())
             {
                 case ChordQualityId::dim:
                     if (! result.numeral.endsWith (TheorySymbols::diminished))
@@ -249,7 +248,7 @@ namespace
 
         // The altered scale's own tonic chords (augmented, 7♭5) sit on a diminished
         // degree but belong to the scale.
-        if (isAlteredScalesTonicChord (key, intervalInKey (chord.root, key), quality))
+        if (isAlteredScalesTonicChord (key, intervalInKey (chord.root, key), chord.quality))
         {
             result.numeral = result.numeral.replaceCharacter ('i', 'I');
             result.inScale = true;
@@ -292,14 +291,14 @@ bool keepsDegreeTriad (int interval, const juce::String& quality, const Resolved
     if (key.customScale)
         return tonesLieInScale (key.scaleMask, interval, quality);
 
-    const auto* row = key.degreeAt (interval);
-    const auto split = splitQuality (quality, key);
-    if (isAlteredScalesTonicChord (key, interval, split.quality))
+    if (isAlteredScalesTonicChord (key, interval, quality))
         return true;
 
+    const auto* row = key.degreeAt (interval);
     if (row == nullptr)
         return false;
 
+    const auto split = splitQuality (quality, key);
     return sameText (row->quality, split.base) || isMinorKeysOwnChord (key, interval, split);
 }
 
