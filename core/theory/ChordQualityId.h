@@ -27,6 +27,7 @@ static_assert (std::size (chordQualityTexts) == (size_t) ChordQualityId::unknown
 
 // The id of a quality text compared exactly; unknown for any other text. Allocates nothing.
 ChordQualityId qualityIdOf (const juce::String& text) noexcept;
+ChordQualityId qualityIdOf (const char* text) noexcept;
 
 // The text files and states carry for an id; empty for unknown.
 const juce::String& qualityText (ChordQualityId id);

@@ -47,30 +47,42 @@ namespace
         return shared;
     }
 
-    // A chord quality as the triad its numeral is written on, and what follows the numeral.
+    // A chord quality as the triad its numeral is written on, and what follows the numeral;
+    // the ids beside the texts, found once per chord.
     struct QualitySplit
     {
         const juce::String& base;
         const juce::String& suffix;
+        ChordQualityId baseId;
+        ChordQualityId quality;
     };
 
     QualitySplit splitQuality (const juce::String& quality, const ResolvedKey& key)
     {
+        using Q = ChordQualityId;
         const auto& t = texts();
-        if (sameText (quality, "maj7"))    return { t.maj, t.maj7 };
-        if (sameText (quality, "min7"))    return { t.min, t.seven };
-        if (sameText (quality, "minmaj7")) return { t.min, t.majorSeventhInBrackets };
-        if (sameText (quality, "augmaj7")) return { t.aug, t.majorSeventhInBrackets };
-        if (sameText (quality, "aug7"))    return { t.aug, t.augSeven };
-        if (sameText (quality, "7"))       return { t.maj, t.seven };
-        if (sameText (quality, "m7b5"))    return { t.dim, t.halfDiminishedSeventh };
-        if (sameText (quality, "dim7"))    return { t.dim, t.diminishedSeventh };
-        if (sameText (quality, "min6"))    return { t.min, t.six };
-        if (sameText (quality, "6"))       return { t.maj, t.six };
-        if (sameText (quality, "7sus4"))   return { quality, t.seven };
-        if (sameText (quality, "7b5") && ! (key.major || key.minor))
-            return { t.maj, t.seventhFlatFive };
-        return { quality, t.none };
+        const auto id = qualityIdOf (quality);
+        switch (id)
+        {
+            case Q::maj7:     return { t.maj, t.maj7, Q::maj, id };
+            case Q::min7:     return { t.min, t.seven, Q::min, id };
+            case Q::minmaj7:  return { t.min, t.majorSeventhInBrackets, Q::min, id };
+            case Q::augmaj7:  return { t.aug, t.majorSeventhInBrackets, Q::aug, id };
+            case Q::aug7:     return { t.aug, t.augSeven, Q::aug, id };
+            case Q::dom7:     return { t.maj, t.seven, Q::maj, id };
+            case Q::m7b5:     return { t.dim, t.halfDiminishedSeventh, Q::dim, id };
+            case Q::dim7:     return { t.dim, t.diminishedSeventh, Q::dim, id };
+            case Q::min6:     return { t.min, t.six, Q::min, id };
+            case Q::six:      return { t.maj, t.six, Q::maj, id };
+            case Q::dom7sus4: return { quality, t.seven, id, id };
+            case Q::dom7b5:
+                if (! (key.major || key.minor))
+                    return { t.maj, t.seventhFlatFive, Q::maj, id };
+                break;
+            default:
+                break;
+        }
+        return { quality, t.none, id, id };
     }
 
     juce::String withoutDegreeSigns (const juce::String& numeral)
@@ -103,15 +115,15 @@ namespace
         bool keepsDegreeTriad = false;
     };
 
-    bool isMinorKeysOwnChord (const ResolvedKey& key, int interval, const QualitySplit& split, const juce::String& quality)
+    bool isMinorKeysOwnChord (const ResolvedKey& key, int interval, const QualitySplit& split)
     {
-        return key.minor && ((interval == 7 && sameText (split.base, "maj"))
-                             || (interval == 3 && (sameText (quality, "aug") || sameText (quality, "augmaj7"))));
+        return key.minor && ((interval == 7 && split.baseId == ChordQualityId::maj)
+                             || (interval == 3 && isAnyQuality (split.quality, { ChordQualityId::aug, ChordQualityId::augmaj7 })));
     }
 
     bool isAlteredScalesTonicChord (const ResolvedKey& key, int interval, const juce::String& quality)
     {
-        return interval == 0 && key.alteredDominant && (sameText (quality, "aug") || sameText (quality, "7b5"));
+        return interval == 0 && key.alteredDominant && isAnyQuality (quality, { ChordQualityId::aug, ChordQualityId::dom7b5 });
     }
 
     // A chord on a degree is in the scale, or chromatic, by its tones; only the minor
@@ -128,16 +140,17 @@ namespace
             return { { std::move (numeral), row.function, inScale, ! inScale }, keepsDegreeTriad };
         };
 
+        using Q = ChordQualityId;
         if (sameText (row.quality, split.base))
         {
-            if (sameText (quality, "dim7"))
+            if (split.quality == Q::dim7)
                 return byTones (row.numeral + "7", true);
-            if (sameText (quality, "m7b5"))
+            if (split.quality == Q::m7b5)
                 return byTones (withoutDegreeSigns (row.numeral) + TheorySymbols::halfDiminished + "7", true);
             return byTones (row.numeral + split.suffix, true);
         }
 
-        if (isMinorKeysOwnChord (key, interval, split, quality))
+        if (isMinorKeysOwnChord (key, interval, split))
         {
             const auto numeral = interval == 7 ? "V" + split.suffix : TheorySymbols::flat + "III+" + split.suffix;
             return { { numeral, texts().dominant, true, false }, true };
@@ -145,18 +158,19 @@ namespace
 
         // A quality swap on a degree (II in major, iv in a major-mode context) is
         // borrowed colour, written in the chord's case.
-        if (sameText (split.base, "maj") && sameText (row.quality, "min"))
+        const auto rowQuality = qualityIdOf (row.quality);
+        if (split.baseId == Q::maj && rowQuality == Q::min)
             return byTones (AsciiCase::toUpper (row.numeral) + split.suffix, false);
 
-        if ((sameText (split.base, "min") || sameText (split.base, "dim")) && sameText (row.quality, "maj"))
+        if (isAnyQuality (split.baseId, { Q::min, Q::dim }) && rowQuality == Q::maj)
             return byTones (AsciiCase::toLower (row.numeral) + split.suffix, false);
 
-        if (sameText (split.base, "min") && (sameText (row.quality, "dim") || sameText (row.quality, "m7b5")))
+        if (split.baseId == Q::min && isAnyQuality (rowQuality, { Q::dim, Q::m7b5 }))
             return byTones (withoutDegreeSigns (row.numeral) + split.suffix, false);
 
         // A triad the degree does not have (B major on C major's vii°, C+ on I) is
         // written as that triad: case and mark come from the chord, not the row.
-        if (isAnyQuality (split.base, { ChordQualityId::maj, ChordQualityId::min, ChordQualityId::dim, ChordQualityId::aug }))
+        if (isAnyQuality (split.baseId, { Q::maj, Q::min, Q::dim, Q::aug }))
             return byTones (makeNumeralForQuality (withoutTriadMarks (row.numeral), quality), false);
 
         return byTones (row.numeral + split.suffix, false);
@@ -165,7 +179,7 @@ namespace
     ChordAnalysis analyseOnChromaticRoot (const Chord& chord, const ResolvedKey& key,
                                           const QualitySplit& split, int interval)
     {
-        const bool minorLike = sameText (split.base, "min") || sameText (split.base, "dim");
+        const bool minorLike = isAnyQuality (split.baseId, { ChordQualityId::min, ChordQualityId::dim });
         const auto& scaleNumeral = key.scale->numerals[(size_t) interval];
 
         if (scaleNumeral.isEmpty())
@@ -176,7 +190,7 @@ namespace
             rest = rest.dropLastCharacters (1);
         rest = minorLike ? AsciiCase::toLower (rest) : AsciiCase::toUpper (rest);
 
-        const auto& mark = sameText (chord.quality, "dim") ? TheorySymbols::diminished : texts().none;
+        const auto& mark = split.quality == ChordQualityId::dim ? TheorySymbols::diminished : texts().none;
         return { signs + rest + mark + split.suffix, texts().chromatic, false, false };
     }
 
@@ -213,20 +227,22 @@ namespace
         // Scales other than major and minor write the quality mark on the numeral itself.
         if (! (key.major || key.minor) && result.numeral.isNotEmpty())
         {
-            if (sameText (chord.quality, "dim"))
+            switch (chord.qualityId())
             {
-                if (! result.numeral.endsWith (TheorySymbols::diminished))
-                    result.numeral += TheorySymbols::diminished;
-            }
-            else if (sameText (chord.quality, "aug"))
-            {
-                if (! result.numeral.endsWith ("+"))
-                    result.numeral += "+";
-            }
-            else if (sameText (chord.quality, "augmaj7"))
-            {
-                if (! result.numeral.containsChar ('+'))
-                    result.numeral = result.numeral.replace ("(maj7)", "+(maj7)");
+                case ChordQualityId::dim:
+                    if (! result.numeral.endsWith (TheorySymbols::diminished))
+                        result.numeral += TheorySymbols::diminished;
+                    break;
+                case ChordQualityId::aug:
+                    if (! result.numeral.endsWith ("+"))
+                        result.numeral += "+";
+                    break;
+                case ChordQualityId::augmaj7:
+                    if (! result.numeral.containsChar ('+'))
+                        result.numeral = result.numeral.replace ("(maj7)", "+(maj7)");
+                    break;
+                default:
+                    break;
             }
         }
 
@@ -283,7 +299,7 @@ bool keepsDegreeTriad (int interval, const juce::String& quality, const Resolved
         return false;
 
     const auto split = splitQuality (quality, key);
-    return sameText (row->quality, split.base) || isMinorKeysOwnChord (key, interval, split, quality);
+    return sameText (row->quality, split.base) || isMinorKeysOwnChord (key, interval, split);
 }
 
 ChordAnalysis analyzeChordFunction (const Chord& chord, const KeyInfo& key)
@@ -306,7 +322,8 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
     if (sameText (type, "polychord") && stored.isNotEmpty())
         return { stored, t.polychord, false, false };
 
-    if (sameText (type, "secondary_dominant") && sameText (chord.quality, "7"))
+    const auto quality = chord.qualityId();
+    if (sameText (type, "secondary_dominant") && quality == ChordQualityId::dom7)
     {
         // The target lies a fifth below the dominant's root.
         const int target = key.intervalOf (noteNameToPitchClass (chord.root) + 5);
@@ -323,7 +340,7 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
             return { "V7/" + targetNumeral, t.secondary, false, false };
     }
 
-    if (sameText (type, "secondary_dominant") && sameText (chord.quality, "dim7"))
+    if (sameText (type, "secondary_dominant") && quality == ChordQualityId::dim7)
     {
         // The target lies a semitone above the leading-tone chord's root.
         const int target = (intervalInKey (chord.root, key) + 1) % 12;
@@ -351,7 +368,7 @@ ChordAnalysis analyzeChordFunction (const Chord& chord, const ResolvedKey& key)
         return { stored, t.modal, false, false };
 
     if (chord.inversion == 2 && stored.contains ("(6-4)") && intervalInKey (chord.root, key) == 0
-        && (sameText (chord.quality, "maj") || sameText (chord.quality, "min")))
+        && isAnyQuality (quality, { ChordQualityId::maj, ChordQualityId::min }))
         return { key.major ? t.majorSixFour : t.minorSixFour, t.dominant, true, false };
 
     return getRomanNumeral (chord, key);

@@ -302,6 +302,38 @@ TEST (RomanNumerals, TheScoreRulesDegreeTestAsksForTheDegreesOwnTriad)
             << c.root << " " << c.quality << " in " << c.key.tonic << " " << c.key.mode;
 }
 
+// Qualities are exact ids: one read from a file in other capitals names a chord by
+// its degree alone, as any quality the system does not know.
+TEST (RomanNumerals, AQualityInOtherCapitalsIsNoQualityTheAnalysisKnows)
+{
+    const KeyInfo cMajor ("C", "major");
+    const KeyInfo cMinor ("C", "minor");
+    const KeyInfo dorian ("D", "dorian");
+    const KeyInfo altered ("C", "altered_dominant");
+    const struct { const char* root; const char* quality; const char* type; KeyInfo key; ChordAnalysis analysis; bool keeps; } cases[] {
+        { "C",  "MAJ7", "",                   cMajor,  expected ("I", "tonic", true, false),         false },
+        { "D",  "Min",  "",                   cMajor,  expected ("ii", "subdominant", false, true),  false },
+        { "B",  "DIM",  "",                   cMajor,  expected ("vii°", "dominant", false, true),   false },
+        { "F",  "MIN",  "",                   cMajor,  expected ("IV", "subdominant", true, false),  false },
+        { "G",  "Maj",  "",                   cMinor,  expected ("v", "dominant", false, true),      false },
+        { "Eb", "AUG",  "",                   cMinor,  expected ("♭III", "tonic", true, false),      false },
+        { "F",  "Dim",  "",                   dorian,  expected ("♭III", "supporting", true, false), false },
+        { "C",  "Aug",  "",                   altered, expected ("i", "", false, true),              false },
+        { "G",  "7",    "secondary_dominant", cMajor,  expected ("V7", "dominant", true, false),     true  },
+        { "D",  "M7B5", "",                   cMajor,  expected ("ii", "subdominant", false, true),  false },
+        { "B",  "Dim7", "secondary_dominant", cMajor,  expected ("vii°", "dominant", false, true),   false },
+        { "C",  "MAJ",  "",                   cMajor,  expected ("I", "tonic", true, false),         false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.root) + " " + c.quality + " in " + c.key.tonic + " " + c.key.mode);
+        const auto chord = chordOf (c.root, c.quality, c.type);
+        EXPECT_EQ (MusicTheory::analyzeChordFunction (chord, c.key), c.analysis);
+        EXPECT_EQ (MusicTheory::keepsDegreeTriad (chord, c.key), c.keeps);
+    }
+}
+
 TEST (RomanNumerals, TheAlteredScalesTonicChordsAreUpperCaseAndInTheScale)
 {
     const KeyInfo altered ("C", "altered_dominant");

@@ -205,7 +205,7 @@ std::vector<ChordSuggestion> getCurrentChordMediants (const Chord& current, cons
 
     const auto& ids = suggestionIds();
     const auto& triad = mediantTriadQuality (current.quality);
-    const bool major = sameText (triad, ids.maj);
+    const bool major = qualityIdOf (triad) == ChordQualityId::maj;
     const auto& seventh = major ? ids.maj7 : ids.min7;
     const int tonicPitchClass = MusicTheory::noteNameToPitchClass (key.tonic);
 

@@ -4,6 +4,7 @@
 #include "SecondaryTab.h"
 #include "SuggestionIds.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/IdMatching.h"
 #include "core/theory/DeceptiveResolutions.h"
 #include "core/theory/DiatonicTables.h"
@@ -36,9 +37,17 @@ namespace
     const juce::String& qualityText (const char* quality)
     {
         const auto& ids = suggestionIds();
-        for (const auto* id : { &ids.maj, &ids.maj7, &ids.seven, &ids.min, &ids.min7, &ids.m7b5, &ids.dim })
-            if (sameText (*id, quality))
-                return *id;
+        switch (qualityIdOf (quality))
+        {
+            case ChordQualityId::maj:  return ids.maj;
+            case ChordQualityId::maj7: return ids.maj7;
+            case ChordQualityId::dom7: return ids.seven;
+            case ChordQualityId::min:  return ids.min;
+            case ChordQualityId::min7: return ids.min7;
+            case ChordQualityId::m7b5: return ids.m7b5;
+            case ChordQualityId::dim:  return ids.dim;
+            default:                   break;
+        }
         jassertfalse;
         static const juce::String unknown;
         return unknown;
@@ -87,12 +96,13 @@ namespace
         {
             const auto& ids = suggestionIds();
 
-            if (sameText (targetQuality, ids.maj))
+            const auto target = qualityIdOf (targetQuality);
+            if (target == ChordQualityId::maj)
             {
                 for (const auto* quality : qualitiesForMajorTarget)
                     addDeceptiveChordAt (semitones, *quality);
             }
-            else if (sameText (targetQuality, ids.min) || sameText (targetQuality, ids.dim))
+            else if (isAnyQuality (target, { ChordQualityId::min, ChordQualityId::dim }))
             {
                 for (const auto* quality : { &ids.maj, &ids.maj7, &ids.seven })
                     addDeceptiveChordAt (semitones, *quality);
@@ -323,11 +333,16 @@ SemitoneNumeral numeralForSemitone (int semitones, const juce::String& quality)
     const auto& row = rows[(size_t) MusicTheory::wrapPitchClass (semitones)];
 
     Form form = plain;
-    if (sameText (quality, "min7"))       form = minorSeventh;
-    else if (sameText (quality, "m7b5"))  form = halfDiminished;
-    else if (sameText (quality, "min") || sameText (quality, "dim")) form = lower;
-    else if (sameText (quality, "7"))     form = dominantSeventh;
-    else if (sameText (quality, "maj7"))  form = majorSeventh;
+    switch (qualityIdOf (quality))
+    {
+        case ChordQualityId::min7: form = minorSeventh; break;
+        case ChordQualityId::m7b5: form = halfDiminished; break;
+        case ChordQualityId::min:
+        case ChordQualityId::dim:  form = lower; break;
+        case ChordQualityId::dom7: form = dominantSeventh; break;
+        case ChordQualityId::maj7: form = majorSeventh; break;
+        default:                   break;
+    }
 
     return { row.forms[(size_t) form], row.sign };
 }
@@ -342,7 +357,7 @@ namespace MusicTheory
     std::vector<ChordSuggestion> getDeceptiveResolutions (const std::vector<Chord>& progression, const ResolvedKey& key)
     {
         // A rest expects no resolution, whatever quality it carries.
-        if (progression.empty() || progression.back().isRest() || ! sameText (progression.back().quality, "7"))
+        if (progression.empty() || progression.back().isRest() || progression.back().qualityId() != ChordQualityId::dom7)
             return {};
 
         const auto& current = progression.back();

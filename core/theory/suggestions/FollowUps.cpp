@@ -3,6 +3,7 @@
 #include "SuggestionIds.h"
 #include "SuggestionKeyMaterial.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/IdMatching.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
@@ -125,7 +126,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
         return;
 
     const int semitones = row->semitones;
-    const bool targetIsMinor = row->quality == ids.min || row->quality == ids.dim;
+    const bool targetIsMinor = isAnyQuality (row->quality, { ChordQualityId::min, ChordQualityId::dim });
     const int tonicPc = key.tonicPitchClass;
     const int targetRootPc = (tonicPc + semitones) % 12;
     const auto targetRoot = MusicTheory::spellRootForNumeral (key.tonic(), target, targetRootPc,
@@ -148,7 +149,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
     {
         const auto root = MusicTheory::spellRootForNumeral (key.tonic(), target, targetRootPc, key.signatureDirection);
         const auto dominant = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
-                                            { return sameText (s.root, root) && sameText (s.quality, ids.seven) && sameText (s.type, ids.diatonic); });
+                                            { return sameText (s.root, root) && qualityIdOf (s.quality) == ChordQualityId::dom7 && sameText (s.type, ids.diatonic); });
 
         if (dominant != suggestions.end())
             MusicTheory::raiseScoreTo (*dominant, 0.92);
@@ -175,7 +176,7 @@ void addSecondaryDominantFollowUps (std::vector<ChordSuggestion>& suggestions,
     if (! targetIsMinor)
     {
         const auto modal = std::find_if (suggestions.begin(), suggestions.end(), [&] (const ChordSuggestion& s)
-                                         { return sameText (s.root, targetRoot) && sameText (s.quality, ids.min7) && sameText (s.type, ids.modal); });
+                                         { return sameText (s.root, targetRoot) && qualityIdOf (s.quality) == ChordQualityId::min7 && sameText (s.type, ids.modal); });
         if (modal != suggestions.end())
             MusicTheory::raiseScoreTo (*modal, 0.8);
     }
@@ -201,7 +202,7 @@ void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
 {
     const auto& ids = suggestionIds();
 
-    if (contextChord.quality != ids.seven || contextChord.root.isEmpty())
+    if (contextChord.qualityId() != ChordQualityId::dom7 || contextChord.root.isEmpty())
         return;
 
     const auto& key = material.key;
@@ -232,10 +233,11 @@ void addChromaticNeighbors (std::vector<ChordSuggestion>& suggestions,
         for (const bool dominant : { true, false })
         {
             const auto& quality = dominant ? ids.seven : ids.min7;
+            const auto qualityId = dominant ? ChordQualityId::dom7 : ChordQualityId::min7;
 
             for (size_t i = 0; i < listedPitchClasses.size(); ++i)
             {
-                if (listedPitchClasses[i] == pitchClass && sameText (suggestions[i].root, root) && sameText (suggestions[i].quality, quality))
+                if (listedPitchClasses[i] == pitchClass && sameText (suggestions[i].root, root) && qualityIdOf (suggestions[i].quality) == qualityId)
                 {
                     MusicTheory::raiseScoreTo (suggestions[i], 0.7);
                     break;

@@ -1,5 +1,6 @@
 #include "ModalTab.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/IdMatching.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
@@ -16,11 +17,12 @@ namespace
 {
     constexpr int majorScaleSteps[7] = { 0, 2, 4, 5, 7, 9, 11 };
 
-    using QualityList = std::vector<const char*>;
+    using Q = ChordQualityId;
+    using QualityList = std::vector<ChordQualityId>;
 
-    bool contains (const QualityList& qualities, const juce::String& quality)
+    bool contains (const QualityList& qualities, ChordQualityId quality)
     {
-        return std::any_of (qualities.begin(), qualities.end(), [&quality] (const char* q) { return quality == q; });
+        return std::find (qualities.begin(), qualities.end(), quality) != qualities.end();
     }
 
     // A borrowed chord by its distance above the tonic and its display quality.
@@ -35,18 +37,18 @@ namespace
     const std::vector<BorrowedChordWeight>& majorLikeWeights()
     {
         static const std::vector<BorrowedChordWeight> rows {
-            { 5,  { "min", "min7", "min6" }, 0.7  },
-            { 8,  { "maj", "maj7" },         0.7  },
-            { 2,  { "m7b5" },                0.65 },
-            { 2,  { "dim" },                 0.6  },
-            { 3,  { "maj", "maj7" },         0.65 },
-            { 10, { "maj", "maj7" },         0.6  },
-            { 5,  { "7" },                   0.6  },
-            { 0,  { "7" },                   0.55 },
-            { 1,  { "maj", "maj7" },         0.5  },
-            { 2,  { "maj", "7" },            0.5  },
-            { 10, { "7" },                   0.5  },
-            { 6,  { "m7b5" },                0.45 },
+            { 5,  { Q::min, Q::min7, Q::min6 }, 0.7  },
+            { 8,  { Q::maj, Q::maj7 },         0.7  },
+            { 2,  { Q::m7b5 },                0.65 },
+            { 2,  { Q::dim },                 0.6  },
+            { 3,  { Q::maj, Q::maj7 },         0.65 },
+            { 10, { Q::maj, Q::maj7 },         0.6  },
+            { 5,  { Q::dom7 },                   0.6  },
+            { 0,  { Q::dom7 },                   0.55 },
+            { 1,  { Q::maj, Q::maj7 },         0.5  },
+            { 2,  { Q::maj, Q::dom7 },            0.5  },
+            { 10, { Q::dom7 },                   0.5  },
+            { 6,  { Q::m7b5 },                0.45 },
         };
         return rows;
     }
@@ -54,11 +56,11 @@ namespace
     const std::vector<BorrowedChordWeight>& minorLikeWeights()
     {
         static const std::vector<BorrowedChordWeight> rows {
-            { 0,  { "maj", "maj7" }, 0.55 },
-            { 4,  { "maj", "maj7" }, 0.55 },
-            { 5,  { "maj", "maj7" }, 0.55 },
-            { 9,  { "min", "min7" }, 0.55 },
-            { 11, { "maj", "maj7" }, 0.5  },
+            { 0,  { Q::maj, Q::maj7 }, 0.55 },
+            { 4,  { Q::maj, Q::maj7 }, 0.55 },
+            { 5,  { Q::maj, Q::maj7 }, 0.55 },
+            { 9,  { Q::min, Q::min7 }, 0.55 },
+            { 11, { Q::maj, Q::maj7 }, 0.5  },
         };
         return rows;
     }
@@ -66,7 +68,7 @@ namespace
     constexpr double otherBorrowedChordScore = 0.35;
 
     // A chord as its distance above the tonic and its quality id.
-    using ChordInKey = std::pair<int, const char*>;
+    using ChordInKey = std::pair<int, ChordQualityId>;
 
     // Raises entries that follow the last chord well to at least the value.
     struct ModalContextRule
@@ -79,31 +81,31 @@ namespace
 
     const std::vector<ModalContextRule>& modalContextRules()
     {
-        static const std::vector<ChordInKey> tonicChords { { 0, "maj" }, { 0, "maj7" }, { 0, "6" }, { 0, "7" } };
+        static const std::vector<ChordInKey> tonicChords { { 0, Q::maj }, { 0, Q::maj7 }, { 0, Q::six }, { 0, Q::dom7 } };
 
         static const std::vector<ModalContextRule> rules {
             { true,  tonicChords,
-                     { { 5, "min" }, { 5, "min7" }, { 5, "min6" }, { 2, "m7b5" }, { 2, "dim" }, { 8, "maj" }, { 8, "maj7" } }, 0.8 },
+                     { { 5, Q::min }, { 5, Q::min7 }, { 5, Q::min6 }, { 2, Q::m7b5 }, { 2, Q::dim }, { 8, Q::maj }, { 8, Q::maj7 } }, 0.8 },
             { true,  tonicChords,
-                     { { 3, "maj" }, { 3, "maj7" } }, 0.75 },
+                     { { 3, Q::maj }, { 3, Q::maj7 } }, 0.75 },
             { true,  tonicChords,
-                     { { 5, "7" } }, 0.75 },
-            { true,  { { 5, "maj" }, { 5, "maj7" }, { 2, "min7" }, { 2, "min" } },
-                     { { 5, "min7" }, { 5, "min6" } }, 0.8 },
-            { true,  { { 5, "min7" }, { 5, "min6" }, { 5, "min" } },
-                     { { 8, "maj7" }, { 2, "m7b5" } }, 0.75 },
-            { true,  { { 7, "7" } },
-                     { { 8, "maj7" }, { 1, "maj7" }, { 3, "maj7" }, { 10, "maj7" } }, 0.85 },
-            { false, { { 7, "maj" }, { 7, "7" } },
-                     { { 0, "maj" }, { 0, "maj7" } }, 0.7 },
+                     { { 5, Q::dom7 } }, 0.75 },
+            { true,  { { 5, Q::maj }, { 5, Q::maj7 }, { 2, Q::min7 }, { 2, Q::min } },
+                     { { 5, Q::min7 }, { 5, Q::min6 } }, 0.8 },
+            { true,  { { 5, Q::min7 }, { 5, Q::min6 }, { 5, Q::min } },
+                     { { 8, Q::maj7 }, { 2, Q::m7b5 } }, 0.75 },
+            { true,  { { 7, Q::dom7 } },
+                     { { 8, Q::maj7 }, { 1, Q::maj7 }, { 3, Q::maj7 }, { 10, Q::maj7 } }, 0.85 },
+            { false, { { 7, Q::maj }, { 7, Q::dom7 } },
+                     { { 0, Q::maj }, { 0, Q::maj7 } }, 0.7 },
         };
         return rules;
     }
 
-    bool containsChord (const std::vector<ChordInKey>& chords, int semitones, const juce::String& quality)
+    bool containsChord (const std::vector<ChordInKey>& chords, int semitones, ChordQualityId quality)
     {
         return std::any_of (chords.begin(), chords.end(),
-                            [&] (const ChordInKey& c) { return c.first == semitones && sameText (quality, c.second); });
+                            [&] (const ChordInKey& c) { return c.first == semitones && c.second == quality; });
     }
 
     bool isBorrowedBy (const ScaleInfo& scale, const juce::String& modeId)
@@ -111,9 +113,10 @@ namespace
         return std::find (scale.borrowModes.begin(), scale.borrowModes.end(), modeId) != scale.borrowModes.end();
     }
 
-    double scoreInRows (const std::vector<BorrowedChordWeight>& rows, int semitones, const juce::String& quality)
+    double scoreInRows (const std::vector<BorrowedChordWeight>& rows, int semitones, const juce::String& qualityText)
     {
         const int s = MusicTheory::wrapPitchClass (semitones);
+        const auto quality = qualityIdOf (qualityText);
 
         for (const auto& row : rows)
             if (row.semitones == s && contains (row.qualities, quality))
@@ -292,7 +295,7 @@ void applyModalContextRules (std::vector<ChordSuggestion>& suggestions,
 
     std::vector<const ModalContextRule*> applicable;
     for (const auto& rule : modalContextRules())
-        if (rule.majorLike == majorLike && containsChord (rule.lastChords, lastSemitones, last.quality))
+        if (rule.majorLike == majorLike && containsChord (rule.lastChords, lastSemitones, last.qualityId()))
             applicable.push_back (&rule);
 
     if (applicable.empty())
@@ -301,9 +304,10 @@ void applyModalContextRules (std::vector<ChordSuggestion>& suggestions,
     for (auto& entry : suggestions)
     {
         const int semitones = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (entry.root) - tonic);
+        const auto quality = qualityIdOf (entry.quality);
 
         for (const auto* rule : applicable)
-            if (containsChord (rule->entries, semitones, entry.quality))
+            if (containsChord (rule->entries, semitones, quality))
                 entry.score = std::max (entry.score, rule->atLeast);
     }
 }

@@ -3,6 +3,7 @@
 #include "SecondaryTab.h"
 #include "SuggestionIds.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
@@ -105,7 +106,7 @@ namespace
 
     DominantReading readDominant (const Chord& last, const juce::String& analysedNumeral, const ResolvedKey& key)
     {
-        if (! sameText (last.quality, "7"))
+        if (last.qualityId() != ChordQualityId::dom7)
             return {};
 
         if (sameText (last.type, "secondary_dominant") && last.numeral.startsWith ("V7/"))
@@ -123,7 +124,7 @@ namespace
 
             for (const auto& degree : *key.diatonicChords)
                 if (degree.semitones == target)
-                    return { true, sameText (degree.quality, "min") || sameText (degree.quality, "dim") };
+                    return { true, isAnyQuality (degree.quality, { ChordQualityId::min, ChordQualityId::dim }) };
 
             return { true, false };
         }
@@ -190,7 +191,7 @@ namespace MusicTheory
         const auto& ids = suggestionIds();
         std::vector<ChordSuggestion> suggestions;
 
-        if (sameText (last->quality, "7"))
+        if (last->qualityId() == ChordQualityId::dom7)
         {
             juce::String numeral;
 
@@ -236,11 +237,12 @@ bool isSecondaryDominantAwayFromTonic (const Chord& chord, const ResolvedKey& ke
     const int root = MusicTheory::noteNameToPitchClass (chord.root);
     const int tonic = key.tonicPitchClass;
 
-    if (sameText (chord.quality, "7"))
-        return MusicTheory::wrapPitchClass (root + 5) != tonic;
-    if (sameText (chord.quality, "dim7"))
-        return MusicTheory::wrapPitchClass (root + 1) != tonic;
-    return true;
+    switch (chord.qualityId())
+    {
+        case ChordQualityId::dom7: return MusicTheory::wrapPitchClass (root + 5) != tonic;
+        case ChordQualityId::dim7: return MusicTheory::wrapPitchClass (root + 1) != tonic;
+        default:                   return true;
+    }
 }
 
 void addPolychord (std::vector<ChordSuggestion>& suggestions,

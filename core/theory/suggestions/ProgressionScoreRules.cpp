@@ -1,5 +1,6 @@
 #include "ProgressionScoreRules.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/IdMatching.h"
 #include "core/theory/Notes.h"
 #include "core/theory/RomanNumerals.h"
@@ -13,6 +14,8 @@ namespace ostinel
 
 namespace
 {
+    using Q = ChordQualityId;
+
     // Which keys a rule row applies to.
     enum KeyFamily
     {
@@ -26,7 +29,7 @@ namespace
     struct Degree
     {
         int semitones;
-        const char* quality;
+        ChordQualityId quality;
     };
 
     using Degrees = std::vector<Degree>;
@@ -50,25 +53,25 @@ namespace
     const std::vector<ProgressionRule>& progressionRules()
     {
         static const std::vector<ProgressionRule> rules {
-            { majorOnly,          { { 2, "min" }, { 2, "min7" } },                                   { { 1, "maj7" } }, 0.6 },
-            { majorOnly,          { { 1, "maj" }, { 1, "maj7" } },                                   { { 0, "maj" }, { 0, "maj7" } }, 0.6 },
-            { majorOnly,          { { 8, "maj" }, { 8, "maj7" } },                                   { { 10, "maj" }, { 10, "7" } }, 0.8 },
-            { majorOnly,          { { 1, "7" } },                                                    { { 6, "maj7" } }, 0.8 },
-            { majorOnly,          { { 10, "maj" }, { 10, "7" }, { 10, "maj7" } },                    { { 5, "maj" }, { 5, "maj7" } }, 0.6 },
-            { majorOnly,          { { 10, "maj" }, { 10, "7" } },                                    { { 7, "maj" }, { 7, "7" } }, 0.6 },
-            { majorOnly,          { { 0, "maj" }, { 0, "maj7" } },                                   { { 10, "7" } }, 0.6 },
-            { majorOnly,          { { 0, "maj" }, { 0, "maj7" }, { 0, "6" } },                       { { 7, "min" }, { 7, "min7" } }, 0.6 },
-            { majorOnly,          { { 7, "min" }, { 7, "min7" } },                                   { { 5, "maj" }, { 5, "maj7" }, { 7, "maj" }, { 7, "7" }, { 9, "min" }, { 9, "min7" }, { 2, "min" }, { 2, "min7" } }, 0.6 },
-            { majorOrMinorFamily, { { 5, "min" }, { 5, "min7" } },                                   { { 10, "7" } }, 0.8 },
-            { majorOrMinorFamily, { { 3, "maj" }, { 3, "maj7" }, { 3, "7" } },                       { { 6, "dim" }, { 6, "dim7" } }, 0.6 },
-            { majorOrMinorFamily, { { 6, "dim" }, { 6, "dim7" } },                                   { { 7, "maj" }, { 7, "7" }, { 7, "min" }, { 7, "min7" } }, 0.8 },
-            { minorFamily,        { { 1, "maj" }, { 1, "maj7" } },                                   { { 0, "min" }, { 0, "minmaj7" }, { 7, "maj" }, { 7, "7" } }, 0.8 },
-            { minorFamily,        { { 1, "maj" }, { 1, "maj7" } },                                   { { 3, "maj" }, { 3, "maj7" } }, 0.6 },
-            { minorFamily,        { { 8, "maj" }, { 8, "maj7" }, { 2, "m7b5" }, { 3, "maj" }, { 3, "maj7" } }, { { 1, "maj7" } }, 0.8 },
-            { naturalMinorOnly,   { { 0, "min" }, { 0, "min7" }, { 0, "min6" }, { 0, "minmaj7" } }, { { 2, "min" }, { 2, "min7" } }, 0.8 },
-            { naturalMinorOnly,   { { 2, "min" }, { 2, "min7" } },                                   { { 0, "min" }, { 0, "min7" }, { 0, "min6" }, { 0, "minmaj7" }, { 7, "maj" }, { 7, "7" }, { 5, "maj" }, { 5, "7" } }, 0.8 },
-            { naturalMinorOnly,   { { 0, "min" }, { 0, "min7" }, { 0, "min6" }, { 0, "minmaj7" } }, { { 5, "maj" }, { 5, "7" } }, 0.8 },
-            { naturalMinorOnly,   { { 5, "maj" }, { 5, "7" } },                                      { { 0, "min" }, { 0, "min7" }, { 0, "min6" }, { 0, "minmaj7" }, { 7, "maj" }, { 7, "7" }, { 3, "maj" }, { 3, "maj7" }, { 10, "maj" }, { 10, "maj7" } }, 0.8 },
+            { majorOnly,          { { 2, Q::min }, { 2, Q::min7 } },                                   { { 1, Q::maj7 } }, 0.6 },
+            { majorOnly,          { { 1, Q::maj }, { 1, Q::maj7 } },                                   { { 0, Q::maj }, { 0, Q::maj7 } }, 0.6 },
+            { majorOnly,          { { 8, Q::maj }, { 8, Q::maj7 } },                                   { { 10, Q::maj }, { 10, Q::dom7 } }, 0.8 },
+            { majorOnly,          { { 1, Q::dom7 } },                                                    { { 6, Q::maj7 } }, 0.8 },
+            { majorOnly,          { { 10, Q::maj }, { 10, Q::dom7 }, { 10, Q::maj7 } },                    { { 5, Q::maj }, { 5, Q::maj7 } }, 0.6 },
+            { majorOnly,          { { 10, Q::maj }, { 10, Q::dom7 } },                                    { { 7, Q::maj }, { 7, Q::dom7 } }, 0.6 },
+            { majorOnly,          { { 0, Q::maj }, { 0, Q::maj7 } },                                   { { 10, Q::dom7 } }, 0.6 },
+            { majorOnly,          { { 0, Q::maj }, { 0, Q::maj7 }, { 0, Q::six } },                       { { 7, Q::min }, { 7, Q::min7 } }, 0.6 },
+            { majorOnly,          { { 7, Q::min }, { 7, Q::min7 } },                                   { { 5, Q::maj }, { 5, Q::maj7 }, { 7, Q::maj }, { 7, Q::dom7 }, { 9, Q::min }, { 9, Q::min7 }, { 2, Q::min }, { 2, Q::min7 } }, 0.6 },
+            { majorOrMinorFamily, { { 5, Q::min }, { 5, Q::min7 } },                                   { { 10, Q::dom7 } }, 0.8 },
+            { majorOrMinorFamily, { { 3, Q::maj }, { 3, Q::maj7 }, { 3, Q::dom7 } },                       { { 6, Q::dim }, { 6, Q::dim7 } }, 0.6 },
+            { majorOrMinorFamily, { { 6, Q::dim }, { 6, Q::dim7 } },                                   { { 7, Q::maj }, { 7, Q::dom7 }, { 7, Q::min }, { 7, Q::min7 } }, 0.8 },
+            { minorFamily,        { { 1, Q::maj }, { 1, Q::maj7 } },                                   { { 0, Q::min }, { 0, Q::minmaj7 }, { 7, Q::maj }, { 7, Q::dom7 } }, 0.8 },
+            { minorFamily,        { { 1, Q::maj }, { 1, Q::maj7 } },                                   { { 3, Q::maj }, { 3, Q::maj7 } }, 0.6 },
+            { minorFamily,        { { 8, Q::maj }, { 8, Q::maj7 }, { 2, Q::m7b5 }, { 3, Q::maj }, { 3, Q::maj7 } }, { { 1, Q::maj7 } }, 0.8 },
+            { naturalMinorOnly,   { { 0, Q::min }, { 0, Q::min7 }, { 0, Q::min6 }, { 0, Q::minmaj7 } }, { { 2, Q::min }, { 2, Q::min7 } }, 0.8 },
+            { naturalMinorOnly,   { { 2, Q::min }, { 2, Q::min7 } },                                   { { 0, Q::min }, { 0, Q::min7 }, { 0, Q::min6 }, { 0, Q::minmaj7 }, { 7, Q::maj }, { 7, Q::dom7 }, { 5, Q::maj }, { 5, Q::dom7 } }, 0.8 },
+            { naturalMinorOnly,   { { 0, Q::min }, { 0, Q::min7 }, { 0, Q::min6 }, { 0, Q::minmaj7 } }, { { 5, Q::maj }, { 5, Q::dom7 } }, 0.8 },
+            { naturalMinorOnly,   { { 5, Q::maj }, { 5, Q::dom7 } },                                      { { 0, Q::min }, { 0, Q::min7 }, { 0, Q::min6 }, { 0, Q::minmaj7 }, { 7, Q::maj }, { 7, Q::dom7 }, { 3, Q::maj }, { 3, Q::maj7 }, { 10, Q::maj }, { 10, Q::maj7 } }, 0.8 },
         };
         return rules;
     }
@@ -80,46 +83,46 @@ namespace
             const auto& flat = TheorySymbols::flat;
             const auto leadingSeventh = juce::String ("vii") + TheorySymbols::diminished + "7/";
             return std::vector<ResolutionRule> {
-                { minorFamily,      "V7/iv",               { { 5, "maj" }, { 5, "7" }, { 5, "min" }, { 5, "min7" } }, 0.8 },
-                { minorFamily,      "V7/iv",               { { 2, "min" }, { 2, "min7" }, { 10, "maj" }, { 10, "7" } }, 0.6 },
-                { minorFamily,      "V7/N",                { { 1, "maj7" } }, 0.8 },
-                { minorFamily,      "V7/N",                { { 7, "maj" }, { 7, "7" }, { 7, "min" }, { 7, "min7" }, { 10, "maj" }, { 10, "7" } }, 0.6 },
-                { naturalMinorOnly, "V7/" + flat + "III",  { { 3, "maj" }, { 3, "maj7" } }, 0.8 },
-                { naturalMinorOnly, "V7/" + flat + "III",  { { 0, "min" }, { 0, "min6" }, { 0, "min7" } }, 0.6 },
-                { minorFamily,      "V7/" + flat + "VI",   { { 8, "maj" }, { 8, "maj7" } }, 0.8 },
-                { minorFamily,      "V7/" + flat + "VI",   { { 5, "min" }, { 5, "min7" }, { 2, "min" }, { 2, "min7" }, { 5, "maj" }, { 5, "7" } }, 0.6 },
-                { naturalMinorOnly, "V7/v",                { { 7, "min" }, { 7, "min7" }, { 7, "maj" }, { 7, "7" } }, 0.8 },
-                { naturalMinorOnly, "V7/v",                { { 0, "min" }, { 0, "min6" }, { 0, "min7" } }, 0.6 },
-                { majorOnly,        "V7/vi",               { { 9, "min" }, { 9, "min7" }, { 2, "min" }, { 2, "min7" } }, 0.8 },
-                { majorOnly,        "V7/V",                { { 9, "min" }, { 9, "min7" } }, 0.6 },
-                { majorOnly,        "V7/ii",               { { 2, "min" }, { 2, "min7" } }, 0.8 },
-                { majorOnly,        "V7/iii",              { { 4, "min" }, { 4, "min7" } }, 0.8 },
-                { majorOnly,        "V7/ii",               { { 7, "maj" }, { 7, "7" } }, 0.6 },
-                { majorOnly,        "V7/iii",              { { 9, "min" }, { 9, "min7" } }, 0.6 },
-                { majorOnly,        "V7/IV",               { { 5, "maj" }, { 5, "maj7" } }, 0.8 },
-                { majorOnly,        "SubV7/IV",            { { 5, "maj" }, { 5, "maj7" } }, 0.8 },
-                { majorOnly,        leadingSeventh + "IV", { { 5, "maj" }, { 5, "maj7" } }, 0.8 },
-                { majorOnly,        "V7/V",                { { 4, "min" }, { 4, "min7" } }, 0.6 },
-                { majorOnly,        "SubV7/V",             { { 4, "min" }, { 4, "min7" } }, 0.6 },
-                { majorOnly,        leadingSeventh + "V",  { { 4, "min" }, { 4, "min7" } }, 0.6 },
-                { majorOnly,        "V7/N",                { { 1, "maj" }, { 1, "maj7" } }, 0.8 },
+                { minorFamily,      "V7/iv",               { { 5, Q::maj }, { 5, Q::dom7 }, { 5, Q::min }, { 5, Q::min7 } }, 0.8 },
+                { minorFamily,      "V7/iv",               { { 2, Q::min }, { 2, Q::min7 }, { 10, Q::maj }, { 10, Q::dom7 } }, 0.6 },
+                { minorFamily,      "V7/N",                { { 1, Q::maj7 } }, 0.8 },
+                { minorFamily,      "V7/N",                { { 7, Q::maj }, { 7, Q::dom7 }, { 7, Q::min }, { 7, Q::min7 }, { 10, Q::maj }, { 10, Q::dom7 } }, 0.6 },
+                { naturalMinorOnly, "V7/" + flat + "III",  { { 3, Q::maj }, { 3, Q::maj7 } }, 0.8 },
+                { naturalMinorOnly, "V7/" + flat + "III",  { { 0, Q::min }, { 0, Q::min6 }, { 0, Q::min7 } }, 0.6 },
+                { minorFamily,      "V7/" + flat + "VI",   { { 8, Q::maj }, { 8, Q::maj7 } }, 0.8 },
+                { minorFamily,      "V7/" + flat + "VI",   { { 5, Q::min }, { 5, Q::min7 }, { 2, Q::min }, { 2, Q::min7 }, { 5, Q::maj }, { 5, Q::dom7 } }, 0.6 },
+                { naturalMinorOnly, "V7/v",                { { 7, Q::min }, { 7, Q::min7 }, { 7, Q::maj }, { 7, Q::dom7 } }, 0.8 },
+                { naturalMinorOnly, "V7/v",                { { 0, Q::min }, { 0, Q::min6 }, { 0, Q::min7 } }, 0.6 },
+                { majorOnly,        "V7/vi",               { { 9, Q::min }, { 9, Q::min7 }, { 2, Q::min }, { 2, Q::min7 } }, 0.8 },
+                { majorOnly,        "V7/V",                { { 9, Q::min }, { 9, Q::min7 } }, 0.6 },
+                { majorOnly,        "V7/ii",               { { 2, Q::min }, { 2, Q::min7 } }, 0.8 },
+                { majorOnly,        "V7/iii",              { { 4, Q::min }, { 4, Q::min7 } }, 0.8 },
+                { majorOnly,        "V7/ii",               { { 7, Q::maj }, { 7, Q::dom7 } }, 0.6 },
+                { majorOnly,        "V7/iii",              { { 9, Q::min }, { 9, Q::min7 } }, 0.6 },
+                { majorOnly,        "V7/IV",               { { 5, Q::maj }, { 5, Q::maj7 } }, 0.8 },
+                { majorOnly,        "SubV7/IV",            { { 5, Q::maj }, { 5, Q::maj7 } }, 0.8 },
+                { majorOnly,        leadingSeventh + "IV", { { 5, Q::maj }, { 5, Q::maj7 } }, 0.8 },
+                { majorOnly,        "V7/V",                { { 4, Q::min }, { 4, Q::min7 } }, 0.6 },
+                { majorOnly,        "SubV7/V",             { { 4, Q::min }, { 4, Q::min7 } }, 0.6 },
+                { majorOnly,        leadingSeventh + "V",  { { 4, Q::min }, { 4, Q::min7 } }, 0.6 },
+                { majorOnly,        "V7/N",                { { 1, Q::maj }, { 1, Q::maj7 } }, 0.8 },
             };
         }();
         return rules;
     }
 
-    bool isDegree (int semitones, const juce::String& quality, const Degree& degree)
+    bool isDegree (int semitones, ChordQualityId quality, const Degree& degree)
     {
-        return semitones == degree.semitones && sameText (quality, degree.quality);
+        return semitones == degree.semitones && quality == degree.quality;
     }
 
-    bool isAmong (int semitones, const juce::String& quality, const Degrees& degrees)
+    bool isAmong (int semitones, ChordQualityId quality, const Degrees& degrees)
     {
         return std::any_of (degrees.begin(), degrees.end(),
                             [&] (const Degree& degree) { return isDegree (semitones, quality, degree); });
     }
 
-    bool isAmong (int semitones, const juce::String& quality, std::initializer_list<Degree> degrees)
+    bool isAmong (int semitones, ChordQualityId quality, std::initializer_list<Degree> degrees)
     {
         return std::any_of (degrees.begin(), degrees.end(),
                             [&] (const Degree& degree) { return isDegree (semitones, quality, degree); });
@@ -158,14 +161,15 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
     const bool lastOnDegreeTriad = MusicTheory::keepsDegreeTriad (lastDegree.semitones, context.quality, key);
     const bool contextResolves = sameText (context.type, "secondary_dominant") || sameText (context.type, "tritone_sub");
     const bool tonicSixFour = context.inversion == 2 && context.numeral.contains ("(6-4)") && lastRootPc == tonicPc
-                           && (sameText (context.quality, "maj") || sameText (context.quality, "min"));
+                           && isAnyQuality (context.quality, { Q::maj, Q::min });
 
     // Which rows apply depends on the key and the context chord alone.
+    const auto lastQuality = qualityIdOf (lastDegree.label);
     std::vector<const Degrees*> raisedAfterContext;
     std::vector<double> progressionFloors;
     for (const auto& rule : progressionRules())
     {
-        if (fits (rule.family) && isAmong (lastDegree.semitones, lastDegree.label, rule.after))
+        if (fits (rule.family) && isAmong (lastDegree.semitones, lastQuality, rule.after))
         {
             raisedAfterContext.push_back (&rule.raise);
             progressionFloors.push_back (rule.score);
@@ -191,6 +195,7 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         const int rootPc = MusicTheory::noteNameToPitchClass (candidate.root);
         const int semitones = MusicTheory::wrapPitchClass (rootPc - tonicPc);
         const auto& quality = candidate.quality;
+        const auto qualityId = qualityIdOf (quality);
 
         const bool eligible = candidate.upperRoot.isEmpty() && candidate.bass.isEmpty()
                            && ! sameText (candidate.type, "secondary_dominant") && ! sameText (candidate.type, "tritone_sub");
@@ -198,11 +203,11 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         if (eligible)
         {
             for (size_t i = 0; i < raisedAfterContext.size(); ++i)
-                if (isAmong (semitones, quality, *raisedAfterContext[i]))
+                if (isAmong (semitones, qualityId, *raisedAfterContext[i]))
                     MusicTheory::raiseScoreTo (candidate, progressionFloors[i]);
 
             for (size_t i = 0; i < resolvedByContext.size(); ++i)
-                if (isAmong (semitones, quality, *resolvedByContext[i]))
+                if (isAmong (semitones, qualityId, *resolvedByContext[i]))
                     MusicTheory::raiseScoreTo (candidate, resolutionFloors[i]);
         }
 
@@ -210,7 +215,7 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         {
             // C7 and F7 in C read as in the scale by their triads alone; their
             // sevenths lie outside it.
-            if (MusicTheory::keepsDegreeTriad (semitones, quality, key) && ! isAmong (semitones, quality, { { 0, "7" }, { 5, "7" } }))
+            if (MusicTheory::keepsDegreeTriad (semitones, quality, key) && ! isAmong (semitones, qualityId, { { 0, Q::dom7 }, { 5, Q::dom7 } }))
                 MusicTheory::raiseScoreTo (candidate, 0.6);
         }
 
@@ -218,10 +223,10 @@ void applyProgressionScoreRules (std::vector<ChordSuggestion>& candidates, const
         {
             if (rootPc == tonicPc)
                 candidate.score = std::min (candidate.score, 0.45);
-            else if (eligible && (isAmong (semitones, quality, { { 7, "maj" }, { 7, "7" } })
-                                  || (! isMajor && isAmong (semitones, quality, { { 7, "min" }, { 7, "min7" } }))))
+            else if (eligible && (isAmong (semitones, qualityId, { { 7, Q::maj }, { 7, Q::dom7 } })
+                                  || (! isMajor && isAmong (semitones, qualityId, { { 7, Q::min }, { 7, Q::min7 } }))))
                 MusicTheory::raiseScoreTo (candidate, 0.8);
-            else if (eligible && ! isMajor && isAmong (semitones, quality, { { 2, "min" }, { 2, "min7" }, { 5, "maj" }, { 5, "7" } }))
+            else if (eligible && ! isMajor && isAmong (semitones, qualityId, { { 2, Q::min }, { 2, Q::min7 }, { 5, Q::maj }, { 5, Q::dom7 } }))
                 candidate.score = 0.6;
         }
     }

@@ -1,5 +1,6 @@
 #include "SecondaryTab.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/IdMatching.h"
 #include "core/theory/DiatonicTables.h"
 #include "core/theory/Notes.h"
@@ -275,7 +276,7 @@ bool isMinorDominantTarget (const juce::String& targetNumeral, const ResolvedKey
 
     for (const auto& degree : *key.diatonicChords)
         if (MusicTheory::stripLeadingAccidental (degree.numeral) == wanted)
-            return sameText (degree.quality, "min") || sameText (degree.quality, "dim");
+            return isAnyQuality (degree.quality, { ChordQualityId::min, ChordQualityId::dim });
 
     return false;
 }

@@ -69,9 +69,10 @@ namespace
         // The minor table knows the major dominant by its own rows.
         if (key.minor && sameText (numeral, "v"))
         {
-            if (sameText (last.quality, "7"))
+            const auto quality = last.qualityId();
+            if (quality == ChordQualityId::dom7)
                 numeral = "V7";
-            else if (sameText (last.quality, "maj"))
+            else if (quality == ChordQualityId::maj)
                 numeral = "V";
         }
 
@@ -265,7 +266,7 @@ namespace
                 context.type = "secondary_dominant";
             }
         }
-        else if (sameText (last.type, "polychord") && sameText (last.quality, "7"))
+        else if (sameText (last.type, "polychord") && last.qualityId() == ChordQualityId::dom7)
         {
             const int target = MusicTheory::wrapPitchClass (MusicTheory::noteNameToPitchClass (last.root) - tonicPc - 7);
 

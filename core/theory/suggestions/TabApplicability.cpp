@@ -3,6 +3,7 @@
 #include "DeceptiveTab.h"
 #include "SuggestionFilterIds.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/IdMatching.h"
 #include "core/theory/RomanNumerals.h"
 #include "core/theory/ScaleCatalogue.h"
@@ -37,7 +38,7 @@ namespace MusicTheory
         const auto& last = progression.back();
         const auto numeral = getRomanNumeral (last, key).numeral;
 
-        if (sameText (last.quality, "7") && (isSecondaryDominantSeventh (last) || sameText (numeral, "V7") || sameText (last.type, "polychord")))
+        if (last.qualityId() == ChordQualityId::dom7 && (isSecondaryDominantSeventh (last) || sameText (numeral, "V7") || sameText (last.type, "polychord")))
             return true;
 
         static const std::vector<juce::String> overMajorKeyChords { "I", "Imaj7", "I6", "IV", "IVmaj7", "ii", "ii7" };
@@ -49,7 +50,7 @@ namespace MusicTheory
 
     bool offersDeceptiveResolutions (const std::vector<Chord>& progression, const KeyInfo& key)
     {
-        if (! scaleOffers (key, SuggestionTabId::deceptive) || progression.empty() || ! sameText (progression.back().quality, "7"))
+        if (! scaleOffers (key, SuggestionTabId::deceptive) || progression.empty() || progression.back().qualityId() != ChordQualityId::dom7)
             return false;
 
         const auto& last = progression.back();
@@ -67,7 +68,7 @@ namespace MusicTheory
         const auto& last = progression.back();
         if (sameText (last.type, "tritone_sub"))
             return true;
-        if (! sameText (last.quality, "7"))
+        if (last.qualityId() != ChordQualityId::dom7)
             return false;
         if (isSecondaryDominantSeventh (last))
             return true;

@@ -319,7 +319,10 @@ TEST (DeceptiveTab, NumeralForSemitoneNamesEveryDegreeWithItsSign)
                            Case { 11, "dim", "vii", 0 },   // no quality mark is added
                            Case { 3, "aug", "♭III", -1 },
                            Case { 14, "min", "ii", 0 },
-                           Case { -3, "maj", "VI", 0 } })
+                           Case { -3, "maj", "VI", 0 },
+                           Case { 9, "MIN7", "VI", 0 },    // other capitals name no quality
+                           Case { 6, "M7b5", "♯IV", 1 },
+                           Case { 0, "Min", "I", 0 } })
     {
         const auto named = numeralForSemitone (c.semitones, c.quality);
         EXPECT_EQ (named.numeral, utf8 (c.numeral)) << c.semitones << " " << c.quality;

@@ -336,6 +336,9 @@ TEST (ModalTab, BorrowedChordScoresTakeTheFirstMatchingRow)
         { 11, "maj",  "minor",          0.5  },
         { 8,  "maj7", "minor",          0.35 },
         { 9,  "min6", "minor",          0.35 },
+        { 5,  "MIN",  "major",          0.35 }, // other capitals name no quality
+        { 8,  "Maj7", "major",          0.35 },
+        { 9,  "MIN7", "minor",          0.35 },
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (borrowedChordScore (c.semitones, c.quality, c.scale), c.score)
