@@ -196,8 +196,3 @@ const juce::String OstinelAudioProcessor::getProgramName (int) { return {}; }
 void OstinelAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 } // namespace ostinel
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new ostinel::OstinelAudioProcessor();
-}
