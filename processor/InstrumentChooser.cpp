@@ -9,8 +9,8 @@ namespace
 {
     bool isInUse (OstinelAudioProcessor& processor, const juce::PluginDescription& description)
     {
-        const auto identifier = processor.hostedInstrument.getPluginIdentifier();
-        return processor.hostedActive.load() && identifier.isNotEmpty() && identifier == description.createIdentifierString();
+        const auto identifier = processor.getHostedInstrument().getPluginIdentifier();
+        return processor.isHostedInstrumentInUse() && identifier.isNotEmpty() && identifier == description.createIdentifierString();
     }
 
     bool stillKnown (OstinelAudioProcessor& processor, const juce::PluginDescription& description)

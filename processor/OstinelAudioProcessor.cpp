@@ -132,7 +132,7 @@ juce::String OstinelAudioProcessor::getLayoutKeyPrefix() const
 
 void OstinelAudioProcessor::readLayoutSettings()
 {
-    readKeptLayoutSettings (*this, getLayoutKeyPrefix());
+    readKeptLayoutSettings (keptLayout, getLayoutKeyPrefix());
 }
 
 void OstinelAudioProcessor::readSoundAndVelocitySettings()

@@ -45,7 +45,7 @@ TEST_F (HostedPluginWindowTest, TheEditorOpensInAWindowOfOursClosesByItsButtonAn
     const auto fixture = describePlugin();
     writeKnownPlugins ({ fixture });
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
-    auto& hosted = rig->hostedInstrument;
+    auto& hosted = rig->getHostedInstrument();
     ASSERT_TRUE (chooseAndWait (*rig));
     EXPECT_EQ (hosted.getEditorWindow(), nullptr) << "no editor of ours is open, so the load opened nothing";
 
@@ -102,10 +102,10 @@ TEST_F (HostedPluginWindowTest, TheEditorOpensInAWindowOfOursClosesByItsButtonAn
     writeKnownPlugins ({ fixture });
     ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
     ASSERT_TRUE (chooseAndWait (*standalone));
-    standalone->hostedInstrument.showEditorWindow();
-    ASSERT_NE (standalone->hostedInstrument.getEditorWindow(), nullptr);
-    EXPECT_FALSE (standalone->hostedInstrument.getEditorWindow()->isKeptOnTop());
-    EXPECT_FALSE (standalone->hostedInstrument.getEditorWindow()->isAlwaysOnTop());
+    standalone->getHostedInstrument().showEditorWindow();
+    ASSERT_NE (standalone->getHostedInstrument().getEditorWindow(), nullptr);
+    EXPECT_FALSE (standalone->getHostedInstrument().getEditorWindow()->isKeptOnTop());
+    EXPECT_FALSE (standalone->getHostedInstrument().getEditorWindow()->isAlwaysOnTop());
 }
 
 TEST_F (HostedPluginWindowTest, TheTitleBarFollowsTheThemeOfTheProcessorsEditor)
@@ -119,8 +119,8 @@ TEST_F (HostedPluginWindowTest, TheTitleBarFollowsTheThemeOfTheProcessorsEditor)
     OstinelLookAndFeel look;
     editor->setLookAndFeel (&look);
 
-    rig->hostedInstrument.showEditorWindow();
-    auto* window = rig->hostedInstrument.getEditorWindow();
+    rig->getHostedInstrument().showEditorWindow();
+    auto* window = rig->getHostedInstrument().getEditorWindow();
     ASSERT_NE (window, nullptr);
     window->setName ("FixtureSynth, with a name far too long for the title bar of its window");
 
@@ -136,7 +136,7 @@ TEST_F (HostedPluginWindowTest, TheTitleBarFollowsTheThemeOfTheProcessorsEditor)
             << "the title ends 78 px before the bar's end";
     }
 
-    rig->hostedInstrument.closeEditorWindow();
+    rig->getHostedInstrument().closeEditorWindow();
     editor->setLookAndFeel (nullptr);
 }
 
@@ -245,8 +245,8 @@ TEST_F (HostedPluginWindowTest, InThePluginFormTheWindowFloatsOnlyWhileAWindowOf
     writeKnownPlugins ({ describePlugin() });
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     ASSERT_TRUE (chooseAndWait (*rig));
-    rig->hostedInstrument.showEditorWindow();
-    auto* window = rig->hostedInstrument.getEditorWindow();
+    rig->getHostedInstrument().showEditorWindow();
+    auto* window = rig->getHostedInstrument().getEditorWindow();
     ASSERT_NE (window, nullptr);
     const auto nativeWindow = window->getPeer()->getNativeHandle();
 

@@ -27,7 +27,7 @@ TEST_F (EditorBroadcast, CommonFlowsLeaveNoListenerEditingTheModel)
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     auto settle = [] { runPendingMessages (5); };
     settle();
 
@@ -110,7 +110,7 @@ TEST_F (EditorBroadcast, HoldingAMidiChordRebuildsNoCardAndRunsNoSuggestionSearc
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     auto settle = [] { runPendingMessages (5); };
     state.setMidiListenEnabled (true);
     for (const auto& [root, quality] : { std::pair { "D", "min7" }, { "G", "7" }, { "C", "maj7" }, { "A", "min7" } })
@@ -146,7 +146,7 @@ TEST_F (EditorBroadcast, LibraryChangesAndStatusTextsRebuildNoCardAndRunNoSugges
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     auto settle = [] { runPendingMessages (5); };
     for (const auto& [root, quality] : { std::pair { "D", "min7" }, { "G", "7" }, { "C", "maj7" } })
         state.appendChord (Chord (root, quality));

@@ -65,9 +65,9 @@ TEST_F (SettingsKeys, AFirstSessionInAHostWritesExactlyTheKeysAndTextsOfTheRefer
         editor->getProgressionView().onGuitarShowTonesChanged (true);
         editor->getChordPicker().onKeyboardOffsetChanged (-12);
 
-        rig->appState.setChordVelocity (90);
+        rig->getAppState().setChordVelocity (90);
         toolbar.onChordVelocityChanged (90);
-        rig->appState.setMelodyVelocity (0);
+        rig->getAppState().setMelodyVelocity (0);
         toolbar.onMelodyVelocityChanged (0);
         toolbar.onChordSoundChosen (2);
         toolbar.onMelodySoundChosen (1);
@@ -119,7 +119,7 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
     const int lastPreset = (int) getSynthPresets().size() - 1;
     const auto flag = [] (bool AppState::* option)
     {
-        return [option] (OstinelAudioProcessor& p, OstinelAudioProcessorEditor&) { return (double) (p.appState.*option); };
+        return [option] (OstinelAudioProcessor& p, OstinelAudioProcessorEditor&) { return (double) (p.getAppState().*option); };
     };
 
     // The processor's layout is read before the editor takes it: its values as the processor read them.
@@ -137,14 +137,14 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
     const Row rows[] = {
         // key                               reader                                                                                  absent   ""      " 1 "  "true" "TRUE" "abc"  "-5"    "99999" "1e9"
         { "loopRestEnabled",          flag (&AppState::loopRestEnabled),                                                              { 1,      1,      1,     0,     0,     0,     1,      1,      1 } },
-        { "sendMelodyOnChannel2",     [] (auto& p, auto&) { return (double) (p.appState.sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load()); },
+        { "sendMelodyOnChannel2",     [] (auto& p, auto&) { return (double) (p.getAppState().sendMelodyOnChannel2 && p.isMelodyOnChannel2()); },
                                                                                                                                       { 0,      0,      1,     0,     0,     0,     1,      1,      1 } },
         { "hostSync",                 [] (auto& p, auto&) { return (double) p.getParameterValues().hostSync(); },                                    { 0,      0,      0,     0,     0,     0,     0,      0,      0 } },
         { "editorScale",              kept (&ProcessorReadings::editorScale),                                                         { 1,      0.5,    1,     0.5,   0.5,   0.5,   0.5,    1.5,    1.5 } },
-        { "chordVelocity",            [] (auto& p, auto&) { return (double) p.appState.chordVelocity; },                              { 100,    0,      1,     0,     0,     0,     0,      127,    1 } },
-        { "melodyVelocity",           [] (auto& p, auto&) { return (double) p.appState.melodyVelocity; },                             { 100,    0,      1,     0,     0,     0,     0,      127,    1 } },
-        { "chordSoundV2",             [] (auto& p, auto&) { return (double) p.chordSoundIndex.load(); },                              { 0,      0,      1,     0,     0,     0,     0,      (double) lastPreset, 1 } },
-        { "melodySoundV2",            [] (auto& p, auto&) { return (double) p.melodySoundIndex.load(); },                             { 0,      0,      1,     0,     0,     0,     0,      (double) lastPreset, 1 } },
+        { "chordVelocity",            [] (auto& p, auto&) { return (double) p.getAppState().chordVelocity; },                              { 100,    0,      1,     0,     0,     0,     0,      127,    1 } },
+        { "melodyVelocity",           [] (auto& p, auto&) { return (double) p.getAppState().melodyVelocity; },                             { 100,    0,      1,     0,     0,     0,     0,      127,    1 } },
+        { "chordSoundV2",             [] (auto& p, auto&) { return (double) p.getBuiltInSound (false); },                              { 0,      0,      1,     0,     0,     0,     0,      (double) lastPreset, 1 } },
+        { "melodySoundV2",            [] (auto& p, auto&) { return (double) p.getBuiltInSound (true); },                             { 0,      0,      1,     0,     0,     0,     0,      (double) lastPreset, 1 } },
         { "uiOther_progressionHeight", kept (&ProcessorReadings::progressionHeight),                                                  { 180,    60,     60,    60,    60,    60,    60,     2000,   60 } },
         { "uiOther_pickerHeight",     kept (&ProcessorReadings::pickerHeight),                                                        { 266,    60,     60,    60,    60,    60,    60,     2000,   60 } },
         { "uiOther_pickerHeightSaved", kept (&ProcessorReadings::pickerHeightSaved),                                                  { 266,    60,     60,    60,    60,    60,    60,     2000,   60 } },
@@ -156,7 +156,7 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
         { "includeMelodyOnExport",    flag (&AppState::includeMelodyOnExport),                                                        { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
         { "showSlashInversions",      flag (&AppState::showSlashInversions),                                                          { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
         { "showChordKeyboard",        flag (&AppState::showChordKeyboard),                                                            { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
-        { "chordKeyboardOffset",      [] (auto& p, auto&) { return (double) p.appState.chordKeyboardOffset; },                        { 0,      0,      1,     0,     0,     0,     -5,     99999,  1 } },
+        { "chordKeyboardOffset",      [] (auto& p, auto&) { return (double) p.getAppState().chordKeyboardOffset; },                        { 0,      0,      1,     0,     0,     0,     -5,     99999,  1 } },
         { "guitarShowTones",          flag (&AppState::guitarShowTones),                                                              { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
         { "autoChordToneFilter",      flag (&AppState::autoChordToneFilter),                                                          { 1,      1,      1,     1,     1,     0,     1,      1,      1 } },
         { "splitVoiceTracksOnExport", flag (&AppState::splitVoiceTracksOnExport),                                                     { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
@@ -180,8 +180,8 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
         }
 
         ProcessorRig rig;
-        readings = { rig->progressionHeight, rig->pickerHeight, rig->pickerHeightSaved, rig->sidebarWidth, rig->logicalHeight,
-                     rig->suggestionsCollapsed, rig->pickerCollapsed, rig->sidebarCollapsed, rig->editorScale };
+        readings = { rig->getKeptLayout().progressionHeight, rig->getKeptLayout().pickerHeight, rig->getKeptLayout().pickerHeightSaved, rig->getKeptLayout().sidebarWidth, rig->getKeptLayout().logicalHeight,
+                     rig->getKeptLayout().suggestionsCollapsed, rig->getKeptLayout().pickerCollapsed, rig->getKeptLayout().sidebarCollapsed, rig->getKeptLayout().editorScale };
         auto editor = openEditor (*rig);
 
         for (const auto& row : rows)

@@ -28,7 +28,7 @@ struct ToolbarOnScreen
                               Desktop desktop = Desktop::off)
         : rig (wrapper), editor (mode, width, 860)
     {
-        toolbar = std::make_unique<ToolbarComponent> (state(), rig->parameters, [this] { togglePlayback(); },
+        toolbar = std::make_unique<ToolbarComponent> (state(), rig->getParameterTree(), [this] { togglePlayback(); },
                                                        [this] (const juce::String& kind) { exportKinds.add (kind); });
         for (const auto& preset : getSynthPresets())
             toolbar->builtInSoundNames.add (preset.name);
@@ -61,7 +61,7 @@ struct ToolbarOnScreen
     // The play button's hook as the editor installs it.
     void togglePlayback()
     {
-        auto& engine = rig->engine;
+        auto& engine = rig->getPlayback();
         if (engine.isPlaying())
         {
             engine.stop();
@@ -74,7 +74,7 @@ struct ToolbarOnScreen
         }
     }
 
-    AppState& state() { return rig->appState; }
+    AppState& state() { return rig->getAppState(); }
 
     template <typename Type = juce::Component>
     Type& control (const char* id)
