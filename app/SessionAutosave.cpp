@@ -8,15 +8,15 @@ namespace ostinel
 SessionAutosave::SessionAutosave (OstinelAudioProcessor& p, std::function<void()> saveState, int delay)
     : processor (p), save (std::move (saveState)), delayMs (delay)
 {
-    workSeen.note (processor.appState.getModelRevision());
-    processor.appState.addChangeListener (this);
+    workSeen.note (processor.getAppState().getModelRevision());
+    processor.getAppState().addChangeListener (this);
     processor.addListener (this);
 }
 
 SessionAutosave::~SessionAutosave()
 {
     processor.removeListener (this);
-    processor.appState.removeChangeListener (this);
+    processor.getAppState().removeChangeListener (this);
     cancelPendingUpdate();
     stopTimer();
 }
@@ -40,7 +40,7 @@ void SessionAutosave::noteEdit()
 
 void SessionAutosave::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    if (workSeen.isNew (processor.appState.getModelRevision()))
+    if (workSeen.isNew (processor.getAppState().getModelRevision()))
         noteEdit();
 }
 

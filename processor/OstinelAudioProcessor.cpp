@@ -128,7 +128,7 @@ juce::String OstinelAudioProcessor::getLayoutKeyPrefix() const
 
 void OstinelAudioProcessor::readLayoutSettings()
 {
-    readKeptLayoutSettings (*this, getLayoutKeyPrefix());
+    readKeptLayoutSettings (keptLayout, getLayoutKeyPrefix());
 }
 
 void OstinelAudioProcessor::readSoundAndVelocitySettings()
@@ -192,8 +192,3 @@ const juce::String OstinelAudioProcessor::getProgramName (int) { return {}; }
 void OstinelAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 } // namespace ostinel
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new ostinel::OstinelAudioProcessor();
-}

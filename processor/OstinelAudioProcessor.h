@@ -54,14 +54,12 @@ juce::ValueTree makeHostedInstrumentTree (const juce::String& descriptionXml, co
 // at once and queues the rest for the timer, and the state written there comes from the
 // snapshot the message thread keeps (or from the restore still waiting).
 //
-// The editor layout it keeps for the editor (KeptEditorLayout) is a base, so that the
-// state reads and writes its fields as the processor's own. The editor reaches it only
-// through ProcessorForEditor.
+// Its data members are private: the editor reaches them through ProcessorForEditor, tests
+// and benchmarks through that and the few readers beside getParameterValues.
 class OstinelAudioProcessor : public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
                               public juce::ChangeListener,
                               public juce::Timer,
-                              public KeptEditorLayout,
                               public ProcessorForEditor
 {
 public:
@@ -198,16 +196,35 @@ public:
     void startClick (float tempo, int barBeats, int beatUnit, const TimeSigGrouping& grouping) override;
     void stopClick() override;
 
+    // The parameters as the audio block reads them (the tree's own values). Any thread.
+    const ParameterValues& getParameterValues() const noexcept { return parameterValues; }
+
+    // What the audio block and the timer leave for each other, read (and, where a test
+    // stands in for one side, set) as they are. Any thread.
+    float getHostTempo() const noexcept { return hostTempo.load(); }   // 0: none seen
+    int getLastTriggeredChord() const noexcept { return lastTriggeredChord.load(); }
+    void setLastTriggeredChord (int index) noexcept { lastTriggeredChord.store (index); }
+    bool isMelodyOnChannel2() const noexcept { return sendMelodyOnChannel2.load(); }
+    void setMelodyOnChannel2 (bool apart) noexcept { sendMelodyOnChannel2.store (apart); }
+    // The flag alone, as the audio block plays by it: nothing is loaded or unloaded.
+    void setHostedInstrumentInUse (bool inUse) noexcept { hostedActive.store (inUse); }
+    bool hasAdoptedHostTempo() const noexcept { return hostTempoAdopted.load(); }
+    bool wasStateRestored() const noexcept { return stateRestored.load(); }
+    int getStateRestoreCount() const noexcept { return stateRestoreCount.load(); }
+
+    // Message thread: the hosted instrument's editor opens once the chosen one has loaded.
+    bool opensHostedEditorOnLoad() const noexcept { return openHostedEditorOnLoad; }
+
+private:
     //==============================================================================
     bool openHostedEditorOnLoad = false;
     bool updateCheckStarted = false;
     // The editors' update checks run here, so no check's thread outlives the processor.
     UpdateCheckThreads updateCheckThreads;
     EditorHooks editorHooks;
+    KeptEditorLayout keptLayout;
 
     juce::AudioProcessorValueTreeState parameters;
-    // The parameters as the audio block reads them (the tree's own values). Any thread.
-    const ParameterValues& getParameterValues() const noexcept { return parameterValues; }
     AppState appState;
     ImportedMidi importedMidi;                 // the last imported or captured MIDI, for re-analysis
     PlaybackEngine engine;
@@ -245,6 +262,7 @@ public:
     // so that the open editor takes the restored state in without polling for it.
     juce::ChangeBroadcaster stateRestoredNotice;
 
+public:
     //==============================================================================
     // Before the standalone program quits: the library's changes are in its file or kept
     // for the next start (AppState::keepLibraryChangesForQuit), else the user is asked,
@@ -282,7 +300,7 @@ public:
     InstrumentChoices getInstrumentChoices() override;
     void applyInstrumentChoice (const InstrumentChoices& shown, int index) override;
     void setHostedWindowRequests (EditorWindowRequests requests) override { hostedInstrument.setEditorWindowRequests (std::move (requests)); }
-    KeptEditorLayout& getKeptLayout() noexcept override { return *this; }
+    KeptEditorLayout& getKeptLayout() noexcept override { return keptLayout; }
     UpdateCheckThreads& getUpdateCheckThreads() noexcept override { return updateCheckThreads; }
     bool& getUpdateCheckStarted() noexcept override { return updateCheckStarted; }
 

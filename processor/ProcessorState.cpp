@@ -103,7 +103,7 @@ juce::ValueTree makeHostedInstrumentTree (const juce::String& descriptionXml, co
 
 juce::ValueTree OstinelAudioProcessor::makeEditorTree() const
 {
-    return makeKeptLayoutTree (*this);
+    return makeKeptLayoutTree (keptLayout);
 }
 
 juce::ValueTree OstinelAudioProcessor::makeHostedTree()
@@ -317,7 +317,7 @@ void OstinelAudioProcessor::applyState (const juce::ValueTree& root)
 
     const auto editor = root.getChildWithName (editorType);
     if (editor.isValid())
-        applyKeptLayoutTree (*this, editor);
+        applyKeptLayoutTree (keptLayout, editor);
 
     if (wrapperType != wrapperType_Standalone)
     {

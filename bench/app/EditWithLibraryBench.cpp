@@ -49,8 +49,8 @@ namespace
         {
             OstinelAudioProcessor processor;
             processor.stopTimer();
-            processor.updateCheckStarted = true;
-            auto& model = processor.appState;
+            processor.getUpdateCheckStarted() = true;
+            auto& model = processor.getAppState();
             awaitLibrary (model, 0);
 
             auto editor = std::make_unique<OstinelAudioProcessorEditor> (processor);

@@ -50,8 +50,8 @@ namespace
 
             processor = std::make_unique<OstinelAudioProcessor>();
             processor->stopTimer();
-            processor->updateCheckStarted = true;
-            finishWrites (processor->appState, 0); // the library as read at start
+            processor->getUpdateCheckStarted() = true;
+            finishWrites (processor->getAppState(), 0); // the library as read at start
         }
 
         ~LibraryRig()
@@ -69,7 +69,7 @@ namespace
 
         void settle()
         {
-            processor->appState.dispatchPendingMessages();
+            processor->getAppState().dispatchPendingMessages();
             processor->timerCallback();
         }
 
@@ -96,7 +96,7 @@ namespace
             return;
         }
 
-        auto& model = rig.processor->appState;
+        auto& model = rig.processor->getAppState();
         auto editor = rig.openEditor();
         rig.settle();
         state.counters["saved"] = (double) model.savedProgressions.size();
@@ -132,7 +132,7 @@ namespace
     void BM_ChangeBesideThirtyTwoChords (benchmark::State& state)
     {
         LibraryRig rig (1000);
-        auto& model = rig.processor->appState;
+        auto& model = rig.processor->getAppState();
         const char* roots[] { "C", "A", "F", "G" };
         for (int i = 0; i < 32; ++i)
             model.appendChord (Chord (roots[i % 4], i % 4 == 3 ? "7" : "maj7"));

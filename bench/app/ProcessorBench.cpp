@@ -90,8 +90,8 @@ namespace
             melody.push_back ({ (double) beat, juce::MidiMessage::noteOn (2, 72 + (beat % 4) * 2, (juce::uint8) 90) });
             melody.push_back ({ beat + 0.5, juce::MidiMessage::noteOff (2, 72 + (beat % 4) * 2) });
         }
-        processor.engine.setMelodyEvents (melody);
-        processor.engine.setProgression (processor.appState.chords);
+        processor.getPlayback().setMelodyEvents (melody);
+        processor.getPlayback().setProgression (processor.getAppState().chords);
 
         renderTenMinutes (state, processor);
     }

@@ -39,7 +39,7 @@ namespace
     {
         ostinel::OstinelAudioProcessor source;
         source.stopTimer();
-        source.appState.replaceProgression (longProgression ((int) state.range (0)));
+        source.getAppState().replaceProgression (longProgression ((int) state.range (0)));
         juce::MemoryBlock saved;
         source.getStateInformation (saved);
 
@@ -48,10 +48,10 @@ namespace
         for (auto _ : state)
         {
             restored.setStateInformation (saved.getData(), (int) saved.getSize());
-            restored.appState.dispatchPendingMessages();
+            restored.getAppState().dispatchPendingMessages();
         }
 
-        state.counters["chords"] = (double) restored.appState.chords.size();
+        state.counters["chords"] = (double) restored.getAppState().chords.size();
         state.counters["state_bytes"] = (double) saved.getSize();
     }
 }

@@ -81,9 +81,9 @@ namespace
 
         // Eight seconds of the default progression, then a stop and half a minute for
         // the release, the echoes and the reverb to die away.
-        ostinel.engine.setProgression (ostinel.appState.chords);
+        ostinel.getPlayback().setProgression (ostinel.getAppState().chords);
         silentOstinel.render ((int) (8.0 * sampleRate / blockSize));
-        ostinel.engine.stop();
+        ostinel.getPlayback().stop();
         silentOstinel.render ((int) (30.0 * sampleRate / blockSize));
 
         for (auto _ : state)

@@ -67,7 +67,7 @@ namespace
         auto processor = std::make_unique<OstinelAudioProcessor>();
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         processor->stopTimer();
-        processor->updateCheckStarted = true;
+        processor->getUpdateCheckStarted() = true;
         return processor;
     }
 
@@ -156,8 +156,8 @@ namespace
         {
             {
                 auto processor = makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
-                processor->appState.appendChord (Chord ("G", "7"));
-                processor->appState.dispatchPendingMessages();
+                processor->getAppState().appendChord (Chord ("G", "7"));
+                processor->getAppState().dispatchPendingMessages();
                 processor->timerCallback();
 
                 SharedSettingsFile settings (makeSettingsFileOptions());
@@ -178,7 +178,7 @@ namespace
                 juce::MemoryBlock data;
                 if (data.fromBase64Encoding (settings.getValue ("filterState")) && data.getSize() > 0)
                     processor->setStateInformation (data.getData(), (int) data.getSize());
-                processor->appState.dispatchPendingMessages();
+                processor->getAppState().dispatchPendingMessages();
             }));
         }
 
@@ -227,7 +227,7 @@ namespace
         startSettingsFile ({});
 
         auto processor = makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
-        auto& model = processor->appState;
+        auto& model = processor->getAppState();
         for (int i = 0; i < 31; ++i)
             model.appendChord (Chord (i % 2 == 0 ? "D" : "G", i % 2 == 0 ? "min7" : "7"));
         model.dispatchPendingMessages();

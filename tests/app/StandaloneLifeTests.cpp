@@ -68,7 +68,7 @@ TEST_F (StandaloneLife, SigtermSighupAndSigintReachTheMessageThreadAsQuit)
 TEST_F (StandaloneLife, AnEditStartsOneWaitAfterWhichTheWorkIsWritten)
 {
     ProcessorRig rig (juce::AudioProcessor::wrapperType_Standalone);
-    auto& model = rig->appState;
+    auto& model = rig->getAppState();
     model.dispatchPendingMessages();
     runPendingMessages (20);
 
@@ -89,7 +89,7 @@ TEST_F (StandaloneLife, AnEditStartsOneWaitAfterWhichTheWorkIsWritten)
     EXPECT_EQ (saves, 1) << "nothing was edited since";
 
     // A parameter (the tempo from the toolbar) is an edit of the work too.
-    auto* tempo = rig->parameters.getParameter ("tempo");
+    auto* tempo = rig->getParameterTree().getParameter ("tempo");
     tempo->setValueNotifyingHost (tempo->convertTo0to1 (120.0f));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return autosave.isWaiting(); }, 10000));
     autosave.saveWaitingEdit();
@@ -101,7 +101,7 @@ TEST_F (StandaloneLife, AnEditStartsOneWaitAfterWhichTheWorkIsWritten)
 TEST_F (StandaloneLife, HeldKeysAndStatusTextsStartNoWait)
 {
     ProcessorRig rig (juce::AudioProcessor::wrapperType_Standalone);
-    auto& model = rig->appState;
+    auto& model = rig->getAppState();
     model.setMidiListenEnabled (true);
     model.dispatchPendingMessages();
     runPendingMessages (20);
@@ -136,7 +136,7 @@ TEST_F (StandaloneLife, TheWaitEndsByItselfAndWritesTheWork)
     int saves = 0;
     SessionAutosave autosave (*rig, [&] { ++saves; }, 20);
 
-    rig->appState.appendChord (Chord ("D", "min", {}, {}));
+    rig->getAppState().appendChord (Chord ("D", "min", {}, {}));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return saves == 1; }, 10000));
     EXPECT_FALSE (autosave.isWaiting());
 }

@@ -43,6 +43,7 @@ const std::vector<LayerRow> layerOfPath {
     { "scan/ScanProtocol.h",        "scan protocol" },
     { "scan/",                      "scan" },
     { "hosting/",                   "hosting" },
+    { "processor/OstinelAudioProcessor.h", "processor class" },
     { "processor/",                 "processor" },
     { "ui/look/logic/",             "look logic" },
     { "ui/editor/logic/",           "editor logic" },
@@ -60,7 +61,9 @@ const std::vector<LayerRow> layerOfPath {
 // instrument and the update request know nothing of the window (the processor sees the
 // audio modules alone; the hosted instrument's window is the editor's); the look (theme, look-and-feel, overlays) knows none of the
 // views; the views know each other but neither the processor's side nor the editor, which
-// sees everything but the program (app/). The scanner worker shares only the protocol.
+// sees everything but the program (app/) and the processor class: it reaches the processor
+// through its narrow interface, and only app/ knows both. The scanner worker shares only
+// the protocol.
 struct LayerRule
 {
     const char* layer;
@@ -102,12 +105,14 @@ const std::vector<LayerRule> layerRules {
     { "scan",            engineAnd ({ "scan protocol" }),                                                                         scanModules },
     { "hosting",         engineAnd ({ "scan", "scan protocol" }),                                                                 scanModules },
     { "settings",        { "platform", "model", "library" },                                                                      anyModule },
-    { "processor",       engineAnd ({ "synth", "hosting", "scan", "scan protocol", "settings", "update", "update logic" }),       audioModules },
+    { "processor class", engineAnd ({ "processor", "synth", "hosting", "scan", "scan protocol", "settings", "update", "update logic" }), audioModules },
+    { "processor",       engineAnd ({ "processor class", "synth", "hosting", "scan", "scan protocol", "settings", "update", "update logic" }),
+                                                                                                                               audioModules },
     { "look",            engineAnd ({ "look logic" }),                                                                            anyModule },
     { "views",           engineAnd ({ "look", "look logic", "view logic", "update logic" }),                                      anyModule },
     { "editor",          engineAnd ({ "processor", "synth", "hosting", "scan", "scan protocol", "settings", "update", "update logic",
                                   "look", "look logic", "views", "view logic", "editor logic" }),                                 anyModule },
-    { "app",             engineAnd ({ "processor", "synth", "hosting", "scan", "scan protocol", "settings", "update", "update logic",
+    { "app",             engineAnd ({ "processor class", "processor", "synth", "hosting", "scan", "scan protocol", "settings", "update", "update logic",
                                   "look", "look logic", "views", "view logic", "editor logic", "editor" }),                       anyModule },
     { "scanworker",      { "scan protocol" },                                                                                     anyModule },
 };
@@ -261,7 +266,7 @@ TEST (IncludeLayers, EveryIncludeOfTheEnginePointsDown)
 TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
 {
     const std::set<std::string> tree { "core/theory/suggestions/PolychordTab.h", "core/model/Patterns.h", "core/library/LibraryWriter.h",
-                                       "ui/look/Theme.h" };
+                                       "ui/look/Theme.h", "processor/OstinelAudioProcessor.h" };
     const auto existsInTree = [&] (const std::string& path) { return tree.count (path) > 0; };
 
     struct Case
@@ -351,7 +356,13 @@ TEST (IncludeLayers, AnIncludeThatPointsUpOrReachesAWindowModuleIsCaught)
         { "ui/library/logic/LibraryRows.cpp",            "ui/library/SidebarRows.h",                  true,  false },
         { "ui/progression/Card.cpp",                     "ui/look/Theme.h",                           true,  true  },
         { "ui/toolbar/ToolbarPopups.cpp",                "ui/keychange/KeyChangePopup.h",             true,  true  },
-        { "ui/editor/EditorTour.cpp",                    "processor/OstinelAudioProcessor.h",         true,  true  },
+        { "ui/editor/EditorTour.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
+        { "ui/editor/EditorTour.cpp",                    "../../processor/OstinelAudioProcessor.h",   true,  false },
+        { "ui/editor/EditorTour.cpp",                    "processor/ProcessorForEditor.h",            true,  true  },
+        { "ui/editor/OstinelAudioProcessorEditor.h",     "processor/HostedInstrument.h",              true,  true  },
+        { "processor/ProcessorState.cpp",                "OstinelAudioProcessor.h",                   true,  true  },
+        { "app/PluginEntry.cpp",                         "processor/OstinelAudioProcessor.h",         true,  true  },
+        { "app/PluginEntry.cpp",                         "ui/editor/OstinelAudioProcessorEditor.h",   true,  true  },
         { "ui/progression/Strip.cpp",                    "processor/OstinelAudioProcessor.h",         true,  false },
         { "ui/suggestions/SuggestionsComponent.cpp",     "settings/AppSettings.h",                    true,  false },
         { "ui/suggestions/SuggestionsComponent.cpp",     "ui/picker/ChordPickerComponent.h",          true,  true  },

@@ -27,16 +27,16 @@ TEST_F (HostedInstrumentTest, TheChosenInstrumentLoadsAfterTheCallWhileTheBuiltI
     EXPECT_EQ (choices.selectedRow, 0);
 
     rig->applyInstrumentChoice (choices, 0);
-    EXPECT_EQ (rig->appState.statusText, juce::String::fromUTF8 ("Loading FixtureSynth\xe2\x80\xa6"));
-    EXPECT_TRUE (rig->hostedActive.load());
-    EXPECT_TRUE (rig->hostedInstrument.isLoading());
-    EXPECT_FALSE (rig->hostedInstrument.hasInstance()) << "made on the message thread after the call";
+    EXPECT_EQ (rig->getAppState().statusText, juce::String::fromUTF8 ("Loading FixtureSynth\xe2\x80\xa6"));
+    EXPECT_TRUE (rig->isHostedInstrumentInUse());
+    EXPECT_TRUE (rig->getHostedInstrument().isLoading());
+    EXPECT_FALSE (rig->getHostedInstrument().hasInstance()) << "made on the message thread after the call";
     EXPECT_GT (peakOfBlocks (rig, 20), 0.01f) << "the built-in synthesisers play meanwhile";
 
     ASSERT_TRUE (waitForLoad (*rig));
-    EXPECT_TRUE (rig->hostedInstrument.ready.load());
-    EXPECT_EQ (rig->hostedInstrument.instanceVersion.load(), 1);
-    EXPECT_EQ (rig->appState.statusText, "FixtureSynth ready");
+    EXPECT_TRUE (rig->getHostedInstrument().ready.load());
+    EXPECT_EQ (rig->getHostedInstrument().instanceVersion.load(), 1);
+    EXPECT_EQ (rig->getAppState().statusText, "FixtureSynth ready");
     EXPECT_EQ (rig->getInstrumentChoices().selectedRow, 1);
 
     // Taking over mid-chord, the instrument sounds from the next chord on.
@@ -77,7 +77,7 @@ TEST_F (HostedInstrumentTest, TheInstrumentsOwnStateTravelsInsideOursAndDecidesI
         ProcessorRig rig (vst3);
         rig.setParameter ("outputMode", 1.0f);
         ASSERT_TRUE (restoreFixtureAndWait (rig, fixture, c.gain));
-        EXPECT_TRUE (rig->hostedActive.load());
+        EXPECT_TRUE (rig->isHostedInstrumentInUse());
 
         rig.play();
         const float peak = peakOfBlocks (rig, 60);
@@ -101,7 +101,7 @@ TEST_F (HostedInstrumentTest, SavingWhileARestoredInstrumentStillLoadsKeepsItAnd
 
     restoreState (*rig, state);
     const auto savedAtOnce = stateOf (*rig);   // performs the request: the load is under way
-    ASSERT_TRUE (rig->hostedInstrument.isLoading());
+    ASSERT_TRUE (rig->getHostedInstrument().isLoading());
 
     const auto hosted = treeOfState (savedAtOnce).getChildWithName ("HostedVst3");
     ASSERT_TRUE (hosted.isValid());
@@ -142,9 +142,9 @@ TEST_F (HostedInstrumentTest, AStateNamingAPluginNoScanFoundLoadsNothingAndSaysS
         rig.tick();
         pumpMessagesUntil ([] { return false; }, 300);
 
-        EXPECT_FALSE (rig->hostedInstrument.hasInstance()) << c.why;
-        EXPECT_FALSE (rig->hostedActive.load()) << c.why;
-        EXPECT_EQ (rig->appState.statusText, "Couldn't load instrument: FixtureSynth is not among the scanned instruments") << c.why;
+        EXPECT_FALSE (rig->getHostedInstrument().hasInstance()) << c.why;
+        EXPECT_FALSE (rig->isHostedInstrumentInUse()) << c.why;
+        EXPECT_EQ (rig->getAppState().statusText, "Couldn't load instrument: FixtureSynth is not among the scanned instruments") << c.why;
         EXPECT_EQ (stateOf (*rig), state) << c.why << ": kept as it was, for a machine that has it";
 
         rig.play();
@@ -169,10 +169,10 @@ TEST_F (HostedInstrumentTest, AStateFileCannotMoveTheInstrumentToAnotherFile)
     restoreState (*rig, stateNaming (*donor, singleLine (moved), {}));
     rig.tick();
     ASSERT_TRUE (waitForLoad (*rig));
-    EXPECT_TRUE (rig->hostedInstrument.ready.load());
+    EXPECT_TRUE (rig->getHostedInstrument().ready.load());
 
     juce::PluginDescription loaded;
-    ASSERT_TRUE (loaded.loadFromXml (*juce::parseXML (rig->hostedInstrument.getDescriptionXml())));
+    ASSERT_TRUE (loaded.loadFromXml (*juce::parseXML (rig->getHostedInstrument().getDescriptionXml())));
     EXPECT_EQ (loaded.fileOrIdentifier, fixture.fileOrIdentifier);
     elsewhere.deleteRecursively();
 }
@@ -211,10 +211,10 @@ TEST_F (HostedInstrumentTest, AnInstrumentThatFailsToLoadLeavesTheBuiltInSynthsP
             EXPECT_FALSE (chooseAndWait (*rig));
         }
 
-        EXPECT_EQ (rig->appState.statusText, c.status);
-        EXPECT_FALSE (rig->hostedActive.load());
-        EXPECT_FALSE (rig->hostedInstrument.hasInstance());
-        EXPECT_FALSE (rig->hostedInstrument.hasDescription.load()) << "a choice that failed is forgotten";
+        EXPECT_EQ (rig->getAppState().statusText, c.status);
+        EXPECT_FALSE (rig->isHostedInstrumentInUse());
+        EXPECT_FALSE (rig->getHostedInstrument().hasInstance());
+        EXPECT_FALSE (rig->getHostedInstrument().hasDescription.load()) << "a choice that failed is forgotten";
         EXPECT_EQ (rig->getInstrumentChoices().selectedRow, 0);
         EXPECT_GT (peakOfBlocks (rig, 20), 0.01f) << c.status;
     }
@@ -224,7 +224,7 @@ TEST_F (HostedInstrumentTest, OnlyTheNewestRequestInstallsAndAnUnloadDropsALoadU
 {
     const auto fixture = describePlugin();
     ProcessorRig rig (vst3);
-    auto& hosted = rig->hostedInstrument;
+    auto& hosted = rig->getHostedInstrument();
     int finished = 0;
     hosted.onLoadFinished = [&] (bool, const juce::String&) { ++finished; };
 
@@ -252,16 +252,16 @@ TEST_F (HostedInstrumentTest, AnInstrumentLoadedBeforeTheFirstPrepareIsReadyOnly
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     processor.stopTimer();
 
-    processor.hostedInstrument.load (fixture, 0.0, 0);
+    processor.getHostedInstrument().load (fixture, 0.0, 0);
     ASSERT_TRUE (waitForLoad (processor));
-    EXPECT_TRUE (processor.hostedInstrument.hasInstance());
-    EXPECT_FALSE (processor.hostedInstrument.ready.load());
+    EXPECT_TRUE (processor.getHostedInstrument().hasInstance());
+    EXPECT_FALSE (processor.getHostedInstrument().ready.load());
 
     processor.setPlayConfigDetails (0, 2, 44100.0, 256);
     processor.prepareToPlay (44100.0, 256);
-    EXPECT_TRUE (processor.hostedInstrument.ready.load());
+    EXPECT_TRUE (processor.getHostedInstrument().ready.load());
     processor.releaseResources();
-    EXPECT_FALSE (processor.hostedInstrument.ready.load());
+    EXPECT_FALSE (processor.getHostedInstrument().ready.load());
 }
 
 // The VST3 wrapper on Linux runs the plug-in's message loop on a thread of its own, so
@@ -279,8 +279,8 @@ TEST_F (HostedInstrumentTest, AHostPreparingOnItsOwnThreadNeverWaitsForTheMessag
     if (! finishedAlone)
         pumpMessagesUntil ([&] { return prepared.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }, 60000);
 
-    EXPECT_FALSE (rig->hostedInstrument.ready.load()) << "the built-in synthesisers play until the instance is prepared";
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return rig->hostedInstrument.ready.load(); }, 5000));
+    EXPECT_FALSE (rig->getHostedInstrument().ready.load()) << "the built-in synthesisers play until the instance is prepared";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rig->getHostedInstrument().ready.load(); }, 5000));
 }
 
 // Handing over between the instrument and the built-in synthesisers leaves no note on
@@ -296,25 +296,25 @@ TEST_F (HostedInstrumentTest, HandingOverEitherWayLeavesNoNoteSoundingInTheOneTh
     rig.play();
     ASSERT_GT (peakOfBlocks (rig, 30), 0.01f);
 
-    rig->hostedActive.store (false);   // the built-in synthesisers take over mid-chord
+    rig->setHostedInstrumentInUse (false);   // the built-in synthesisers take over mid-chord
     rig.blocks (4);
-    rig->engine.stop();
+    rig->getPlayback().stop();
     rig.blocks (4);
     EXPECT_EQ (peakOfBlocks (rig, 4), 0.0f);
 
-    rig->hostedActive.store (true);    // stopped: a note the instrument kept would sound now
+    rig->setHostedInstrumentInUse (true);    // stopped: a note the instrument kept would sound now
     EXPECT_EQ (peakOfBlocks (rig, 20), 0.0f);
 
     // And the other way: the instrument, made silent by its state, takes over from the
     // synthesisers while they hold a chord.
     ProcessorRig donor;
-    restoreState (*rig, stateNaming (*donor, rig->hostedInstrument.getDescriptionXml(), hostedFixtureStateWithGain (0.0f), false));
+    restoreState (*rig, stateNaming (*donor, rig->getHostedInstrument().getDescriptionXml(), hostedFixtureStateWithGain (0.0f), false));
     rig.tick();
     ASSERT_TRUE (waitForLoad (*rig));
-    ASSERT_FALSE (rig->hostedActive.load());
+    ASSERT_FALSE (rig->isHostedInstrumentInUse());
     rig.play();
     ASSERT_GT (peakOfBlocks (rig, 30), 0.01f);
-    rig->hostedActive.store (true);
+    rig->setHostedInstrumentInUse (true);
     rig.block();
     EXPECT_EQ (peakOfBlocks (rig, 10), 0.0f) << "no tail of the synthesisers";
 }
@@ -337,7 +337,7 @@ TEST_F (HostedInstrumentTest, AudioSwitchedOffEndsTheInstrumentsNotesAndBackOnIt
         rig.blocks (3);                          // the fade
         EXPECT_EQ (peakOfBlocks (rig, 10), 0.0f);
         if (stopsMeanwhile)
-            rig->engine.stop();
+            rig->getPlayback().stop();
         rig.blocks (4);
 
         rig.setParameter ("outputMode", 2.0f);   // Both
@@ -391,7 +391,7 @@ TEST_F (HostedInstrumentTest, AnInstrumentKeepsItsOwnLevelAndOnlyItsPeaksAboveTh
         ProcessorRig rig (vst3);
         rig.setParameter ("outputMode", 1.0f);
         ASSERT_TRUE (restoreFixtureAndWait (rig, fixture, c.gain));
-        rig->appState.setMidiListenEnabled (true);
+        rig->getAppState().setMidiListenEnabled (true);
         rig.tick();
 
         std::vector<juce::MidiMessage> played;
@@ -467,7 +467,7 @@ TEST_F (HostedInstrumentTest, TheInstrumentsStateIsTakenWhenTheHostAsksOrItRepor
 
     // The instrument's own editor turns the knob, in the window of our editor.
     std::unique_ptr<juce::AudioProcessorEditor> ours (rig->createEditorIfNeeded());
-    rig->hostedInstrument.showEditorWindow();
+    rig->getHostedInstrument().showEditorWindow();
     auto* window = dynamic_cast<OstinelAudioProcessorEditor&> (*ours).getHostedWindow();
     ASSERT_NE (window, nullptr);
     auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (window->getContentComponent());
@@ -488,7 +488,7 @@ TEST_F (HostedInstrumentTest, TheInstrumentsStateIsTakenWhenTheHostAsksOrItRepor
     const auto hosted = treeOfState (savedOnHostThread).getChildWithName ("HostedVst3");
     EXPECT_NEAR (gainInHostedFixtureState (instrumentStateIn (hosted)), 0.4, 1.0e-6) << "the state the knob left";
 
-    rig->hostedInstrument.closeEditorWindow();
+    rig->getHostedInstrument().closeEditorWindow();
     log.deleteFile();
 }
 
@@ -535,7 +535,7 @@ TEST_F (HostedInstrumentTest, ABlockLongerThanPreparedSoundsWholeAsInPreparedBlo
         ProcessorRig rig (vst3);
         rig.setParameter ("outputMode", 1.0f);
         EXPECT_TRUE (chooseAndWait (*rig));
-        rig->appState.setMidiListenEnabled (true);
+        rig->getAppState().setMidiListenEnabled (true);
         rig.tick();
         // The instance's own work on its first blocks and notes, in prepared blocks.
         rig.block ({ juce::MidiMessage::noteOn (1, 72, 1.0f) });

@@ -81,7 +81,7 @@ TEST_F (HostedInstrumentThreads, TheInstrumentIsInstalledReplacedAndRemovedWhile
     writeKnownPlugins ({ fixture });
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     rig.setParameter ("outputMode", 1.0f);
-    auto& hosted = rig->hostedInstrument;
+    auto& hosted = rig->getHostedInstrument();
     const auto choices = rig->getInstrumentChoices();
     rig.play();
 
@@ -122,7 +122,7 @@ TEST_F (HostedInstrumentThreads, TheInstrumentIsInstalledReplacedAndRemovedWhile
     ASSERT_TRUE (audio.waitForBlocks (20));
     EXPECT_GT (audio.lastPeak.load(), 0.0f) << "the last instance plays";
 
-    rig->engine.stop();
+    rig->getPlayback().stop();
     ASSERT_TRUE (audio.waitForBlocks (20));
     EXPECT_EQ (audio.lastPeak.load(), 0.0f) << "no note stayed on";
 

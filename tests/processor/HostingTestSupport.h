@@ -43,14 +43,14 @@ namespace ostinel::testing
     // Runs the message loop until the hosted instrument's load under way has finished.
     inline bool waitForLoad (OstinelAudioProcessor& processor, int timeoutMs = 20000)
     {
-        return pumpMessagesUntil ([&] { return ! processor.hostedInstrument.isLoading(); }, timeoutMs);
+        return pumpMessagesUntil ([&] { return ! processor.getHostedInstrument().isLoading(); }, timeoutMs);
     }
 
     // Chooses the known plug-in at index as the user does in the chooser and waits for it.
     inline bool chooseAndWait (OstinelAudioProcessor& processor, int index = 0)
     {
         processor.applyInstrumentChoice (processor.getInstrumentChoices(), index);
-        return waitForLoad (processor) && processor.hostedInstrument.ready.load();
+        return waitForLoad (processor) && processor.getHostedInstrument().ready.load();
     }
 
     // The fixture's own state with its "gain" parameter at the given value.
@@ -144,7 +144,7 @@ namespace ostinel::testing
         ProcessorRig donor;
         restoreState (*rig, stateNaming (*donor, singleLine (fixture), hostedFixtureStateWithGain (gain)));
         rig.tick();
-        return waitForLoad (*rig) && rig->hostedInstrument.ready.load();
+        return waitForLoad (*rig) && rig->getHostedInstrument().ready.load();
     }
 
     // Sets an environment variable for one scope.

@@ -13,13 +13,13 @@ TEST_F (InstrumentChooser, TheInstrumentInUseIsSelectedAndChoosingItAgainOnlyReo
 {
     writeKnownPlugins ({ describePlugin() });
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
-    auto& hosted = rig->hostedInstrument;
+    auto& hosted = rig->getHostedInstrument();
     std::unique_ptr<juce::AudioProcessorEditor> editor (rig->createEditorIfNeeded());
     auto& ours = dynamic_cast<OstinelAudioProcessorEditor&> (*editor);
 
     ASSERT_TRUE (chooseAndWait (*rig));
     EXPECT_NE (ours.getHostedWindow(), nullptr) << "a chosen instrument shows its window once it is in";
-    EXPECT_FALSE (rig->openHostedEditorOnLoad);
+    EXPECT_FALSE (rig->opensHostedEditorOnLoad());
 
     auto choices = rig->getInstrumentChoices();
     EXPECT_EQ (choices.selectedRow, 1);
@@ -32,21 +32,21 @@ TEST_F (InstrumentChooser, TheInstrumentInUseIsSelectedAndChoosingItAgainOnlyReo
 
     // Loaded but not in use: the chooser shows "No Instrument", and the instrument
     // chosen again is loaded again.
-    rig->hostedActive.store (false);
+    rig->setHostedInstrumentInUse (false);
     choices = rig->getInstrumentChoices();
     EXPECT_EQ (choices.selectedRow, 0);
     rig->applyInstrumentChoice (choices, 0);
     EXPECT_TRUE (hosted.isLoading());
     ASSERT_TRUE (waitForLoad (*rig));
     EXPECT_EQ (hosted.instanceVersion.load(), 2);
-    EXPECT_TRUE (rig->hostedActive.load());
+    EXPECT_TRUE (rig->isHostedInstrumentInUse());
 
     rig->applyInstrumentChoice (choices, 7);
     EXPECT_FALSE (hosted.isLoading()) << "a row past the list changes nothing";
     EXPECT_TRUE (hosted.hasInstance());
 
     rig->applyInstrumentChoice (choices, -1);
-    EXPECT_FALSE (rig->hostedActive.load());
+    EXPECT_FALSE (rig->isHostedInstrumentInUse());
     EXPECT_FALSE (hosted.hasInstance());
     EXPECT_EQ (ours.getHostedWindow(), nullptr);
     EXPECT_FALSE (treeOfState (stateOf (*rig)).getChildWithName ("HostedVst3").isValid());
@@ -77,13 +77,13 @@ TEST_F (InstrumentChooser, TheChoiceAppliedIsTheEntryTheUserSawEvenAfterARescanC
     ASSERT_EQ (scanAndWait (service), 1);
 
     rig->applyInstrumentChoice (shown, 0);
-    EXPECT_FALSE (rig->hostedInstrument.isLoading()) << "the entry the user saw is gone";
-    EXPECT_FALSE (rig->hostedActive.load());
+    EXPECT_FALSE (rig->getHostedInstrument().isLoading()) << "the entry the user saw is gone";
+    EXPECT_FALSE (rig->isHostedInstrumentInUse());
 
     rig->applyInstrumentChoice (shown, 1);
     ASSERT_TRUE (waitForLoad (*rig));
-    ASSERT_TRUE (rig->hostedInstrument.ready.load());
-    EXPECT_EQ (rig->hostedInstrument.getPluginIdentifier(), shown.instruments[1].createIdentifierString())
+    ASSERT_TRUE (rig->getHostedInstrument().ready.load());
+    EXPECT_EQ (rig->getHostedInstrument().getPluginIdentifier(), shown.instruments[1].createIdentifierString())
         << "now first in the list, still the entry the user saw";
 
     folder.deleteRecursively();

@@ -12,15 +12,15 @@ using KeptLayout = ProcessorTest;
 TEST_F (KeptLayout, TheStatesEditorLayoutHoldsItsNinePropertiesInOrderTheScaleADoubleAndFlagsAsOneOrZero)
 {
     ProcessorRig rig;
-    rig->editorScale = 1.25f;
-    rig->progressionHeight = 300;
-    rig->pickerHeight = 250;
-    rig->pickerHeightSaved = 240;
-    rig->suggestionsCollapsed = true;
-    rig->pickerCollapsed = false;
-    rig->sidebarCollapsed = true;
-    rig->sidebarWidth = 220;
-    rig->logicalHeight = 900;
+    rig->getKeptLayout().editorScale = 1.25f;
+    rig->getKeptLayout().progressionHeight = 300;
+    rig->getKeptLayout().pickerHeight = 250;
+    rig->getKeptLayout().pickerHeightSaved = 240;
+    rig->getKeptLayout().suggestionsCollapsed = true;
+    rig->getKeptLayout().pickerCollapsed = false;
+    rig->getKeptLayout().sidebarCollapsed = true;
+    rig->getKeptLayout().sidebarWidth = 220;
+    rig->getKeptLayout().logicalHeight = 900;
 
     const auto state = stateOf (*rig);
     const auto editor = juce::ValueTree::readFromData (state.getData(), state.getSize()).getChildWithName ("EditorUI");
@@ -55,12 +55,12 @@ TEST_F (KeptLayout, TheStatesEditorLayoutHoldsItsNinePropertiesInOrderTheScaleAD
     ProcessorRig reopened;
     reopened->setStateInformation (state.getData(), (int) state.getSize());
     reopened.tick();
-    EXPECT_EQ (reopened->editorScale, 1.25f);
-    EXPECT_EQ (reopened->progressionHeight, 300);
-    EXPECT_EQ (reopened->pickerHeightSaved, 240);
-    EXPECT_TRUE (reopened->suggestionsCollapsed && reopened->sidebarCollapsed && ! reopened->pickerCollapsed);
-    EXPECT_EQ (reopened->sidebarWidth, 220);
-    EXPECT_EQ (reopened->logicalHeight, 900);
+    EXPECT_EQ (reopened->getKeptLayout().editorScale, 1.25f);
+    EXPECT_EQ (reopened->getKeptLayout().progressionHeight, 300);
+    EXPECT_EQ (reopened->getKeptLayout().pickerHeightSaved, 240);
+    EXPECT_TRUE (reopened->getKeptLayout().suggestionsCollapsed && reopened->getKeptLayout().sidebarCollapsed && ! reopened->getKeptLayout().pickerCollapsed);
+    EXPECT_EQ (reopened->getKeptLayout().sidebarWidth, 220);
+    EXPECT_EQ (reopened->getKeptLayout().logicalHeight, 900);
 }
 
 } // namespace

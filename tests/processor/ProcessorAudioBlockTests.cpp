@@ -64,7 +64,7 @@ TEST_F (ProcessorAudioBlock, AStopReleasesSustainAndEveryNoteOnChannelsOneAndTwo
     rig.blocks (20);
     ASSERT_GT (rig.countNoteOns(), 0);
 
-    rig->engine.stop();
+    rig->getPlayback().stop();
     const auto stopBlock = rig.renderedSamples;
     rig.blocks (2);
 
@@ -89,14 +89,14 @@ TEST_F (ProcessorAudioBlock, AStopReleasesSustainAndEveryNoteOnChannelsOneAndTwo
 TEST_F (ProcessorAudioBlock, NotesFromTheTriggerRootStartChordsAndOthersPassThrough)
 {
     ProcessorRig rig;
-    rig->appState.replaceProgression ({ Chord ("C", "maj", {}, {}), Chord ("F", "maj", {}, {}),
+    rig->getAppState().replaceProgression ({ Chord ("C", "maj", {}, {}), Chord ("F", "maj", {}, {}),
                                         Chord ("G", "maj", {}, {}), Chord ("A", "min", {}, {}) });
-    rig->appState.setKeyboardTriggerEnabled (true);
-    rig->appState.setTriggerRootNote ("C2"); // MIDI 48
-    rig->appState.dispatchPendingMessages();
+    rig->getAppState().setKeyboardTriggerEnabled (true);
+    rig->getAppState().setTriggerRootNote ("C2"); // MIDI 48
+    rig->getAppState().dispatchPendingMessages();
     rig.tick();
     rig.block(); // the engine takes the new trigger chords over
-    ASSERT_EQ (rig->engine.getTriggerChordCount(), 4);
+    ASSERT_EQ (rig->getPlayback().getTriggerChordCount(), 4);
 
     struct Case
     {
@@ -117,7 +117,7 @@ TEST_F (ProcessorAudioBlock, NotesFromTheTriggerRootStartChordsAndOthersPassThro
 
     for (const auto& c : cases)
     {
-        rig->lastTriggeredChord.store (-1);
+        rig->setLastTriggeredChord (-1);
         rig.sent.clear();
         rig.block ({ c.input });
         rig.block();
@@ -125,7 +125,7 @@ TEST_F (ProcessorAudioBlock, NotesFromTheTriggerRootStartChordsAndOthersPassThro
         const bool passed = std::any_of (rig.sent.begin(), rig.sent.end(),
                                          [&] (const SentMidi& s) { return s.message.getDescription() == c.input.getDescription(); });
         EXPECT_EQ (passed, c.passes) << c.input.getDescription();
-        EXPECT_EQ (rig->lastTriggeredChord.load(), c.startsChord) << c.input.getDescription();
+        EXPECT_EQ (rig->getLastTriggeredChord(), c.startsChord) << c.input.getDescription();
         if (c.startsChord >= 0)
         {
             EXPECT_GT (rig.countNoteOns(), 0) << "the chord sounds: " << c.input.getDescription();
@@ -142,10 +142,10 @@ TEST_F (ProcessorAudioBlock, AChordTheKeyboardStartsSoundsFromTheNotesOwnSample)
     {
         SCOPED_TRACE ("blocks of " + std::to_string (blockSize));
         RenderRig rig (48000.0, blockSize);
-        rig->appState.replaceProgression ({ Chord ("C", "maj", {}, {}), Chord ("F", "maj", {}, {}) });
-        rig->appState.setKeyboardTriggerEnabled (true);
-        rig->appState.setTriggerRootNote ("C2"); // MIDI 48
-        rig->appState.dispatchPendingMessages();
+        rig->getAppState().replaceProgression ({ Chord ("C", "maj", {}, {}), Chord ("F", "maj", {}, {}) });
+        rig->getAppState().setKeyboardTriggerEnabled (true);
+        rig->getAppState().setTriggerRootNote ("C2"); // MIDI 48
+        rig->getAppState().dispatchPendingMessages();
         rig.tick();
         rig.block();
         const auto start = rig.rendered;
@@ -187,7 +187,7 @@ TEST_F (ProcessorAudioBlock, MovingTheMelodyToChannelTwoFirstSilencesBothChannel
 
     for (bool onChannel2 : { true, false })
     {
-        rig->sendMelodyOnChannel2.store (onChannel2);
+        rig->setMelodyOnChannel2 (onChannel2);
         const auto changeBlock = rig.renderedSamples;
         rig.blocks (2);
         EXPECT_TRUE (sentAt (rig, changeBlock, controller (1, 123))) << onChannel2;
@@ -200,13 +200,13 @@ TEST_F (ProcessorAudioBlock, HostTempoOfZeroOrNotANumberAndARateOfZeroAreNoValue
     ProcessorRig rig;
     rig.playHead.set (120.0, false);
     rig.block();
-    EXPECT_EQ (rig->hostTempo.load(), 120.0f);
+    EXPECT_EQ (rig->getHostTempo(), 120.0f);
 
     for (double bad : { 0.0, -5.0, std::nan (""), std::numeric_limits<double>::infinity() })
     {
         rig.playHead.set (bad, false);
         rig.block();
-        EXPECT_EQ (rig->hostTempo.load(), 120.0f) << bad;
+        EXPECT_EQ (rig->getHostTempo(), 120.0f) << bad;
     }
 
     // A host that prepares at a rate of 0 gets finite silence, not a division by zero.
@@ -256,13 +256,13 @@ TEST_F (ProcessorAudioBlock, EachBuiltInSoundKeepsItsLevel)
     {
         SCOPED_TRACE (juce::String (getSynthPreset (c.preset).name) + (c.loud ? ", loud" : ""));
         ProcessorRig rig;
-        rig->chordSoundIndex.store (c.preset);
-        rig->melodySoundIndex.store (c.preset);
+        rig->useBuiltInSound (false, c.preset);
+        rig->useBuiltInSound (true, c.preset);
         if (c.loud)
         {
-            rig->appState.replaceProgression ({ Chord ("C", "7", { "9", "13" }, {}) });
-            rig->appState.setChordVelocity (127);
-            rig->appState.dispatchPendingMessages();
+            rig->getAppState().replaceProgression ({ Chord ("C", "7", { "9", "13" }, {}) });
+            rig->getAppState().setChordVelocity (127);
+            rig->getAppState().dispatchPendingMessages();
         }
         rig.play();
 
@@ -294,8 +294,8 @@ TEST_F (ProcessorAudioBlock, EachBuiltInSoundKeepsItsLevel)
 TEST_F (ProcessorAudioBlock, TenMinutesOfBlocksNeverTouchTheHeap)
 {
     ProcessorRig rig;
-    rig->appState.setKeyboardTriggerEnabled (true);
-    rig->appState.dispatchPendingMessages();
+    rig->getAppState().setKeyboardTriggerEnabled (true);
+    rig->getAppState().dispatchPendingMessages();
     rig.tick();
     rig.play();
 
@@ -326,10 +326,10 @@ TEST_F (ProcessorAudioBlock, TenMinutesOfBlocksNeverTouchTheHeap)
     };
 
     render (4 * blocksPerMinute);
-    rig->engine.stop();
+    rig->getPlayback().stop();
     render (blocksPerMinute);
 
-    rig->sendMelodyOnChannel2.store (true);
+    rig->setMelodyOnChannel2 (true);
     rig.play();
     render (5 * blocksPerMinute);
 

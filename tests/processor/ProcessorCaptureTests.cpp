@@ -52,8 +52,8 @@ TEST_F (ProcessorCapture, CapturedEventsKeepTheirSamplePositionsWhateverTheBlock
         {
             SCOPED_TRACE ("block size " + std::to_string (blockSize) + (hostPlays ? ", host playing" : ", no host"));
             RenderRig rig (rate, blockSize);
-            rig->appState.setKeyboardTriggerEnabled (true);
-            rig->appState.dispatchPendingMessages();
+            rig->getAppState().setKeyboardTriggerEnabled (true);
+            rig->getAppState().dispatchPendingMessages();
             rig.tick();
             rig.transport.present = hostPlays;
             rig.transport.playing = true;
@@ -71,7 +71,7 @@ TEST_F (ProcessorCapture, CapturedEventsKeepTheirSamplePositionsWhateverTheBlock
 
             const auto events = rig->takeCapturedMidi();
             EXPECT_FALSE (rig->isCapturing());
-            EXPECT_GE (rig->lastTriggeredChord.load(), 0) << "note 60 reached the keyboard trigger as well";
+            EXPECT_GE (rig->getLastTriggeredChord(), 0) << "note 60 reached the keyboard trigger as well";
 
             ASSERT_EQ (events.size(), played.size());
             for (size_t i = 0; i < played.size(); ++i)
@@ -277,11 +277,11 @@ TEST_F (ProcessorCapture, AFullCaptureKeepsEverythingUpToTheLimitAndSaysSoOnce)
     rig.render (played + 512);
     rig.tick();
 
-    EXPECT_TRUE (rig->appState.takeStatusText().contains ("full"));
+    EXPECT_TRUE (rig->getAppState().takeStatusText().contains ("full"));
     rig.input (rig.rendered + 1, juce::MidiMessage::noteOn (1, 61, (juce::uint8) 90));
     rig.render (512);
     rig.tick();
-    EXPECT_TRUE (rig->appState.takeStatusText().isEmpty()) << "said once";
+    EXPECT_TRUE (rig->getAppState().takeStatusText().isEmpty()) << "said once";
 
     EXPECT_EQ (rig.heap.allocations, 0u);
     EXPECT_EQ (rig.heap.frees, 0u);

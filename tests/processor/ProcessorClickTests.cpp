@@ -75,7 +75,7 @@ TEST_F (ProcessorClick, TheClickLandsOnEveryBeatAndAccentsEachGroup)
                 SCOPED_TRACE (juce::String (c.tempo) + " BPM, " + juce::String (c.barBeats) + "/" + juce::String (c.beatUnit) + " at "
                               + juce::String (sampleRate) + " Hz in blocks of " + juce::String (blockSize));
                 RenderRig rig (sampleRate, blockSize);
-                rig->parameters.getParameter ("outputMode")->setValueNotifyingHost (0.0f);   // "MIDI only"
+                rig->getParameterTree().getParameter ("outputMode")->setValueNotifyingHost (0.0f);   // "MIDI only"
                 rig.render (blockSize * 3);
 
                 const auto start = rig.rendered;
@@ -107,7 +107,7 @@ TEST_F (ProcessorClick, TheClickLandsOnEveryBeatAndAccentsEachGroup)
 TEST_F (ProcessorClick, TheClickIsNeverLimited)
 {
     RenderRig alone (48000.0, 512);
-    alone->parameters.getParameter ("outputMode")->setValueNotifyingHost (0.0f);
+    alone->getParameterTree().getParameter ("outputMode")->setValueNotifyingHost (0.0f);
     alone->startClick (240.0f, 4, 4, groupsOf ({ 4 }));
     alone.render (48000 * 2);
     ASSERT_FALSE (tickSamples (alone.left).empty());
@@ -118,11 +118,11 @@ TEST_F (ProcessorClick, TheClickIsNeverLimited)
         RenderRig with (48000.0, 512), without (48000.0, 512);
         for (auto* rig : { &with, &without })
         {
-            auto* parameter = (*rig)->parameters.getParameter ("outputMode");
+            auto* parameter = (*rig)->getParameterTree().getParameter ("outputMode");
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (mode));
-            (*rig)->appState.setChordVelocity (127);
-            (*rig)->appState.dispatchPendingMessages();
-            (*rig)->engine.setProgression ((*rig)->appState.chords);
+            (*rig)->getAppState().setChordVelocity (127);
+            (*rig)->getAppState().dispatchPendingMessages();
+            (*rig)->getPlayback().setProgression ((*rig)->getAppState().chords);
         }
         with->startClick (240.0f, 4, 4, groupsOf ({ 4 }));
         with.render (48000 * 2);
@@ -164,7 +164,7 @@ TEST_F (ProcessorClick, AClickWithoutAUsableTempoOrBeatNeverSounds)
     {
         SCOPED_TRACE (juce::String (c.tempo) + " BPM, beat unit " + juce::String (c.beatUnit));
         RenderRig rig (48000.0, 512);
-        rig->parameters.getParameter ("outputMode")->setValueNotifyingHost (0.0f);
+        rig->getParameterTree().getParameter ("outputMode")->setValueNotifyingHost (0.0f);
 
         rig->startClick (c.tempo, 4, c.beatUnit, groupsOf ({ 4 }));
         rig.render (48000);
@@ -186,7 +186,7 @@ TEST_F (ProcessorClick, AClickWithoutAUsableTempoOrBeatNeverSounds)
 TEST_F (ProcessorClick, StoppingSilencesAtOnceAndStartingAgainBeginsAtTheFirstBeat)
 {
     RenderRig rig (48000.0, 512);
-    rig->parameters.getParameter ("outputMode")->setValueNotifyingHost (0.0f);
+    rig->getParameterTree().getParameter ("outputMode")->setValueNotifyingHost (0.0f);
     rig->startClick (96.0f, 4, 4, groupsOf ({ 4 }));
     rig.render (30000 + 1024);   // the second beat's tick is sounding
 

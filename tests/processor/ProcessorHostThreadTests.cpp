@@ -73,7 +73,7 @@ TEST_F (ProcessorHostThreads, AnInstanceAHostMakesAndDropsOnItsThreadLeavesTheUs
     std::thread scan ([&]
     {
         auto instance = makeVst3Instance();
-        velocityAtConstruction = instance->appState.chordVelocity;
+        velocityAtConstruction = instance->getAppState().chordVelocity;
         juce::MemoryBlock state;
         instance->getStateInformation (state);
         stateWhileScanning = juce::ValueTree::readFromData (state.getData(), state.getSize());
@@ -97,15 +97,15 @@ TEST_F (ProcessorHostThreads, AnInstanceMadeOnAHostThreadStartsAtItsFirstTick)
     host.join();
     instance->stopTimer();
     EXPECT_TRUE (recovery.existsAsFile());
-    EXPECT_FALSE (instance->appState.getLibraryReadAtStart().valid()) << "no read before the message thread's first call";
+    EXPECT_FALSE (instance->getAppState().getLibraryReadAtStart().valid()) << "no read before the message thread's first call";
 
     instance->timerCallback();
-    EXPECT_TRUE (instance->appState.getLibraryReadAtStart().valid()) << "the first tick begins the library's read";
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return instance->appState.hasLibraryAtStart(); }, 5000))
+    EXPECT_TRUE (instance->getAppState().getLibraryReadAtStart().valid()) << "the first tick begins the library's read";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return instance->getAppState().hasLibraryAtStart(); }, 5000))
         << "the read is taken in once it has ended";
     EXPECT_FALSE (recovery.existsAsFile()) << "merged and removed";
-    EXPECT_EQ (instance->appState.chordVelocity, 80);
-    EXPECT_EQ (instance->appState.takeStatusText(), "Recovered 1 library change that could not be saved when Ostinel last closed");
+    EXPECT_EQ (instance->getAppState().chordVelocity, 80);
+    EXPECT_EQ (instance->getAppState().takeStatusText(), "Recovered 1 library change that could not be saved when Ostinel last closed");
     EXPECT_EQ (savedNamed ("Kept from last time"), 1);
 }
 
@@ -127,7 +127,7 @@ TEST_F (ProcessorHostThreads, InstancesMadeOnHostThreadsWhileTheMessageThreadRun
             juce::dispatchNextMessageOnSystemQueue (true);
         host.join();
 
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return instance->appState.chordVelocity == 80; }, 5000))
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return instance->getAppState().chordVelocity == 80; }, 5000))
             << "started by its timer, round " << round;
         instance = nullptr;
     }
@@ -161,7 +161,7 @@ TEST_F (ProcessorHostThreads, ARestoreQueuedAsTheTimerGoesToRestNeverWaitsForThe
         leftResting += rig->getTimerInterval() == OstinelAudioProcessor::restingTimerIntervalMs ? 1 : 0;
 
         rig.tick();
-        rig->appState.dispatchPendingMessages();
+        rig->getAppState().dispatchPendingMessages();
     }
     EXPECT_EQ (leftResting, 0);
 }
@@ -175,7 +175,7 @@ TEST_F (ProcessorHostThreads, AnInstanceDroppedOnAHostThreadWaitsForItsRunningTi
     instance->stopTimer();
     instance->setPlayConfigDetails (0, 2, 48000.0, 512);
     instance->prepareToPlay (48000.0, 512);
-    instance->parameters.getParameter ("hostSync")->setValueNotifyingHost (1.0f);
+    instance->getParameterTree().getParameter ("hostSync")->setValueNotifyingHost (1.0f);
     TestPlayHead playHead;
     playHead.set (120.0, true);
     instance->setPlayHead (&playHead);

@@ -20,14 +20,14 @@ juce::int64 beat (double beats) { return (juce::int64) std::ceil (beats * sample
 // The chords, each four beats, played from the editor.
 void play (RenderRig& rig, const std::vector<Chord>& chords)
 {
-    rig->appState.replaceProgression (chords);
-    rig->appState.dispatchPendingMessages();
-    rig->engine.setProgression (rig->appState.chords);
+    rig->getAppState().replaceProgression (chords);
+    rig->getAppState().dispatchPendingMessages();
+    rig->getPlayback().setProgression (rig->getAppState().chords);
 }
 
 std::set<int> notesOf (RenderRig& rig, const Chord& chord)
 {
-    const auto notes = rig->engine.getVoicedNotes (chord, true);
+    const auto notes = rig->getPlayback().getVoicedNotes (chord, true);
     return { notes.begin(), notes.end() };
 }
 
@@ -101,16 +101,16 @@ TEST_F (ProcessorOutputMode, MidiSwitchedOffEndsItsNotesAndSwitchedBackOnStartsF
     {
         SCOPED_TRACE (c.name);
         RenderRig rig (rate, 512);
-        rig->parameters.getParameter ("outputMode")->setValueNotifyingHost ((float) c.playing / 2.0f);
+        rig->getParameterTree().getParameter ("outputMode")->setValueNotifyingHost ((float) c.playing / 2.0f);
         const Chord cMajor ("C", "maj", {}, {}), aMinor ("A", "min", {}, {}), fMajor ("F", "maj", {}, {});
         play (rig, { cMajor, aMinor, fMajor });
 
         rig.render (beat (1.0));
         const auto off = rig.rendered;
-        rig->parameters.getParameter ("outputMode")->setValueNotifyingHost ((float) c.away / 2.0f);
+        rig->getParameterTree().getParameter ("outputMode")->setValueNotifyingHost ((float) c.away / 2.0f);
         rig.render (beat (5.0) - rig.rendered);
         const auto on = rig.rendered;
-        rig->parameters.getParameter ("outputMode")->setValueNotifyingHost ((float) c.playing / 2.0f);
+        rig->getParameterTree().getParameter ("outputMode")->setValueNotifyingHost ((float) c.playing / 2.0f);
         rig.render (beat (9.0) - rig.rendered);
 
         EXPECT_TRUE (Receiver (rig.sent, off).notesOn (1).empty()) << "C ends where MIDI is switched off";
@@ -126,7 +126,7 @@ TEST_F (ProcessorOutputMode, MidiSwitchedOffEndsItsNotesAndSwitchedBackOnStartsF
         EXPECT_EQ (Receiver (rig.sent, beat (8.0)).notesOn (1), notesOf (rig, fMajor)) << "then F whole";
         EXPECT_EQ (Receiver (rig.sent).unmatchedOffs, 0);
 
-        rig->engine.stop();
+        rig->getPlayback().stop();
         rig.render (512);
         EXPECT_TRUE (Receiver (rig.sent).notesOn (1).empty());
         EXPECT_EQ (rig.heap.allocations, 0u);
@@ -175,10 +175,10 @@ TEST_F (ProcessorOutputMode, AudioSwitchedOffFadesOutAndSwitchedBackOnSoundsOnly
 
     rig.render (beat (1.0));
     const auto off = rig.rendered;
-    rig->parameters.getParameter ("outputMode")->setValueNotifyingHost (0.0f);
+    rig->getParameterTree().getParameter ("outputMode")->setValueNotifyingHost (0.0f);
     rig.render (beat (5.0) - rig.rendered);
     const auto on = rig.rendered;
-    rig->parameters.getParameter ("outputMode")->setValueNotifyingHost (1.0f);
+    rig->getParameterTree().getParameter ("outputMode")->setValueNotifyingHost (1.0f);
     rig.render ((juce::int64) (0.5 * rate));
 
     const auto& audio = rig.left;
@@ -223,7 +223,7 @@ TEST_F (ProcessorOutputMode, ANotePlayedInOnAKeyTheChordHoldsSoundsUntilBothLetG
     {
         SCOPED_TRACE (c.name);
         RenderRig rig (rate, 512);
-        rig->sendMelodyOnChannel2.store (c.melodyOnChannel2);
+        rig->setMelodyOnChannel2 (c.melodyOnChannel2);
         rig.block();
         const Chord cMajor ("C", "maj", {}, {});
         const int key = *notesOf (rig, cMajor).begin();

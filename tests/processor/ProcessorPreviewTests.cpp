@@ -41,7 +41,7 @@ TEST_F (ProcessorPreview, APreviewPlaysOnceAtItsSamplesAndEndsAtItsLength)
     {
         SCOPED_TRACE ("block size " + std::to_string (blockSize));
         RenderRig rig (48000.0, blockSize);
-        rig->sendMelodyOnChannel2.store (true);   // the host sees both channels as they are
+        rig->setMelodyOnChannel2 (true);   // the host sees both channels as they are
         rig.render (blockSize);
         rig.sent.clear();                         // the change's all-notes-off
 
@@ -125,7 +125,7 @@ TEST_F (ProcessorPreview, EveryEndOfAPreviewLetsGoOfItsNotesAndPedals)
     {
         SCOPED_TRACE (c.name);
         RenderRig rig (48000.0, 512);
-        rig->sendMelodyOnChannel2.store (true);
+        rig->setMelodyOnChannel2 (true);
 
         std::vector<PreviewEvent> list;
         for (size_t i = 0; i < held.size(); ++i)
@@ -170,7 +170,7 @@ TEST_F (ProcessorPreview, EveryEndOfAPreviewLetsGoOfItsNotesAndPedals)
 TEST_F (ProcessorPreview, ABurstOfPreviewEventsIsSentWholeWithoutGrowingTheBlocksMidi)
 {
     RenderRig rig (48000.0, 512);
-    rig->sendMelodyOnChannel2.store (true);
+    rig->setMelodyOnChannel2 (true);
 
     std::vector<PreviewEvent> list;
     for (int round = 0; round < 9; ++round)

@@ -21,32 +21,32 @@ TEST_F (ProcessorSetup, AFirstStartWithNoSettingsFileHasEveryDefault)
     EXPECT_EQ (outputModeChoice (p.getParameterValues().outputMode()), 2);
     EXPECT_FALSE (p.getParameterValues().hostSync());
 
-    EXPECT_TRUE (p.appState.getOptions().loopRestEnabled);
-    EXPECT_FALSE (p.appState.getOptions().sendMelodyOnChannel2);
-    EXPECT_FALSE (p.sendMelodyOnChannel2.load());
+    EXPECT_TRUE (p.getAppState().getOptions().loopRestEnabled);
+    EXPECT_FALSE (p.getAppState().getOptions().sendMelodyOnChannel2);
+    EXPECT_FALSE (p.isMelodyOnChannel2());
 
-    EXPECT_EQ (p.progressionHeight, 180);
-    EXPECT_EQ (p.pickerHeight, 266);
-    EXPECT_EQ (p.pickerHeightSaved, 266);
-    EXPECT_FALSE (p.suggestionsCollapsed || p.pickerCollapsed || p.sidebarCollapsed);
-    EXPECT_EQ (p.sidebarWidth, 208);
-    EXPECT_EQ (p.logicalHeight, 0);
-    EXPECT_EQ (p.editorScale, 1.0f);
-    EXPECT_EQ (p.appState.chordVelocity, 100);
-    EXPECT_EQ (p.appState.melodyVelocity, 100);
-    EXPECT_EQ (p.chordSoundIndex.load(), 0);
-    EXPECT_EQ (p.melodySoundIndex.load(), 0);
+    EXPECT_EQ (p.getKeptLayout().progressionHeight, 180);
+    EXPECT_EQ (p.getKeptLayout().pickerHeight, 266);
+    EXPECT_EQ (p.getKeptLayout().pickerHeightSaved, 266);
+    EXPECT_FALSE (p.getKeptLayout().suggestionsCollapsed || p.getKeptLayout().pickerCollapsed || p.getKeptLayout().sidebarCollapsed);
+    EXPECT_EQ (p.getKeptLayout().sidebarWidth, 208);
+    EXPECT_EQ (p.getKeptLayout().logicalHeight, 0);
+    EXPECT_EQ (p.getKeptLayout().editorScale, 1.0f);
+    EXPECT_EQ (p.getAppState().chordVelocity, 100);
+    EXPECT_EQ (p.getAppState().melodyVelocity, 100);
+    EXPECT_EQ (p.getBuiltInSound (false), 0);
+    EXPECT_EQ (p.getBuiltInSound (true), 0);
 
     EXPECT_EQ (p.getTailLengthSeconds(), 1.5);
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
-    EXPECT_EQ (p.appState.chords.size(), 2u) << "the default progression";
+    EXPECT_EQ (p.getAppState().chords.size(), 2u) << "the default progression";
 }
 
 TEST_F (ProcessorSetup, TheThreeHostParametersHaveTheirNamesRangesAndLabels)
 {
     ProcessorRig rig;
-    auto& parameters = rig->parameters;
+    auto& parameters = rig->getParameterTree();
     EXPECT_EQ (parameters.state.getType().toString(), "Ostinel");
 
     auto* tempo = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter ("tempo"));
@@ -103,27 +103,27 @@ TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
         const char* key;
         juce::var stored;
         int expected;
-        int OstinelAudioProcessor::* member;
+        int KeptEditorLayout::* member;
     };
 
     const Case cases[] = {
-        { "uiOther_progressionHeight", 30, 60, &OstinelAudioProcessor::progressionHeight },
-        { "uiOther_progressionHeight", 5000, 2000, &OstinelAudioProcessor::progressionHeight },
-        { "uiOther_progressionHeight", "tall", 60, &OstinelAudioProcessor::progressionHeight },
-        { "uiOther_pickerHeight", 10, 60, &OstinelAudioProcessor::pickerHeight },
-        { "uiOther_pickerHeightSaved", 2500, 2000, &OstinelAudioProcessor::pickerHeightSaved },
-        { "uiOther_sidebarWidth", 100, 140, &OstinelAudioProcessor::sidebarWidth },
-        { "uiOther_sidebarWidth", 700, 400, &OstinelAudioProcessor::sidebarWidth },
-        { "uiOther_sidebarWidth", 130, 140, &OstinelAudioProcessor::sidebarWidth },   // the sidebar's own limits
-        { "uiOther_logicalHeight", -5, 0, &OstinelAudioProcessor::logicalHeight },
-        { "uiOther_logicalHeight", 5000, 4000, &OstinelAudioProcessor::logicalHeight },
+        { "uiOther_progressionHeight", 30, 60, &KeptEditorLayout::progressionHeight },
+        { "uiOther_progressionHeight", 5000, 2000, &KeptEditorLayout::progressionHeight },
+        { "uiOther_progressionHeight", "tall", 60, &KeptEditorLayout::progressionHeight },
+        { "uiOther_pickerHeight", 10, 60, &KeptEditorLayout::pickerHeight },
+        { "uiOther_pickerHeightSaved", 2500, 2000, &KeptEditorLayout::pickerHeightSaved },
+        { "uiOther_sidebarWidth", 100, 140, &KeptEditorLayout::sidebarWidth },
+        { "uiOther_sidebarWidth", 700, 400, &KeptEditorLayout::sidebarWidth },
+        { "uiOther_sidebarWidth", 130, 140, &KeptEditorLayout::sidebarWidth },   // the sidebar's own limits
+        { "uiOther_logicalHeight", -5, 0, &KeptEditorLayout::logicalHeight },
+        { "uiOther_logicalHeight", 5000, 4000, &KeptEditorLayout::logicalHeight },
     };
 
     for (const auto& c : cases)
     {
         writeSettings ({ { c.key, c.stored } });
         ProcessorRig rig;
-        EXPECT_EQ ((*rig).*(c.member), c.expected) << c.key << " stored as " << c.stored.toString();
+        EXPECT_EQ (rig->getKeptLayout().*(c.member), c.expected) << c.key << " stored as " << c.stored.toString();
     }
 
     struct OtherCase
@@ -136,24 +136,24 @@ TEST_F (ProcessorSetup, StoredSettingsAreReadWithinTheirBounds)
 
     const int lastPreset = (int) getSynthPresets().size() - 1;
     const OtherCase others[] = {
-        { "editorScale", 0.1, [] (auto& p) { return p.editorScale == 0.5f; }, "scale 0.1 reads as 0.5" },
-        { "editorScale", 4.0, [] (auto& p) { return p.editorScale == 1.5f; }, "scale 4 reads as 1.5, the largest window" },
-        { "editorScale", 2.0, [] (auto& p) { return p.editorScale == 1.5f; }, "scale 2 reads as 1.5" },
-        { "editorScale", 1.25, [] (auto& p) { return p.editorScale == 1.25f; }, "scale 1.25 stays" },
-        { "chordVelocity", 0, [] (auto& p) { return p.appState.chordVelocity == 0; }, "velocity 0 stays 0: the volume's quietest step, kept over a restart" },
-        { "melodyVelocity", -5, [] (auto& p) { return p.appState.melodyVelocity == 0; }, "velocity -5 reads as 0" },
-        { "chordVelocity", 200, [] (auto& p) { return p.appState.chordVelocity == 127; }, "velocity 200 reads as 127" },
-        { "melodyVelocity", 64, [] (auto& p) { return p.appState.melodyVelocity == 64; }, "velocity 64 stays" },
-        { "chordSoundV2", 7, [=] (auto& p) { return p.chordSoundIndex.load() == lastPreset; }, "sound 7 reads as the last" },
-        { "chordSoundV2", -1, [] (auto& p) { return p.chordSoundIndex.load() == 0; }, "sound -1 reads as 0" },
-        { "melodySoundV2", 2, [] (auto& p) { return p.melodySoundIndex.load() == 2; }, "melody sound 2 stays" },
-        { "loopRestEnabled", "", [] (auto& p) { return p.appState.getOptions().loopRestEnabled; }, "an empty loop-rest text is on" },
-        { "loopRestEnabled", "0", [] (auto& p) { return ! p.appState.getOptions().loopRestEnabled; }, "loop rest \"0\" is off" },
-        { "loopRestEnabled", "yes", [] (auto& p) { return ! p.appState.getOptions().loopRestEnabled; }, "a non-numeric loop rest is off" },
-        { "sendMelodyOnChannel2", "1", [] (auto& p) { return p.appState.getOptions().sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load(); }, "melody on channel 2" },
-        { "hostSync", true, [] (auto& p) { return ! p.getParameterValues().hostSync() && p.parameters.getParameter ("hostSync")->getDefaultValue() == 0.0f; },
+        { "editorScale", 0.1, [] (auto& p) { return p.getKeptLayout().editorScale == 0.5f; }, "scale 0.1 reads as 0.5" },
+        { "editorScale", 4.0, [] (auto& p) { return p.getKeptLayout().editorScale == 1.5f; }, "scale 4 reads as 1.5, the largest window" },
+        { "editorScale", 2.0, [] (auto& p) { return p.getKeptLayout().editorScale == 1.5f; }, "scale 2 reads as 1.5" },
+        { "editorScale", 1.25, [] (auto& p) { return p.getKeptLayout().editorScale == 1.25f; }, "scale 1.25 stays" },
+        { "chordVelocity", 0, [] (auto& p) { return p.getAppState().chordVelocity == 0; }, "velocity 0 stays 0: the volume's quietest step, kept over a restart" },
+        { "melodyVelocity", -5, [] (auto& p) { return p.getAppState().melodyVelocity == 0; }, "velocity -5 reads as 0" },
+        { "chordVelocity", 200, [] (auto& p) { return p.getAppState().chordVelocity == 127; }, "velocity 200 reads as 127" },
+        { "melodyVelocity", 64, [] (auto& p) { return p.getAppState().melodyVelocity == 64; }, "velocity 64 stays" },
+        { "chordSoundV2", 7, [=] (auto& p) { return p.getBuiltInSound (false) == lastPreset; }, "sound 7 reads as the last" },
+        { "chordSoundV2", -1, [] (auto& p) { return p.getBuiltInSound (false) == 0; }, "sound -1 reads as 0" },
+        { "melodySoundV2", 2, [] (auto& p) { return p.getBuiltInSound (true) == 2; }, "melody sound 2 stays" },
+        { "loopRestEnabled", "", [] (auto& p) { return p.getAppState().getOptions().loopRestEnabled; }, "an empty loop-rest text is on" },
+        { "loopRestEnabled", "0", [] (auto& p) { return ! p.getAppState().getOptions().loopRestEnabled; }, "loop rest \"0\" is off" },
+        { "loopRestEnabled", "yes", [] (auto& p) { return ! p.getAppState().getOptions().loopRestEnabled; }, "a non-numeric loop rest is off" },
+        { "sendMelodyOnChannel2", "1", [] (auto& p) { return p.getAppState().getOptions().sendMelodyOnChannel2 && p.isMelodyOnChannel2(); }, "melody on channel 2" },
+        { "hostSync", true, [] (auto& p) { return ! p.getParameterValues().hostSync() && p.getParameterTree().getParameter ("hostSync")->getDefaultValue() == 0.0f; },
           "a parameter's default is the same everywhere: a stored host sync is none" },
-        { "uiOther_sidebarCollapsed", true, [] (auto& p) { return p.sidebarCollapsed; }, "a collapsed sidebar" },
+        { "uiOther_sidebarCollapsed", true, [] (auto& p) { return p.getKeptLayout().sidebarCollapsed; }, "a collapsed sidebar" },
     };
 
     for (const auto& c : others)
@@ -174,22 +174,22 @@ TEST_F (ProcessorSetup, EachWrapperReadsItsOwnLayoutKeys)
     ProcessorRig other;
 
     EXPECT_EQ (vst3->getLayoutKeyPrefix(), "uiVST3_");
-    EXPECT_EQ (vst3->sidebarWidth, 350);
-    EXPECT_EQ (standalone->sidebarWidth, 300);
-    EXPECT_EQ (other->sidebarWidth, 390);
+    EXPECT_EQ (vst3->getKeptLayout().sidebarWidth, 350);
+    EXPECT_EQ (standalone->getKeptLayout().sidebarWidth, 300);
+    EXPECT_EQ (other->getKeptLayout().sidebarWidth, 390);
 }
 
 TEST_F (ProcessorSetup, ClearingTheWorkForgetsTheLastImportedMidi)
 {
     ProcessorRig rig;
-    rig->importedMidi.sourceName = "song.mid";
-    rig->importedMidi.notes.push_back ({ 60, 0.0, 480.0 });
-    const auto oldId = rig->importedMidi.anchorChordId;
+    rig->getImportedMidi().sourceName = "song.mid";
+    rig->getImportedMidi().notes.push_back ({ 60, 0.0, 480.0 });
+    const auto oldId = rig->getImportedMidi().anchorChordId;
 
-    rig->appState.clearProgression();
-    EXPECT_TRUE (rig->importedMidi.notes.empty());
-    EXPECT_TRUE (rig->importedMidi.sourceName.isEmpty());
-    EXPECT_NE (rig->importedMidi.anchorChordId, oldId) << "a new identity";
+    rig->getAppState().clearProgression();
+    EXPECT_TRUE (rig->getImportedMidi().notes.empty());
+    EXPECT_TRUE (rig->getImportedMidi().sourceName.isEmpty());
+    EXPECT_NE (rig->getImportedMidi().anchorChordId, oldId) << "a new identity";
 }
 
 TEST_F (ProcessorSetup, TheScannerServiceIsMadeOnceOnFirstUse)
@@ -215,11 +215,11 @@ TEST_F (ProcessorSetup, TwoInstancesInOneHostKeepTheirOwnSounds)
     ProcessorRig a;
     writeSettings ({ { "chordSoundV2", 3 } });
     ProcessorRig b;
-    b->engine.setProgression ({ Chord ("G", "maj", {}, {}) });
+    b->getPlayback().setProgression ({ Chord ("G", "maj", {}, {}) });
     b.blocks (10);
 
-    EXPECT_EQ (a->chordSoundIndex.load(), 2);
-    EXPECT_EQ (b->chordSoundIndex.load(), 3);
+    EXPECT_EQ (a->getBuiltInSound (false), 2);
+    EXPECT_EQ (b->getBuiltInSound (false), 3);
 
     const auto fromA = renderChord (a);
     writeSettings ({ { "chordSoundV2", 2 } });

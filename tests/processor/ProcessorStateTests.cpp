@@ -62,12 +62,12 @@ TEST_F (ProcessorState, AStateReadsBackByteForByteAndWithNoEditorKeepsTempoPatte
     ProcessorRig rig;
     rig.setParameter ("tempo", 133.0f);
     rig.setParameter ("outputMode", 1.0f);
-    rig->appState.appendChord (Chord ("E", "min", {}, {}));
+    rig->getAppState().appendChord (Chord ("E", "min", {}, {}));
     PatternBank bank;
     bank.slots[0] = onePatternNote();
-    rig->engine.setPatternBank (bank);
-    rig->engine.setMelodyEvents (twoMelodyNotes());
-    rig->sidebarWidth = 333;
+    rig->getPlayback().setPatternBank (bank);
+    rig->getPlayback().setMelodyEvents (twoMelodyNotes());
+    rig->getKeptLayout().sidebarWidth = 333;
 
     const auto written = stateOf (*rig);
 
@@ -75,11 +75,11 @@ TEST_F (ProcessorState, AStateReadsBackByteForByteAndWithNoEditorKeepsTempoPatte
     restore (*reopened, written);
     EXPECT_EQ (reopened.parameter ("tempo"), 133.0f);
     EXPECT_EQ (outputModeChoice (reopened->getParameterValues().outputMode()), 1);
-    EXPECT_EQ (reopened->appState.chords.size(), 3u);
-    EXPECT_EQ (reopened->engine.getPatternBank().slots[0].notes.size(), 1u);
-    EXPECT_EQ (reopened->engine.getMelodyEvents().size(), 4u);
-    EXPECT_EQ (reopened->sidebarWidth, 333);
-    EXPECT_EQ (reopened->stateRestoreCount.load(), 1);
+    EXPECT_EQ (reopened->getAppState().chords.size(), 3u);
+    EXPECT_EQ (reopened->getPlayback().getPatternBank().slots[0].notes.size(), 1u);
+    EXPECT_EQ (reopened->getPlayback().getMelodyEvents().size(), 4u);
+    EXPECT_EQ (reopened->getKeptLayout().sidebarWidth, 333);
+    EXPECT_EQ (reopened->getStateRestoreCount(), 1);
 
     const auto rewritten = stateOf (*reopened);
     EXPECT_EQ (rewritten, written);
@@ -106,7 +106,7 @@ TEST_F (ProcessorState, MelodyEventsAreBoundedAndSortedWhenRestored)
 
     ProcessorRig restored;
     restore (*restored, bytesOf (root));
-    const auto events = restored->engine.getMelodyEvents();
+    const auto events = restored->getPlayback().getMelodyEvents();
     ASSERT_GE (events.size(), 3u);
 
     std::vector<std::tuple<double, int, int>> noteOns;
@@ -122,16 +122,16 @@ TEST_F (ProcessorState, MelodyEventsAreBoundedAndSortedWhenRestored)
 TEST_F (ProcessorState, TheEditorLayoutComesBackWithItsOwnDefaults)
 {
     ProcessorRig rig;
-    rig->sidebarWidth = 400;
-    rig->progressionHeight = 300;
+    rig->getKeptLayout().sidebarWidth = 400;
+    rig->getKeptLayout().progressionHeight = 300;
     auto root = treeOf (stateOf (*rig));
 
     auto withoutEditor = root.createCopy();
     withoutEditor.removeChild (withoutEditor.getChildWithName ("EditorUI"), nullptr);
     ProcessorRig a;
-    a->sidebarWidth = 250;
+    a->getKeptLayout().sidebarWidth = 250;
     restore (*a, bytesOf (withoutEditor));
-    EXPECT_EQ (a->sidebarWidth, 250) << "no EditorUI: the layout stays as it was";
+    EXPECT_EQ (a->getKeptLayout().sidebarWidth, 250) << "no EditorUI: the layout stays as it was";
 
     auto partial = root.createCopy();
     auto editor = partial.getChildWithName ("EditorUI");
@@ -139,21 +139,21 @@ TEST_F (ProcessorState, TheEditorLayoutComesBackWithItsOwnDefaults)
     editor.setProperty ("pickerCollapsed", 7, nullptr);
     ProcessorRig b;
     restore (*b, bytesOf (partial));
-    EXPECT_EQ (b->progressionHeight, 180) << "a first start's height";
-    EXPECT_EQ (b->sidebarWidth, 400);
-    EXPECT_TRUE (b->pickerCollapsed);
+    EXPECT_EQ (b->getKeptLayout().progressionHeight, 180) << "a first start's height";
+    EXPECT_EQ (b->getKeptLayout().sidebarWidth, 400);
+    EXPECT_TRUE (b->getKeptLayout().pickerCollapsed);
 
     // A layout without any of its keys is a first start's.
     auto bare = root.createCopy();
     bare.getChildWithName ("EditorUI").removeAllProperties (nullptr);
     ProcessorRig c;
-    c->sidebarWidth = 300;
-    c->pickerHeight = 400;
+    c->getKeptLayout().sidebarWidth = 300;
+    c->getKeptLayout().pickerHeight = 400;
     restore (*c, bytesOf (bare));
-    EXPECT_EQ (c->progressionHeight, 180);
-    EXPECT_EQ (c->pickerHeight, 266);
-    EXPECT_EQ (c->pickerHeightSaved, 266);
-    EXPECT_EQ (c->sidebarWidth, 208);
+    EXPECT_EQ (c->getKeptLayout().progressionHeight, 180);
+    EXPECT_EQ (c->getKeptLayout().pickerHeight, 266);
+    EXPECT_EQ (c->getKeptLayout().pickerHeightSaved, 266);
+    EXPECT_EQ (c->getKeptLayout().sidebarWidth, 208);
 }
 
 TEST_F (ProcessorState, AHostsEditorLayoutIsBroughtWithinTheWindowsLimits)
@@ -167,16 +167,16 @@ TEST_F (ProcessorState, AHostsEditorLayoutIsBroughtWithinTheWindowsLimits)
     };
 
     const Case cases[] = {
-        { "scale", 0.0, [] (auto& p) { return p.editorScale == 0.5f; }, "scale 0 (the editor divides by it) reads as 0.5" },
-        { "scale", -3.0, [] (auto& p) { return p.editorScale == 0.5f; }, "a negative scale reads as 0.5" },
-        { "scale", 3.0, [] (auto& p) { return p.editorScale == 1.5f; }, "scale 3 reads as 1.5" },
-        { "scale", std::numeric_limits<double>::quiet_NaN(), [] (auto& p) { return p.editorScale == 1.0f; }, "a scale that is no number reads as 1" },
-        { "progressionHeight", -40, [] (auto& p) { return p.progressionHeight == 60; }, "a negative height reads as 60" },
-        { "pickerHeight", 100000, [] (auto& p) { return p.pickerHeight == 2000; }, "a huge height reads as 2000" },
-        { "pickerHeightSaved", 1, [] (auto& p) { return p.pickerHeightSaved == 60; }, "saved height 1 reads as 60" },
-        { "sidebarWidth", 1000, [] (auto& p) { return p.sidebarWidth == 400; }, "sidebar 1000 reads as 400" },
-        { "sidebarWidth", 0, [] (auto& p) { return p.sidebarWidth == 140; }, "sidebar 0 reads as 140" },
-        { "logicalHeight", 99999, [] (auto& p) { return p.logicalHeight == 4000; }, "logical height 99999 reads as 4000" },
+        { "scale", 0.0, [] (auto& p) { return p.getKeptLayout().editorScale == 0.5f; }, "scale 0 (the editor divides by it) reads as 0.5" },
+        { "scale", -3.0, [] (auto& p) { return p.getKeptLayout().editorScale == 0.5f; }, "a negative scale reads as 0.5" },
+        { "scale", 3.0, [] (auto& p) { return p.getKeptLayout().editorScale == 1.5f; }, "scale 3 reads as 1.5" },
+        { "scale", std::numeric_limits<double>::quiet_NaN(), [] (auto& p) { return p.getKeptLayout().editorScale == 1.0f; }, "a scale that is no number reads as 1" },
+        { "progressionHeight", -40, [] (auto& p) { return p.getKeptLayout().progressionHeight == 60; }, "a negative height reads as 60" },
+        { "pickerHeight", 100000, [] (auto& p) { return p.getKeptLayout().pickerHeight == 2000; }, "a huge height reads as 2000" },
+        { "pickerHeightSaved", 1, [] (auto& p) { return p.getKeptLayout().pickerHeightSaved == 60; }, "saved height 1 reads as 60" },
+        { "sidebarWidth", 1000, [] (auto& p) { return p.getKeptLayout().sidebarWidth == 400; }, "sidebar 1000 reads as 400" },
+        { "sidebarWidth", 0, [] (auto& p) { return p.getKeptLayout().sidebarWidth == 140; }, "sidebar 0 reads as 140" },
+        { "logicalHeight", 99999, [] (auto& p) { return p.getKeptLayout().logicalHeight == 4000; }, "logical height 99999 reads as 4000" },
     };
 
     ProcessorRig rig;
@@ -205,7 +205,7 @@ TEST_F (ProcessorState, BytesThatAreNoOstinelStateChangeNothing)
     rig->setStateInformation (before.getData(), (int) before.getSize() / 2);
     rig->setStateInformation (nullptr, 0);
 
-    EXPECT_FALSE (rig->stateRestored.load());
+    EXPECT_FALSE (rig->wasStateRestored());
     EXPECT_EQ (stateOf (*rig), before);
 }
 
@@ -218,8 +218,8 @@ TEST_F (ProcessorState, AStateWithMoreChordsThanAnyWorkNeedsIsRefusedWhole)
         ProcessorRig source;
         source.setParameter ("tempo", 150.0f);
         // Set past the edits, which stop at the bound themselves, as a damaged or hand-made state would be.
-        source->appState.chords = std::vector<Chord> ((size_t) count, Chord ("C", "maj", {}, {}));
-        source->appState.sendChangeMessage();
+        source->getAppState().chords = std::vector<Chord> ((size_t) count, Chord ("C", "maj", {}, {}));
+        source->getAppState().sendChangeMessage();
         source.tick();
         return stateOf (*source);
     };
@@ -236,9 +236,9 @@ TEST_F (ProcessorState, AStateWithMoreChordsThanAnyWorkNeedsIsRefusedWhole)
         const auto before = stateOf (*rig);
         restore (*rig, stateWithChords (c.chords));
 
-        EXPECT_EQ (rig->stateRestored.load(), c.taken);
+        EXPECT_EQ (rig->wasStateRestored(), c.taken);
         EXPECT_EQ (rig.parameter ("tempo"), c.taken ? 150.0f : 96.0f);
-        EXPECT_EQ (rig->appState.chords.size(), c.taken ? (size_t) c.chords : 2u);
+        EXPECT_EQ (rig->getAppState().chords.size(), c.taken ? (size_t) c.chords : 2u);
         if (! c.taken)
         {
             EXPECT_EQ (stateOf (*rig), before);
@@ -249,12 +249,12 @@ TEST_F (ProcessorState, AStateWithMoreChordsThanAnyWorkNeedsIsRefusedWhole)
 TEST_F (ProcessorState, ARestoreFromAHostThreadWaitsForTheTimerAndAnswersMeanwhile)
 {
     ProcessorRig source;
-    source->appState.appendChord (Chord ("D", "min", {}, {}));
+    source->getAppState().appendChord (Chord ("D", "min", {}, {}));
     source.setParameter ("tempo", 140.0f);
     const auto wanted = stateOf (*source);
 
     ProcessorRig rig;
-    const auto chordsBefore = rig->appState.chords.size();
+    const auto chordsBefore = rig->getAppState().chords.size();
 
     juce::MemoryBlock answeredMeanwhile;
     std::thread host ([&]
@@ -264,11 +264,11 @@ TEST_F (ProcessorState, ARestoreFromAHostThreadWaitsForTheTimerAndAnswersMeanwhi
     });
     host.join();
 
-    EXPECT_EQ (rig->appState.chords.size(), chordsBefore) << "the model is not touched off the message thread";
+    EXPECT_EQ (rig->getAppState().chords.size(), chordsBefore) << "the model is not touched off the message thread";
     EXPECT_EQ (answeredMeanwhile, wanted) << "the waiting state is the answer";
 
     rig.tick();
-    EXPECT_EQ (rig->appState.chords.size(), chordsBefore + 1);
+    EXPECT_EQ (rig->getAppState().chords.size(), chordsBefore + 1);
     EXPECT_EQ (rig.parameter ("tempo"), 140.0f);
 
     juce::MemoryBlock answeredAfter;
@@ -330,7 +330,7 @@ TEST_F (ProcessorStateThreads, RestoresAndParametersFromAHostThreadMeetTheTimerA
 {
     ProcessorRig source;
     source.setParameter ("tempo", 140.0f);
-    source->appState.appendChord (Chord ("D", "min", {}, {}));
+    source->getAppState().appendChord (Chord ("D", "min", {}, {}));
     const auto saved = stateOf (*source);
 
     ProcessorRig rig;
@@ -372,7 +372,7 @@ TEST_F (ProcessorStateThreads, RestoresAndParametersFromAHostThreadMeetTheTimerA
     audioThread.join();
 
     EXPECT_EQ (rig.parameter ("tempo"), 60.0f + (float) (rounds - 1));
-    EXPECT_EQ (rig->appState.chords.size(), 3u);
+    EXPECT_EQ (rig->getAppState().chords.size(), 3u);
 }
 
 // The host listens to the parameters, as a DAW's plug-in wrapper does, and takes a
@@ -413,7 +413,7 @@ TEST_F (ProcessorStateThreads, ARestoreFromAHostThreadIsNeverMixedWithTheHostsTe
     rig->addListener (&hostListener);
     rig.playHead.set (120.0, false);
     rig.block();
-    ASSERT_EQ (rig->hostTempo.load(), 120.0f);
+    ASSERT_EQ (rig->getHostTempo(), 120.0f);
 
     constexpr int rounds = 40;
     std::atomic<int> ticks { 0 }, mixed { 0 };
@@ -492,13 +492,13 @@ TEST_F (ProcessorState, ARestoredStatePlaysItsPatternsExactlyWhenSlotAHoldsOne)
         PatternBank bank;
         if (c.filledSlot >= 0)
             bank.slots[(size_t) c.filledSlot] = onePatternNote();
-        source->engine.setPatternBank (bank);
+        source->getPlayback().setPatternBank (bank);
         const auto saved = stateOf (*source);
 
         ProcessorRig rig;
-        rig->engine.setPatternsEnabled (! c.plays);
+        rig->getPlayback().setPatternsEnabled (! c.plays);
         restore (*rig, saved);
-        EXPECT_EQ (rig->engine.arePatternsEnabled(), c.plays);
+        EXPECT_EQ (rig->getPlayback().arePatternsEnabled(), c.plays);
     }
 }
 
@@ -508,7 +508,7 @@ TEST_F (ProcessorState, ARestoredStatePlaysItsPatternsExactlyWhenSlotAHoldsOne)
 TEST_F (ProcessorState, TheModelsTreeInTheStateCarriesTheLibraryAsItIsNowOnEveryThread)
 {
     ProcessorRig rig;
-    auto& model = rig->appState;
+    auto& model = rig->getAppState();
 
     const auto fromHostThread = [&rig]
     {
@@ -572,9 +572,9 @@ TEST_F (ProcessorState, TheStandalonesSavedStateLeavesTheLibraryOutWhileAHostsSt
     {
         SCOPED_TRACE (c.form);
         ProcessorRig rig (c.wrapper);
-        rig->appState.saveAsNew ("Bridge " + juce::String (c.form), "Jazz");
-        rig->appState.appendChord (Chord ("A", "min7", {}, {}));
-        rig->appState.dispatchPendingMessages();
+        rig->getAppState().saveAsNew ("Bridge " + juce::String (c.form), "Jazz");
+        rig->getAppState().appendChord (Chord ("A", "min7", {}, {}));
+        rig->getAppState().dispatchPendingMessages();
         rig.tick();
 
         const auto state = stateOf (*rig);
@@ -585,8 +585,8 @@ TEST_F (ProcessorState, TheStandalonesSavedStateLeavesTheLibraryOutWhileAHostsSt
         ProcessorRig next (c.wrapper);
         restore (*next, state);
         next.tick();
-        ASSERT_EQ (next->appState.chords.size(), rig->appState.chords.size()) << "the open work comes back";
-        EXPECT_EQ (next->appState.chords.back().display, "Am7");
+        ASSERT_EQ (next->getAppState().chords.size(), rig->getAppState().chords.size()) << "the open work comes back";
+        EXPECT_EQ (next->getAppState().chords.back().display, "Am7");
     }
 
     // A state the standalone program saved before, with its copy of the library: the
@@ -597,11 +597,11 @@ TEST_F (ProcessorState, TheStandalonesSavedStateLeavesTheLibraryOutWhileAHostsSt
         entry.setProperty ("name", "Only in the copy", nullptr);
 
     ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
-    const auto libraryBefore = standalone->appState.savedProgressions.size();
+    const auto libraryBefore = standalone->getAppState().savedProgressions.size();
     restore (*standalone, bytesOf (old));
     standalone.tick();
-    EXPECT_EQ (standalone->appState.savedProgressions.size(), libraryBefore);
-    for (const auto& entry : standalone->appState.savedProgressions)
+    EXPECT_EQ (standalone->getAppState().savedProgressions.size(), libraryBefore);
+    for (const auto& entry : standalone->getAppState().savedProgressions)
         EXPECT_NE (entry.name, "Only in the copy");
 }
 
@@ -639,14 +639,14 @@ TEST_F (ProcessorState, TheLibrarysStateCopyIsMadeOnlyWhereTheStateCarriesIt)
 
         const int beforeStart = libraryCopyEntriesMade();
         ProcessorRig rig (c.wrapper);
-        ASSERT_EQ (rig->appState.savedProgressions.size(), entries.size());
+        ASSERT_EQ (rig->getAppState().savedProgressions.size(), entries.size());
         stateOf (*rig);
         EXPECT_EQ (libraryCopyEntriesMade() - beforeStart, c.madeAtStart);
 
         const int beforeSave = libraryCopyEntriesMade();
-        rig->appState.saveAsNew ("Bridge", "Songs");
-        rig->appState.finishLibraryWrites();
-        rig->appState.dispatchPendingMessages();
+        rig->getAppState().saveAsNew ("Bridge", "Songs");
+        rig->getAppState().finishLibraryWrites();
+        rig->getAppState().dispatchPendingMessages();
         rig.tick();
         stateOf (*rig);
         EXPECT_EQ (libraryCopyEntriesMade() - beforeSave, c.madeBySave);
@@ -693,12 +693,12 @@ TEST_F (ProcessorState, AStateAskedForBeforeTheLibraryIsTakenInCarriesItAlready)
         const auto before = savedOnHostThread (*processor);
         EXPECT_EQ (before.getNumChildren(), libraryFile ? 2 : 3);
 
-        processor->appState.awaitLibraryAtStart();
-        processor->appState.dispatchPendingMessages();
+        processor->getAppState().awaitLibraryAtStart();
+        processor->getAppState().dispatchPendingMessages();
         processor->timerCallback();
         const auto after = savedOnHostThread (*processor);
         EXPECT_TRUE (after.isEquivalentTo (before));
-        EXPECT_TRUE (after.isEquivalentTo (processor->appState.libraryCopyToTree()));
+        EXPECT_TRUE (after.isEquivalentTo (processor->getAppState().libraryCopyToTree()));
     }
 }
 
@@ -725,7 +725,7 @@ TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)
     ProcessorRig plugin (juce::AudioProcessor::wrapperType_VST3);
     restore (*plugin, withInstrument);
     plugin.tick();
-    EXPECT_FALSE (plugin->hostedActive.load()) << "no scan found it: the built-in synthesisers play";
+    EXPECT_FALSE (plugin->isHostedInstrumentInUse()) << "no scan found it: the built-in synthesisers play";
     EXPECT_EQ (stateOf (*plugin), withInstrument) << "the instrument, its kept state and its \"active\" are written back";
 
     ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
@@ -736,7 +736,7 @@ TEST_F (ProcessorState, TheHostedInstrumentTravelsOnlyInThePluginForm)
     // A state without the child, as the standalone form writes it, unloads the instrument.
     restore (*plugin, stateOf (*standalone));
     plugin.tick();
-    EXPECT_FALSE (plugin->hostedActive.load());
+    EXPECT_FALSE (plugin->isHostedInstrumentInUse());
     EXPECT_FALSE (treeOf (stateOf (*plugin)).getChildWithName ("HostedVst3").isValid());
 }
 
@@ -798,7 +798,7 @@ TEST_F (KeptPluginState, EachFormRestoresItsKeptStateAndWritesItBackByteForByte)
         ProcessorRig rig (c.wrapper);
         restore (*rig, kept);
         rig.tick();
-        EXPECT_EQ (rig->appState.chords.size(), 4u) << "the kept work is what plays";
+        EXPECT_EQ (rig->getAppState().chords.size(), 4u) << "the kept work is what plays";
         EXPECT_EQ (stateOf (*rig), kept);
 
         // And once more, through an instance that wrote it.

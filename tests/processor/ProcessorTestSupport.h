@@ -99,8 +99,8 @@ namespace ostinel::testing
             processor->stopTimer(); // the tests tick it themselves
             // The library read at start is taken in before the test looks, and the state a
             // host thread reads follows it, as a host's message loop and the next tick would.
-            processor->appState.finishLibraryWrites();
-            processor->appState.dispatchPendingMessages();
+            processor->getAppState().finishLibraryWrites();
+            processor->getAppState().dispatchPendingMessages();
             processor->timerCallback();
             processor->setPlayConfigDetails (0, 2, sampleRate, blockSize);
             processor->prepareToPlay (sampleRate, blockSize);
@@ -166,19 +166,19 @@ namespace ostinel::testing
 
         void setParameter (const juce::String& id, float plainValue)
         {
-            auto* parameter = processor->parameters.getParameter (id);
+            auto* parameter = processor->getParameterTree().getParameter (id);
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
         }
 
         float parameter (const juce::String& id)
         {
-            return processor->parameters.getRawParameterValue (id)->load();
+            return processor->getParameterTree().getRawParameterValue (id)->load();
         }
 
         // Plays the progression from its first chord, as the toolbar's play button does.
         void play()
         {
-            processor->engine.setProgression (processor->appState.chords);
+            processor->getPlayback().setProgression (processor->getAppState().chords);
         }
 
         int countNoteOns() const

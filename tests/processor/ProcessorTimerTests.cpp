@@ -39,7 +39,7 @@ TEST_F (ProcessorTimer, TheHostsTempoIsBoundedAndSnappedToWholeBeats)
         rig.block();
         rig.tick();
         EXPECT_EQ (rig.parameter ("tempo"), c.tempoAfter) << "host " << c.hostTempo;
-        EXPECT_TRUE (rig->hostTempoAdopted.load());
+        EXPECT_TRUE (rig->hasAdoptedHostTempo());
     }
 }
 
@@ -82,72 +82,72 @@ TEST_F (ProcessorTimer, WithHostSyncTheHostsTransportStartsAndStopsPlayback)
 
     rig.playHead.set (120.0, true);
     rig.run (1.0);
-    EXPECT_TRUE (rig->engine.isPlaying());
+    EXPECT_TRUE (rig->getPlayback().isPlaying());
     EXPECT_GT (rig.countNoteOns(), 0);
-    EXPECT_EQ (rig->appState.playingChordIndex, std::optional<int> (0));
+    EXPECT_EQ (rig->getAppState().playingChordIndex, std::optional<int> (0));
 
     rig.playHead.set (120.0, false);
     rig.run (0.2);
-    EXPECT_FALSE (rig->engine.isPlaying());
+    EXPECT_FALSE (rig->getPlayback().isPlaying());
     EXPECT_EQ (rig.countNotesLeftOn(), 0);
     EXPECT_EQ (playStates, (std::vector<bool> { true, false }));
 
     // An empty progression starts nothing and tells nobody.
-    rig->appState.replaceProgression ({});
-    rig->appState.dispatchPendingMessages();
+    rig->getAppState().replaceProgression ({});
+    rig->getAppState().dispatchPendingMessages();
     rig.playHead.set (120.0, true);
     rig.run (0.2);
-    EXPECT_FALSE (rig->engine.isPlaying());
+    EXPECT_FALSE (rig->getPlayback().isPlaying());
     EXPECT_EQ (playStates.size(), 2u);
 }
 
 TEST_F (ProcessorTimer, AKeyboardChordWhileStoppedIsMarkedFourteenTicks)
 {
     ProcessorRig rig;
-    rig->lastTriggeredChord.store (1);
+    rig->setLastTriggeredChord (1);
 
     for (int tick = 1; tick <= 14; ++tick)
     {
         rig.tick();
-        EXPECT_EQ (rig->appState.playingChordIndex, std::optional<int> (1)) << "tick " << tick;
+        EXPECT_EQ (rig->getAppState().playingChordIndex, std::optional<int> (1)) << "tick " << tick;
         if (tick == 5)
-            rig->lastTriggeredChord.store (1); // a second trigger restarts the countdown
+            rig->setLastTriggeredChord (1); // a second trigger restarts the countdown
     }
 
     // Restarted on tick 6: marked up to tick 19, cleared on the 15th tick, tick 20.
     rig.tick (5);
-    EXPECT_EQ (rig->appState.playingChordIndex, std::optional<int> (1));
+    EXPECT_EQ (rig->getAppState().playingChordIndex, std::optional<int> (1));
     rig.tick();
-    EXPECT_EQ (rig->appState.playingChordIndex, std::nullopt);
+    EXPECT_EQ (rig->getAppState().playingChordIndex, std::nullopt);
 }
 
 TEST_F (ProcessorTimer, HeldInputNotesReachTheModelOnlyWithANewNoteOrWhenAllAreReleased)
 {
     ProcessorRig rig;
-    rig->appState.setMidiListenEnabled (true);
+    rig->getAppState().setMidiListenEnabled (true);
     rig.tick();
 
     rig.block ({ juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90),
                  juce::MidiMessage::noteOn (1, 67, (juce::uint8) 90) });
     rig.tick();
-    EXPECT_EQ (rig->appState.heldNotes, (std::vector<int> { 60, 64, 67 }));
-    EXPECT_EQ (rig->appState.heldPitchClasses, (std::vector<int> { 0, 4, 7 }));
-    EXPECT_EQ (rig->appState.lowestHeldPitchClass, 0);
+    EXPECT_EQ (rig->getAppState().heldNotes, (std::vector<int> { 60, 64, 67 }));
+    EXPECT_EQ (rig->getAppState().heldPitchClasses, (std::vector<int> { 0, 4, 7 }));
+    EXPECT_EQ (rig->getAppState().lowestHeldPitchClass, 0);
 
     rig.block ({ juce::MidiMessage::noteOff (1, 64) });
     rig.tick();
-    EXPECT_EQ (rig->appState.heldNotes, (std::vector<int> { 60, 64, 67 })) << "no new note: unchanged";
+    EXPECT_EQ (rig->getAppState().heldNotes, (std::vector<int> { 60, 64, 67 })) << "no new note: unchanged";
 
     // A host that sends a data byte past 127 sends no note.
     rig.block ({ juce::MidiMessage (0x90, 200, 100), juce::MidiMessage (0x80, 255, 0) });
     rig.tick();
-    EXPECT_EQ (rig->appState.heldNotes, (std::vector<int> { 60, 64, 67 }));
+    EXPECT_EQ (rig->getAppState().heldNotes, (std::vector<int> { 60, 64, 67 }));
 
     rig.block ({ juce::MidiMessage::noteOff (1, 60), juce::MidiMessage::noteOff (1, 67) });
     rig.tick();
-    EXPECT_TRUE (rig->appState.heldNotes.empty());
-    EXPECT_TRUE (rig->appState.heldPitchClasses.empty());
-    EXPECT_EQ (rig->appState.lowestHeldPitchClass, -1);
+    EXPECT_TRUE (rig->getAppState().heldNotes.empty());
+    EXPECT_TRUE (rig->getAppState().heldPitchClasses.empty());
+    EXPECT_EQ (rig->getAppState().lowestHeldPitchClass, -1);
 }
 
 // Keys held on the input are no edit of the work: the model revision stays, so the
@@ -155,24 +155,24 @@ TEST_F (ProcessorTimer, HeldInputNotesReachTheModelOnlyWithANewNoteOrWhenAllAreR
 TEST_F (ProcessorTimer, HeldInputNotesMoveOnlyTheLiveInputRevision)
 {
     ProcessorRig rig;
-    rig->appState.setMidiListenEnabled (true);
-    rig->appState.appendChord (Chord ("D", "min7"));
+    rig->getAppState().setMidiListenEnabled (true);
+    rig->getAppState().appendChord (Chord ("D", "min7"));
     rig.tick();
-    rig->appState.dispatchPendingMessages();
-    const auto work = rig->appState.getModelRevision();
-    const auto input = rig->appState.getLiveInputRevision();
+    rig->getAppState().dispatchPendingMessages();
+    const auto work = rig->getAppState().getModelRevision();
+    const auto input = rig->getAppState().getLiveInputRevision();
 
     rig.block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) });
     rig.tick();
-    rig->appState.dispatchPendingMessages();
-    EXPECT_EQ (rig->appState.heldNotes, (std::vector<int> { 60, 64 }));
-    EXPECT_GT (rig->appState.getLiveInputRevision(), input);
+    rig->getAppState().dispatchPendingMessages();
+    EXPECT_EQ (rig->getAppState().heldNotes, (std::vector<int> { 60, 64 }));
+    EXPECT_GT (rig->getAppState().getLiveInputRevision(), input);
 
     rig.block ({ juce::MidiMessage::noteOff (1, 60), juce::MidiMessage::noteOff (1, 64) });
     rig.tick();
-    rig->appState.dispatchPendingMessages();
-    EXPECT_TRUE (rig->appState.heldNotes.empty());
-    EXPECT_EQ (rig->appState.getModelRevision(), work);
+    rig->getAppState().dispatchPendingMessages();
+    EXPECT_TRUE (rig->getAppState().heldNotes.empty());
+    EXPECT_EQ (rig->getAppState().getModelRevision(), work);
 }
 
 // A change of the library alone is no edit of the work: the processor's listener copies
@@ -180,7 +180,7 @@ TEST_F (ProcessorTimer, HeldInputNotesMoveOnlyTheLiveInputRevision)
 TEST_F (ProcessorTimer, ALibraryChangeHandsNoProgressionOver)
 {
     ProcessorRig rig;
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     for (const auto& [root, quality] : { std::pair { "D", "min7" }, { "G", "7" }, { "C", "maj7" }, { "F", "maj7" } })
         state.appendChord (Chord (root, quality));
     state.awaitLibraryAtStart();
@@ -214,10 +214,10 @@ TEST_F (ProcessorTimer, AMinuteOfTicksAtRestChangesAndBroadcastsNothing)
     ProcessorRig rig;
     rig.block();
     rig.tick();
-    rig->appState.dispatchPendingMessages();
+    rig->getAppState().dispatchPendingMessages();
 
-    testsupport::BroadcastCounter broadcasts (rig->appState);
-    const auto revision = rig->appState.getModelRevision();
+    testsupport::BroadcastCounter broadcasts (rig->getAppState());
+    const auto revision = rig->getAppState().getModelRevision();
     const auto tempo = rig.parameter ("tempo");
 
     for (int tick = 0; tick < 1800; ++tick)
@@ -227,8 +227,8 @@ TEST_F (ProcessorTimer, AMinuteOfTicksAtRestChangesAndBroadcastsNothing)
     }
 
     EXPECT_EQ (broadcasts.take(), 0);
-    EXPECT_EQ (rig->appState.getModelRevision(), revision);
-    EXPECT_EQ (rig->appState.playingChordIndex, std::nullopt);
+    EXPECT_EQ (rig->getAppState().getModelRevision(), revision);
+    EXPECT_EQ (rig->getAppState().playingChordIndex, std::nullopt);
     EXPECT_EQ (rig.parameter ("tempo"), tempo);
 }
 
@@ -276,11 +276,11 @@ TEST_F (ProcessorTimer, AHostSyncChangeIsSavedByTheTimerNeverByTheParameterListe
 TEST_F (ProcessorTimer, EditsWhileStoppedReachTheKeyboardTriggerAtOnceAndPlaybackOnlyOnStart)
 {
     ProcessorRig rig;
-    rig->appState.appendChord (Chord ("G", "maj", {}, {}));
-    rig->appState.dispatchPendingMessages();
+    rig->getAppState().appendChord (Chord ("G", "maj", {}, {}));
+    rig->getAppState().dispatchPendingMessages();
     rig.block();
-    EXPECT_EQ (rig->engine.getTriggerChordCount(), 3);
-    EXPECT_FALSE (rig->engine.isPlaying());
+    EXPECT_EQ (rig->getPlayback().getTriggerChordCount(), 3);
+    EXPECT_FALSE (rig->getPlayback().isPlaying());
 }
 
 // What wakes the timer from its rest, and whether it rests again a second later.
@@ -296,7 +296,7 @@ struct TimerWake
 void bringToRest (ProcessorRig& rig)
 {
     rig->startTimer (OstinelAudioProcessor::timerIntervalMs);
-    rig->appState.dispatchPendingMessages();
+    rig->getAppState().dispatchPendingMessages();
     // The start's library read waits its own ticks first.
     rig.tick (OstinelAudioProcessor::ticksPerRestingTick + 10);
 }
@@ -306,7 +306,7 @@ void bringToRest (ProcessorRig& rig)
 TEST_F (ProcessorTimer, AtRestTheTimerTicksOnceASecondAndWhateverNeedsItWakesItAtOnce)
 {
     const TimerWake wakes[] = {
-        { "a model edit", [] (ProcessorRig& rig) { rig->appState.appendChord (Chord ("F", "maj", {}, {})); rig->appState.dispatchPendingMessages(); }, true },
+        { "a model edit", [] (ProcessorRig& rig) { rig->getAppState().appendChord (Chord ("F", "maj", {}, {})); rig->getAppState().dispatchPendingMessages(); }, true },
         { "a parameter set on the message thread", [] (ProcessorRig& rig) { rig.setParameter ("tempo", 100.0f); }, true },
         { "a restore a host thread queued", [] (ProcessorRig& rig)
           {
@@ -356,7 +356,7 @@ TEST_F (ProcessorTimer, WhilePlayingHoldingOrShowingAPluginEditorTheTimerNeverRe
     };
     const Busy cases[] = {
         { "playing", juce::AudioProcessor::wrapperType_Undefined, [] (ProcessorRig& rig) { rig.play(); }, false },
-        { "a keyboard chord shown", juce::AudioProcessor::wrapperType_Undefined, [] (ProcessorRig& rig) { rig->lastTriggeredChord.store (1); }, false },
+        { "a keyboard chord shown", juce::AudioProcessor::wrapperType_Undefined, [] (ProcessorRig& rig) { rig->setLastTriggeredChord (1); }, false },
         { "notes held at the input", juce::AudioProcessor::wrapperType_Undefined,
           [] (ProcessorRig& rig) { rig.block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) }); }, false },
         { "a plug-in's editor open", juce::AudioProcessor::wrapperType_Undefined, [] (ProcessorRig&) {}, false, true },
@@ -400,7 +400,7 @@ TEST_F (ProcessorTimer, AtRestTheLibraryIsStillCheckedOnceASecond)
     ASSERT_TRUE (writeLibraryFile (library.file(), other.savedProgressions, other.folders, {}).written);
 
     rig.tick();
-    const auto& saved = rig->appState.savedProgressions;
+    const auto& saved = rig->getAppState().savedProgressions;
     EXPECT_TRUE (std::any_of (saved.begin(), saved.end(), [] (const SavedProgression& e) { return e.name == "Saved elsewhere"; }));
 }
 

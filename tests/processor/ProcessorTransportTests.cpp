@@ -19,9 +19,9 @@ void playThreeChordsInSync (RenderRig& rig)
     Chord c ("C", "maj", {}, {}), a ("A", "min", {}, {}), f ("F", "maj", {}, {});
     a.duration = 2.0f;
     f.duration = 2.0f;
-    rig->appState.replaceProgression ({ c, a, f });
-    rig->appState.dispatchPendingMessages();
-    rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (1.0f);
+    rig->getAppState().replaceProgression ({ c, a, f });
+    rig->getAppState().dispatchPendingMessages();
+    rig->getParameterTree().getParameter ("hostSync")->setValueNotifyingHost (1.0f);
 }
 
 // The beats, from the start of playback, at which the chords of the passes start.
@@ -120,7 +120,7 @@ TEST_F (ProcessorTransport, ChordsStartOnTheSampleOfTheirBeatFromTheHostsStartAn
             if (s.message.isNoteOff())
                 lastNoteOff = std::max (lastNoteOff, s.sample);
         EXPECT_EQ (lastNoteOff, stop) << "every note ends in the block where the host stopped, at its start";
-        EXPECT_FALSE (rig->engine.isPlaying());
+        EXPECT_FALSE (rig->getPlayback().isPlaying());
         // The timer tells the editor after the fact: offline only where playback ended up.
         const auto told = c.timerTicks ? std::vector<bool> { true, false } : std::vector<bool> { false };
         EXPECT_EQ (playStates, told);
@@ -227,11 +227,11 @@ TEST_F (ProcessorTransport, BypassEndsEverySoundingNoteAndHoldsTheEngineUntilPla
         RenderRig rig (rate, 512);
         playThreeChordsInSync (rig);
         if (! c.hostSync)
-            rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (0.0f);
+            rig->getParameterTree().getParameter ("hostSync")->setValueNotifyingHost (0.0f);
 
         rig.transport.startAt (0, 0.0);
         if (! c.hostSync)
-            rig->engine.setProgression (rig->appState.chords);
+            rig->getPlayback().setProgression (rig->getAppState().chords);
         renderUntil (rig, sampleOfBeat (0, 1.0), true);
         ASSERT_FALSE (noteOnSamples (rig).empty());
 
@@ -261,7 +261,7 @@ TEST_F (ProcessorTransport, BypassEndsEverySoundingNoteAndHoldsTheEngineUntilPla
                             : c.hostSync ? std::vector<juce::int64> { release, sampleOfBeat (0, 6.0) }
                                          : std::vector<juce::int64> { release, sampleOfBeat (release, 4.0) };
         EXPECT_EQ (noteOnSamples (rig), expected);
-        EXPECT_EQ (rig->engine.isPlaying(), c.playsAfter);
+        EXPECT_EQ (rig->getPlayback().isPlaying(), c.playsAfter);
         EXPECT_EQ (rig.heap.allocations, 0u);
         EXPECT_EQ (rig.heap.frees, 0u);
     }
@@ -383,9 +383,9 @@ TEST_F (ProcessorTransport, SyncSwitchedOffMidRollPlaysOnAtItsOwnTempoUntilTheHo
 
         const auto off = rig.rendered;
         const double beatAtOff = (double) off / samplesPerBeat;
-        rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (0.0f);
+        rig->getParameterTree().getParameter ("hostSync")->setValueNotifyingHost (0.0f);
         renderUntil (rig, off + (juce::int64) (10.0 * samplesPerBeat), true);
-        const auto ownBeat = rate * 60.0 / rig->parameters.getRawParameterValue ("tempo")->load();
+        const auto ownBeat = rate * 60.0 / rig->getParameterTree().getRawParameterValue ("tempo")->load();
         const auto fStarts = off + (juce::int64) std::ceil ((6.0 - beatAtOff) * ownBeat - 1e-6);
         const auto nextC = fStarts + (juce::int64) std::ceil (6.0 * ownBeat - 1e-6);
         EXPECT_EQ (noteOnSamples (rig), (std::vector<juce::int64> { 0, sampleOfBeat (0, 4.0), fStarts, nextC }));
@@ -400,7 +400,7 @@ TEST_F (ProcessorTransport, SyncSwitchedOffMidRollPlaysOnAtItsOwnTempoUntilTheHo
         rig.tick();
         EXPECT_EQ (noteOnSamples (rig).back(), nextC) << "nothing starts after the host's stop";
         EXPECT_EQ (notesLeftOn (rig.sent), 0);
-        EXPECT_FALSE (rig->engine.isPlaying());
+        EXPECT_FALSE (rig->getPlayback().isPlaying());
         ASSERT_FALSE (playStates.empty());
         EXPECT_FALSE (playStates.back());
         EXPECT_EQ (rig.heap.allocations, 0u);
@@ -417,15 +417,15 @@ TEST_F (ProcessorTransport, SyncSwitchedOnFollowsTheHostFromThatBlock)
         SCOPED_TRACE (hostRolls ? "the host rolls" : "the host is stopped");
         RenderRig rig (rate, 512);
         playThreeChordsInSync (rig);
-        rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (0.0f);
+        rig->getParameterTree().getParameter ("hostSync")->setValueNotifyingHost (0.0f);
         if (hostRolls)
             rig.transport.startAt (0, 0.0);
         else
-            rig->engine.setProgression (rig->appState.chords);
+            rig->getPlayback().setProgression (rig->getAppState().chords);
         renderUntil (rig, sampleOfBeat (0, 5.0), true);
 
         const auto on = rig.rendered;
-        rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (1.0f);
+        rig->getParameterTree().getParameter ("hostSync")->setValueNotifyingHost (1.0f);
         renderUntil (rig, on + (juce::int64) (4.0 * samplesPerBeat), true);
 
         std::vector<juce::int64> after;
@@ -441,7 +441,7 @@ TEST_F (ProcessorTransport, SyncSwitchedOnFollowsTheHostFromThatBlock)
         {
             EXPECT_TRUE (after.empty());
             EXPECT_EQ (notesLeftOn (rig.sent), 0);
-            EXPECT_FALSE (rig->engine.isPlaying());
+            EXPECT_FALSE (rig->getPlayback().isPlaying());
             juce::int64 lastNoteOff = 0;
             for (const auto& s : rig.sent)
                 if (s.message.isNoteOff())
@@ -479,11 +479,11 @@ TEST_F (ProcessorTransport, AJumpStopsCleanlyBeforeTheProgressionStartsAgain)
     {
         SCOPED_TRACE ("to beat " + std::to_string (jumpTo));
         RenderRig rig (rate, 512);
-        rig->chordSoundIndex.store (2);   // Organ
-        rig->appState.replaceProgression ({ Chord ("C", "maj", {}, {}), Chord ("F#", "maj", {}, {}) });
-        rig->appState.setMidiListenEnabled (true);
-        rig->appState.dispatchPendingMessages();
-        rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (1.0f);
+        rig->useBuiltInSound (false, 2);   // Organ
+        rig->getAppState().replaceProgression ({ Chord ("C", "maj", {}, {}), Chord ("F#", "maj", {}, {}) });
+        rig->getAppState().setMidiListenEnabled (true);
+        rig->getAppState().dispatchPendingMessages();
+        rig->getParameterTree().getParameter ("hostSync")->setValueNotifyingHost (1.0f);
         rig.tick();
 
         rig.transport.startAt (0, 0.0);

@@ -66,7 +66,7 @@ namespace ostinel::testing
             processor->stopTimer();
             // The library read at start is taken in before the test looks (a host's message
             // loop would take it in at its next turn).
-            processor->appState.finishLibraryWrites();
+            processor->getAppState().finishLibraryWrites();
             processor->setPlayConfigDetails (0, 2, rate, blockSize);
             processor->prepareToPlay (rate, blockSize);
             processor->setPlayHead (&transport);

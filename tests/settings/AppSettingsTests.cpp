@@ -250,8 +250,8 @@ TEST_F (AppSettings, WithoutAPlaceForTheLockEverySettingIsStillSavedAndTheUserIs
     ScopedEnvironment data ("XDG_DATA_HOME", plainFile.getFullPathName().toRawUTF8());
 
     ostinel::testing::ProcessorRig first (juce::AudioProcessor::wrapperType_VST3), second (juce::AudioProcessor::wrapperType_VST3);
-    first->appState.takeStatusText();
-    second->appState.takeStatusText();
+    first->getAppState().takeStatusText();
+    second->getAppState().takeStatusText();
 
     SharedSettingsFile program (makeSettingsFileOptions());
     program.setValue ("windowX", 120);
@@ -263,16 +263,16 @@ TEST_F (AppSettings, WithoutAPlaceForTheLockEverySettingIsStillSavedAndTheUserIs
 
     first.tick (30);
     second.tick (30);
-    const auto told = first->appState.takeStatusText();
+    const auto told = first->getAppState().takeStatusText();
     EXPECT_TRUE (told.startsWith ("Ostinel cannot write to the folder " + plainFile.getChildFile ("Ostinel").getFullPathName() + " ("))
         << told;
     EXPECT_TRUE (told.endsWith ("so the library cannot be saved there. Settings are still saved")) << told;
-    EXPECT_TRUE (second->appState.takeStatusText().isEmpty()) << "one instance tells it";
+    EXPECT_TRUE (second->getAppState().takeStatusText().isEmpty()) << "one instance tells it";
 
     writeSettingToFile ("darkMode", false);
     ASSERT_TRUE (waitForSettingsWrites());
     first.tick (30);
-    EXPECT_TRUE (first->appState.takeStatusText().isEmpty()) << "told once";
+    EXPECT_TRUE (first->getAppState().takeStatusText().isEmpty()) << "told once";
     EXPECT_EQ (readFromDisk ("darkMode"), "0");
     plainFile.deleteFile();
 }

@@ -19,9 +19,9 @@ juce::MemoryBlock richState()
 {
     ProcessorRig source (juce::AudioProcessor::wrapperType_VST3);
     auto& p = *source;
-    p.appState.appendChord (Chord ("E", "min", { "7" }, {}));
-    p.appState.setMeter (3, 4);
-    p.appState.setDupBass (true);
+    p.getAppState().appendChord (Chord ("E", "min", { "7" }, {}));
+    p.getAppState().setMeter (3, 4);
+    p.getAppState().setDupBass (true);
 
     PatternBank bank;
     PatternNote note;
@@ -29,10 +29,10 @@ juce::MemoryBlock richState()
     note.midi = 64;
     bank.slots[0].notes = { note };
     bank.slots[0].totalBeats = 2.0;
-    p.engine.setPatternBank (bank);
-    p.engine.setMelodyEvents ({ { 0.0, juce::MidiMessage::noteOn (2, 76, (juce::uint8) 90) },
+    p.getPlayback().setPatternBank (bank);
+    p.getPlayback().setMelodyEvents ({ { 0.0, juce::MidiMessage::noteOn (2, 76, (juce::uint8) 90) },
                                 { 1.5, juce::MidiMessage::noteOff (2, 76) } });
-    p.sidebarCollapsed = true;
+    p.getKeptLayout().sidebarCollapsed = true;
 
     juce::PluginDescription description;
     description.name = "Fixture Synth";
@@ -65,13 +65,13 @@ TEST_F (ProcessorStateFuzz, EveryPrefixOfASavedStateIsRefusedWhole)
     for (size_t length = 0; length < saved.getSize(); ++length)
     {
         rig->setStateInformation (bytes, (int) length);
-        ASSERT_FALSE (rig->stateRestored.load()) << "a prefix of " << length << " of " << saved.getSize() << " bytes was applied";
+        ASSERT_FALSE (rig->wasStateRestored()) << "a prefix of " << length << " of " << saved.getSize() << " bytes was applied";
     }
 
     EXPECT_EQ (stateOf (*rig), before);
 
     rig->setStateInformation (bytes, (int) saved.getSize());
-    EXPECT_TRUE (rig->stateRestored.load()) << "the whole state is taken";
+    EXPECT_TRUE (rig->wasStateRestored()) << "the whole state is taken";
     EXPECT_TRUE (rendersFinite (rig));
 }
 
@@ -110,11 +110,11 @@ TEST_F (ProcessorStateFuzz, TenThousandMutationsAreRefusedOrAppliedWhole)
             }
         }
 
-        const int restoresBefore = rig->stateRestoreCount.load();
+        const int restoresBefore = rig->getStateRestoreCount();
         const auto stateBefore = round % 50 == 0 ? stateOf (*rig) : juce::MemoryBlock();
         rig->setStateInformation (mutated.getData(), (int) mutated.getSize());
 
-        if (rig->stateRestoreCount.load() == restoresBefore)
+        if (rig->getStateRestoreCount() == restoresBefore)
         {
             if (stateBefore.getSize() > 0)
             {

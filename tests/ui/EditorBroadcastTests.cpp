@@ -29,7 +29,7 @@ TEST_F (EditorBroadcast, CommonFlowsLeaveNoListenerEditingTheModel)
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     auto settle = [] { runPendingMessages (5); };
     settle();
 
@@ -112,7 +112,7 @@ TEST_F (EditorBroadcast, HoldingAMidiChordRebuildsNoCardAndRunsNoSuggestionSearc
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     auto settle = [] { runPendingMessages (5); };
     state.setMidiListenEnabled (true);
     for (const auto& [root, quality] : { std::pair { "D", "min7" }, { "G", "7" }, { "C", "maj7" }, { "A", "min7" } })
@@ -148,7 +148,7 @@ TEST_F (EditorBroadcast, LibraryChangesAndStatusTextsRebuildNoCardAndRunNoSugges
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     auto settle = [] { runPendingMessages (5); };
     for (const auto& [root, quality] : { std::pair { "D", "min7" }, { "G", "7" }, { "C", "maj7" } })
         state.appendChord (Chord (root, quality));
@@ -199,7 +199,7 @@ TEST_F (EditorBroadcast, AnOptionRunsNoSuggestionSearchAndHandsNothingOverWhileT
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     auto& toolbar = editor->getToolbar();
     auto settle = [] { runPendingMessages (5); };
     for (const auto& [root, quality] : { std::pair { "C", "maj" }, { "A", "min" }, { "F", "maj" }, { "G", "7" } })

@@ -47,13 +47,13 @@ TEST_F (EditorHooks, ChordVolumeZeroIsStoredAsZeroButTheEngineStillSounds)
     auto editor = openEditor (*rig);
 
     // The volume popup sets the model at every step and reports the end of the gesture.
-    rig->appState.setChordVelocity (0);
+    rig->getAppState().setChordVelocity (0);
     editor->getToolbar().onChordVelocityChanged (0);
     runPendingMessages (20);   // the model's broadcast reaches the processor too
     EXPECT_EQ (settingOnDisk ("chordVelocity"), "0");
-    EXPECT_EQ (rig->appState.chordVelocity, 0);
+    EXPECT_EQ (rig->getAppState().chordVelocity, 0);
 
-    rig->engine.auditionChord (Chord ("C", "maj", {}, {}), false);
+    rig->getPlayback().auditionChord (Chord ("C", "maj", {}, {}), false);
     rig.blocks (4);
     ASSERT_GT (noteOnsIn (rig), 0) << "velocity 1, not silence";
     for (const auto& sent : rig.sent)
@@ -74,8 +74,8 @@ TEST_F (EditorHooks, TheChordKeyboardMakesThePickerNinePixelsTallerAndGivesThemB
     auto editor = openEditor (*rig);
     const auto showChordKeyboard = [&rig] (bool on)
     {
-        rig->appState.setOption (&AppOptions::showChordKeyboard, on);
-        rig->appState.dispatchPendingMessages();
+        rig->getAppState().setOption (&AppOptions::showChordKeyboard, on);
+        rig->getAppState().dispatchPendingMessages();
     };
     ASSERT_EQ (editor->getLayout().pickerHeight, 266);
 
@@ -83,7 +83,7 @@ TEST_F (EditorHooks, TheChordKeyboardMakesThePickerNinePixelsTallerAndGivesThemB
     EXPECT_EQ (editor->getLayout().pickerHeight, 275);
     EXPECT_EQ (editor->getLayout().pickerHeightSaved, 275);
     EXPECT_EQ (editor->getChordPicker().getHeight(), 275);
-    EXPECT_TRUE (rig->appState.getOptions().showChordKeyboard);
+    EXPECT_TRUE (rig->getAppState().getOptions().showChordKeyboard);
     EXPECT_EQ (settingOnDisk ("showChordKeyboard"), "1");
 
     showChordKeyboard (true);
@@ -100,7 +100,7 @@ TEST_F (EditorHooks, EveryMenuOptionIsKeptInTheModelAndTheSettingsFile)
     ProcessorRig rig;
     auto editor = openEditor (*rig);
     auto& toolbar = editor->getToolbar();
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
 
     struct Case { int menuId; const char* key; bool AppOptions::* option; };
     const Case cases[] = {
@@ -122,7 +122,7 @@ TEST_F (EditorHooks, EveryMenuOptionIsKeptInTheModelAndTheSettingsFile)
         EXPECT_EQ (state.getOptions().*(c.option), flipped);
         EXPECT_EQ (settingOnDisk (c.key), flipped ? "1" : "0");
     }
-    EXPECT_TRUE (rig->sendMelodyOnChannel2.load()) << "the audio block's copy follows";
+    EXPECT_TRUE (rig->isMelodyOnChannel2()) << "the audio block's copy follows";
 
     state.setOption (&AppOptions::guitarShowTones, true);
     state.dispatchPendingMessages();
@@ -150,7 +150,7 @@ TEST_F (EditorHooks, SaveMidiWritesTheFileWithItsExtensionAndSaysSoOnlyWhenItWro
 
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     ASSERT_FALSE (state.chords.empty());
 
     struct Case { juce::String chosen, written, status; bool emptyProgression; };
@@ -197,13 +197,13 @@ TEST_F (EditorHooks, PlayStartsTheProgressionAndStopsIt)
     auto& toolbar = editor->getToolbar();
 
     toolbar.onPlayClicked();
-    EXPECT_TRUE (rig->engine.isPlaying());
+    EXPECT_TRUE (rig->getPlayback().isPlaying());
     EXPECT_TRUE (toolbar.isPlaying());
 
     toolbar.onPlayClicked();
-    EXPECT_FALSE (rig->engine.isPlaying());
+    EXPECT_FALSE (rig->getPlayback().isPlaying());
     EXPECT_FALSE (toolbar.isPlaying());
-    EXPECT_EQ (rig->engine.getPlayingChordIndex(), -1);
+    EXPECT_EQ (rig->getPlayback().getPlayingChordIndex(), -1);
 
     // The host's transport reaches the play button through the processor.
     rig->getEditorHooks().onPlayStateChanged (true);
@@ -214,7 +214,7 @@ TEST_F (EditorHooks, TheModelsTempoAndMelodyHooksReachTheParameterAndTheEngine)
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
 
     const std::pair<float, float> tempos[] = { { 120.0f, 120.0f }, { 300.0f, 240.0f }, { 10.0f, 40.0f } };
     for (const auto& [asked, got] : tempos)
@@ -238,7 +238,7 @@ TEST_F (EditorHooks, TheModelsTempoAndMelodyHooksReachTheParameterAndTheEngine)
     EXPECT_EQ (back[0].velocity, 1);
     EXPECT_FALSE (back[1].on);
     EXPECT_EQ (back[2].note, 200 & 0x7f);
-    for (const auto& event : rig->engine.getMelodyEvents())
+    for (const auto& event : rig->getPlayback().getMelodyEvents())
         EXPECT_EQ (event.message.getChannel(), 2);
 }
 
@@ -246,7 +246,7 @@ TEST_F (EditorHooks, ALoadedPatternBankWithoutSlotAEmptiesEverySlot)
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
 
     PatternBank withoutA;
     for (int slot = 1; slot < 4; ++slot)
@@ -270,7 +270,7 @@ TEST_F (EditorHooks, ABuiltInSoundReplacesTheHostedInstrumentAndUnloadsIt)
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     auto editor = openEditor (*rig);
     ASSERT_TRUE (chooseAndWait (*rig));
-    ASSERT_TRUE (rig->hostedActive.load());
+    ASSERT_TRUE (rig->isHostedInstrumentInUse());
 
     const auto menu = editor->getToolbar().getVst3MenuState();
     EXPECT_TRUE (menu.instrumentEnabled);
@@ -279,14 +279,14 @@ TEST_F (EditorHooks, ABuiltInSoundReplacesTheHostedInstrumentAndUnloadsIt)
     EXPECT_TRUE (menu.hasScanned);
 
     editor->getToolbar().onChordSoundChosen (2);
-    EXPECT_FALSE (rig->hostedActive.load());
-    EXPECT_FALSE (rig->hostedInstrument.hasInstance());
-    EXPECT_EQ (rig->chordSoundIndex.load(), 2);
+    EXPECT_FALSE (rig->isHostedInstrumentInUse());
+    EXPECT_FALSE (rig->getHostedInstrument().hasInstance());
+    EXPECT_EQ (rig->getBuiltInSound (false), 2);
     EXPECT_EQ (editor->getToolbar().chordSoundIndex, 2);
     EXPECT_EQ (settingOnDisk ("chordSoundV2"), "2");
 
     editor->getToolbar().onMelodySoundChosen (3);
-    EXPECT_EQ (rig->melodySoundIndex.load(), 3);
+    EXPECT_EQ (rig->getBuiltInSound (true), 3);
     EXPECT_EQ (settingOnDisk ("melodySoundV2"), "3");
 }
 
@@ -301,12 +301,12 @@ TEST_F (EditorHooks, TheOpenWindowsSoundMenusOfferEveryBuiltInSoundAndNoMore)
         EXPECT_EQ (toolbar.builtInSoundNames[i], getSynthPresets()[(size_t) i].name);
 
     toolbar.handleMainMenuResult (MainMenuIds::chordSoundFirst + presets - 1);
-    EXPECT_EQ (rig->chordSoundIndex.load(), presets - 1);
+    EXPECT_EQ (rig->getBuiltInSound (false), presets - 1);
     toolbar.handleMainMenuResult (MainMenuIds::melodySoundFirst + presets - 1);
-    EXPECT_EQ (rig->melodySoundIndex.load(), presets - 1);
+    EXPECT_EQ (rig->getBuiltInSound (true), presets - 1);
 
     toolbar.handleMainMenuResult (MainMenuIds::chordSoundFirst + presets);
-    EXPECT_EQ (rig->chordSoundIndex.load(), presets - 1) << "no sound past the last preset";
+    EXPECT_EQ (rig->getBuiltInSound (false), presets - 1) << "no sound past the last preset";
 }
 
 TEST_F (EditorHooks, AScanSaysItStartedAndCountsTheInstrumentItFound)
@@ -316,7 +316,7 @@ TEST_F (EditorHooks, AScanSaysItStartedAndCountsTheInstrumentItFound)
 
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
 
     editor->getToolbar().onScanVst3();
     EXPECT_EQ (state.statusText, juce::String::fromUTF8 ("Scanning VST3 plugins\xe2\x80\xa6"));
@@ -337,8 +337,8 @@ TEST_F (EditorHooks, ScanResultArrivingAfterTheEditorClosedStillReachesTheModel)
     editor->getToolbar().onScanVst3();
     editor.reset();
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return rig->appState.statusText.startsWith ("Scan complete"); }, 60000));
-    EXPECT_EQ (rig->appState.statusText, juce::String::fromUTF8 ("Scan complete \xe2\x80\x94 0 VST3 instruments found"));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return rig->getAppState().statusText.startsWith ("Scan complete"); }, 60000));
+    EXPECT_EQ (rig->getAppState().statusText, juce::String::fromUTF8 ("Scan complete \xe2\x80\x94 0 VST3 instruments found"));
 }
 
 TEST_F (EditorHooks, SidebarAndProgressionViewHooksAskTheEditor)
@@ -359,12 +359,12 @@ TEST_F (EditorHooks, SidebarAndProgressionViewHooksAskTheEditor)
     EXPECT_EQ (editor->getLayout().progressionExtraHeight, 0);
 
     // Open voicing reaches the engine.
-    rig->appState.openVoicingEnabled = true;
+    rig->getAppState().openVoicingEnabled = true;
     view.onOpenVoicingChanged (true);
-    const auto open = rig->engine.getVoicedNotes (Chord ("C", "maj", {}, {}), true);
-    rig->appState.openVoicingEnabled = false;
+    const auto open = rig->getPlayback().getVoicedNotes (Chord ("C", "maj", {}, {}), true);
+    rig->getAppState().openVoicingEnabled = false;
     view.onOpenVoicingChanged (false);
-    const auto closed = rig->engine.getVoicedNotes (Chord ("C", "maj", {}, {}), true);
+    const auto closed = rig->getPlayback().getVoicedNotes (Chord ("C", "maj", {}, {}), true);
     EXPECT_NE (open, closed);
 }
 
@@ -398,11 +398,11 @@ TEST_F (EditorHooks, ASuggestionSoundsVoiceLedFromTheLastChordOnlyWithVoiceLeadi
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     rig.blocks (2);
 
     const Chord suggestion ("F", "maj", {}, {});
-    const auto ownVoicing = sorted (rig->engine.getVoicedNotes (suggestion, false));
+    const auto ownVoicing = sorted (rig->getPlayback().getVoicedNotes (suggestion, false));
     ASSERT_FALSE (state.chords.empty());
 
     state.voiceLeading = false;
@@ -477,7 +477,7 @@ TEST_F (EditorHooks, TheTempoCaptionAdoptsTheHostsTempoOnlyInAPlugin)
     auto editor = openEditor (*plugin);
     ASSERT_TRUE (editor->getToolbar().onMatchHostTempo);
     editor->getToolbar().onMatchHostTempo();
-    EXPECT_EQ (plugin->appState.statusText, "Host tempo unavailable") << "no block has brought a host tempo";
+    EXPECT_EQ (plugin->getAppState().statusText, "Host tempo unavailable") << "no block has brought a host tempo";
 }
 
 } // namespace
@@ -493,19 +493,19 @@ TEST_F (EditorHooks, TheDailyUpdateCheckIsPostedOncePerProcessAndSkippedWhenToda
     // Today's check ran already (in another process): nothing is asked again.
     writeSettings ({ { "updateCheckLastDay", updateCheckDay (juce::Time::getCurrentTime()) } });
     ProcessorRig rig;
-    ASSERT_FALSE (rig->updateCheckStarted);
+    ASSERT_FALSE (rig->getUpdateCheckStarted());
 
     auto editor = std::make_unique<OstinelAudioProcessorEditor> (*rig);
-    EXPECT_FALSE (rig->updateCheckStarted) << "posted, not run inside the constructor";
+    EXPECT_FALSE (rig->getUpdateCheckStarted()) << "posted, not run inside the constructor";
     runPendingMessages (20);
-    EXPECT_TRUE (rig->updateCheckStarted);
+    EXPECT_TRUE (rig->getUpdateCheckStarted());
     EXPECT_FALSE (editor->getUpdateCheck().isCheckRunning());
 
     // A task posted by an editor that closed before it ran does nothing.
     ProcessorRig other;
     std::make_unique<OstinelAudioProcessorEditor> (*other).reset();
     runPendingMessages (20);
-    EXPECT_FALSE (other->updateCheckStarted);
+    EXPECT_FALSE (other->getUpdateCheckStarted());
 }
 
 } // namespace

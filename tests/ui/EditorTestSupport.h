@@ -30,7 +30,7 @@ namespace ostinel::testing
         // server.
         static std::unique_ptr<OstinelAudioProcessorEditor> openEditor (OstinelAudioProcessor& processor)
         {
-            processor.updateCheckStarted = true;
+            processor.getUpdateCheckStarted() = true;
             auto editor = std::make_unique<OstinelAudioProcessorEditor> (processor);
             runPendingMessages (20);   // the start-up tasks it posts
             return editor;

@@ -50,7 +50,7 @@ TEST_F (EditorLifecycle, OpensAtTheScaleTheProcessorKeptWithTheSameLogicalLayout
     for (const auto& c : { Case { 1.5f, 1920, 1290 }, Case { 0.5f, 640, 430 }, Case { 1.0f, 1280, 860 } })
     {
         ProcessorRig rig;
-        rig->editorScale = c.scale;
+        rig->getKeptLayout().editorScale = c.scale;
         auto editor = openEditor (*rig);
         SCOPED_TRACE (c.scale);
 
@@ -104,7 +104,7 @@ TEST_F (EditorLifecycle, AGrownWindowSharesItsNewHeightBetweenProgressionAndPick
     EXPECT_EQ (editor->getProgressionView().getHeight(), 190);
     EXPECT_EQ (editor->getChordPicker().getHeight(), 276);
     EXPECT_EQ (editor->getLayout().progressionHeight, 180) << "the split the window shows, not a new one";
-    EXPECT_EQ (rig->logicalHeight, 860);
+    EXPECT_EQ (rig->getKeptLayout().logicalHeight, 860);
 
     editor->setSize (1280, 859);
     EXPECT_EQ (editor->getProgressionView().getHeight(), 180);
@@ -143,7 +143,7 @@ TEST_F (EditorLifecycle, AMeterSetAfterOpeningNeverPushesTheCardButtonsUnderTheS
     for (const int mode : { 0, 1, 2 })
     {
         ProcessorRig rig;
-        auto& state = rig->appState;
+        auto& state = rig->getAppState();
         state.setOption (&AppOptions::cardDisplay, cardDisplayFromNumber (mode));
         auto editor = openEditor (*rig);
         std::vector<Chord> chords;
@@ -170,14 +170,14 @@ TEST_F (EditorLifecycle, AMeterSetAfterOpeningNeverPushesTheCardButtonsUnderTheS
 TEST_F (EditorLifecycle, ClosingWithCardDiagramsStoresTheProgressionHeightWithoutTheirRow)
 {
     ProcessorRig rig;
-    rig->appState.setOption (&AppOptions::cardDisplay, CardDisplay::guitar);
+    rig->getAppState().setOption (&AppOptions::cardDisplay, CardDisplay::guitar);
     {
         auto editor = openEditor (*rig);
         EXPECT_EQ (editor->getLayout().progressionHeight, 232);
         EXPECT_EQ (editor->getLayout().progressionExtraHeight, 52);
     }
     EXPECT_EQ (settingOnDisk ("uiOther_progressionHeight"), "180");
-    EXPECT_EQ (rig->progressionHeight, 180);
+    EXPECT_EQ (rig->getKeptLayout().progressionHeight, 180);
 
     {
         auto editor = openEditor (*rig);
@@ -320,7 +320,7 @@ TEST_F (EditorLifecycle, AStateRestoredWhileOpenBringsItsPatternsIntoTheEditorAt
     PatternBank bank;
     bank.slots[0] = onePatternNote();
     bank.slots[0].bpm = 90.0f;
-    source->engine.setPatternBank (bank);
+    source->getPlayback().setPatternBank (bank);
     const auto saved = stateOf (*source);
     rig->setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_FALSE (editor->isPatternModeActive()) << "taken over by the timer, not inside the host's call";
@@ -342,7 +342,7 @@ TEST_F (EditorLifecycle, AStatusTextRebuildsNoViewAndAChordEditNoLibraryRow)
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     state.dispatchPendingMessages();
     runPendingMessages (5);
     auto& strip = editor->getProgressionView().getStrip();
@@ -378,7 +378,7 @@ TEST_F (EditorLifecycle, AtRestTheTimersTickWithoutRebuildingAnyView)
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     state.dispatchPendingMessages();
     runPendingMessages (5);
 
@@ -407,18 +407,18 @@ TEST_F (EditorLifecycle, ClosingDuringACaptureStopsItAndLeavesNoHookBehind)
     rig->armCaptureAtNextBar (1);
     int reports = 0;
     rig->getEditorHooks().onCaptureFinished = [&reports] { ++reports; };   // as a capture flow of the editor installs it
-    rig->appState.getTempoHook = [] { return 120.0f; };
+    rig->getAppState().getTempoHook = [] { return 120.0f; };
 
     editor.reset();
 
     EXPECT_FALSE (rig->isCapturing());
     EXPECT_FALSE (rig->getEditorHooks().onCaptureFinished);
     EXPECT_FALSE (rig->getEditorHooks().onPlayStateChanged);
-    EXPECT_FALSE (rig->appState.getTempoHook);
-    EXPECT_TRUE (rig->appState.afterLoadOrClearHook) << "the processor's own hooks stay";
+    EXPECT_FALSE (rig->getAppState().getTempoHook);
+    EXPECT_TRUE (rig->getAppState().afterLoadOrClearHook) << "the processor's own hooks stay";
 
     // The views and the toast have left the model's listeners.
-    rig->appState.appendChord (Chord ("D", "min", {}, {}));
+    rig->getAppState().appendChord (Chord ("D", "min", {}, {}));
     runPendingMessages (50);
     rig.run (0.5);
     EXPECT_EQ (reports, 0);
@@ -561,7 +561,7 @@ TEST_P (EditorPictures, TheWindowAtItsLeastSizeAndAtThreeScreenSizes)
 {
     writeSettings ({ { "darkMode", dark() } });
     ProcessorRig rig (juce::AudioProcessor::wrapperType_Standalone);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     state.clearProgression();
     std::vector<Chord> chords;
     for (const auto& [root, quality] : std::vector<std::pair<const char*, const char*>> {

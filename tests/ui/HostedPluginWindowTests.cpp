@@ -57,7 +57,7 @@ TEST_F (HostedPluginWindowTest, TheEditorOpensInAWindowOfOursClosesByItsButtonAn
     const auto fixture = describePlugin();
     writeKnownPlugins ({ fixture });
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
-    auto& hosted = rig->hostedInstrument;
+    auto& hosted = rig->getHostedInstrument();
     ASSERT_TRUE (chooseAndWait (*rig));
     hosted.showEditorWindow();
     EXPECT_EQ (hostedWindowsOnDesktop(), 0) << "no editor of ours is open, so neither the load nor a request opened a window";
@@ -131,7 +131,7 @@ TEST_F (HostedPluginWindowTest, TheEditorOpensInAWindowOfOursClosesByItsButtonAn
     ProcessorRig standalone (juce::AudioProcessor::wrapperType_Standalone);
     ASSERT_TRUE (chooseAndWait (*standalone));
     auto standaloneEditor = openEditor (*standalone);
-    standalone->hostedInstrument.showEditorWindow();
+    standalone->getHostedInstrument().showEditorWindow();
     ASSERT_NE (standaloneEditor->getHostedWindow(), nullptr);
     EXPECT_FALSE (standaloneEditor->getHostedWindow()->isKeptOnTop());
     EXPECT_FALSE (standaloneEditor->getHostedWindow()->isAlwaysOnTop());
@@ -148,7 +148,7 @@ TEST_F (HostedPluginWindowTest, TheTitleBarFollowsTheThemeOfTheProcessorsEditor)
     OstinelLookAndFeel look;
     editor->setLookAndFeel (&look);
 
-    rig->hostedInstrument.showEditorWindow();
+    rig->getHostedInstrument().showEditorWindow();
     auto* window = dynamic_cast<OstinelAudioProcessorEditor&> (*editor).getHostedWindow();
     ASSERT_NE (window, nullptr);
     window->setName ("FixtureSynth, with a name far too long for the title bar of its window");
@@ -165,7 +165,7 @@ TEST_F (HostedPluginWindowTest, TheTitleBarFollowsTheThemeOfTheProcessorsEditor)
             << "the title ends 78 px before the bar's end";
     }
 
-    rig->hostedInstrument.closeEditorWindow();
+    rig->getHostedInstrument().closeEditorWindow();
     editor->setLookAndFeel (nullptr);
 }
 
@@ -275,7 +275,7 @@ TEST_F (HostedPluginWindowTest, InThePluginFormTheWindowFloatsOnlyWhileAWindowOf
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     ASSERT_TRUE (chooseAndWait (*rig));
     auto editor = openEditor (*rig);
-    rig->hostedInstrument.showEditorWindow();
+    rig->getHostedInstrument().showEditorWindow();
     auto* window = editor->getHostedWindow();
     ASSERT_NE (window, nullptr);
     const auto nativeWindow = window->getPeer()->getNativeHandle();

@@ -55,7 +55,7 @@ TEST_F (InstrumentChooserDialog, ListsTheScannedInstrumentsAndSelectAppliesTheTi
 {
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     auto editor = openEditor (*rig);
-    auto& hosted = rig->hostedInstrument;
+    auto& hosted = rig->getHostedInstrument();
 
     auto* dialog = openChooser (*editor);
     ASSERT_NE (dialog, nullptr);
@@ -75,8 +75,8 @@ TEST_F (InstrumentChooserDialog, ListsTheScannedInstrumentsAndSelectAppliesTheTi
     clickTile (content, 1);
     EXPECT_EQ (content.selectedIndex, 1);
     dialog->pressButton (1);   // "Select"
-    EXPECT_TRUE (rig->hostedActive.load());
-    EXPECT_EQ (rig->appState.statusText, juce::String::fromUTF8 ("Loading FixtureSynth\xe2\x80\xa6"));
+    EXPECT_TRUE (rig->isHostedInstrumentInUse());
+    EXPECT_EQ (rig->getAppState().statusText, juce::String::fromUTF8 ("Loading FixtureSynth\xe2\x80\xa6"));
     ASSERT_TRUE (waitForLoad (*rig));
     EXPECT_TRUE (hosted.ready.load());
     EXPECT_EQ (hosted.getPluginIdentifier(), describePlugin().createIdentifierString());
@@ -96,9 +96,9 @@ TEST_F (InstrumentChooserDialog, CancelADismissalOrAClosedWindowChangeNothing)
 {
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     ASSERT_TRUE (chooseAndWait (*rig));
-    rig->hostedInstrument.closeEditorWindow();
+    rig->getHostedInstrument().closeEditorWindow();
     auto editor = openEditor (*rig);
-    const auto version = rig->hostedInstrument.instanceVersion.load();
+    const auto version = rig->getHostedInstrument().instanceVersion.load();
 
     const std::function<void (OstinelDialogOverlay&)> endings[] = {
         [] (OstinelDialogOverlay& dialog) { dialog.pressButton (0); },   // "Cancel"
@@ -113,9 +113,9 @@ TEST_F (InstrumentChooserDialog, CancelADismissalOrAClosedWindowChangeNothing)
         end (*dialog);
         runPendingMessages (10);
 
-        EXPECT_TRUE (rig->hostedActive.load());
-        EXPECT_TRUE (rig->hostedInstrument.hasInstance());
-        EXPECT_EQ (rig->hostedInstrument.instanceVersion.load(), version);
+        EXPECT_TRUE (rig->isHostedInstrumentInUse());
+        EXPECT_TRUE (rig->getHostedInstrument().hasInstance());
+        EXPECT_EQ (rig->getHostedInstrument().instanceVersion.load(), version);
         EXPECT_EQ (editor->getHostedWindow(), nullptr);
     }
 
@@ -125,15 +125,15 @@ TEST_F (InstrumentChooserDialog, CancelADismissalOrAClosedWindowChangeNothing)
     clickTile (contentOf (*dialog), 0);
     editor.reset();
     runPendingMessages (10);
-    EXPECT_TRUE (rig->hostedActive.load());
-    EXPECT_TRUE (rig->hostedInstrument.hasInstance());
+    EXPECT_TRUE (rig->isHostedInstrumentInUse());
+    EXPECT_TRUE (rig->getHostedInstrument().hasInstance());
 }
 
 TEST_F (InstrumentChooserDialog, ADoubleClickOnNoInstrumentConfirmsAndSwitchesTheInstrumentOff)
 {
     ProcessorRig rig (juce::AudioProcessor::wrapperType_VST3);
     ASSERT_TRUE (chooseAndWait (*rig));
-    rig->hostedInstrument.closeEditorWindow();
+    rig->getHostedInstrument().closeEditorWindow();
     auto editor = openEditor (*rig);
 
     auto* dialog = openChooser (*editor);
@@ -143,12 +143,12 @@ TEST_F (InstrumentChooserDialog, ADoubleClickOnNoInstrumentConfirmsAndSwitchesTh
 
     content.grid.mouseDoubleClick (mouseEventOn (content.grid, tileCentre (3)));
     runPendingMessages (10);
-    EXPECT_TRUE (rig->hostedActive.load()) << "a double-click past the last tile confirms nothing";
+    EXPECT_TRUE (rig->isHostedInstrumentInUse()) << "a double-click past the last tile confirms nothing";
 
     content.grid.mouseDoubleClick (mouseEventOn (content.grid, tileCentre (0)));
     runPendingMessages (10);
-    EXPECT_FALSE (rig->hostedActive.load());
-    EXPECT_FALSE (rig->hostedInstrument.hasInstance());
+    EXPECT_FALSE (rig->isHostedInstrumentInUse());
+    EXPECT_FALSE (rig->getHostedInstrument().hasInstance());
 
     dialog = openChooser (*editor);
     ASSERT_NE (dialog, nullptr);

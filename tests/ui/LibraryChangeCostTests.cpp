@@ -43,7 +43,7 @@ TEST_F (LibraryChangeCost, AChangeAmongSixHundredSavedCostsTheWindowWhatItChange
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     ASSERT_TRUE (state.writesLibraryInBackground());
     ASSERT_EQ (state.savedProgressions.size(), 600u);
 
@@ -149,7 +149,7 @@ TEST_F (QuitWithUnkeptLibraryChanges, TheUserIsAskedAndOnlyTheirWordQuitsWithout
 {
     ProcessorRig rig;
     auto editor = openEditor (*rig);
-    auto& state = rig->appState;
+    auto& state = rig->getAppState();
     state.saveAsNew ("Late idea", {});
     state.finishLibraryWrites();
     ASSERT_TRUE (state.hasUnsavedLibraryChanges());
@@ -189,7 +189,7 @@ TEST_F (QuitWithUnkeptLibraryChanges, QuitAnywayQuitsWithoutThemAndAQuitWithNoth
     {
         ProcessorRig rig;
         auto editor = openEditor (*rig);
-        rig->appState.saveAsNew ("Late idea", {});
+        rig->getAppState().saveAsNew ("Late idea", {});
 
         int quits = 0;
         rig->quitOnceLibraryIsKept ([&] { ++quits; });

@@ -64,7 +64,7 @@ namespace
         // The status the model posted, whether or not the toast has taken it yet.
         juce::String status()
         {
-            const auto& posted = rig->appState.statusText;
+            const auto& posted = rig->getAppState().statusText;
             return posted.isNotEmpty() ? posted : editor->getToast().getText();
         }
 
@@ -101,7 +101,7 @@ namespace
 
         void startWith (std::initializer_list<const char*> chordRoots)
         {
-            auto& state = rig->appState;
+            auto& state = rig->getAppState();
             std::vector<Chord> chords;
             for (const auto* root : chordRoots)
                 chords.push_back (Chord (root, "major"));
@@ -121,7 +121,7 @@ namespace
 
 TEST_F (MidiFlow, ADroppedFileBecomesChordsInAnEmptyProgressionAndUndoTakesThemBack)
 {
-    rig->appState.replaceProgression ({});
+    rig->getAppState().replaceProgression ({});
     auto* detect = openDetectDialog (fourChords.file());
     ASSERT_NE (detect, nullptr);
     EXPECT_EQ (detect->chordEstimate, 4);
@@ -130,13 +130,13 @@ TEST_F (MidiFlow, ADroppedFileBecomesChordsInAnEmptyProgressionAndUndoTakesThemB
 
     answer ("Detect Chords", 1);   // no replace prompt for an empty progression
     EXPECT_EQ (dialog ("Replace Progression"), nullptr);
-    EXPECT_EQ (roots (rig->appState.chords), juce::StringArray ({ "C", "F", "G", "C" }));
+    EXPECT_EQ (roots (rig->getAppState().chords), juce::StringArray ({ "C", "F", "G", "C" }));
     EXPECT_EQ (status(), "Chords detected");
     EXPECT_NEAR (rig.parameter ("tempo"), 97.0f, 0.01f);
-    EXPECT_TRUE (rig->importedMidi.isAvailable (rig->appState.chords));
+    EXPECT_TRUE (rig->getImportedMidi().isAvailable (rig->getAppState().chords));
 
-    rig->appState.undo();
-    EXPECT_TRUE (rig->appState.chords.empty());
+    rig->getAppState().undo();
+    EXPECT_TRUE (rig->getAppState().chords.empty());
 }
 
 TEST_F (MidiFlow, EachAnswerOfTheReplacePromptAndItsUndo)
@@ -155,15 +155,15 @@ TEST_F (MidiFlow, EachAnswerOfTheReplacePromptAndItsUndo)
         ASSERT_NE (openDetectDialog (fourChords.file()), nullptr);
         answer ("Detect Chords", 1);
         answer ("Replace Progression", c.button);
-        EXPECT_EQ (roots (rig->appState.chords), c.after);
+        EXPECT_EQ (roots (rig->getAppState().chords), c.after);
 
         if (c.button != 0)
         {
-            EXPECT_EQ (rig->appState.keyOverride->getDisplayName(), rig->appState.getEffectiveKey().getDisplayName());
-            rig->appState.undo();
+            EXPECT_EQ (rig->getAppState().keyOverride->getDisplayName(), rig->getAppState().getEffectiveKey().getDisplayName());
+            rig->getAppState().undo();
         }
-        EXPECT_EQ (roots (rig->appState.chords), juce::StringArray ({ "D", "A" }));
-        EXPECT_EQ (rig->appState.keyOverride->getDisplayName(), KeyInfo ("E", "major").getDisplayName());
+        EXPECT_EQ (roots (rig->getAppState().chords), juce::StringArray ({ "D", "A" }));
+        EXPECT_EQ (rig->getAppState().keyOverride->getDisplayName(), KeyInfo ("E", "major").getDisplayName());
     }
 }
 
@@ -179,9 +179,9 @@ TEST_F (MidiFlow, CancellingAnyStepChangesNothing)
     ASSERT_NE (openDetectDialog (fourChords.file()), nullptr);
     answer ("Detect Chords", 0);
 
-    EXPECT_EQ (roots (rig->appState.chords), juce::StringArray ({ "D", "A" }));
+    EXPECT_EQ (roots (rig->getAppState().chords), juce::StringArray ({ "D", "A" }));
     EXPECT_FLOAT_EQ (rig.parameter ("tempo"), tempo);
-    EXPECT_EQ (rig->appState.keyOverride->getDisplayName(), KeyInfo ("E", "major").getDisplayName());
+    EXPECT_EQ (rig->getAppState().keyOverride->getDisplayName(), KeyInfo ("E", "major").getDisplayName());
 }
 
 TEST_F (MidiFlow, AnUnreadableFileCannotBeDetected)
@@ -200,9 +200,9 @@ TEST_F (MidiFlow, AnUnreadableFileCannotBeDetected)
     ASSERT_NE (dialog ("Detect Chords"), nullptr);
     answer ("Detect Chords", 0);
 
-    EXPECT_EQ (roots (rig->appState.chords), juce::StringArray ({ "D", "A" }));
+    EXPECT_EQ (roots (rig->getAppState().chords), juce::StringArray ({ "D", "A" }));
     EXPECT_FLOAT_EQ (rig.parameter ("tempo"), tempo);
-    EXPECT_EQ (rig->appState.keyOverride->getDisplayName(), KeyInfo ("E", "major").getDisplayName());
+    EXPECT_EQ (rig->getAppState().keyOverride->getDisplayName(), KeyInfo ("E", "major").getDisplayName());
 }
 
 TEST_F (MidiFlow, ABrokenChordPlayedOneNoteAtATimeIsOfferedBothWithHarmonizeFirst)
@@ -215,7 +215,7 @@ TEST_F (MidiFlow, ABrokenChordPlayedOneNoteAtATimeIsOfferedBothWithHarmonizeFirs
             alberti.push_back ({ (bar == 0 ? c : g)[i % 4], bar * 4.0 + i * 0.5, bar * 4.0 + i * 0.5 + 0.5 });
     const FixtureFile line { noteFile (alberti) };
 
-    rig->appState.replaceProgression ({});
+    rig->getAppState().replaceProgression ({});
     drop (line.file());
     auto* prompt = dialog ("Import MIDI");
     ASSERT_NE (prompt, nullptr);
@@ -229,7 +229,7 @@ TEST_F (MidiFlow, ABrokenChordPlayedOneNoteAtATimeIsOfferedBothWithHarmonizeFirs
     ASSERT_NE (content<DetectChordsContent> ("Detect Chords"), nullptr);
     EXPECT_TRUE (buttonEnabled ("Detect Chords", 1));
     answer ("Detect Chords", 1);
-    EXPECT_EQ (roots (rig->appState.chords), juce::StringArray ({ "C", "G" }));
+    EXPECT_EQ (roots (rig->getAppState().chords), juce::StringArray ({ "C", "G" }));
 
     // Chords struck together keep Detect as the main answer.
     drop (fourChords.file());
@@ -255,8 +255,8 @@ TEST_F (MidiFlow, TheFilesKeySignatureStartsBothDialogsKeysAndSpellsTheChords)
     midi.addTrack (track);
     const FixtureFile file { writtenByJuce (midi) };
 
-    rig->appState.replaceProgression ({});
-    rig->appState.keyOverride = KeyInfo ("C", "major", 1.0);
+    rig->getAppState().replaceProgression ({});
+    rig->getAppState().keyOverride = KeyInfo ("C", "major", 1.0);
     drop (file.file());
     answer ("Import MIDI", 0);
     auto* harmonize = content<HarmonizeMelodyContent> ("Harmonize Melody");
@@ -270,12 +270,12 @@ TEST_F (MidiFlow, TheFilesKeySignatureStartsBothDialogsKeysAndSpellsTheChords)
     answer ("Detect Chords", 1);
 
     juce::StringArray symbols;
-    for (const auto& chord : rig->appState.chords)
+    for (const auto& chord : rig->getAppState().chords)
         symbols.add (chord.display);
     EXPECT_EQ (symbols, juce::StringArray ({ "F#", "D#m", "B", "C#7" }));
 
     // A file without a key signature opens in the work's key.
-    rig->appState.keyOverride = KeyInfo ("Bb", "major", 1.0);
+    rig->getAppState().keyOverride = KeyInfo ("Bb", "major", 1.0);
     ASSERT_NE (openDetectDialog (fourChords.file()), nullptr);
     EXPECT_EQ (content<DetectChordsContent> ("Detect Chords")->key.getDisplayName(), KeyInfo ("Bb", "major").getDisplayName());
     answer ("Detect Chords", 0);
@@ -284,14 +284,14 @@ TEST_F (MidiFlow, TheFilesKeySignatureStartsBothDialogsKeysAndSpellsTheChords)
 TEST_F (MidiFlow, TheFileIsReadOnceWhenItIsDroppedAndTheImportUsesThatReading)
 {
     // The file changes on disk after the prompt: what was dropped is what is imported.
-    rig->appState.replaceProgression ({});
+    rig->getAppState().replaceProgression ({});
     const FixtureFile file { noteFile (triads ({ 60, 65, 67, 60 }, 0.0, 4.0)) };
     drop (file.file());
     ASSERT_TRUE (file.file().replaceWithData ("MThd", 4));
     answer ("Import MIDI", 1);
     ASSERT_NE (dialog ("Detect Chords"), nullptr);
     answer ("Detect Chords", 1);
-    EXPECT_EQ (roots (rig->appState.chords), juce::StringArray ({ "C", "F", "G", "C" }));
+    EXPECT_EQ (roots (rig->getAppState().chords), juce::StringArray ({ "C", "F", "G", "C" }));
 }
 
 TEST_F (MidiFlow, AFileThatTakesAMomentToReadShowsThatItIsReadingAndCanBeCancelled)
@@ -340,7 +340,7 @@ TEST_F (MidiFlow, ReanalysisReplacesTheDetectedChordsFromTheirAnchor)
     ASSERT_NE (openDetectDialog (fourChords.file()), nullptr);
     answer ("Detect Chords", 1);
     answer ("Replace Progression", 1);
-    ASSERT_EQ (rig->appState.chords.size(), 6u);
+    ASSERT_EQ (rig->getAppState().chords.size(), 6u);
 
     editor->getMidiImportFlow().showReanalyzeMidiDialog();
     auto* again = content<DetectChordsContent> ("Re-analyze MIDI");
@@ -352,11 +352,11 @@ TEST_F (MidiFlow, ReanalysisReplacesTheDetectedChordsFromTheirAnchor)
     EXPECT_EQ (again->chordEstimate, 8);
     answer ("Re-analyze MIDI", 1);
 
-    EXPECT_EQ (rig->appState.chords.size(), 10u);
-    EXPECT_EQ (roots (rig->appState.chords)[1], "A");
+    EXPECT_EQ (rig->getAppState().chords.size(), 10u);
+    EXPECT_EQ (roots (rig->getAppState().chords)[1], "A");
 
     // Its anchor gone, the command does nothing.
-    rig->appState.chords.erase (rig->appState.chords.begin() + 2);
+    rig->getAppState().chords.erase (rig->getAppState().chords.begin() + 2);
     editor->getMidiImportFlow().showReanalyzeMidiDialog();
     EXPECT_EQ (dialog ("Re-analyze MIDI"), nullptr);
 }
@@ -387,7 +387,7 @@ TEST_F (MidiFlow, AMelodyIsHarmonizedAsAppendOverwriteOrLayerWithItsUndo)
         answer ("Harmonize Melody", 1);
         answer ("Replace Progression", c.button);
 
-        auto& chords = rig->appState.chords;
+        auto& chords = rig->getAppState().chords;
         ASSERT_EQ (chords.size(), c.chords);
         EXPECT_EQ (chords.front().root == "D", c.keepsFirst);
         EXPECT_EQ (status(), c.status);
@@ -397,15 +397,15 @@ TEST_F (MidiFlow, AMelodyIsHarmonizedAsAppendOverwriteOrLayerWithItsUndo)
         }
         EXPECT_NEAR (rig.parameter ("tempo"), c.button == 3 ? 96.0f : 90.0f, 0.01f) << "Layer keeps the tempo";
 
-        rig->appState.undo();
-        EXPECT_EQ (roots (rig->appState.chords), juce::StringArray ({ "D", "A" }));
+        rig->getAppState().undo();
+        EXPECT_EQ (roots (rig->getAppState().chords), juce::StringArray ({ "D", "A" }));
     }
 }
 
 TEST_F (MidiFlow, ClosingTheHarmonizeDialogStopsItsPreviewAndClick)
 {
     const FixtureFile melody { noteFile (melodyLine ({ 67, 69 }, 0.0, 4.0)) };
-    rig->appState.replaceProgression ({});
+    rig->getAppState().replaceProgression ({});
     drop (melody.file());
     answer ("Import MIDI", 0);
 
@@ -421,14 +421,14 @@ TEST_F (MidiFlow, ClosingTheHarmonizeDialogStopsItsPreviewAndClick)
     rig.block();
     EXPECT_FALSE (rig->isPreviewPlaying());
     EXPECT_EQ (dialog ("Harmonize Melody"), nullptr);
-    EXPECT_TRUE (rig->appState.chords.empty());
+    EXPECT_TRUE (rig->getAppState().chords.empty());
 }
 
 //==============================================================================
 TEST_F (MidiFlow, ACaptureCountsInAndHandsItsFileToThePromptThenDeletesIt)
 {
-    rig->appState.setMeter (3, 4);
-    rig->appState.setKeyboardTriggerEnabled (true);
+    rig->getAppState().setMeter (3, 4);
+    rig->getAppState().setKeyboardTriggerEnabled (true);
     rig.setParameter ("tempo", 120.0f);
 
     editor->getMidiImportFlow().startCountInCapture();
@@ -436,7 +436,7 @@ TEST_F (MidiFlow, ACaptureCountsInAndHandsItsFileToThePromptThenDeletesIt)
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getModel().getCountInNumber(), 3);
     EXPECT_EQ (overlay->getModel().getBeatsPerBar(), 3);
-    EXPECT_FALSE (rig->appState.keyboardTriggerEnabled);
+    EXPECT_FALSE (rig->getAppState().keyboardTriggerEnabled);
     editor->getMidiImportFlow().startCountInCapture();
     EXPECT_EQ (editor->getCaptureOverlay(), overlay) << "a second capture does nothing";
 
@@ -448,7 +448,7 @@ TEST_F (MidiFlow, ACaptureCountsInAndHandsItsFileToThePromptThenDeletesIt)
 
     editor->getMidiImportFlow().finishMidiCapture();
     EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
-    EXPECT_TRUE (rig->appState.keyboardTriggerEnabled);
+    EXPECT_TRUE (rig->getAppState().keyboardTriggerEnabled);
     EXPECT_FALSE (rig->isCapturing());
     ASSERT_TRUE (pumpMessagesUntil ([this] { return dialog ("Import MIDI") != nullptr && ! editor->getMidiImportFlow().isReadingFile(); }, 10000));
     const auto captured = platform::getTempFolder().findChildFiles (juce::File::findFiles, false, "ostinel_captured_*.mid");
@@ -467,7 +467,7 @@ TEST_F (MidiFlow, ACaptureCountsInAndHandsItsFileToThePromptThenDeletesIt)
 TEST_F (MidiFlow, ACaptureWithoutANoteOnOpensNoPrompt)
 {
     // Without a meter the click and the dots count single beats; the count-in still counts 4.
-    rig->appState.setMeter (0, 0);
+    rig->getAppState().setMeter (0, 0);
     editor->getMidiImportFlow().startCountInCapture();
     ASSERT_NE (editor->getCaptureOverlay(), nullptr);
     EXPECT_EQ (editor->getCaptureOverlay()->getModel().getBeatsPerBar(), 1);

@@ -35,7 +35,7 @@ struct PatternFlow : EditorTest
 {
     PatternFlow()
     {
-        rig->appState.chords = { chord ("D", "min7", "Dm7"), chord ("G", "7", "G7"), chord ("C", "maj7", "Cmaj7"),
+        rig->getAppState().chords = { chord ("D", "min7", "Dm7"), chord ("G", "7", "G7"), chord ("C", "maj7", "Cmaj7"),
                                  chord ("A", "min7", "Am7") };
         editor = openEditor (*rig.processor);
         editor->setVisible (true);
@@ -110,8 +110,8 @@ struct PatternFlow : EditorTest
 //==============================================================================
 TEST_F (PatternFlow, APreCountRunsTwoBarTicksAndThenRecordsWithTheTriggerOffUntilStop)
 {
-    rig->appState.setKeyboardTriggerEnabled (true);
-    editor->getPatternFlow().setPatternRecordTarget (2, rig->appState.chords[2], rig->appState.chords[2].id.toString());
+    rig->getAppState().setKeyboardTriggerEnabled (true);
+    editor->getPatternFlow().setPatternRecordTarget (2, rig->getAppState().chords[2], rig->getAppState().chords[2].id.toString());
     editor->getPatternFlow().startPatternCapture (settings (true));
 
     ASSERT_NE (editor->getCaptureOverlay(), nullptr);
@@ -122,7 +122,7 @@ TEST_F (PatternFlow, APreCountRunsTwoBarTicksAndThenRecordsWithTheTriggerOffUnti
     EXPECT_EQ (overlayStatus (*editor), "Record 1 measure of your pattern for the Cmaj7 chord");
     EXPECT_TRUE (editor->getPatternFlow().isRecordingPattern()) << "the count-in is captured and cut by the extraction";
     EXPECT_TRUE (rig->isCapturing());
-    EXPECT_FALSE (rig->appState.keyboardTriggerEnabled);
+    EXPECT_FALSE (rig->getAppState().keyboardTriggerEnabled);
 
     struct Step { int count; bool ticking; };
     for (const auto expected : { Step { 1, true }, Step { 0, false } })
@@ -137,14 +137,14 @@ TEST_F (PatternFlow, APreCountRunsTwoBarTicksAndThenRecordsWithTheTriggerOffUnti
     EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
     EXPECT_EQ (editor->getPatternFlow().getPatternRecordTimer(), nullptr);
     EXPECT_FALSE (rig->isCapturing());
-    EXPECT_TRUE (rig->appState.keyboardTriggerEnabled);
-    EXPECT_EQ (rig->appState.takeStatusText(), "No chord-tone notes captured");
+    EXPECT_TRUE (rig->getAppState().keyboardTriggerEnabled);
+    EXPECT_EQ (rig->getAppState().takeStatusText(), "No chord-tone notes captured");
     EXPECT_EQ (dialog(), nullptr);
 }
 
 TEST_F (PatternFlow, ATakeAfterThePreCountKeepsOnlyWhatWasPlayedAfterIt)
 {
-    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[2], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->getAppState().chords[2], {});
     editor->getPatternFlow().startPatternCapture (settings (true));
     rig.tick();
 
@@ -159,7 +159,7 @@ TEST_F (PatternFlow, ATakeAfterThePreCountKeepsOnlyWhatWasPlayedAfterIt)
     ASSERT_EQ (take.notes.size(), 4u);
     EXPECT_NEAR (take.notes[0].start, 0.0, 0.05);
     EXPECT_EQ (take.ref, "Cmaj7");
-    EXPECT_EQ (take.refId, rig->appState.chords[2].id.toString());
+    EXPECT_EQ (take.refId, rig->getAppState().chords[2].id.toString());
     ASSERT_NE (content<ConfirmPatternContent>(), nullptr);
     EXPECT_EQ (dialog()->getTitleText(), "Confirm Pattern");
 }
@@ -169,7 +169,7 @@ TEST_F (PatternFlow, FromTheHostItWaitsForTheBarAndRecordsInTheHostsTempoAndMete
     rig.transport.bpm = 90.0;
     rig.transport.numerator = 3;
     rig.transport.denominator = 4;
-    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[2], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->getAppState().chords[2], {});
     editor->getPatternFlow().startPatternCapture (settings (true, true));
 
     ASSERT_NE (editor->getCaptureOverlay(), nullptr);
@@ -212,9 +212,9 @@ TEST_F (PatternFlow, FromTheHostItWaitsForTheBarAndRecordsInTheHostsTempoAndMete
 
 TEST_F (PatternFlow, WithSyncToHostOnANewPatternIsOfferedTheTempoThatPlaysNotTheInstancesOwn)
 {
-    rig->parameters.getParameter ("tempo")->setValueNotifyingHost (
-        rig->parameters.getParameter ("tempo")->convertTo0to1 (96.0f));
-    rig->parameters.getParameter ("hostSync")->setValueNotifyingHost (1.0f);
+    rig->getParameterTree().getParameter ("tempo")->setValueNotifyingHost (
+        rig->getParameterTree().getParameter ("tempo")->convertTo0to1 (96.0f));
+    rig->getParameterTree().getParameter ("hostSync")->setValueNotifyingHost (1.0f);
     rig.transport.bpm = 132.0;
     rig.render (blockSize);
     rig.tick();
@@ -223,12 +223,12 @@ TEST_F (PatternFlow, WithSyncToHostOnANewPatternIsOfferedTheTempoThatPlaysNotThe
     auto* created = content<CreatePatternContent>();
     ASSERT_NE (created, nullptr);
     EXPECT_EQ (created->tempoChip.editor.getText(), "132");
-    EXPECT_EQ (rig->parameters.getRawParameterValue ("tempo")->load(), 96.0f) << "the instance's own tempo stays";
+    EXPECT_EQ (rig->getParameterTree().getRawParameterValue ("tempo")->load(), 96.0f) << "the instance's own tempo stays";
 }
 
 TEST_F (PatternFlow, TheHostStoppingEarlyEndsTheTakeWithoutAPatternOrMessage)
 {
-    rig->appState.setKeyboardTriggerEnabled (true);
+    rig->getAppState().setKeyboardTriggerEnabled (true);
     editor->getPatternFlow().startPatternCapture (settings (false, true));
     rig.transport.playing = true;
     rig.transport.startSample = rig.rendered;
@@ -243,28 +243,28 @@ TEST_F (PatternFlow, TheHostStoppingEarlyEndsTheTakeWithoutAPatternOrMessage)
 
     EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
     EXPECT_FALSE (editor->getPatternFlow().isRecordingPattern());
-    EXPECT_TRUE (rig->appState.keyboardTriggerEnabled);
+    EXPECT_TRUE (rig->getAppState().keyboardTriggerEnabled);
     EXPECT_EQ (dialog(), nullptr);
-    EXPECT_TRUE (rig->appState.takeStatusText().isEmpty());
+    EXPECT_TRUE (rig->getAppState().takeStatusText().isEmpty());
 }
 
 //==============================================================================
 TEST_F (PatternFlow, ConfirmStoresTheTakeInItsSlotHandsItToTheEngineAndSwitchesTheChord)
 {
     // Slot A first, from the toolbar: no chord is switched.
-    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[0], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->getAppState().chords[0], {});
     recordTake ({ 62, 65, 69, 72 });
     ASSERT_NE (content<ConfirmPatternContent>(), nullptr);
     content<ConfirmPatternContent>()->strictMode = true;
     answer (2);
 
     EXPECT_TRUE (editor->isPatternModeActive());
-    EXPECT_TRUE (rig->engine.arePatternsEnabled());
-    auto inEngine = rig->engine.getPatternBank();
+    EXPECT_TRUE (rig->getPlayback().arePatternsEnabled());
+    auto inEngine = rig->getPlayback().getPatternBank();
     EXPECT_EQ (inEngine.slots[0].notes.size(), 4u);
     EXPECT_TRUE (inEngine.slots[0].strict);
     EXPECT_EQ (inEngine.slots[0].ref, "Dm7");
-    for (const auto& c : rig->appState.chords)
+    for (const auto& c : rig->getAppState().chords)
         EXPECT_EQ (c.patternSlot, -2);
 
     // Then B on chord 3 from the strip: chord 3 (index 2) plays B.
@@ -279,10 +279,10 @@ TEST_F (PatternFlow, ConfirmStoresTheTakeInItsSlotHandsItToTheEngineAndSwitchesT
     EXPECT_EQ (dialog()->getTitleText(), "Confirm Pattern B");
     answer (2);
 
-    inEngine = rig->engine.getPatternBank();
+    inEngine = rig->getPlayback().getPatternBank();
     EXPECT_EQ (inEngine.slots[1].notes.size(), 4u);
     EXPECT_EQ (inEngine.slots[1].ref, "Cmaj7");
-    EXPECT_EQ (rig->appState.chords[2].patternSlot, 1);
+    EXPECT_EQ (rig->getAppState().chords[2].patternSlot, 1);
     // Am7 after it inherits B.
     EXPECT_EQ (editor->getPatternFlow().describePatternSlot (1).summary, juce::String::fromUTF8 ("Recorded on Cmaj7 \xc2\xb7 1 bar \xc2\xb7 used by 2 chords"));
 }
@@ -291,35 +291,35 @@ TEST_F (PatternFlow, TheWindowShowsThePatternsTheEngineHasFromTheMomentItHasThem
 {
     // The engine owns the bank: a bank set there (as a restore does, before the window's
     // next look at the processor) is what the window and the strip's badges read at once.
-    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[0], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->getAppState().chords[0], {});
     recordTake ({ 62, 65, 69, 72 });
     answer (2);
     ASSERT_EQ (editor->getPatternBank().slots[0].notes.size(), 4u);
 
-    auto bank = rig->engine.getPatternBank();
+    auto bank = rig->getPlayback().getPatternBank();
     bank.slots[1] = bank.slots[0];
     bank.slots[1].ref = "G7";
-    rig->engine.setPatternBank (bank);
+    rig->getPlayback().setPatternBank (bank);
 
-    EXPECT_EQ (&editor->getPatternBank(), &rig->engine.getPatternBankOnMessageThread());
+    EXPECT_EQ (&editor->getPatternBank(), &rig->getPlayback().getPatternBankOnMessageThread());
     EXPECT_EQ (editor->getPatternBank().slots[1].ref, "G7");
     EXPECT_EQ (editor->getPatternBank().slots[1].notes.size(), 4u);
 
-    rig->engine.clearPatternBank();
+    rig->getPlayback().clearPatternBank();
     EXPECT_TRUE (editor->getPatternBank().slots[0].notes.empty());
 }
 
 TEST_F (PatternFlow, AVariationConfirmedWhileSlotAIsEmptyIsKeptAsSlotA)
 {
-    editor->getPatternFlow().setPatternRecordTarget (1, rig->appState.chords[2], rig->appState.chords[2].id.toString());
+    editor->getPatternFlow().setPatternRecordTarget (1, rig->getAppState().chords[2], rig->getAppState().chords[2].id.toString());
     recordTake ({ 60, 64, 67, 71 });
     ASSERT_EQ (dialog()->getTitleText(), "Confirm Pattern B");
     answer (2);
 
-    const auto inEngine = rig->engine.getPatternBank();
+    const auto inEngine = rig->getPlayback().getPatternBank();
     EXPECT_EQ (inEngine.slots[0].notes.size(), 4u) << "the take is not dropped";
     EXPECT_TRUE (inEngine.slots[1].notes.empty());
-    EXPECT_TRUE (rig->engine.arePatternsEnabled());
+    EXPECT_TRUE (rig->getPlayback().arePatternsEnabled());
     EXPECT_TRUE (editor->isPatternModeActive());
     EXPECT_EQ (editor->getToast().getText(), "Pattern A was empty, so this take became pattern A");
     EXPECT_EQ (editor->getPatternFlow().describePatternSlot (0).summary,
@@ -328,7 +328,7 @@ TEST_F (PatternFlow, AVariationConfirmedWhileSlotAIsEmptyIsKeptAsSlotA)
 
 TEST_F (PatternFlow, DiscardDropsTheTakeAndTheEngineHearsNothingNew)
 {
-    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[2], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->getAppState().chords[2], {});
     recordTake ({ 60, 64, 61, 67 });   // C sharp is not a tone of Cmaj7; B is never played
 
     auto* confirm = content<ConfirmPatternContent>();
@@ -340,8 +340,8 @@ TEST_F (PatternFlow, DiscardDropsTheTakeAndTheEngineHearsNothingNew)
     answer (0);
     EXPECT_TRUE (editor->getPatternFlow().getPendingPattern().notes.empty());
     EXPECT_FALSE (editor->isPatternModeActive());
-    EXPECT_FALSE (rig->engine.arePatternsEnabled());
-    EXPECT_TRUE (rig->engine.getPatternBank().slots[0].notes.empty());
+    EXPECT_FALSE (rig->getPlayback().arePatternsEnabled());
+    EXPECT_TRUE (rig->getPlayback().getPatternBank().slots[0].notes.empty());
 }
 
 //==============================================================================
@@ -352,8 +352,8 @@ TEST_F (PatternFlow, ThePreviewLoopsAtThePatternsOwnTempoAndStopsWithItsDialog)
     pattern.totalBeats = 2.0;
     pattern.notes.push_back ({ 0.0, 0.5, 60, 1, 0, 0 });
     pattern.notes.push_back ({ 1.0, 1.0, 60, 100, 0, 0 });
-    rig->parameters.getParameter ("tempo")->setValueNotifyingHost (0.9f);
-    rig->appState.chordVelocity = 50;
+    rig->getParameterTree().getParameter ("tempo")->setValueNotifyingHost (0.9f);
+    rig->getAppState().chordVelocity = 50;
 
     ASSERT_TRUE (editor->getPatternFlow().previewPattern (pattern));
     rig.render ((juce::int64) (rate * 60.0 / 90.0 * 4.5));
@@ -375,7 +375,7 @@ TEST_F (PatternFlow, ThePreviewLoopsAtThePatternsOwnTempoAndStopsWithItsDialog)
 
 TEST_F (PatternFlow, ThePatternsDialogOffersWhatTheSlotAllowsAndEscapeStopsItsPreview)
 {
-    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[0], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->getAppState().chords[0], {});
     recordTake ({ 62, 65, 69, 72 });
     answer (2);
     editor->getToolbar().onShowPatterns();   // in pattern mode the toolbar opens the manager
@@ -406,17 +406,17 @@ TEST_F (PatternFlow, ThePatternsDialogOffersWhatTheSlotAllowsAndEscapeStopsItsPr
 
 TEST_F (PatternFlow, ClearingAAsksFirstOnlyWhenAVariationWouldGoWithIt)
 {
-    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[0], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->getAppState().chords[0], {});
     recordTake ({ 62, 65, 69, 72 });
     answer (2);
     editor->recordPatternVariation (1, 1);
     runPendingMessages (20);
     answer (0);                                    // the create dialog's "Cancel"
     EXPECT_EQ (editor->getCaptureOverlay(), nullptr);
-    editor->getPatternFlow().setPatternRecordTarget (1, rig->appState.chords[1], rig->appState.chords[1].id.toString());
+    editor->getPatternFlow().setPatternRecordTarget (1, rig->getAppState().chords[1], rig->getAppState().chords[1].id.toString());
     recordTake ({ 67, 71, 62, 65 });
     answer (2);
-    ASSERT_EQ (rig->appState.chords[1].patternSlot, 1);
+    ASSERT_EQ (rig->getAppState().chords[1].patternSlot, 1);
 
     editor->getPatternFlow().showPatternsDialog();
     runPendingMessages (20);
@@ -432,14 +432,14 @@ TEST_F (PatternFlow, ClearingAAsksFirstOnlyWhenAVariationWouldGoWithIt)
     runPendingMessages (20);
 
     EXPECT_FALSE (editor->isPatternModeActive());
-    EXPECT_FALSE (rig->engine.arePatternsEnabled());
-    for (const auto& slot : rig->engine.getPatternBank().slots)
+    EXPECT_FALSE (rig->getPlayback().arePatternsEnabled());
+    for (const auto& slot : rig->getPlayback().getPatternBank().slots)
         EXPECT_TRUE (slot.notes.empty());
-    for (const auto& c : rig->appState.chords)
+    for (const auto& c : rig->getAppState().chords)
         EXPECT_EQ (c.patternSlot, -2) << "every chord back to block chords";
 
     // With only A recorded it clears at once.
-    editor->getPatternFlow().setPatternRecordTarget (0, rig->appState.chords[0], {});
+    editor->getPatternFlow().setPatternRecordTarget (0, rig->getAppState().chords[0], {});
     recordTake ({ 62, 65, 69, 72 });
     answer (2);
     editor->getPatternFlow().showPatternsDialog();

@@ -54,7 +54,7 @@ TEST_F (SettingsKeys, AFirstSessionInAHostWritesExactlyTheKeysAndTextsOfTheRefer
         toolbar.onScaleChosen (1.25f);
         toolbar.onThemeChanged (true);
 
-        auto& state = rig->appState;
+        auto& state = rig->getAppState();
         state.setOption (&AppOptions::includeMelodyOnExport, true);
         state.setOption (&AppOptions::sendMelodyOnChannel2, true);
         state.setOption (&AppOptions::showSlashInversions, true);
@@ -67,9 +67,9 @@ TEST_F (SettingsKeys, AFirstSessionInAHostWritesExactlyTheKeysAndTextsOfTheRefer
         state.setOption (&AppOptions::chordKeyboardOffset, -12);
         state.dispatchPendingMessages();
 
-        rig->appState.setChordVelocity (90);
+        rig->getAppState().setChordVelocity (90);
         toolbar.onChordVelocityChanged (90);
-        rig->appState.setMelodyVelocity (0);
+        rig->getAppState().setMelodyVelocity (0);
         toolbar.onMelodyVelocityChanged (0);
         toolbar.onChordSoundChosen (2);
         toolbar.onMelodySoundChosen (1);
@@ -121,7 +121,7 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
     const int lastPreset = (int) getSynthPresets().size() - 1;
     const auto flag = [] (bool AppOptions::* option)
     {
-        return [option] (OstinelAudioProcessor& p, OstinelAudioProcessorEditor&) { return (double) (p.appState.getOptions().*option); };
+        return [option] (OstinelAudioProcessor& p, OstinelAudioProcessorEditor&) { return (double) (p.getAppState().getOptions().*option); };
     };
 
     // The processor's layout is read before the editor takes it: its values as the processor read them.
@@ -139,14 +139,14 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
     const Row rows[] = {
         // key                               reader                                                                                  absent   ""      " 1 "  "true" "TRUE" "abc"  "-5"    "99999" "1e9"
         { "loopRestEnabled",          flag (&AppOptions::loopRestEnabled),                                                              { 1,      1,      1,     0,     0,     0,     1,      1,      1 } },
-        { "sendMelodyOnChannel2",     [] (auto& p, auto&) { return (double) (p.appState.getOptions().sendMelodyOnChannel2 && p.sendMelodyOnChannel2.load()); },
+        { "sendMelodyOnChannel2",     [] (auto& p, auto&) { return (double) (p.getAppState().getOptions().sendMelodyOnChannel2 && p.isMelodyOnChannel2()); },
                                                                                                                                       { 0,      0,      1,     0,     0,     0,     1,      1,      1 } },
         { "hostSync",                 [] (auto& p, auto&) { return (double) p.getParameterValues().hostSync(); },                                    { 0,      0,      0,     0,     0,     0,     0,      0,      0 } },
         { "editorScale",              kept (&ProcessorReadings::editorScale),                                                         { 1,      0.5,    1,     0.5,   0.5,   0.5,   0.5,    1.5,    1.5 } },
-        { "chordVelocity",            [] (auto& p, auto&) { return (double) p.appState.chordVelocity; },                              { 100,    0,      1,     0,     0,     0,     0,      127,    1 } },
-        { "melodyVelocity",           [] (auto& p, auto&) { return (double) p.appState.melodyVelocity; },                             { 100,    0,      1,     0,     0,     0,     0,      127,    1 } },
-        { "chordSoundV2",             [] (auto& p, auto&) { return (double) p.chordSoundIndex.load(); },                              { 0,      0,      1,     0,     0,     0,     0,      (double) lastPreset, 1 } },
-        { "melodySoundV2",            [] (auto& p, auto&) { return (double) p.melodySoundIndex.load(); },                             { 0,      0,      1,     0,     0,     0,     0,      (double) lastPreset, 1 } },
+        { "chordVelocity",            [] (auto& p, auto&) { return (double) p.getAppState().chordVelocity; },                              { 100,    0,      1,     0,     0,     0,     0,      127,    1 } },
+        { "melodyVelocity",           [] (auto& p, auto&) { return (double) p.getAppState().melodyVelocity; },                             { 100,    0,      1,     0,     0,     0,     0,      127,    1 } },
+        { "chordSoundV2",             [] (auto& p, auto&) { return (double) p.getBuiltInSound (false); },                              { 0,      0,      1,     0,     0,     0,     0,      (double) lastPreset, 1 } },
+        { "melodySoundV2",            [] (auto& p, auto&) { return (double) p.getBuiltInSound (true); },                             { 0,      0,      1,     0,     0,     0,     0,      (double) lastPreset, 1 } },
         { "uiOther_progressionHeight", kept (&ProcessorReadings::progressionHeight),                                                  { 180,    60,     60,    60,    60,    60,    60,     2000,   60 } },
         { "uiOther_pickerHeight",     kept (&ProcessorReadings::pickerHeight),                                                        { 266,    60,     60,    60,    60,    60,    60,     2000,   60 } },
         { "uiOther_pickerHeightSaved", kept (&ProcessorReadings::pickerHeightSaved),                                                  { 266,    60,     60,    60,    60,    60,    60,     2000,   60 } },
@@ -158,7 +158,7 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
         { "includeMelodyOnExport",    flag (&AppOptions::includeMelodyOnExport),                                                        { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
         { "showSlashInversions",      flag (&AppOptions::showSlashInversions),                                                          { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
         { "showChordKeyboard",        flag (&AppOptions::showChordKeyboard),                                                            { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
-        { "chordKeyboardOffset",      [] (auto& p, auto&) { return (double) p.appState.getOptions().chordKeyboardOffset; },                        { 0,      0,      1,     0,     0,     0,     -5,     99999,  1 } },
+        { "chordKeyboardOffset",      [] (auto& p, auto&) { return (double) p.getAppState().getOptions().chordKeyboardOffset; },                        { 0,      0,      1,     0,     0,     0,     -5,     99999,  1 } },
         { "guitarShowTones",          flag (&AppOptions::guitarShowTones),                                                              { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
         { "autoChordToneFilter",      flag (&AppOptions::autoChordToneFilter),                                                          { 1,      1,      1,     1,     1,     0,     1,      1,      1 } },
         { "splitVoiceTracksOnExport", flag (&AppOptions::splitVoiceTracksOnExport),                                                     { 0,      0,      1,     1,     1,     0,     1,      1,      1 } },
@@ -182,8 +182,8 @@ TEST_F (SettingsKeys, EveryStoredTextOfEveryKeyReadsAsItsRowSays)
         }
 
         ProcessorRig rig;
-        readings = { rig->progressionHeight, rig->pickerHeight, rig->pickerHeightSaved, rig->sidebarWidth, rig->logicalHeight,
-                     rig->suggestionsCollapsed, rig->pickerCollapsed, rig->sidebarCollapsed, rig->editorScale };
+        readings = { rig->getKeptLayout().progressionHeight, rig->getKeptLayout().pickerHeight, rig->getKeptLayout().pickerHeightSaved, rig->getKeptLayout().sidebarWidth, rig->getKeptLayout().logicalHeight,
+                     rig->getKeptLayout().suggestionsCollapsed, rig->getKeptLayout().pickerCollapsed, rig->getKeptLayout().sidebarCollapsed, rig->getKeptLayout().editorScale };
         auto editor = openEditor (*rig);
 
         for (const auto& row : rows)

@@ -135,11 +135,11 @@ TEST_F (StandaloneProgram, PlayWithNoAudioOutputSaysWhereToChooseOneAndStaysPlay
     devices().closeAudioDevice();   // what Audio / MIDI shows as "<< none >>"
     ASSERT_EQ (devices().getCurrentAudioDevice(), nullptr);
     ASSERT_NE (juce::StandalonePluginHolder::getInstance(), nullptr);
-    ASSERT_FALSE (processor().appState.chords.empty());
+    ASSERT_FALSE (processor().getAppState().chords.empty());
 
     pressPlay();
     auto& toolbar = editor().getToolbar();
-    EXPECT_FALSE (processor().engine.isPlaying()) << "nothing would advance it";
+    EXPECT_FALSE (processor().getPlayback().isPlaying()) << "nothing would advance it";
     EXPECT_FALSE (toolbar.isPlaying());
     EXPECT_EQ (toolbar.findControl<juce::Button> ("play")->getButtonText(), "Play");
     EXPECT_EQ (editor().getToast().getText(), "No audio output: choose a device in the menu under Audio / MIDI");
@@ -153,14 +153,14 @@ TEST_F (StandaloneProgram, PlayWithNoAudioOutputSaysWhereToChooseOneAndStaysPlay
     ASSERT_TRUE (devices().getCurrentAudioDevice()->isOpen());
 
     pressPlay();
-    EXPECT_TRUE (processor().engine.isPlaying());
+    EXPECT_TRUE (processor().getPlayback().isPlaying());
     EXPECT_TRUE (toolbar.isPlaying());
     EXPECT_EQ (toolbar.findControl<juce::Button> ("play")->getButtonText(), "Playing");
 
     // Stopping needs no device.
     devices().closeAudioDevice();
     pressPlay();
-    EXPECT_FALSE (processor().engine.isPlaying());
+    EXPECT_FALSE (processor().getPlayback().isPlaying());
     EXPECT_FALSE (toolbar.isPlaying());
 }
 

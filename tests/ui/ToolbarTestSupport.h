@@ -30,7 +30,7 @@ struct ToolbarOnScreen
     {
         const ToolbarParameterIds ids { parameterIdText (ParameterId::tempo), parameterIdText (ParameterId::outputMode),
                                         parameterIdText (ParameterId::hostSync) };
-        toolbar = std::make_unique<ToolbarComponent> (state(), rig->parameters, ids, [this] { togglePlayback(); },
+        toolbar = std::make_unique<ToolbarComponent> (state(), rig->getParameterTree(), ids, [this] { togglePlayback(); },
                                                        [this] (const juce::String& kind) { exportKinds.add (kind); });
         for (const auto& preset : getSynthPresets())
             toolbar->builtInSoundNames.add (preset.name);
@@ -63,7 +63,7 @@ struct ToolbarOnScreen
     // The play button's hook as the editor installs it.
     void togglePlayback()
     {
-        auto& engine = rig->engine;
+        auto& engine = rig->getPlayback();
         if (engine.isPlaying())
         {
             engine.stop();
@@ -76,7 +76,7 @@ struct ToolbarOnScreen
         }
     }
 
-    AppState& state() { return rig->appState; }
+    AppState& state() { return rig->getAppState(); }
 
     template <typename Type = juce::Component>
     Type& control (const char* id)

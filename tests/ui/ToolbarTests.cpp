@@ -610,13 +610,13 @@ TEST_F (Toolbar, PlayStartsAndStopsTheEngineAndTheHostsTransportShowsOnTheButton
     EXPECT_EQ (play.getButtonText(), "Play");
 
     s.clickButton ("play");
-    EXPECT_TRUE (s.rig->engine.isPlaying());
+    EXPECT_TRUE (s.rig->getPlayback().isPlaying());
     EXPECT_EQ (play.getButtonText(), "Playing");
     s.rig.blocks (4);
     EXPECT_GT (s.rig.countNoteOns(), 0) << "the progression sounds";
 
     s.clickButton ("play");
-    EXPECT_FALSE (s.rig->engine.isPlaying());
+    EXPECT_FALSE (s.rig->getPlayback().isPlaying());
     EXPECT_EQ (play.getButtonText(), "Play");
 
     // Follow the host: the sync button, then the host's transport and tempo.

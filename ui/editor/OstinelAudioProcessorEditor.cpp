@@ -1,5 +1,4 @@
 #include "OstinelAudioProcessorEditor.h"
-#include "processor/OstinelAudioProcessor.h"
 
 #include "ui/look/Theme.h"
 #include "CaptureOverlay.h"
@@ -459,15 +458,6 @@ void OstinelAudioProcessorEditor::updateWindowBackground()
         window->setBackgroundColour (theme::background (*this));
         window->setOpaque (true);
     }
-}
-
-//==============================================================================
-// Defined here, with the editor: the processor knows nothing of the window.
-juce::AudioProcessorEditor* OstinelAudioProcessor::createEditor()
-{
-    startOnMessageThread();
-    wakeTimer();
-    return new OstinelAudioProcessorEditor (*this);
 }
 
 } // namespace ostinel
