@@ -135,12 +135,6 @@ public:
     // The tempo playback plays at: the host's in force, else "tempo". Any thread.
     double getTempoInForce() const noexcept override;
 
-    // Forgets the last imported MIDI (after AppState loads or clears the work).
-    void resetImportedMidi();
-
-    // The hosted instrument's load result (message thread).
-    void onHostedInstrumentLoaded (bool ok, const juce::String& text);
-
     // Message thread: the hosted instrument was chosen or unloaded outside a restore; the
     // state a host thread reads is brought up to date at the next tick.
     void hostedInstrumentChanged()
@@ -305,6 +299,12 @@ public:
     bool& getUpdateCheckStarted() noexcept override { return updateCheckStarted; }
 
 private:
+    // Forgets the last imported MIDI (after AppState loads or clears the work).
+    void resetImportedMidi();
+
+    // The hosted instrument's load result (message thread).
+    void onHostedInstrumentLoaded (bool ok, const juce::String& text);
+
     //==============================================================================
     ParameterValues parameterValues;
 
