@@ -89,4 +89,29 @@ TEST_F (InstrumentChooser, TheChoiceAppliedIsTheEntryTheUserSawEvenAfterARescanC
     folder.deleteRecursively();
 }
 
+// What a scan found and that it finished are stored in the settings file, in the texts
+// older versions read, and a new instance knows both from it without scanning again.
+TEST_F (InstrumentChooser, AScansInstrumentsAndItsFinishedMarkAreKnownToTheNextInstanceFromTheSettingsFile)
+{
+    installPlugins ({ fixtureSynthBundle });
+    {
+        ProcessorRig first (juce::AudioProcessor::wrapperType_VST3);
+        EXPECT_FALSE (first->getScannerService().hasScanned()) << "never scanned on this machine";
+        ASSERT_EQ (scanAndWait (first->getScannerService()), 1);
+    }
+
+    const auto stored = juce::parseXML (settingOnDisk ("knownPluginsXml"));
+    ASSERT_NE (stored, nullptr);
+    EXPECT_TRUE (stored->hasTagName ("KNOWNPLUGINS"));
+    EXPECT_FALSE (settingOnDisk ("knownPluginsXml").containsChar ('\n')) << "one line";
+    EXPECT_EQ (settingOnDisk ("hasScannedVst3"), "1");
+
+    ProcessorRig next (juce::AudioProcessor::wrapperType_VST3);
+    EXPECT_TRUE (next->getScannerService().hasScanned());
+    EXPECT_FALSE (next->getScannerService().isScanning());
+    EXPECT_EQ (next->getInstrumentChoices().names, (juce::StringArray { "No Instrument", "FixtureSynth" }));
+
+    userVst3Folder().deleteRecursively();
+}
+
 } // namespace

@@ -159,4 +159,58 @@ TEST_F (EditorMidiFileDialogs, OpenInTheFolderLastUsedElseTheMusicFolderElseHome
     openAndAnswer (true, music, {});
 }
 
+// The folder the user chose a MIDI file in is kept in the settings file under the text
+// older versions read, and the next instance's dialogs open there.
+TEST_F (EditorMidiFileDialogs, TheFolderLastUsedIsRememberedByTheNextInstance)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the desktop's own dialog would open";
+
+    const auto songs = platform::getUserHomeFolder().getChildFile ("songs");
+    ASSERT_TRUE (songs.createDirectory());
+    ASSERT_TRUE (songs.getChildFile ("take.mid").replaceWithText ("not really MIDI"));
+
+    // Opens the dialog, returns the folder it started in and cancels it or picks a file.
+    const auto openAndAnswer = [&] (OstinelAudioProcessorEditor& editor, bool import, const juce::String& pick)
+    {
+        if (import)
+            editor.chooseMidiFileToImport();
+        else
+            editor.exportMidi();
+        runPendingMessages (50);
+
+        juce::File root;
+        if (auto* box = openDialogTitled (import ? "Import MIDI file" : "Save MIDI file"))
+        {
+            if (auto* browser = findIn<juce::FileBrowserComponent> (*box))
+            {
+                root = browser->getRoot();
+                if (pick.isNotEmpty())
+                {
+                    browser->setRoot (songs);
+                    browser->setFileName (pick);
+                }
+            }
+            box->exitModalState (pick.isNotEmpty() ? 1 : 0);
+        }
+        runPendingMessages (50);
+        OstinelDialogOverlay::closeAll (editor);
+        return root;
+    };
+
+    {
+        ProcessorRig rig;
+        auto editor = openEditor (*rig);
+        EXPECT_NE (openAndAnswer (*editor, true, "take.mid"), juce::File());
+    }
+    EXPECT_EQ (settingOnDisk ("midiFileFolder"), songs.getFullPathName());
+
+    ProcessorRig next;
+    auto editor = openEditor (*next);
+    EXPECT_EQ (openAndAnswer (*editor, false, {}), songs);
+    EXPECT_EQ (openAndAnswer (*editor, true, {}), songs);
+
+    ASSERT_TRUE (songs.deleteRecursively());
+}
+
 } // namespace
