@@ -2,7 +2,6 @@
 
 #include "settings/OptionSettings.h"
 #include "settings/SettingsStore.h"
-#include "settings/AppSettings.h"
 #include "synth/SynthPreset.h"
 
 #include "core/model/EditorLayoutBounds.h"
@@ -169,8 +168,10 @@ PluginScannerService& OstinelAudioProcessor::getScannerService()
     if (scannerService == nullptr)
     {
         ScanSettingsCallbacks callbacks;
-        callbacks.getter = [] (const juce::String& key) { return loadAppSetting (key); };
-        callbacks.setter = [] (const juce::String& key, const juce::String& value) { saveAppSetting (key, juce::var (value)); };
+        callbacks.loadKnownList = [] { return SettingsStore::get().readText (SettingKey::knownPlugins); };
+        callbacks.saveKnownList = [] (const juce::String& xml) { SettingsStore::get().write (SettingKey::knownPlugins, xml); };
+        callbacks.hasScanned = [] { return SettingsStore::get().readFlag (SettingKey::hasScannedVst3); };
+        callbacks.markScanned = [] { SettingsStore::get().write (SettingKey::hasScannedVst3, "1"); };
         callbacks.pedalFile = defaultScanPedalFile();
         scannerService = std::make_unique<PluginScannerService> (std::move (callbacks));
     }

@@ -11,8 +11,6 @@ namespace ostinel
 
 namespace
 {
-    const juce::String knownPluginsKey ("knownPluginsXml");
-    const juce::String hasScannedKey ("hasScannedVst3");
     const juce::String ownPluginName ("Ostinel");
     constexpr int filesBetweenSaves = 5;
     constexpr int stopTimeoutMs = 10000;
@@ -148,7 +146,7 @@ void PluginScannerService::finishScan()
 bool PluginScannerService::hasScanned()
 {
     loadKnownPlugins();
-    return settings.getter && settings.getter (hasScannedKey) == "1";
+    return settings.hasScanned && settings.hasScanned();
 }
 
 juce::Array<juce::PluginDescription> PluginScannerService::getInstrumentList()
@@ -172,22 +170,21 @@ void PluginScannerService::loadKnownPlugins()
         return;
 
     listLoaded = true;
-    if (! settings.getter)
+    if (! settings.loadKnownList)
         return;
 
-    if (const auto xml = juce::parseXML (settings.getter (knownPluginsKey)))
+    if (const auto xml = juce::parseXML (settings.loadKnownList()))
         knownList.recreateFromXml (*xml);
 }
 
 void PluginScannerService::saveKnownPlugins()
 {
-    if (! settings.setter)
-        return;
+    if (settings.saveKnownList)
+        if (const auto xml = knownList.createXml())
+            settings.saveKnownList (xml->toString (juce::XmlElement::TextFormat().singleLine()));
 
-    if (const auto xml = knownList.createXml())
-        settings.setter (knownPluginsKey, xml->toString (juce::XmlElement::TextFormat().singleLine()));
-
-    settings.setter (hasScannedKey, "1");
+    if (settings.markScanned)
+        settings.markScanned();
 }
 
 } // namespace ostinel

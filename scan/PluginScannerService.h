@@ -10,12 +10,15 @@
 
 namespace ostinel
 {
-    // How the scanner reaches the settings. Either function may be empty: then reading
-    // gives nothing and writing does nothing.
+    // How the scanner keeps what it found, given by its owner (which knows where the
+    // settings live). Any function may be empty: then its read gives nothing and its
+    // write does nothing.
     struct ScanSettingsCallbacks
     {
-        std::function<juce::String (const juce::String& key)> getter;
-        std::function<void (const juce::String& key, const juce::String& value)> setter;
+        std::function<juce::String()> loadKnownList;                 // the known list's XML as stored, empty when none
+        std::function<void (const juce::String& xml)> saveKnownList;
+        std::function<bool()> hasScanned;                           // a scan has finished on this machine
+        std::function<void()> markScanned;
         juce::File pedalFile;   // the dead-man's-pedal file, see defaultScanPedalFile()
     };
 
@@ -36,8 +39,8 @@ namespace ostinel
     // The file of the executable or shared object that holds this code.
     juce::File getRunningModuleFile();
 
-    // Scans the VST3 folders on its own thread and keeps the known-plug-in list in the
-    // settings ("knownPluginsXml", "hasScannedVst3"). Out of process when the worker is
+    // Scans the VST3 folders on its own thread and keeps the known-plug-in list and that a
+    // scan finished through its ScanSettingsCallbacks. Out of process when the worker is
     // there, else in process guarded by the dead-man's pedal. Created, used and destroyed
     // on the message thread; the progress counters may be read from any thread.
     class PluginScannerService final : private juce::Thread

@@ -57,6 +57,9 @@ namespace
         { K::autoTrimImportSilence,    "autoTrimImportSilence",    false, R::textFlag,     1,                             none,                none,                   program,   viaProgram, nullptr, optionFlag (&AppOptions::autoTrimImportSilence),    atOpen },
         { K::darkMode,                 "darkMode",                 false, R::textFlag,     0,                             none,                none,                   program,   viaProgram, nullptr, noOption,                                           notAnOption },
         { K::updateCheckLastDay,       "updateCheckLastDay",       false, R::text,         none,                          none,                none,                   program,   viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::knownPlugins,             "knownPluginsXml",          false, R::text,         none,                          none,                none,                   program,   viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::hasScannedVst3,           "hasScannedVst3",           false, R::exactOne,     0,                             none,                none,                   program,   viaProgram, nullptr, noOption,                                           notAnOption },
+        { K::midiFileFolder,           "midiFileFolder",           false, R::text,         none,                          none,                none,                   program,   viaProgram, nullptr, noOption,                                           notAnOption },
         { K::interfaceTourShown,       "interfaceTourShown",       false, R::propertyBool, 0,                             none,                none,                   file,      direct,     ".tour", noOption,                                           notAnOption },
         { K::patternIntroShown,        "patternIntroShown",        false, R::propertyBool, 0,                             none,                none,                   file,      direct,     ".patternintro", noOption,                                           notAnOption },
     } };
@@ -129,6 +132,9 @@ double readStoredSetting (const SettingRow& row, const std::optional<juce::Strin
 
         case R::boundedScale:
             return EditorLayoutBounds::boundedScale (stored.has_value() ? stored->getDoubleValue() : fallback);
+
+        case R::exactOne:
+            return stored.has_value() ? flag (*stored == "1") : fallback;
 
         case R::text:
             break;

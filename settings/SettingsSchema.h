@@ -9,8 +9,7 @@
 
 // Every key of the settings file that the processor and the editor read or write, one row
 // each: its text in the file, how a stored text reads, its default and bounds, where a
-// read looks and where a write goes. A key's text is written only here (the scanner's
-// keys and the MIDI file folder's live with the code that alone reads them).
+// read looks and where a write goes. A key's text is written only here.
 namespace ostinel
 {
     enum class SettingKey
@@ -20,7 +19,7 @@ namespace ostinel
         sidebarWidth, logicalHeight,
         includeMelodyOnExport, showSlashInversions, showChordKeyboard, chordKeyboardOffset, guitarShowTones,
         autoChordToneFilter, splitVoiceTracksOnExport, autoTrimImportSilence, darkMode,
-        updateCheckLastDay, interfaceTourShown, patternIntroShown
+        updateCheckLastDay, knownPlugins, hasScannedVst3, midiFileFolder, interfaceTourShown, patternIntroShown
     };
 
     // How a stored text reads. Files written by older versions hold all of these forms,
@@ -33,6 +32,7 @@ namespace ostinel
         boundedInt,   // absent: the default; else its integer (a word reads 0), within the bounds
         plainInt,     // trimmed; empty or absent: the default; else its integer, unbounded
         boundedScale, // absent: the default; else its number (a word reads 0), within the editor's scales; infinite or NaN: 1
+        exactOne,     // absent: the default; else whether it is "1" exactly, as the scanner writes it
         text          // as stored, empty when absent
     };
 

@@ -94,12 +94,15 @@ namespace ostinel::testing
         ScanSettingsCallbacks callbacks (juce::File pedalFile = {}) const
         {
             ScanSettingsCallbacks result;
-            result.getter = [values = values] (const juce::String& key)
+            const auto read = [values = values] (const juce::String& key)
             {
                 const auto found = values->find (key);
                 return found != values->end() ? found->second : juce::String();
             };
-            result.setter = [values = values] (const juce::String& key, const juce::String& value) { (*values)[key] = value; };
+            result.loadKnownList = [read] { return read ("knownPluginsXml"); };
+            result.saveKnownList = [values = values] (const juce::String& xml) { (*values)["knownPluginsXml"] = xml; };
+            result.hasScanned = [read] { return read ("hasScannedVst3") == "1"; };
+            result.markScanned = [values = values] { (*values)["hasScannedVst3"] = "1"; };
             result.pedalFile = pedalFile;
             return result;
         }

@@ -7,7 +7,6 @@
 #include "core/model/TempoAndVelocityLimits.h"
 #include "core/playback/MelodyMidiEvent.h"
 #include "core/voicing/VoiceLeading.h"
-#include "settings/AppSettings.h"
 #include "hosting/InstrumentChooser.h"
 #include "settings/SettingsStore.h"
 #include "settings/ShownOnce.h"
@@ -47,12 +46,12 @@ namespace
 
     juce::File midiFileFolder()
     {
-        return midiFileDialogFolder (loadAppSetting (midiFileFolderKey));
+        return midiFileDialogFolder (SettingsStore::get().readText (SettingKey::midiFileFolder));
     }
 
     void rememberMidiFileFolder (const juce::File& chosen)
     {
-        saveAppSetting (midiFileFolderKey, midiFileFolderToRemember (chosen));
+        SettingsStore::get().write (SettingKey::midiFileFolder, midiFileFolderToRemember (chosen));
     }
 }
 
