@@ -305,6 +305,9 @@ private:
     // The hosted instrument's load result (message thread).
     void onHostedInstrumentLoaded (bool ok, const juce::String& text);
 
+    // Back to the built-in sounds: the hosted instrument unloaded and the state told.
+    void leaveHostedInstrument();
+
     //==============================================================================
     ParameterValues parameterValues;
 

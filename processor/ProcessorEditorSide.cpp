@@ -9,11 +9,7 @@ void OstinelAudioProcessor::useBuiltInSound (bool melody, int index)
 
     // A built-in sound is heard only without a hosted instrument.
     if (hostedActive.load())
-    {
-        hostedActive.store (false);
-        hostedInstrument.unload();
-        hostedInstrumentChanged();
-    }
+        leaveHostedInstrument();
 }
 
 } // namespace ostinel

@@ -6,7 +6,6 @@
 #include "MidiCapture.h"
 #include "scan/PluginScannerService.h"
 #include "PreviewEvent.h"
-#include "ProcessorParameters.h"
 #include "update/UpdateCheckThreads.h"
 
 #include "core/model/AppState.h"

@@ -31,10 +31,7 @@ void OstinelAudioProcessor::applyInstrumentChoice (const InstrumentChoices& show
             return;
 
         case InstrumentChoiceAction::Kind::builtInSounds:
-            hostedActive.store (false);
-            hostedActiveKept = false;
-            hostedInstrument.unload();
-            hostedInstrumentChanged();
+            leaveHostedInstrument();
             return;
 
         case InstrumentChoiceAction::Kind::showWindow:
@@ -50,6 +47,14 @@ void OstinelAudioProcessor::applyInstrumentChoice (const InstrumentChoices& show
             hostedInstrumentChanged();
             return;
     }
+}
+
+void OstinelAudioProcessor::leaveHostedInstrument()
+{
+    hostedActive.store (false);
+    hostedActiveKept = false;
+    hostedInstrument.unload();
+    hostedInstrumentChanged();
 }
 
 void OstinelAudioProcessor::performPendingHostedRequest()

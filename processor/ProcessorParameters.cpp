@@ -1,5 +1,6 @@
 #include "ProcessorParameters.h"
 
+#include "core/model/OutputMode.h"
 #include "core/model/TempoAndVelocityLimits.h"
 
 #include <cmath>
@@ -12,14 +13,12 @@ namespace
     using Kind = ParameterRow::Kind;
     using Thread = ListenerThread;
 
-    constexpr const char* outputChoices[] = { "MIDI only", "Audio only", "Both" };
-
     // A default is the same on every machine and at every moment: a host compares
     // states and resets parameters against it.
     constexpr std::array<ParameterRow, numParameters> table { {
         // which                id            name            kind          lowest             highest             step  default choices        n  label  listener
         { ParameterId::tempo,      "tempo",      "Tempo",        Kind::number, tempoRange.lowest, tempoRange.highest, 1.0f, 96.0f,  nullptr,       0, "BPM", Thread::anyThreadAtomicsOnly },
-        { ParameterId::outputMode, "outputMode", "Output",       Kind::choice, 0.0f,              2.0f,               1.0f, 2.0f,   outputChoices, 3, "",    Thread::anyThreadAtomicsOnly },
+        { ParameterId::outputMode, "outputMode", "Output",       Kind::choice, 0.0f,              2.0f,               1.0f, 2.0f,   outputModeNames, (int) std::size (outputModeNames), "", Thread::anyThreadAtomicsOnly },
         { ParameterId::hostSync,   "hostSync",   "Sync to host", Kind::toggle, 0.0f,              1.0f,               1.0f, 0.0f,   nullptr,       0, "",    Thread::anyThreadThenMessageThread },
     } };
 

@@ -9,7 +9,7 @@
 // "settings"; on Linux $XDG_CONFIG_HOME/Ostinel.settings, platform/PlatformPaths).
 //
 // Several processes write it. A write only notes its key for the process's settings
-// writer (processor/SettingsFileWriter), whose thread applies it to the file as it is
+// writer (settings/SettingsFileWriter), whose thread applies it to the file as it is
 // then, under a per-user lock, so a key that another process wrote a moment ago
 // survives and the caller never waits for the lock or the file. Message thread.
 namespace ostinel

@@ -28,7 +28,6 @@ void AppState::sendChangeMessage()
     leadVoices();
     keepFilterOffered();
     ++workRevision;
-    ++modelRevision;
     broadcastLater();
 }
 
@@ -90,7 +89,6 @@ void AppState::noteLibraryChanged()
 {
     noteEdit();
     ++libraryRevision;
-    ++modelRevision;
 
     // Anything may have changed: what came before tells nothing.
     libraryEntryNotes.clear();
@@ -101,7 +99,6 @@ void AppState::noteLibraryEntriesChanged (const juce::StringArray& ids)
 {
     noteEdit();
     ++libraryRevision;
-    ++modelRevision;
 
     for (const auto& id : ids)
         libraryEntryNotes.emplace_back (libraryRevision, id);

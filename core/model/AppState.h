@@ -156,7 +156,7 @@ public:
     // alone.
 
     // The open work changed: the voices are led, the filter falls back to "diatonic" when
-    // the insertion point no longer offers its tab, the model revision moves on, then the
+    // the insertion point no longer offers its tab, the work revision moves on, then the
     // broadcast goes out. (It hides the broadcaster's own call, so every broadcast through
     // AppState counts.)
     void sendChangeMessage();
@@ -182,7 +182,7 @@ public:
     std::optional<juce::StringArray> libraryEntriesChangedSince (juce::uint64 revision) const;
 
     // Moves on with every change of the open work, the library included.
-    juce::uint64 getModelRevision() const noexcept { return modelRevision; }
+    juce::uint64 getModelRevision() const noexcept { return workRevision + libraryRevision; }
     // Moves on with every change of the open work (sendChangeMessage), not with a change
     // of the library or the menu options alone.
     juce::uint64 getWorkRevision() const noexcept { return workRevision; }
@@ -195,7 +195,7 @@ public:
     // heldNotes), which moves neither revision above: they are not part of the work.
     juce::uint64 getLiveInputRevision() const noexcept { return liveInputRevision; }
 
-    // Sets the text and broadcasts without moving either revision on.
+    // Sets the text and broadcasts without moving any revision on.
     void postStatus (const juce::String& text);
     juce::String takeStatusText();
 
@@ -451,7 +451,6 @@ public:
     juce::String keepLibraryChangesForQuit();
 
 private:
-    juce::uint64 modelRevision = 1;
     juce::uint64 workRevision = 1;
     juce::uint64 libraryRevision = 1;
     juce::uint64 liveInputRevision = 1;
@@ -537,8 +536,8 @@ private:
 };
 
 // A listener's note of the last revision it answered (AppState::getWorkRevision,
-// getModelRevision, getLibraryRevision, getLiveInputRevision or getOptionsRevision): a broadcast that brings nothing new for it
-// is let pass.
+// getModelRevision, getLibraryRevision, getLiveInputRevision or getOptionsRevision): a
+// broadcast that brings nothing new for it is let pass.
 class RevisionSeen
 {
 public:

@@ -4,8 +4,11 @@ namespace ostinel
 {
 
 // Where the processor's output goes: the "outputMode" parameter. Its choice index
-// (0, 1, 2) is what the plug-in state stores and the processor's mirror holds.
+// (0, 1, 2) is what the plug-in state stores and the parameter tree holds.
 enum class OutputMode { midiOnly, audioOnly, both };
+
+// The choices' names, in index order, as the host and the toolbar show them.
+inline constexpr const char* outputModeNames[] = { "MIDI only", "Audio only", "Both" };
 
 // A choice index outside 0..2 is clamped.
 constexpr OutputMode outputModeFromChoice (int choice) noexcept

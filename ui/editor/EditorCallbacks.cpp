@@ -5,6 +5,7 @@
 #include "ui/dialogs/logic/MidiFileFolder.h"
 
 #include "core/model/TempoAndVelocityLimits.h"
+#include "processor/ProcessorParameters.h"
 #include "core/playback/MelodyMidiEvent.h"
 #include "core/voicing/VoiceLeading.h"
 #include "hosting/InstrumentChooser.h"

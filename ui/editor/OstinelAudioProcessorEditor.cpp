@@ -3,9 +3,9 @@
 #include "ui/look/Theme.h"
 #include "CaptureOverlay.h"
 
+#include "processor/ProcessorParameters.h"
 #include "settings/OptionSettings.h"
 #include "settings/SettingsStore.h"
-#include "settings/AppSettings.h"
 
 namespace ostinel
 {
@@ -235,7 +235,7 @@ void OstinelAudioProcessorEditor::installHostedWindowRequests()
 
         hostedWindow = std::make_unique<HostedPluginWindow> (instance, processorRef.isPluginForm(), [this]
         {
-            return hostedWindowLook (theme::isDark (*this) ? theme::Mode::dark : theme::Mode::light);
+            return hostedWindowLook (theme::modeOf (*this));
         });
         hostedWindow->onClose = [safeThis = juce::Component::SafePointer (this)]
         {

@@ -62,7 +62,6 @@ class OstinelAudioProcessorEditor : public juce::AudioProcessorEditor,
 {
 public:
     using SplitterBar = EditorSplitterBar;
-    using PatternRecordTimer = PatternFlowController::PatternRecordTimer;
 
     explicit OstinelAudioProcessorEditor (ProcessorForEditor& processor);
     ~OstinelAudioProcessorEditor() override;
@@ -121,7 +120,6 @@ public:
     void auditionSuggestion (const Chord& chord);
     float currentTempo (float fallback) const;
     void setTempoFromModel (float bpm);
-    void takePatternBankFromModel (const PatternBank& bank);
     std::vector<SavedMelodyEvent> melodyForModel() const;
     void setMelodyFromModel (const std::vector<SavedMelodyEvent>& events);
 
@@ -129,18 +127,12 @@ public:
     // MIDI import, melody harmonization and MIDI capture: the editor's
     // MidiImportFlowController runs them.
     MidiImportFlowController& getMidiImportFlow() noexcept { return midiImportFlow; }
+    // The full-window capture screen both capture flows show, while one is shown.
     CaptureOverlay* getCaptureOverlay() const noexcept;
-    // (end of the MIDI flows)
 
     //==============================================================================
     // Rhythm patterns: the editor's PatternFlowController runs them.
     PatternFlowController& getPatternFlow() noexcept { return patternFlow; }
-
-    // The full-window capture screen of MIDI capture and pattern recording
-    // (OstinelAudioProcessorEditor.cpp).
-    CaptureOverlay& showCaptureOverlay (std::unique_ptr<CaptureOverlay> overlay, bool takeFocus);
-    void removeCaptureOverlay();
-    // (end of the pattern flows)
 
     //==============================================================================
     // The interface tour (TourController) and the instrument chooser.
@@ -148,7 +140,6 @@ public:
 
     // "Choose VST3 Plugin" (InstrumentChooserDialog) over this window.
     void showInstrumentChooser();
-    // (end of the tour)
 
     //==============================================================================
     // The parts, for tests and the flows.
@@ -175,6 +166,11 @@ public:
     HostedPluginWindow* getHostedWindow() const noexcept { return hostedWindow.get(); }
 
 private:
+    // The full-window capture screen of MIDI capture and pattern recording, shown and
+    // removed for the flows (their host, below).
+    CaptureOverlay& showCaptureOverlay (std::unique_ptr<CaptureOverlay> overlay, bool takeFocus);
+    void removeCaptureOverlay();
+
     void installSplitterHooks();
     void readSettingsIntoModel();
     void applyThemeToViews();

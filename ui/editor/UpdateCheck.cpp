@@ -4,7 +4,6 @@
 #include "ui/look/Theme.h"
 
 #include "settings/SettingsStore.h"
-#include "settings/AppSettings.h"
 
 #include <utility>
 

@@ -33,7 +33,7 @@ struct KeyChangePopupRequest
     PathwaySearchStarter startSearch;                   // background searches from keyInForce
 };
 
-// The KeyChangePopup (ui/dialogs) for a request, in modulation mode, with its searches
+// The KeyChangePopup (ui/keychange) for a request, in modulation mode, with its searches
 // enabled and the first one started.
 std::unique_ptr<juce::Component> createKeyChangePopup (KeyChangePopupRequest request);
 

@@ -9,7 +9,7 @@
 // The chord-tone filter's controls: the "Chord Tones" button in the panel's header, lit
 // while a filter is set, and the dialog "Filter by Chord Tones" with twelve pitch-class
 // toggles that it opens. The filter itself lives in AppState, which applies it to the
-// suggestions; the rules are in ui/picker/logic/ChordToneChoices.h. Message thread only.
+// suggestions; the rules are in ui/suggestions/logic/ChordToneChoices.h. Message thread only.
 namespace ostinel
 {
 

@@ -18,7 +18,7 @@ namespace ostinel
 // by the suggestion's strength, with a drop-down of its alternative forms when it has any.
 // On each line a click on the left end auditions the chord, on the right end loads it into
 // the chord picker, anywhere else adds it to the progression (the rules are
-// ui/picker/logic/SuggestionRowRules.h). A press that moves 10 px or more drags the chord
+// ui/suggestions/logic/SuggestionRowRules.h). A press that moves 10 px or more drags the chord
 // instead, onto any drop target of an enclosing juce::DragAndDropContainer, with the payload
 // of makeSuggestionDragPayload.
 //

@@ -8,7 +8,7 @@
 #include <vector>
 
 // Fill the panel's list with titled groups of rows, and lay it out. The grouping is
-// planSuggestionRows' and planPivotRows' (ui/picker/logic/SuggestionGroups.h); the panel's
+// planSuggestionRows' and planPivotRows' (ui/suggestions/logic/SuggestionGroups.h); the panel's
 // two callbacks are copied into every row. Message thread only.
 namespace ostinel
 {

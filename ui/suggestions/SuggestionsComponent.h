@@ -21,8 +21,8 @@ namespace ostinel
 //
 // It holds no suggestion logic: AppState builds the context and calls the suggestion engine,
 // and the decisions of every rebuild are describeSuggestionPanel's and planSuggestionRows'
-// (ui/picker/logic). It rebuilds itself on every change broadcast of the AppState, including
-// those its own controls cause. Its parts are nested classes with headers of their own:
+// (ui/suggestions/logic). It rebuilds itself on every broadcast of the AppState that moves
+// the work revision, including those its own controls cause. Its parts are nested classes with headers of their own:
 // FilterTabGroup (FilterTabGroup.h), ChordTonesButton (ChordToneFilter.h), Item
 // (SuggestionItem.h) and List (SuggestionList.h).
 //

@@ -18,7 +18,7 @@
 // What the key-change popup knows and does, without a window: the key and scale being
 // chosen on the circle and in the scale list, the common-chord marks, the custom scale
 // editor, the pathway link and browser with their background searches and previews,
-// and what every click, hover and Escape changes. KeyChangePopup (ui/dialogs) derives
+// and what every click, hover and Escape changes. KeyChangePopup (ui/keychange) derives
 // from it and draws it; it gives the model its clocks, its size, its cursor and its
 // way of closing through the protected hooks below, so tests drive the model with hooks
 // of their own.

@@ -50,7 +50,7 @@ IntBox cardMoveBar (const std::vector<IntBox>& cards, const NearestCard& nearest
 // list holds one chord, or an index lies outside it.
 std::optional<int> cardMoveTarget (int draggedIndex, const NearestCard& nearest, int chordCount) noexcept;
 
-// A suggestion's drag payload (ui/picker/logic/SuggestionRowRules.h): a
+// A suggestion's drag payload (ui/suggestions/logic/SuggestionRowRules.h): a
 // juce::DynamicObject whose "ostinelSuggestion" is true.
 bool isSuggestionDragPayload (const juce::var& description);
 

@@ -14,7 +14,7 @@
 // What the suggestions panel "What could come next" shows after each change of the model,
 // decided without a window: the context line, which tabs are offered at the insertion
 // point, the pivot groups after a key change, the view, and where everything goes. The
-// panel (ui/picker/SuggestionsComponent) applies the result; AppState and the suggestion
+// panel (ui/suggestions/SuggestionsComponent) applies the result; AppState and the suggestion
 // and pathway engines make every musical decision. Message thread only, like AppState.
 namespace ostinel
 {

@@ -1,5 +1,6 @@
 #include "ToolbarRules.h"
 
+#include "core/model/OutputMode.h"
 #include "core/model/TempoAndVelocityLimits.h"
 
 #include <cmath>
@@ -22,8 +23,7 @@ int outputModeIndex (float parameterValue) noexcept
 
 juce::String outputModeName (float parameterValue)
 {
-    static const char* const names[] = { "MIDI only", "Audio only", "Both" };
-    return names[outputModeIndex (parameterValue)];
+    return outputModeNames[outputModeIndex (parameterValue)];
 }
 
 int committedTempo (const juce::String& fieldText)
