@@ -52,8 +52,8 @@ struct OfferedSuggestionTabs
     // Every tab of the suggestion engine, in its order, and whether it is offered.
     std::vector<std::pair<juce::String, bool>> engineTabs;
 
-    // "pivot" is offered when there are pivot chords; an id that names no tab always is.
-    bool offers (const juce::String& tabId) const;
+    // The pivot rows are offered when there are pivot chords; a filter that names no tab always is.
+    bool offers (SuggestionFilterId filter) const;
 };
 
 // The one model of the open work. Views read its members and call its operations

@@ -418,7 +418,8 @@ std::vector<ChordSuggestion> AppState::getFilteredSuggestions() const
     }
     else
     {
-        suggestions = MusicTheory::getSuggestions (context.chordsBefore, context.key, suggestionFilterText (filter));
+        suggestions = MusicTheory::getSuggestions (context.chordsBefore, context.key,
+                                                   tabOfFilter (filter).value_or (SuggestionTabId::diatonic));
     }
 
     if (! chordToneFilter.isEmpty())

@@ -61,11 +61,12 @@ namespace
 }
 
 //==============================================================================
-bool OfferedSuggestionTabs::offers (const juce::String& tabId) const
+bool OfferedSuggestionTabs::offers (SuggestionFilterId filter) const
 {
-    if (findSuggestionFilter (tabId) == SuggestionFilterId::pivot)
+    if (filter == SuggestionFilterId::pivot)
         return ! pivotGroups.empty();
 
+    const auto& tabId = suggestionFilterText (filter);
     for (const auto& [id, offered] : engineTabs)
         if (id == tabId)
             return offered;
@@ -129,7 +130,7 @@ void AppState::keepFilterOffered()
     if (! isPivot && ! tabOfFilter (filter).has_value())
         return;
 
-    if (! offeredSuggestionTabs (! isPivot).offers (suggestionFilterText (filter)))
+    if (! offeredSuggestionTabs (! isPivot).offers (filter))
         filter = SuggestionFilterId::diatonic;
 }
 

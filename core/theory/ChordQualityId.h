@@ -45,4 +45,12 @@ inline bool isAnyQuality (const juce::String& text, std::initializer_list<ChordQ
     return isAnyQuality (qualityIdOf (text), ids);
 }
 
+// A minor or diminished quality: its numeral is written in lower case and its mediant
+// relation is taken from the minor triad.
+inline bool isMinorOrDiminished (ChordQualityId id) noexcept
+{
+    using Q = ChordQualityId;
+    return isAnyQuality (id, { Q::min, Q::min7, Q::min6, Q::minmaj7, Q::min9, Q::m9, Q::m7b5, Q::dim, Q::dim7 });
+}
+
 } // namespace ostinel

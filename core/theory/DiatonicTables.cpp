@@ -21,12 +21,6 @@ namespace
         return (unsigned) semitones > 11u ? none : scale.numerals[(size_t) semitones];
     }
 
-    bool isLowerCaseQuality (ChordQualityId quality) noexcept
-    {
-        using Q = ChordQualityId;
-        return isAnyQuality (quality, { Q::min, Q::dim, Q::min7, Q::minmaj7, Q::m7b5, Q::dim7, Q::min6, Q::m9, Q::min9 });
-    }
-
     juce::String suffixForQuality (ChordQualityId quality)
     {
         static const juce::String flatFive = "7" + TheorySymbols::flat + "5";
@@ -175,7 +169,7 @@ juce::String makeNumeralForQuality (const juce::String& numeral, const juce::Str
 {
     const auto [signs, rest] = splitLeadingNumeralSigns (numeral);
     const auto qualityId = qualityIdOf (quality);
-    const auto cased = isLowerCaseQuality (qualityId) ? AsciiCase::toLower (rest) : AsciiCase::toUpper (rest);
+    const auto cased = isMinorOrDiminished (qualityId) ? AsciiCase::toLower (rest) : AsciiCase::toUpper (rest);
     return signs + cased + suffixForQuality (qualityId);
 }
 

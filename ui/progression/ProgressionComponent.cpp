@@ -146,9 +146,6 @@ void ProgressionComponent::changeListenerCallback (juce::ChangeBroadcaster* sour
     updateVoiceLeadingToggle();
     voicingOptionsButton->repaint();
 
-    if (onOpenVoicingChanged != nullptr)
-        onOpenVoicingChanged (appState.openVoicingEnabled);
-
     updateReanalyzeButton();
     refreshMelodyChip();
 

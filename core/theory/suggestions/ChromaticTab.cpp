@@ -143,8 +143,7 @@ bool keyHasMinorTonic (const KeyInfo& key)
 const juce::String& mediantTriadQuality (const juce::String& quality)
 {
     const auto& ids = suggestionIds();
-    using Q = ChordQualityId;
-    return isAnyQuality (quality, { Q::min, Q::min7, Q::min6, Q::minmaj7, Q::min9, Q::m9, Q::m7b5, Q::dim, Q::dim7 }) ? ids.min : ids.maj;
+    return isMinorOrDiminished (qualityIdOf (quality)) ? ids.min : ids.maj;
 }
 
 juce::String noteNameAbove (const juce::String& noteName, int semitones, int sign)

@@ -33,24 +33,11 @@ namespace
         }
     };
 
-    // The quality ids of the tables below as the shared suggestion ids.
-    const juce::String& qualityText (const char* quality)
+    // A quality of the tables below as its shared text.
+    const juce::String& tableQuality (const char* quality)
     {
-        const auto& ids = suggestionIds();
-        switch (qualityIdOf (quality))
-        {
-            case ChordQualityId::maj:  return ids.maj;
-            case ChordQualityId::maj7: return ids.maj7;
-            case ChordQualityId::dom7: return ids.seven;
-            case ChordQualityId::min:  return ids.min;
-            case ChordQualityId::min7: return ids.min7;
-            case ChordQualityId::m7b5: return ids.m7b5;
-            case ChordQualityId::dim:  return ids.dim;
-            default:                   break;
-        }
-        jassertfalse;
-        static const juce::String unknown;
-        return unknown;
+        jassert (qualityIdOf (quality) != ChordQualityId::unknown);
+        return qualityText (qualityIdOf (quality));
     }
 
     class DeceptiveResolutionList
@@ -209,7 +196,7 @@ namespace
             {
                 const bool onDegree = std::any_of (degrees.begin(), degrees.end(),
                                                    [&] (const DiatonicChord& degree) { return degree.semitones == row.offset; });
-                const auto& quality = qualityText (row.quality);
+                const auto& quality = tableQuality (row.quality);
                 const auto named = numeralForSemitone (row.offset, quality);
                 list.addDeceptiveResolution (row.offset, quality, named.numeral, named.sign,
                                              onDegree ? ids.diatonic : ids.chromatic, 0);
@@ -255,7 +242,7 @@ namespace
 
         const auto u = targetRow->semitones;
         for (const auto& row : MusicTheory::getDeceptiveTurnsFromTarget())
-            list.addDeceptiveChordAt (u + row.offset, qualityText (row.quality));
+            list.addDeceptiveChordAt (u + row.offset, tableQuality (row.quality));
 
         list.addDeceptiveChordAt (u + 8, ids.maj);
         list.addDeceptiveChordAt (u + 3, ids.maj);

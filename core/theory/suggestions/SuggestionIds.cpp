@@ -1,5 +1,6 @@
 #include "SuggestionIds.h"
 
+#include "core/theory/ChordQualityId.h"
 #include "core/theory/ScaleCatalogue.h"
 
 namespace ostinel
@@ -46,17 +47,19 @@ const SuggestionIds& suggestionIds()
         made.deceptiveResolution = category ("deceptive_resolution");
         made.dominant = "dominant";
 
-        made.maj = "maj";
-        made.min = "min";
-        made.seven = "7";
-        made.maj7 = "maj7";
-        made.min7 = "min7";
-        made.dim = "dim";
-        made.dim7 = "dim7";
-        made.m7b5 = "m7b5";
-        made.aug = "aug";
-        made.sixth = "6";
-        made.minorSixth = "min6";
+        // The qualities' own texts: copies share their storage, so comparisons are quick.
+        using Q = ChordQualityId;
+        made.maj = qualityText (Q::maj);
+        made.min = qualityText (Q::min);
+        made.seven = qualityText (Q::dom7);
+        made.maj7 = qualityText (Q::maj7);
+        made.min7 = qualityText (Q::min7);
+        made.dim = qualityText (Q::dim);
+        made.dim7 = qualityText (Q::dim7);
+        made.m7b5 = qualityText (Q::m7b5);
+        made.aug = qualityText (Q::aug);
+        made.sixth = qualityText (Q::six);
+        made.minorSixth = qualityText (Q::min6);
         return made;
     }();
     return ids;
