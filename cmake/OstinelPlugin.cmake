@@ -1,4 +1,5 @@
-# JUCE's VST3 wrapper comes from a patched copy of the module (cmake/PatchedJuceModules.cmake).
+# JUCE's VST3 wrapper and AudioProcessorValueTreeState come from patched copies of their
+# modules (cmake/PatchedJuceModules.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/PatchedJuceModules.cmake)
 
 # The product: one processor, built as the standalone app and the VST3 module.

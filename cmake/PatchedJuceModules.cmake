@@ -1,11 +1,13 @@
 # JUCE's VST3 wrapper and its AudioProcessorValueTreeState, compiled from patched copies
-# of Debian's modules: each patch in cmake/juce-patches/ says why. At every configure the wrapper's two files are copied from
-# ${JUCE_MODULES_DIR} into a staging folder and patched there; the result replaces the
-# build tree's copy only where it differs, so an unchanged patch rebuilds nothing. A JUCE
-# whose lines the patch does not meet stops the configure.
+# of Debian's modules: each patch in cmake/juce-patches/ says why. At every configure the
+# files each patch mends are copied from ${JUCE_MODULES_DIR} into a staging folder and
+# patched there; the result replaces the build tree's copy only where it differs, so an
+# unchanged patch rebuilds nothing. A JUCE whose lines a patch does not meet stops the
+# configure.
 find_program(OSTINEL_PATCH_PROGRAM patch)
 if(NOT OSTINEL_PATCH_PROGRAM)
-    message(FATAL_ERROR "The program 'patch' (Debian package patch) is needed to mend JUCE's VST3 wrapper; "
+    message(FATAL_ERROR "The program 'patch' (Debian package patch) is needed to mend JUCE's VST3 wrapper "
+                        "and its AudioProcessorValueTreeState; "
                         "scripts/install-deps.sh installs it.")
 endif()
 
@@ -41,6 +43,22 @@ function(ostinel_apply_juce_patches debian_dir)
     file(REMOVE_RECURSE ${staging})
 endfunction()
 
+# Puts the patched copy ${patched_source} in the place of Debian's ${debian_source} among the
+# sources of JUCE's INTERFACE library ${target}, and lets a quoted include that is not found
+# beside the copy be looked for in ${debian_include_dir}: the files the copy includes by a
+# relative path are Debian's own.
+function(ostinel_use_patched_source target debian_source patched_source debian_include_dir)
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+    list(FIND sources ${debian_source} source_index)
+    if(source_index EQUAL -1)
+        message(FATAL_ERROR "${debian_source} is not among the sources of JUCE's ${target}: ${sources}")
+    endif()
+    list(REMOVE_AT sources ${source_index})
+    list(INSERT sources ${source_index} ${patched_source})
+    set_target_properties(${target} PROPERTIES INTERFACE_SOURCES "${sources}")
+    target_compile_options(${target} INTERFACE "SHELL:-iquote ${debian_include_dir}")
+endfunction()
+
 file(REMOVE_RECURSE ${staging})
 file(COPY ${debian_client}/juce_audio_plugin_client_VST3.cpp ${debian_client}/VST3
      DESTINATION ${staging}/juce_audio_plugin_client)
@@ -49,22 +67,14 @@ ostinel_apply_juce_patches(${debian_client} ${OSTINEL_VST3_WRAPPER_PATCHES})
 
 # JUCE's VST3 format target is an INTERFACE library whose sources (one file per format,
 # each compiled only for its own) go into the plug-in; its VST3 file now comes from the
-# patched copy.
-get_target_property(wrapper_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-set(debian_vst3_source ${debian_client}/juce_audio_plugin_client_VST3.cpp)
-list(FIND wrapper_sources ${debian_vst3_source} vst3_source_index)
-if(vst3_source_index EQUAL -1)
-    message(FATAL_ERROR "${debian_vst3_source} is not among the sources of JUCE's VST3 wrapper: ${wrapper_sources}")
-endif()
-list(REMOVE_AT wrapper_sources ${vst3_source_index})
-list(INSERT wrapper_sources ${vst3_source_index} ${patched}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
-set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${wrapper_sources}")
-
-# The wrapper includes the module's utility headers by relative path ("../utility/…"). They
-# must be Debian's own files, which the module header includes too (a copy would define
-# everything twice), so a quoted include not found beside the copy is looked for from
-# Debian's VST3 folder.
-target_compile_options(juce_audio_plugin_client_VST3 INTERFACE "SHELL:-iquote ${debian_client}/VST3")
+# patched copy. The wrapper includes the module's utility headers by relative path
+# ("../utility/…"). They must be Debian's own files, which the module header includes too
+# (a copy would define everything twice), so a quoted include not found beside the copy is
+# looked for from Debian's VST3 folder.
+ostinel_use_patched_source(juce_audio_plugin_client_VST3
+    ${debian_client}/juce_audio_plugin_client_VST3.cpp
+    ${patched}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
+    ${debian_client}/VST3)
 
 # The AudioProcessorValueTreeState the same way: the module's one source file and the file
 # it includes that the patch mends are copied and patched; every other file the copy
@@ -74,7 +84,6 @@ set(OSTINEL_PROCESSORS_PATCHES
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${OSTINEL_PROCESSORS_PATCHES})
 
 set(debian_processors ${JUCE_MODULES_DIR}/juce_audio_processors)
-file(REMOVE_RECURSE ${staging})
 file(COPY ${debian_processors}/juce_audio_processors.cpp
      DESTINATION ${staging}/juce_audio_processors)
 file(COPY ${debian_processors}/utilities/juce_AudioProcessorValueTreeState.cpp
@@ -82,13 +91,7 @@ file(COPY ${debian_processors}/utilities/juce_AudioProcessorValueTreeState.cpp
 
 ostinel_apply_juce_patches(${debian_processors} ${OSTINEL_PROCESSORS_PATCHES})
 
-get_target_property(processors_sources juce_audio_processors INTERFACE_SOURCES)
-set(debian_processors_source ${debian_processors}/juce_audio_processors.cpp)
-list(FIND processors_sources ${debian_processors_source} processors_source_index)
-if(processors_source_index EQUAL -1)
-    message(FATAL_ERROR "${debian_processors_source} is not among the sources of JUCE's juce_audio_processors: ${processors_sources}")
-endif()
-list(REMOVE_AT processors_sources ${processors_source_index})
-list(INSERT processors_sources ${processors_source_index} ${patched}/juce_audio_processors/juce_audio_processors.cpp)
-set_target_properties(juce_audio_processors PROPERTIES INTERFACE_SOURCES "${processors_sources}")
-target_compile_options(juce_audio_processors INTERFACE "SHELL:-iquote ${debian_processors}")
+ostinel_use_patched_source(juce_audio_processors
+    ${debian_processors}/juce_audio_processors.cpp
+    ${patched}/juce_audio_processors/juce_audio_processors.cpp
+    ${debian_processors})

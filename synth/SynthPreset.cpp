@@ -69,4 +69,12 @@ const SynthPreset& getSynthPreset (int index)
     return index >= 0 && index < (int) presets.size() ? presets[(std::size_t) index] : presets.front();
 }
 
+juce::StringArray builtInSoundNames()
+{
+    juce::StringArray names;
+    for (const auto& preset : getSynthPresets())
+        names.add (preset.name);
+    return names;
+}
+
 } // namespace ostinel

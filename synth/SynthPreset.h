@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cstddef>
 #include <vector>
 
@@ -81,5 +83,8 @@ const std::vector<SynthPreset>& getSynthPresets();
 
 // The preset at index; an index outside the list means preset 0.
 const SynthPreset& getSynthPreset (int index);
+
+// The built-in sounds' names, in menu order.
+juce::StringArray builtInSoundNames();
 
 } // namespace ostinel

@@ -3,10 +3,12 @@
 #include "settings/AppSettings.h"
 #include "processor/OstinelAudioProcessor.h"
 #include "platform/PlatformPaths.h"
+#include "support/AllocationCounting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -224,6 +226,14 @@ namespace ostinel::testing
             return file.getValue (key);
         }
     };
+
+    // What the processor's listener allocates for one broadcast of its model.
+    inline std::uint64_t allocationsOfProcessorListener (OstinelAudioProcessor& processor)
+    {
+        CountAllocations count;
+        processor.changeListenerCallback (&processor.getAppState());
+        return count.counts().allocations;
+    }
 
     inline juce::MemoryBlock stateOf (OstinelAudioProcessor& processor)
     {

@@ -187,23 +187,16 @@ TEST_F (ProcessorTimer, ALibraryChangeHandsNoProgressionOver)
     state.dispatchPendingMessages();
     rig.tick();
 
-    const auto allocationsOfListener = [&]
-    {
-        CountAllocations count;
-        rig->changeListenerCallback (&state);
-        return count.counts().allocations;
-    };
-
     state.postStatus ("Exported");
-    allocationsOfListener();
-    const auto forStatus = allocationsOfListener();
+    allocationsOfProcessorListener (*rig);
+    const auto forStatus = allocationsOfProcessorListener (*rig);
     const auto library = state.getLibraryRevision();
     state.saveAsNew ("Turnaround", "Jazz");
     ASSERT_NE (state.getLibraryRevision(), library);
-    EXPECT_EQ (allocationsOfListener(), forStatus);
+    EXPECT_EQ (allocationsOfProcessorListener (*rig), forStatus);
 
     state.appendChord (Chord ("B", "min7b5"));
-    EXPECT_GT (allocationsOfListener(), forStatus) << "an edit of the work is still handed over";
+    EXPECT_GT (allocationsOfProcessorListener (*rig), forStatus) << "an edit of the work is still handed over";
     state.dispatchPendingMessages();
 }
 

@@ -201,23 +201,16 @@ TEST_F (EditorBroadcast, AnOptionRunsNoSuggestionSearchAndHandsNothingOverWhileT
     auto editor = openEditor (*rig);
     auto& state = rig->getAppState();
     auto& toolbar = editor->getToolbar();
-    auto settle = [] { runPendingMessages (5); };
     for (const auto& [root, quality] : { std::pair { "C", "maj" }, { "A", "min" }, { "F", "maj" }, { "G", "7" } })
         state.appendChord (Chord (root, quality));
     state.setChordInversion (3, 1);
-    settle();
+    runPendingMessages (5);
 
     // What the processor's listener allocates for a broadcast that brings it nothing.
-    const auto allocationsOfProcessorListener = [&]
-    {
-        CountAllocations count;
-        rig->changeListenerCallback (&state);
-        return count.counts().allocations;
-    };
     state.postStatus ("Exported");
-    allocationsOfProcessorListener();
-    const auto forNothing = allocationsOfProcessorListener();
-    settle();
+    allocationsOfProcessorListener (*rig);
+    const auto forNothing = allocationsOfProcessorListener (*rig);
+    runPendingMessages (5);
 
     auto& tones = editor->getProgressionView().getGuitarLabelSwitch();
     tones.setBounds (0, 0, 52, 22);
@@ -252,8 +245,8 @@ TEST_F (EditorBroadcast, AnOptionRunsNoSuggestionSearchAndHandsNothingOverWhileT
         ASSERT_GE (shownCards, 4);
 
         c.change();
-        EXPECT_EQ (allocationsOfProcessorListener(), forNothing) << "nothing handed over";
-        settle();
+        EXPECT_EQ (allocationsOfProcessorListener (*rig), forNothing) << "nothing handed over";
+        runPendingMessages (5);
 
         EXPECT_EQ (rows.deleted, 0);
         EXPECT_EQ (cards.deleted, c.cardsRebuilt ? shownCards : 0);

@@ -23,6 +23,46 @@ juce::FileChooserDialogBox* openDialogTitled (const juce::String& title)
     return nullptr;
 }
 
+// What the editor's import or export dialog showed before it was answered.
+struct MidiFileDialogAnswer
+{
+    bool dialogOpened = false;
+    bool browserFound = false;
+    juce::File root;   // the folder the dialog started in
+};
+
+// Opens the editor's import or export dialog, notes where it starts, then cancels it or
+// picks the file `pick` in `folder`, and closes the editor's answer to an import.
+MidiFileDialogAnswer openMidiFileDialogAndAnswer (OstinelAudioProcessorEditor& editor, bool import,
+                                                  const juce::File& folder, const juce::String& pick)
+{
+    if (import)
+        editor.chooseMidiFileToImport();
+    else
+        editor.exportMidi();
+    runPendingMessages (50);
+
+    MidiFileDialogAnswer answer;
+    if (auto* box = openDialogTitled (import ? "Import MIDI file" : "Save MIDI file"))
+    {
+        answer.dialogOpened = true;
+        if (auto* browser = findIn<juce::FileBrowserComponent> (*box))
+        {
+            answer.browserFound = true;
+            answer.root = browser->getRoot();
+            if (pick.isNotEmpty())
+            {
+                browser->setRoot (folder);
+                browser->setFileName (pick);
+            }
+        }
+        box->exitModalState (pick.isNotEmpty() ? 1 : 0);
+    }
+    runPendingMessages (50);
+    OstinelDialogOverlay::closeAll (editor);
+    return answer;
+}
+
 TEST (MidiFileChoosers, SaveAndImportStartOnTheDesktopAndOfferOnlyMidiFiles)
 {
     if (juce::FileChooser::isPlatformDialogAvailable())
@@ -122,26 +162,10 @@ TEST_F (EditorMidiFileDialogs, OpenInTheFolderLastUsedElseTheMusicFolderElseHome
     // Opens a dialog, checks where it starts, then cancels it or picks a file.
     const auto openAndAnswer = [&] (bool import, const juce::File& expectedRoot, const juce::String& pick)
     {
-        if (import)
-            editor->chooseMidiFileToImport();
-        else
-            editor->exportMidi();
-        runPendingMessages (50);
-
-        auto* box = openDialogTitled (import ? "Import MIDI file" : "Save MIDI file");
-        ASSERT_NE (box, nullptr);
-        auto* browser = findIn<juce::FileBrowserComponent> (*box);
-        ASSERT_NE (browser, nullptr);
-        EXPECT_EQ (browser->getRoot(), expectedRoot);
-
-        if (pick.isNotEmpty())
-        {
-            browser->setRoot (songs);
-            browser->setFileName (pick);
-        }
-        box->exitModalState (pick.isNotEmpty() ? 1 : 0);
-        runPendingMessages (50);
-        OstinelDialogOverlay::closeAll (*editor);   // the import's answer
+        const auto answer = openMidiFileDialogAndAnswer (*editor, import, songs, pick);
+        ASSERT_TRUE (answer.dialogOpened);
+        ASSERT_TRUE (answer.browserFound);
+        EXPECT_EQ (answer.root, expectedRoot);
     };
 
     openAndAnswer (true, home, {});
@@ -170,45 +194,17 @@ TEST_F (EditorMidiFileDialogs, TheFolderLastUsedIsRememberedByTheNextInstance)
     ASSERT_TRUE (songs.createDirectory());
     ASSERT_TRUE (songs.getChildFile ("take.mid").replaceWithText ("not really MIDI"));
 
-    // Opens the dialog, returns the folder it started in and cancels it or picks a file.
-    const auto openAndAnswer = [&] (OstinelAudioProcessorEditor& editor, bool import, const juce::String& pick)
-    {
-        if (import)
-            editor.chooseMidiFileToImport();
-        else
-            editor.exportMidi();
-        runPendingMessages (50);
-
-        juce::File root;
-        if (auto* box = openDialogTitled (import ? "Import MIDI file" : "Save MIDI file"))
-        {
-            if (auto* browser = findIn<juce::FileBrowserComponent> (*box))
-            {
-                root = browser->getRoot();
-                if (pick.isNotEmpty())
-                {
-                    browser->setRoot (songs);
-                    browser->setFileName (pick);
-                }
-            }
-            box->exitModalState (pick.isNotEmpty() ? 1 : 0);
-        }
-        runPendingMessages (50);
-        OstinelDialogOverlay::closeAll (editor);
-        return root;
-    };
-
     {
         ProcessorRig rig;
         auto editor = openEditor (*rig);
-        EXPECT_NE (openAndAnswer (*editor, true, "take.mid"), juce::File());
+        EXPECT_NE (openMidiFileDialogAndAnswer (*editor, true, songs, "take.mid").root, juce::File());
     }
     EXPECT_EQ (settingOnDisk ("midiFileFolder"), songs.getFullPathName());
 
     ProcessorRig next;
     auto editor = openEditor (*next);
-    EXPECT_EQ (openAndAnswer (*editor, false, {}), songs);
-    EXPECT_EQ (openAndAnswer (*editor, true, {}), songs);
+    EXPECT_EQ (openMidiFileDialogAndAnswer (*editor, false, songs, {}).root, songs);
+    EXPECT_EQ (openMidiFileDialogAndAnswer (*editor, true, songs, {}).root, songs);
 
     ASSERT_TRUE (songs.deleteRecursively());
 }

@@ -12,6 +12,7 @@
 #include "processor/ProcessorTestSupport.h"
 #include "synth/SynthPreset.h"
 #include "ui/toolbar/ToolbarComponent.h"
+#include "ui/editor/ToolbarParameters.h"
 #include "ui/look/CallOut.h"
 
 #include <memory>
@@ -28,12 +29,9 @@ struct ToolbarOnScreen
                               Desktop desktop = Desktop::off)
         : rig (wrapper), editor (mode, width, 860)
     {
-        const ToolbarParameterIds ids { parameterIdText (ParameterId::tempo), parameterIdText (ParameterId::outputMode),
-                                        parameterIdText (ParameterId::hostSync) };
-        toolbar = std::make_unique<ToolbarComponent> (state(), rig->getParameterTree(), ids, [this] { togglePlayback(); },
+        toolbar = std::make_unique<ToolbarComponent> (state(), rig->getParameterTree(), toolbarParameterIds(), [this] { togglePlayback(); },
                                                        [this] (const juce::String& kind) { exportKinds.add (kind); });
-        for (const auto& preset : getSynthPresets())
-            toolbar->builtInSoundNames.add (preset.name);
+        toolbar->builtInSoundNames = builtInSoundNames();
         toolbar->setBounds (0, 0, width, 52);
         editor.addAndMakeVisible (*toolbar);
         toolbar->applyTheme();

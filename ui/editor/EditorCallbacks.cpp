@@ -134,8 +134,7 @@ void OstinelAudioProcessorEditor::installToolbarHooks()
     toolbar.onWatchTour = [this] { tour.startInterfaceTour(); };
     toolbar.onCheckForUpdates = [this] { startUpdateCheck (true); };
     toolbar.onAudioMidiSettings = [this] { showAudioMidiSettings(); };
-    for (const auto& preset : getSynthPresets())
-        toolbar.builtInSoundNames.add (preset.name);
+    toolbar.builtInSoundNames = builtInSoundNames();
     toolbar.onChordSoundChosen = [this] (int index) { chooseBuiltInSound (false, index); };
     toolbar.onMelodySoundChosen = [this] (int index) { chooseBuiltInSound (true, index); };
 

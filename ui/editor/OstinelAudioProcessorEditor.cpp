@@ -1,4 +1,5 @@
 #include "OstinelAudioProcessorEditor.h"
+#include "ToolbarParameters.h"
 
 #include "ui/look/Theme.h"
 #include "CaptureOverlay.h"
@@ -13,12 +14,12 @@ namespace ostinel
 namespace
 {
     constexpr float cornerRadius = 12.0f;
+}
 
-    ToolbarParameterIds toolbarParameterIds()
-    {
-        return { parameterIdText (ParameterId::tempo), parameterIdText (ParameterId::outputMode),
-                 parameterIdText (ParameterId::hostSync) };
-    }
+ToolbarParameterIds toolbarParameterIds()
+{
+    return { parameterIdText (ParameterId::tempo), parameterIdText (ParameterId::outputMode),
+             parameterIdText (ParameterId::hostSync) };
 }
 
 //==============================================================================
