@@ -229,6 +229,7 @@ HostedInstrument::PreparedInstance HostedInstrument::prepareNewInstance (std::un
         try
         {
             created->prepareToPlay (rate, blockSize);
+            reserveEventSpace (*created, prepared.renderBuffer);
         }
         catch (...)
         {
@@ -320,6 +321,24 @@ void HostedInstrument::unload()
     hasDescription.store (false);
 }
 
+// JUCE's VST3 host keeps a block's events in a list that grows, on the thread that
+// renders, to the most it was ever handed. Handed that many once here, while no block
+// renders the instance, it never grows there: note-offs of a note nothing plays, with
+// the play head away, since the audio thread may be writing it for an older instance.
+void HostedInstrument::reserveEventSpace (juce::AudioPluginInstance& prepared, juce::AudioBuffer<float>& buffer)
+{
+    const auto noteOff = juce::MidiMessage::noteOff (16, 0, (juce::uint8) 0);
+    juce::MidiBuffer events;
+    for (int i = 0; i < maxEventsPerBlock; ++i)
+        events.addEvent (noteOff, 0);
+
+    auto* head = prepared.getPlayHead();
+    prepared.setPlayHead (nullptr);
+    prepared.processBlock (buffer, events);
+    prepared.setPlayHead (head);
+    buffer.clear();
+}
+
 juce::AudioBuffer<float> HostedInstrument::makeRenderBuffer (const juce::AudioPluginInstance& forInstance, int blockSize) const
 {
     juce::AudioBuffer<float> buffer (juce::jmax (forInstance.getTotalNumOutputChannels(), 2),
@@ -379,6 +398,7 @@ void HostedInstrument::prepareInstance()
         instance->setNonRealtime (offlineRendering.load());
         instance->prepareToPlay (rate, blockSize);
         auto buffer = makeRenderBuffer (*instance, juce::jmax (blockSize, 1));
+        reserveEventSpace (*instance, buffer);
 
         const juce::ScopedLock lock (processor.getCallbackLock());
         if (generation == prepareGeneration)

@@ -153,6 +153,7 @@ private:
     void setStatus (const LoadRequest& request);
     void prepareInstance();
     juce::AudioBuffer<float> makeRenderBuffer (const juce::AudioPluginInstance& forInstance, int blockSize) const;
+    static void reserveEventSpace (juce::AudioPluginInstance& prepared, juce::AudioBuffer<float>& buffer);
     void renderPiece (juce::AudioBuffer<float>& output, int start, int length, juce::MidiBuffer& midi,
                       const juce::AudioPlayHead::PositionInfo& position) noexcept;
 
@@ -183,6 +184,8 @@ private:
     juce::AudioBuffer<float> renderBuffer;
     // The events of one piece of a long block (audio thread), sized at construction.
     static constexpr size_t pieceMidiBytes = 65536;
+    // The most events JUCE's VST3 host hands an instance in one block; it drops the rest.
+    static constexpr int maxEventsPerBlock = 2048;
     juce::MidiBuffer pieceMidi;
     std::shared_ptr<bool> aliveFlag = std::make_shared<bool> (true);
 

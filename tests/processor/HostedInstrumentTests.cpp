@@ -492,6 +492,12 @@ TEST_F (HostedInstrumentTest, TheInstrumentsStateIsTakenWhenTheHostAsksOrItRepor
     log.deleteFile();
 }
 
+// The blocks render on a thread of their own, as a host's audio thread renders them,
+// while that thread also does what a host does there: it automates the output and the
+// host sync every 100 blocks (every output choice, fading the audio out and in), bypasses
+// the instance for two blocks every 250 (the instrument hears the release when the
+// output includes audio), and the instrument is switched off and on again every 400 so
+// that the built-in synthesisers take over and hand back. None of it touches the heap.
 TEST_F (HostedInstrumentTest, PlayingThroughTheInstrumentNeverTouchesTheHeapOnTheRenderingThread)
 {
     writeKnownPlugins ({ describePlugin() });
@@ -500,16 +506,53 @@ TEST_F (HostedInstrumentTest, PlayingThroughTheInstrumentNeverTouchesTheHeapOnTh
     rig.play();
     rig.blocks (20);   // the instance's own first-block work
 
+    auto* outputMode = rig->getParameterTree().getParameter ("outputMode");
+    auto* hostSync = rig->getParameterTree().getParameter ("hostSync");
+    ASSERT_NE (outputMode, nullptr);
+    ASSERT_NE (hostSync, nullptr);
+    const float outputChoices[] = { outputMode->convertTo0to1 (0.0f), outputMode->convertTo0to1 (1.0f),
+                                    outputMode->convertTo0to1 (2.0f) };
+
+    // The host's transport rolls, so that following it keeps the progression playing.
+    constexpr double bpm = 120.0;
+    const double beatsPerBlock = ProcessorRig::blockSize / ProcessorRig::sampleRate * bpm / 60.0;
+    rig.playHead.set (bpm, true);
+    rig.playHead.position.setPpqPosition (0.0);
+    rig.playHead.position.setTimeInSamples (0);
+
     AllocationCounts counts;
-    for (int b = 0; b < 2000; ++b)
+    std::thread renderer ([&]
     {
-        rig.midi.clear();
-        CountAllocations scope;
-        rig->processBlock (rig.audio, rig.midi);
-        const auto c = scope.counts();
-        counts.allocations += c.allocations;
-        counts.frees += c.frees;
-    }
+        for (int b = 0; b < 2000; ++b)
+        {
+            CountAllocations scope;
+            if (b % 100 == 0)
+            {
+                const int step = b / 100;
+                outputMode->setValueNotifyingHost (outputChoices[step % 3]);
+                hostSync->setValueNotifyingHost (step % 2 == 1 ? 1.0f : 0.0f);
+            }
+            if (b % 400 == 200)
+                rig->setHostedInstrumentInUse (false);
+            else if (b % 400 == 260)
+                rig->setHostedInstrumentInUse (true);
+
+            rig.midi.clear();
+            if (b % 250 == 130 || b % 250 == 131)
+                rig->processBlockBypassed (rig.audio, rig.midi);
+            else
+                rig->processBlock (rig.audio, rig.midi);
+
+            auto& position = rig.playHead.position;
+            position.setPpqPosition (*position.getPpqPosition() + beatsPerBlock);
+            position.setTimeInSamples (*position.getTimeInSamples() + ProcessorRig::blockSize);
+
+            const auto c = scope.counts();
+            counts.allocations += c.allocations;
+            counts.frees += c.frees;
+        }
+    });
+    renderer.join();
 
     EXPECT_EQ (counts.allocations, 0u);
     EXPECT_EQ (counts.frees, 0u);

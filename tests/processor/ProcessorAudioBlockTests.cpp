@@ -5,6 +5,8 @@
 
 #include "synth/SynthPreset.h"
 
+#include <thread>
+
 namespace
 {
 using namespace ostinel;
@@ -354,19 +356,27 @@ TEST_F (ProcessorAudioBlock, AutomatingEveryParameterWhileBlocksRenderAllocatesN
     const float automation[] = { 0.0f, 1.0f, 0.5f, 0.25f, 1.0f, 0.0f, 0.75f };
     AllocationCounts counts;
 
-    for (int round = 0; round < 600; ++round)
+    // Five rounds at a time on a rendering thread, then the message thread's side of the
+    // changes, outside the count.
+    for (int first = 0; first < 600; first += 5)
     {
-        CountAllocations scope;
-        for (int i = 0; i < parameters.size(); ++i)
-            if (round % (i + 1) == 0)
-                parameters[i]->setValueNotifyingHost (automation[(size_t) ((round / (i + 1) + i) % 7)]);
-        rig->processBlock (rig.audio, rig.midi);
-        rig.midi.clear();
-        const auto c = scope.counts();
-        counts.allocations += c.allocations;
-        counts.frees += c.frees;
-        if (round % 5 == 0)
-            rig.tick();   // the message thread's side of the changes, outside the count
+        std::thread renderer ([&]
+        {
+            for (int round = first; round < first + 5; ++round)
+            {
+                CountAllocations scope;
+                for (int i = 0; i < parameters.size(); ++i)
+                    if (round % (i + 1) == 0)
+                        parameters[i]->setValueNotifyingHost (automation[(size_t) ((round / (i + 1) + i) % 7)]);
+                rig->processBlock (rig.audio, rig.midi);
+                rig.midi.clear();
+                const auto c = scope.counts();
+                counts.allocations += c.allocations;
+                counts.frees += c.frees;
+            }
+        });
+        renderer.join();
+        rig.tick();
     }
 
     EXPECT_EQ (counts.allocations, 0u);
